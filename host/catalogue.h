@@ -1,0 +1,40 @@
+#pragma once
+// Every body the game hands to SendToHost, byte for byte, and the reading of
+// the fields of received commands.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ironwake {
+
+// Bodies for the host alone.
+std::string BuildIdentification(int64_t ownHandle);
+std::string BuildAnnouncement(std::string_view text);
+// A game command, relayed to every instance as the payload.
+std::string BuildCommand(std::string_view command);
+
+// Commands (the part after "C" and its separator).
+std::string CommandStart(const std::vector<std::string>& names);
+std::string CommandReady();
+std::string CommandFire(std::string_view targetName, int row, int column);
+std::string CommandStatus(int defender, int row, int column, int result);
+// cells: (row, column) pairs in the ship's own order.
+std::string CommandSunk(int defender, const std::vector<std::pair<int, int>>& cells);
+std::string CommandOut(int defender);
+std::string CommandErrorInCheckStatus();
+std::string CommandReset();
+std::string CommandChat(std::string_view text);
+
+// Field k of a command split at COMMAND_SEP; field 0 is the keyword.
+std::string Field(std::string_view payload, int k);
+int32_t FieldInt(std::string_view payload, int k);
+uint8_t FieldByte(std::string_view payload, int k);
+
+// The ship-destroyed sentence for a ship of `length`, or nothing for a length
+// without a ship.
+std::optional<std::string> ShipDestroyedSentence(std::string_view name, int length);
+
+}  // namespace ironwake

@@ -1,0 +1,20 @@
+#include "host/host_text.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake {
+
+bool CGameDlg::SendToHost(const std::string& body) {
+    std::string envelope = ComposeEnvelope(m_strHostTag, body);
+    // An atom cannot hold more; the caller decides what the user sees.
+    if (envelope.size() > kMaxHostTextBytes || m_hHostWnd <= 0) {
+        return false;
+    }
+    return m_platform.PostToHost(m_hHostWnd, envelope);
+}
+
+void CGameDlg::ReceiveHostText(const std::string& text) {
+    HostText split = SplitHostText(text);
+    DispatchHostMessage(std::move(split.sender), std::move(split.payload));
+}
+
+}  // namespace ironwake

@@ -1,0 +1,71 @@
+#include "host/cp1252.h"
+#include "host/dispatch_route.h"
+#include "host/host_text.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake {
+
+HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
+    if (EqualsNoCase(sender, "[ENTER]")) {
+        return HostRoute::RoomEnter;
+    }
+    if (EqualsNoCase(sender, "[EXIT]")) {
+        return HostRoute::RoomExit;
+    }
+    struct Keyword {
+        const char* text;
+        HostRoute route;
+    };
+    // Only prefixes are compared, so the order matters: "status" must not be
+    // taken for "start", and "sunk" comes after "status".
+    static constexpr Keyword kKeywords[] = {
+        {"chat", HostRoute::Chat},   {"start", HostRoute::Start}, {"fire", HostRoute::Fire},
+        {"status", HostRoute::Status}, {"sunk", HostRoute::Sunk},   {"reset", HostRoute::Reset},
+        {"ready", HostRoute::Ready}, {"out", HostRoute::Out},
+    };
+    for (const Keyword& keyword : kKeywords) {
+        if (MatchesKeyword(payload, keyword.text)) {
+            return keyword.route;
+        }
+    }
+    return HostRoute::None;
+}
+
+void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
+    switch (RouteHostMessage(sender, payload)) {
+        case HostRoute::RoomEnter:
+            OnHostRoomEnter(sender, payload);
+            break;
+        case HostRoute::RoomExit:
+            OnHostRoomExit(sender, payload);
+            break;
+        case HostRoute::Chat:
+            OnHostChat(sender, payload);
+            break;
+        case HostRoute::Start:
+            OnHostStart(sender, payload);
+            break;
+        case HostRoute::Fire:
+            OnHostFire(sender, payload);
+            break;
+        case HostRoute::Status:
+            OnHostStatus(sender, payload);
+            break;
+        case HostRoute::Sunk:
+            OnHostSunk(sender, payload);
+            break;
+        case HostRoute::Reset:
+            OnHostReset(sender, payload);
+            break;
+        case HostRoute::Ready:
+            OnHostReady(sender, payload);
+            break;
+        case HostRoute::Out:
+            OnHostOut(sender, payload);
+            break;
+        case HostRoute::None:
+            break;
+    }
+}
+
+}  // namespace ironwake

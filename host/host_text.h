@@ -1,0 +1,43 @@
+#pragma once
+// The texts of the host channel: separators, the outgoing envelope, the split
+// of incoming texts and the field reading every handler relies on.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ironwake {
+
+constexpr char ENVELOPE_SEP = '\xFF';
+constexpr char COMMAND_SEP = '\xFE';
+
+// An atom holds at most this many bytes of text.
+constexpr size_t kMaxHostTextBytes = 255;
+
+// The n-th piece of `text` split at `sep`; empty when there is no such piece.
+std::string ExtractSubString(std::string_view text, int n, char sep);
+
+// atoi: optional leading blanks and sign, then digits up to the first
+// non-digit; no digits give 0. Values beyond 32 bits saturate.
+int32_t AtoI(std::string_view text);
+
+// Whether `payload` begins with `keyword`, letters compared without case over
+// the keyword's length (a shorter payload must equal it whole).
+bool MatchesKeyword(std::string_view payload, std::string_view keyword);
+
+// "G", ENVELOPE_SEP, tag, ENVELOPE_SEP, body.
+std::string ComposeEnvelope(std::string_view hostTag, std::string_view body);
+
+struct HostText {
+    std::string sender;
+    std::string payload;
+};
+
+// Incoming text: ends at its first zero byte; piece 0 is the sender, piece 1
+// the payload, anything after a second separator is dropped.
+HostText SplitHostText(std::string_view text);
+
+// A readable form of channel bytes for logs and traces: the separators as
+// <FF> and <FE>, other control bytes as <xx>, the rest as UTF-8.
+std::string VisibleText(std::string_view bytes);
+
+}  // namespace ironwake

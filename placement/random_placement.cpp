@@ -1,0 +1,7 @@
+#include "ui/game_dlg.h"
+
+namespace ironwake {
+
+void CGameDlg::PlaceRandomly() {}
+
+}  // namespace ironwake

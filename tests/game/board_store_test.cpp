@@ -1,0 +1,62 @@
+#include "game/board_store.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ship_table.h"
+
+namespace ironwake {
+namespace {
+
+TEST(BoardStore, IsMadeWholeAndAllWater) {
+    BoardStore store;
+    EXPECT_FALSE(store.Exists());
+    store.Make();
+    ASSERT_TRUE(store.Exists());
+    for (int p = 0; p < 50; ++p) {
+        for (int r = 0; r < 10; ++r) {
+            for (int c = 0; c < 10; ++c) {
+                ASSERT_EQ(store.Cell(p, r, c), CELL_WATER);
+            }
+        }
+    }
+    store.SetCell(49, 9, 9, CELL_WRECK);
+    EXPECT_EQ(store.Cell(49, 9, 9), CELL_WRECK);
+    store.Make();
+    EXPECT_EQ(store.Cell(49, 9, 9), CELL_WATER);
+}
+
+TEST(BoardStore, NeverTouchesCellsOutsideIt) {
+    BoardStore store;
+    store.Make();
+    const int outside[][3] = {{50, 0, 0}, {-1, 0, 0}, {0, 10, 0}, {0, 0, 10},
+                              {0, -1, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (const auto& cell : outside) {
+        EXPECT_FALSE(store.SetCell(cell[0], cell[1], cell[2], CELL_HIT));
+        EXPECT_EQ(store.Cell(cell[0], cell[1], cell[2]), CELL_WATER);
+    }
+    // Neighbours of the refused writes are untouched.
+    EXPECT_EQ(store.Cell(1, 0, 0), CELL_WATER);
+    EXPECT_EQ(store.Cell(49, 9, 9), CELL_WATER);
+    store.CopyBoard(60, 0);
+    store.CopyBoard(0, 60);
+}
+
+TEST(BoardStore, CopiesWholeBoards) {
+    BoardStore store;
+    store.Make();
+    store.SetCell(2, 3, 4, CELL_MISS);
+    store.SetCell(2, 9, 9, CELL_HIT);
+    store.CopyBoard(2, 1);
+    EXPECT_EQ(store.Cell(1, 3, 4), CELL_MISS);
+    EXPECT_EQ(store.Cell(1, 9, 9), CELL_HIT);
+    EXPECT_EQ(store.Cell(2, 3, 4), CELL_MISS);
+}
+
+TEST(BoardStore, WithoutStoreReadsWaterAndDropsWrites) {
+    BoardStore store;
+    EXPECT_FALSE(store.SetCell(0, 0, 0, CELL_HIT));
+    EXPECT_EQ(store.Cell(0, 0, 0), CELL_WATER);
+}
+
+}  // namespace
+}  // namespace ironwake

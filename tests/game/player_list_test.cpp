@@ -1,0 +1,47 @@
+#include "game/player_list.h"
+
+#include <gtest/gtest.h>
+
+namespace ironwake {
+namespace {
+
+PlayerList ListOf(std::initializer_list<const char*> names) {
+    PlayerList list;
+    for (const char* name : names) {
+        list.Append(name, 0);
+    }
+    return list;
+}
+
+TEST(PlayerList, FindStartsAtSecondEntryAndWraps) {
+    PlayerList list = ListOf({"bob", "alice", "BOB"});
+    EXPECT_EQ(list.Find("bob"), 2);  // the second entry is tried before the first
+    EXPECT_EQ(list.Find("Alice"), 1);
+    EXPECT_EQ(list.Find("carol"), PlayerList::kNone);
+    EXPECT_EQ(ListOf({"solo"}).Find("SOLO"), 0);
+    EXPECT_EQ(PlayerList().Find("x"), PlayerList::kNone);
+}
+
+TEST(PlayerList, MarksOfMissingEntriesAreNeitherZeroNorOne) {
+    PlayerList list = ListOf({"a"});
+    list.SetMark(0, 1);
+    EXPECT_EQ(list.Mark(0), 1u);
+    EXPECT_EQ(list.Mark(1), PlayerList::kNoEntryMark);
+    EXPECT_EQ(list.Mark(-1), PlayerList::kNoEntryMark);
+    EXPECT_EQ(list.Text(5), "");
+}
+
+TEST(PlayerList, RemovalClosesUpAndKeepsSelectionOnItsEntry) {
+    PlayerList list = ListOf({"a", "b", "c", "d"});
+    list.Select(2);
+    list.RemoveAt(1);
+    EXPECT_EQ(list.Text(1), "c");
+    EXPECT_EQ(list.Selection(), 1);
+    list.RemoveAt(1);
+    EXPECT_EQ(list.Selection(), PlayerList::kNone);
+    list.Select(7);
+    EXPECT_EQ(list.Selection(), PlayerList::kNone);
+}
+
+}  // namespace
+}  // namespace ironwake

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "host/host_text.h"
+#include "tests/support/fake_platform.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake {
+namespace {
+
+using testing::FakePlatform;
+
+const std::string FF(1, ENVELOPE_SEP);
+
+// Puts an instance into a late phase of a match by hand.
+void Dirty(CGameDlg& dlg) {
+    dlg.m_nPlacedMask = 0x11111;
+    dlg.m_nTurn = 2;
+    dlg.m_nOwnIndex = 1;
+    dlg.m_bReady = dlg.m_bBattleOn = dlg.m_bRosterSet = dlg.m_bShotPending = true;
+    dlg.m_bGameOver = dlg.m_bHoverTarget = true;
+    dlg.m_bTargetBlocked = false;
+    dlg.m_nReadyCount = 3;
+    dlg.m_nOutCount = 2;
+    dlg.m_nPlayers = 3;
+    dlg.m_bSoundOn = false;
+    dlg.m_grabLeft = 33;
+    for (auto& ship : dlg.m_ships) {
+        ship.bHorizontal = false;
+        ship.bDragging = true;
+        ship.nHits = 2;
+        ship.cells[0] = {5, 5};
+        ship.rcShip = {1, 2, 3, 4};
+        ship.bmp = 0;
+    }
+    dlg.m_boards.SetCell(2, 4, 4, CELL_WRECK);
+    dlg.m_listPlayers.Append("a", 0);
+    dlg.m_listPlayers.Append("b", 1);
+    dlg.m_listPlayers.Select(1);
+}
+
+TEST(Reset, ReturnsToTheLobby) {
+    FakePlatform platform;
+    CGameDlg dlg(platform);
+    dlg.OnInitDialog("0 5 t b");
+    Dirty(dlg);
+    platform.controlEnabled[IDC_READY] = platform.controlEnabled[IDC_RANDOM] = true;
+    dlg.ResetGame();
+
+    EXPECT_EQ(dlg.m_nPlacedMask, 0u);
+    EXPECT_FALSE(platform.controlEnabled[IDC_READY]);
+    EXPECT_FALSE(platform.controlEnabled[IDC_RANDOM]);
+    EXPECT_EQ(dlg.m_nTurn, 0);
+    EXPECT_FALSE(dlg.m_bReady || dlg.m_bBattleOn || dlg.m_bRosterSet || dlg.m_bShotPending ||
+                 dlg.m_bGameOver || dlg.m_bHoverTarget);
+    EXPECT_TRUE(dlg.m_bTargetBlocked);
+    EXPECT_EQ(dlg.m_nReadyCount, 0);
+    EXPECT_EQ(dlg.m_nOutCount, 0);
+    EXPECT_EQ(dlg.m_nPlayers, 50);
+    EXPECT_EQ(dlg.m_strStatus, "Welcome to Ironwake for Zorvex Chat.");
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+        EXPECT_TRUE(ship.bHorizontal);
+        EXPECT_FALSE(ship.bDragging);
+        EXPECT_EQ(ship.bmp, 139 + i);
+        EXPECT_EQ(ship.rcShip, kShipTable[static_cast<size_t>(i)].dock);
+        EXPECT_EQ(ship.nHits, 0);
+        for (const auto& cell : ship.cells) {
+            EXPECT_EQ(cell, CellPair{});
+        }
+    }
+    EXPECT_EQ(dlg.m_boards.Cell(2, 4, 4), CELL_WATER);
+
+    // Left as they were.
+    EXPECT_EQ(dlg.m_nOwnIndex, 1);
+    EXPECT_FALSE(dlg.m_bSoundOn);
+    EXPECT_EQ(dlg.m_grabLeft, 33);
+    EXPECT_EQ(dlg.m_listPlayers.Count(), 2);
+    EXPECT_EQ(dlg.m_listPlayers.Mark(1), 1u);
+    EXPECT_EQ(dlg.m_listPlayers.Selection(), 1);
+}
+
+TEST(Reset, OnlyTheOwnerEnablesStartAndSendsReset) {
+    for (bool owner : {true, false}) {
+        FakePlatform platform;
+        CGameDlg dlg(platform);
+        dlg.OnInitDialog(owner ? "1 5 t a" : "0 5 t b");
+        platform.posts.clear();
+        platform.menuEnabled[ID_GAME_START] = false;
+        dlg.ResetGame();
+        EXPECT_EQ(platform.menuEnabled[ID_GAME_START], owner);
+        if (owner) {
+            ASSERT_EQ(platform.posts.size(), 1u);
+            EXPECT_EQ(platform.posts[0].text, "G" + FF + "t" + FF + "C" + FF + "reset");
+        } else {
+            EXPECT_TRUE(platform.posts.empty());
+        }
+    }
+}
+
+TEST(Channel, OverlongEnvelopeIsNotSent) {
+    FakePlatform platform;
+    CGameDlg dlg(platform);
+    dlg.OnInitDialog("0 5 t b");
+    platform.posts.clear();
+    // "G", two separators and a one-byte tag leave 251 bytes for the body.
+    EXPECT_TRUE(dlg.SendToHost(std::string(251, 'x')));
+    EXPECT_FALSE(dlg.SendToHost(std::string(252, 'x')));
+    ASSERT_EQ(platform.posts.size(), 1u);
+    EXPECT_EQ(platform.posts[0].text.size(), 255u);
+}
+
+}  // namespace
+}  // namespace ironwake

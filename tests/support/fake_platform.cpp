@@ -1,0 +1,69 @@
+#include "tests/support/fake_platform.h"
+
+namespace ironwake::testing {
+
+FakePlatform::FakePlatform() {
+    // The window's state as the template and menu make it.
+    controlEnabled = {{IDC_READY, false}, {IDC_RANDOM, false}, {IDC_SEND, true}};
+    menuEnabled = {{ID_GAME_START, false}, {ID_GAME_RESET, false}, {ID_GAME_EXIT, true},
+                   {ID_OPTIONS_SOUND, true}};
+    menuChecked = {{ID_OPTIONS_SOUND, true}};
+}
+
+bool FakePlatform::PostToHost(int32_t hostWnd, const std::string& text) {
+    posts.push_back({hostWnd, text});
+    return postResult;
+}
+
+void FakePlatform::LogInsertAtEnd(ColorRef colour, const std::string& text) {
+    log.push_back({colour, text});
+}
+
+void FakePlatform::PumpMessagesFor(int milliseconds) {
+    pumps.push_back(milliseconds);
+    if (onPump) {
+        onPump(milliseconds);
+    }
+}
+
+bool FakePlatform::WriteRegistryValue(const std::string& key, const std::string& name,
+                                      const std::string& value, std::string& error) {
+    if (!registryError.empty()) {
+        error = registryError;
+        return false;
+    }
+    registryWrites.push_back({key, name, value});
+    return true;
+}
+
+std::string FakePlatform::LogText() const {
+    std::string text;
+    for (const auto& insertion : log) {
+        text += insertion.text;
+    }
+    return text;
+}
+
+std::vector<LogInsertion> FakePlatform::LogLines() const {
+    std::vector<LogInsertion> lines;
+    std::string current;
+    ColorRef colour = 0;
+    for (const auto& insertion : log) {
+        if (current.empty()) {
+            colour = insertion.colour;
+        }
+        current += insertion.text;
+        size_t end;
+        while ((end = current.find("\r\n")) != std::string::npos) {
+            lines.push_back({colour, current.substr(0, end)});
+            current.erase(0, end + 2);
+            colour = insertion.colour;
+        }
+    }
+    if (!current.empty()) {
+        lines.push_back({colour, current});
+    }
+    return lines;
+}
+
+}  // namespace ironwake::testing

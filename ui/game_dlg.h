@@ -1,0 +1,114 @@
+#pragma once
+// The game window: every rule of the game, with no toolkit in sight. Its
+// members are defined in one file per concern, in the folder of each concern.
+#include <cstdint>
+#include <string>
+
+#include "app/launch_params.h"
+#include "game/game_state.h"
+#include "game/player_list.h"
+#include "placement/random_source.h"
+#include "ui/canvas.h"
+#include "ui/game_platform.h"
+#include "ui/log_palette.h"
+
+namespace ironwake {
+
+class CGameDlg : public GameState, public LaunchParams {
+public:
+    explicit CGameDlg(IGamePlatform& platform);
+    ~CGameDlg();
+    CGameDlg(const CGameDlg&) = delete;
+    CGameDlg& operator=(const CGameDlg&) = delete;
+
+    // Start-up (app/init_dialog.cpp). `commandLine` is the text after the
+    // program's name. Returns true.
+    bool OnInitDialog(const std::string& commandLine);
+
+    // Host channel (host/channel.cpp, host/dispatch.cpp).
+    // Frames a body and posts it; false when it was not sent (too long for
+    // the channel, or no host).
+    bool SendToHost(const std::string& body);
+    // One text received from the host: split, dispatch, release.
+    void ReceiveHostText(const std::string& text);
+    void DispatchHostMessage(std::string sender, std::string payload);
+
+    // Receipts (game/roster.cpp, game/battle.cpp, ui/chat.cpp).
+    void OnHostRoomEnter(const std::string& sender, const std::string& payload);
+    void OnHostRoomExit(const std::string& sender, const std::string& payload);
+    void OnHostChat(const std::string& sender, const std::string& payload);
+    void OnHostStart(const std::string& sender, const std::string& payload);
+    void OnHostFire(const std::string& sender, const std::string& payload);
+    void OnHostStatus(const std::string& sender, const std::string& payload);
+    void OnHostSunk(const std::string& sender, const std::string& payload);
+    void OnHostReset(const std::string& sender, const std::string& payload);
+    void OnHostReady(const std::string& sender, const std::string& payload);
+    void OnHostOut(const std::string& sender, const std::string& payload);
+
+    // Game state (game/reset.cpp).
+    void ResetGame();
+
+    // Roster and readiness (game/roster.cpp).
+    void StartBattle();
+    void DeclareReady();
+
+    // Shots and turns (game/battle.cpp).
+    // The battle half of the left press; sends "fire" when every test holds.
+    void FireAt(int32_t x, int32_t y);
+    void ResolveIncomingShot(uint8_t row, uint8_t column);
+    void AdvanceTurn();
+
+    // Placement (placement/*.cpp).
+    void PickUpShip(int32_t x, int32_t y);
+    void DragShips(int32_t x, int32_t y);
+    void RotateShip(uint32_t flags, int32_t x, int32_t y);
+    void DropShip(uint32_t flags, int32_t x, int32_t y);
+    void LiftShip(uint8_t code);
+    void PlaceRandomly();
+    void SetRandomSource(IRandomSource* source);
+
+    // Window messages and commands (ui/message_table.cpp).
+    void OnMouseMove(uint32_t flags, int32_t x, int32_t y);
+    void OnLButtonDown(uint32_t flags, int32_t x, int32_t y);
+    void OnLButtonUp(uint32_t flags, int32_t x, int32_t y);
+    void OnRButtonDown(uint32_t flags, int32_t x, int32_t y);
+    void OnResetGame();
+    void OnExit();
+    void OnClose();
+    void OnSoundOn();
+
+    // Rendering (ui/paint.cpp): composes the whole frame of a client area of
+    // width by height pixels.
+    void OnPaint(ICanvas& canvas, int width, int height, bool iconic) const;
+
+    // Targeting (ui/targeting.cpp).
+    void OnSelchangePlayers();
+    void UpdateHover(int32_t x, int32_t y);
+    // True when the aiming cursor is to be shown.
+    bool OnSetCursor() const;
+
+    // Chat and log (ui/chat.cpp, ui/log.cpp).
+    void SetLogColor(ColorRef colour);
+    void AppendLog(ColorRef colour, const std::string& text);
+    void SendChat();
+
+    // Plays a wave resource while sound is on.
+    void PlayGameSound(int resourceId);
+
+    IGamePlatform& Platform() { return m_platform; }
+
+    PlayerList m_listPlayers;
+    std::string m_strChat;
+
+private:
+    // Loads a ship's picture for its orientation.
+    void LoadShipPicture(int ship);
+    void Repaint() { m_platform.Invalidate(); }
+
+    IGamePlatform& m_platform;
+    StdRandomSource m_stdRandom;
+    IRandomSource* m_pRandom = &m_stdRandom;
+    ColorRef m_nLogColor = LOG_CHAT_OWN;
+};
+
+}  // namespace ironwake

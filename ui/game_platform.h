@@ -1,0 +1,57 @@
+#pragma once
+// The one narrow interface through which the game reaches its platform: the
+// Qt window in the program, a fake in the tests, a headless one for bots.
+#include <cstdint>
+#include <string>
+
+#include "ui/log_palette.h"
+
+namespace ironwake {
+
+class IGamePlatform {
+public:
+    virtual ~IGamePlatform() = default;
+
+    // Host link. Posts one text (at most 255 bytes) to a host window handle;
+    // never blocks. Returns false when it was not sent.
+    virtual bool PostToHost(int32_t hostWnd, const std::string& text) = 0;
+    // This window's handle, as the host learns it from the identification.
+    virtual int64_t OwnWindowHandle() const = 0;
+
+    // Controls and menu.
+    virtual void EnableControl(int controlId, bool enable) = 0;
+    virtual void EnableMenuItem(int commandId, bool enable) = 0;
+    virtual void CheckMenuItem(int commandId, bool check) = 0;
+    virtual void FocusControl(int controlId) = 0;
+    virtual void SetWindowIcons() = 0;
+
+    // The log: appends Windows-1252 text in a colour at the end; scrolls to it.
+    virtual void LogInsertAtEnd(ColorRef colour, const std::string& text) = 0;
+    virtual void LogScrollToEnd() = 0;
+
+    // The chat input's text, Windows-1252.
+    virtual std::string ChatInputText() const = 0;
+    virtual void SetChatInputText(const std::string& text) = 0;
+
+    // The player-list widget mirrors the model; called after every change.
+    virtual void PlayerListChanged() = 0;
+
+    // Window.
+    virtual void Invalidate() = 0;
+    virtual void FlashWindow() = 0;
+    // Keeps handling the window's messages (host texts included) for the
+    // given time, then returns.
+    virtual void PumpMessagesFor(int milliseconds) = 0;
+    virtual void SetAimingCursor(bool aiming) = 0;
+    virtual void PlayWaveSound(int resourceId) = 0;
+    virtual void MessageBox(const std::string& text, const std::string& caption, bool error) = 0;
+    virtual void EndDialog(int result) = 0;
+
+    // Registration. Writes a string value under a key of the registry; on
+    // failure returns false and says why in `error`.
+    virtual bool WriteRegistryValue(const std::string& key, const std::string& name,
+                                    const std::string& value, std::string& error) = 0;
+    virtual std::string OwnProgramPath() const = 0;
+};
+
+}  // namespace ironwake

@@ -1,0 +1,7 @@
+#include "ui/game_dlg.h"
+
+namespace ironwake {
+
+void CGameDlg::OnPaint(ICanvas&, int, int, bool) const {}
+
+}  // namespace ironwake
