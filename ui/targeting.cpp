@@ -4,6 +4,8 @@ namespace ironwake {
 
 void CGameDlg::OnSelchangePlayers() {}
 void CGameDlg::UpdateHover(int32_t, int32_t) {}
-bool CGameDlg::OnSetCursor() const { return m_bHoverTarget; }
+bool CGameDlg::OnSetCursor() const {
+    return m_bHoverTarget;
+}
 
 }  // namespace ironwake
