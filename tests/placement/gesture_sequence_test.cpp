@@ -15,6 +15,8 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
     CGameDlg dlg(platform);
     dlg.OnInitDialog("0 5 tag bob");
     dlg.m_bRosterSet = true;
+    SeededRandom draws(7u);
+    dlg.SetRandomSource(&draws);
     std::mt19937 engine(20240611u);
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(engine);
@@ -32,17 +34,23 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
     };
 
     int landings = 0;
+    int returns = 0;  // flagged ships a release sent back for want of room
     for (int step = 0; step < 20000; ++step) {
         int32_t x, y;
         point(x, y);
         const int action = pick(0, 99);
         const size_t soundsBefore = platform.sounds.size();
+        int flagged = 0;
+        for (const ShipSlot& ship : dlg.m_ships) {
+            flagged += ship.bDragging;
+        }
         if (action < 30) {
             dlg.OnLButtonDown(0, x, y);
         } else if (action < 60) {
             dlg.OnMouseMove(1, x, y);
         } else if (action < 85) {
             dlg.OnLButtonUp(0, x, y);
+            returns += flagged - static_cast<int>(platform.sounds.size() - soundsBefore);
         } else if (action < 99) {
             dlg.OnRButtonDown(0, x, y);
         } else {
@@ -53,6 +61,7 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
             << "after step " << step << ", action " << action << " at (" << x << ", " << y << ")";
     }
     EXPECT_GT(landings, 1000);
+    EXPECT_GT(returns, 0);
 }
 
 }  // namespace

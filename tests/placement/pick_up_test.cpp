@@ -83,16 +83,16 @@ TEST_F(PickUpTest, DragNeverOverflowsTheRectangle) {
 // the lower index, and the release drops both in ship order.
 TEST_F(PickUpTest, OverlapPicksTheLowerIndexAndKeepsTheOtherFlagged) {
     dlg.OnLButtonDown(0, 205, 88);
-    dlg.OnMouseMove(1, 205, 48);
-    dlg.OnLButtonDown(0, 210, 45);
+    dlg.OnMouseMove(1, 215, 50);  // ship 3 at (210, 42, 290, 58)
+    dlg.OnLButtonDown(0, 220, 45);
     EXPECT_TRUE(Ship(1).bDragging);
     EXPECT_TRUE(Ship(3).bDragging);
-    EXPECT_EQ(dlg.m_grabLeft, 10);
+    EXPECT_EQ(dlg.m_grabLeft, 20);  // from ship 1's rectangle, not ship 3's
 
     dlg.OnMouseMove(1, 100, 100);
     dlg.OnLButtonUp(0, 100, 100);
-    ExpectAt(1, 5, 5, true);
-    ExpectAt(3, 5, 6, true);
+    ExpectAt(1, 4, 5, true);
+    ExpectAt(3, 4, 6, true);
 }
 
 using RotateTest = PlacementTest;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
 #include <vector>
 
 #include "placement/random_source.h"
@@ -22,7 +23,7 @@ constexpr int32_t PixelOf(int32_t line) {
 ::testing::AssertionResult FleetAgrees(const CGameDlg& dlg);
 
 class PlacementTest : public ::testing::Test {
-  protected:
+protected:
     PlacementTest();
 
     const ShipSlot& Ship(int i) const { return dlg.m_ships[static_cast<size_t>(i)]; }
@@ -46,7 +47,7 @@ class PlacementTest : public ::testing::Test {
 
 // Gives the draws a test lists, then `tail` over and over.
 class ScriptedRandom final : public IRandomSource {
-  public:
+public:
     explicit ScriptedRandom(std::vector<int> draws, std::vector<int> tail = {0})
         : m_draws(draws.begin(), draws.end()), m_tail(std::move(tail)) {}
     void SeedWithTime() override { ++seeds; }
@@ -55,9 +56,20 @@ class ScriptedRandom final : public IRandomSource {
     int seeds = 0;
     int used = 0;
 
-  private:
+private:
     std::deque<int> m_draws;
     std::vector<int> m_tail;
+};
+
+// mt19937 behind the seam, one stream per seed.
+class SeededRandom final : public IRandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
+    void SeedWithTime() override {}
+    int Next() override { return static_cast<int>(m_engine() % 32768u); }
+
+private:
+    std::mt19937 m_engine;
 };
 
 }  // namespace ironwake::testing

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 #include "tests/placement/placement_fixture.h"
@@ -104,17 +103,6 @@ TEST_F(RandomPlacementTest, StuckSourceStillYieldsTheFleet) {
     EXPECT_EQ(source.used, 12 + 3 * 1000);
     EXPECT_EQ(dlg.m_nPlacedMask, kAllShipsPlaced);
 }
-
-// mt19937 behind the seam, one stream per seed.
-class SeededRandom final : public IRandomSource {
-  public:
-    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
-    void SeedWithTime() override {}
-    int Next() override { return static_cast<int>(m_engine() % 32768u); }
-
-  private:
-    std::mt19937 m_engine;
-};
 
 TEST(RandomPlacement, AnySeedGivesALegalFleet) {
     for (unsigned seed = 0; seed < 500; ++seed) {
