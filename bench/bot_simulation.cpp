@@ -3,7 +3,9 @@
 // with random firing for comparison.
 //
 //   ironwake_bot_simulation [--fleets N] [--seed S] [--threads T]
-//                           [--hit-factor F] [--edge-share E] [--parity 0|1]
+//       [--uniform 1]          fleets at uniform places instead
+//       [--empirical N]        hard learns its prior from N placed fleets
+//       [--hit-factor F] [--edge-share E] [--parity 0|1]   hard's settings
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "bot/ship_placements.h"
 #include "bot/shot_candidates.h"
 #include "bot/targeting_strategy.h"
+#include "game/ship_table.h"
 
 namespace ironwake::bench {
 namespace {
@@ -169,6 +172,11 @@ int main(int argc, char** argv) {
     for (size_t f = 0; f < boards.size(); ++f) {
         const uint64_t seed = options.seed * 1000003 + f;
         boards[f] = options.uniformFleets ? UniformFleetBoard(seed) : RandomFleetBoard(seed);
+        if (std::count_if(boards[f].begin(), boards[f].end(), ironwake::IsShipCode) !=
+            ironwake::kFleetCells) {
+            std::fprintf(stderr, "fleet %zu is not whole\n", f);
+            return 1;
+        }
     }
 
     std::printf("%d fleets (%s), seed %llu\n\n", options.fleets,
