@@ -15,7 +15,7 @@
 namespace ironwake {
 
 class CGameDlg : public GameState, public LaunchParams {
-public:
+  public:
     explicit CGameDlg(IGamePlatform& platform);
     ~CGameDlg();
     CGameDlg(const CGameDlg&) = delete;
@@ -77,6 +77,9 @@ public:
     void OnClose();
     void OnSoundOn();
 
+    // The target grid is the own grid moved right by this many pixels.
+    static constexpr int32_t TARGET_OFFSET_X = 300;
+
     // Rendering (ui/paint.cpp): composes the whole frame of a client area of
     // width by height pixels.
     void OnPaint(ICanvas& canvas, int width, int height, bool iconic) const;
@@ -100,7 +103,7 @@ public:
     PlayerList m_listPlayers;
     std::string m_strChat;
 
-private:
+  private:
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
     void Repaint() { m_platform.Invalidate(); }
