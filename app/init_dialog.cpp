@@ -27,8 +27,8 @@ bool CGameDlg::OnInitDialog(const std::string& commandLine) {
         } else {
             // Saying "registered" when nothing was written would leave the
             // player unable to find the game in the chat program.
-            m_platform.MessageBox("The game could not be registered.\n\n" + error,
-                                  kRegisterCaption, true);
+            m_platform.MessageBox("The game could not be registered.\n\n" + error, kRegisterCaption,
+                                  true);
             m_platform.EndDialog(1);
         }
     }

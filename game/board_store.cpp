@@ -11,7 +11,9 @@ void BoardStore::Make() {
     m_cells->fill(CELL_WATER);
 }
 
-void BoardStore::Release() { m_cells.reset(); }
+void BoardStore::Release() {
+    m_cells.reset();
+}
 
 uint8_t BoardStore::Cell(int position, int row, int column) const {
     if (!m_cells || !Contains(position, row, column)) {

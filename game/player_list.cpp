@@ -40,7 +40,9 @@ void PlayerList::SetMark(int position, uint32_t mark) {
     }
 }
 
-void PlayerList::Select(int position) { m_selection = Has(position) ? position : kNone; }
+void PlayerList::Select(int position) {
+    m_selection = Has(position) ? position : kNone;
+}
 
 int PlayerList::Find(std::string_view name) const {
     const int count = Count();

@@ -48,6 +48,8 @@ void CGameDlg::ResetGame() {
     }
 }
 
-void CGameDlg::OnResetGame() { ResetGame(); }
+void CGameDlg::OnResetGame() {
+    ResetGame();
+}
 
 }  // namespace ironwake

@@ -41,11 +41,15 @@ constexpr std::array<ShipType, kShipCount> kShipTable = {{
     {6, CELL_COMMAND, "Command Ship", 143, 136, {200, 105, 296, 121}, 0x10000},
 }};
 
-constexpr int ShipLength(int i) { return kShipTable[static_cast<size_t>(i)].length; }
+constexpr int ShipLength(int i) {
+    return kShipTable[static_cast<size_t>(i)].length;
+}
 
 // The ship of that length, or null for a length no ship has.
 const ShipType* ShipByLength(int length);
 
-inline bool IsShipCode(uint8_t code) { return code >= CELL_DESTROYER && code <= CELL_COMMAND; }
+inline bool IsShipCode(uint8_t code) {
+    return code >= CELL_DESTROYER && code <= CELL_COMMAND;
+}
 
 }  // namespace ironwake

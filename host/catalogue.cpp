@@ -11,7 +11,9 @@ void AddField(std::string& out, std::string_view value) {
     out += value;
 }
 
-void AddField(std::string& out, int value) { AddField(out, std::to_string(value)); }
+void AddField(std::string& out, int value) {
+    AddField(out, std::to_string(value));
+}
 
 }  // namespace
 
@@ -40,7 +42,9 @@ std::string CommandStart(const std::vector<std::string>& names) {
     return command;
 }
 
-std::string CommandReady() { return "ready"; }
+std::string CommandReady() {
+    return "ready";
+}
 
 std::string CommandFire(std::string_view targetName, int row, int column) {
     std::string command = "fire";
@@ -70,11 +74,17 @@ std::string CommandSunk(int defender, const std::vector<std::pair<int, int>>& ce
     return command;
 }
 
-std::string CommandOut(int defender) { return "out" + std::to_string(defender); }
+std::string CommandOut(int defender) {
+    return "out" + std::to_string(defender);
+}
 
-std::string CommandErrorInCheckStatus() { return "Error in CheckStatus"; }
+std::string CommandErrorInCheckStatus() {
+    return "Error in CheckStatus";
+}
 
-std::string CommandReset() { return "reset"; }
+std::string CommandReset() {
+    return "reset";
+}
 
 std::string CommandChat(std::string_view text) {
     std::string command = "chat";
@@ -86,7 +96,9 @@ std::string Field(std::string_view payload, int k) {
     return ExtractSubString(payload, k, COMMAND_SEP);
 }
 
-int32_t FieldInt(std::string_view payload, int k) { return AtoI(Field(payload, k)); }
+int32_t FieldInt(std::string_view payload, int k) {
+    return AtoI(Field(payload, k));
+}
 
 uint8_t FieldByte(std::string_view payload, int k) {
     return static_cast<uint8_t>(static_cast<uint32_t>(FieldInt(payload, k)) & 0xFFu);

@@ -19,9 +19,9 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
     // Only prefixes are compared, so the order matters: "status" must not be
     // taken for "start", and "sunk" comes after "status".
     static constexpr Keyword kKeywords[] = {
-        {"chat", HostRoute::Chat},   {"start", HostRoute::Start}, {"fire", HostRoute::Fire},
+        {"chat", HostRoute::Chat},     {"start", HostRoute::Start}, {"fire", HostRoute::Fire},
         {"status", HostRoute::Status}, {"sunk", HostRoute::Sunk},   {"reset", HostRoute::Reset},
-        {"ready", HostRoute::Ready}, {"out", HostRoute::Out},
+        {"ready", HostRoute::Ready},   {"out", HostRoute::Out},
     };
     for (const Keyword& keyword : kKeywords) {
         if (MatchesKeyword(payload, keyword.text)) {

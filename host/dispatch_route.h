@@ -4,7 +4,19 @@
 
 namespace ironwake {
 
-enum class HostRoute { RoomEnter, RoomExit, Chat, Start, Fire, Status, Sunk, Reset, Ready, Out, None };
+enum class HostRoute {
+    RoomEnter,
+    RoomExit,
+    Chat,
+    Start,
+    Fire,
+    Status,
+    Sunk,
+    Reset,
+    Ready,
+    Out,
+    None
+};
 
 HostRoute RouteHostMessage(std::string_view sender, std::string_view payload);
 

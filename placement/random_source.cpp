@@ -5,8 +5,12 @@
 
 namespace ironwake {
 
-void StdRandomSource::SeedWithTime() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+void StdRandomSource::SeedWithTime() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
 
-int StdRandomSource::Next() { return std::rand(); }
+int StdRandomSource::Next() {
+    return std::rand();
+}
 
 }  // namespace ironwake

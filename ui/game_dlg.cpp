@@ -7,7 +7,9 @@ namespace ironwake {
 CGameDlg::CGameDlg(IGamePlatform& platform) : m_platform(platform) {}
 
 // The board store goes with the window object.
-CGameDlg::~CGameDlg() { m_boards.Release(); }
+CGameDlg::~CGameDlg() {
+    m_boards.Release();
+}
 
 void CGameDlg::LoadShipPicture(int ship) {
     ShipSlot& slot = m_ships[static_cast<size_t>(ship)];

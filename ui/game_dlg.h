@@ -15,7 +15,7 @@
 namespace ironwake {
 
 class CGameDlg : public GameState, public LaunchParams {
-public:
+  public:
     explicit CGameDlg(IGamePlatform& platform);
     ~CGameDlg();
     CGameDlg(const CGameDlg&) = delete;
@@ -103,7 +103,7 @@ public:
     PlayerList m_listPlayers;
     std::string m_strChat;
 
-private:
+  private:
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
     void Repaint() { m_platform.Invalidate(); }

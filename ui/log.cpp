@@ -2,7 +2,9 @@
 
 namespace ironwake {
 
-void CGameDlg::SetLogColor(ColorRef colour) { m_nLogColor = colour; }
+void CGameDlg::SetLogColor(ColorRef colour) {
+    m_nLogColor = colour;
+}
 
 void CGameDlg::AppendLog(ColorRef colour, const std::string& text) {
     SetLogColor(colour);

@@ -22,8 +22,14 @@ constexpr ColorRef CLR_TARGET_BEVEL_LIGHT = 0xB4B4B4;
 constexpr ColorRef CLR_TARGET_BEVEL_DARK_BLOCKED = 0x969696;
 constexpr ColorRef CLR_STATUS_TEXT = 0xFFFFFF;
 
-constexpr uint8_t RedOf(ColorRef c) { return static_cast<uint8_t>(c & 0xFF); }
-constexpr uint8_t GreenOf(ColorRef c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
-constexpr uint8_t BlueOf(ColorRef c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+constexpr uint8_t RedOf(ColorRef c) {
+    return static_cast<uint8_t>(c & 0xFF);
+}
+constexpr uint8_t GreenOf(ColorRef c) {
+    return static_cast<uint8_t>((c >> 8) & 0xFF);
+}
+constexpr uint8_t BlueOf(ColorRef c) {
+    return static_cast<uint8_t>((c >> 16) & 0xFF);
+}
 
 }  // namespace ironwake

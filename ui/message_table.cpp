@@ -18,14 +18,22 @@ void CGameDlg::OnLButtonDown(uint32_t /*flags*/, int32_t x, int32_t y) {
     Repaint();
 }
 
-void CGameDlg::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) { DropShip(flags, x, y); }
+void CGameDlg::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
+    DropShip(flags, x, y);
+}
 
-void CGameDlg::OnRButtonDown(uint32_t flags, int32_t x, int32_t y) { RotateShip(flags, x, y); }
+void CGameDlg::OnRButtonDown(uint32_t flags, int32_t x, int32_t y) {
+    RotateShip(flags, x, y);
+}
 
 // Nothing is sent and nothing is saved on the way out.
-void CGameDlg::OnExit() { OnClose(); }
+void CGameDlg::OnExit() {
+    OnClose();
+}
 
-void CGameDlg::OnClose() { m_platform.EndDialog(0); }
+void CGameDlg::OnClose() {
+    m_platform.EndDialog(0);
+}
 
 void CGameDlg::OnSoundOn() {
     m_bSoundOn = !m_bSoundOn;

@@ -28,7 +28,7 @@ TEST(BoardStore, IsMadeWholeAndAllWater) {
 TEST(BoardStore, NeverTouchesCellsOutsideIt) {
     BoardStore store;
     store.Make();
-    const int outside[][3] = {{50, 0, 0}, {-1, 0, 0}, {0, 10, 0}, {0, 0, 10},
+    const int outside[][3] = {{50, 0, 0}, {-1, 0, 0},  {0, 10, 0},     {0, 0, 10},
                               {0, -1, 0}, {0, 0, 255}, {255, 255, 255}};
     for (const auto& cell : outside) {
         EXPECT_FALSE(store.SetCell(cell[0], cell[1], cell[2], CELL_HIT));

@@ -18,7 +18,9 @@ struct BodyCase {
 
 class BodyTest : public ::testing::TestWithParam<BodyCase> {};
 
-TEST_P(BodyTest, IsExact) { EXPECT_EQ(GetParam().body, GetParam().expected); }
+TEST_P(BodyTest, IsExact) {
+    EXPECT_EQ(GetParam().body, GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, BodyTest,
@@ -26,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"identification", BuildIdentification(31337), "I" + FF + "31337"},
         BodyCase{"announcement", BuildAnnouncement(" "), "A" + FF + "Ironwake" + FF + " "},
         BodyCase{"command", BuildCommand("ready"), "C" + FF + "ready"},
-        BodyCase{"start", CommandStart({"A", "B", "C"}), "start" + FE + "3" + FE + "A" + FE + "B" + FE + "C"},
+        BodyCase{"start", CommandStart({"A", "B", "C"}),
+                 "start" + FE + "3" + FE + "A" + FE + "B" + FE + "C"},
         BodyCase{"start_empty", CommandStart({}), "start" + FE + "0"},
         BodyCase{"ready", CommandReady(), "ready"},
         BodyCase{"fire", CommandFire("bob", 3, 9), "fire" + FE + "bob" + FE + "3" + FE + "9"},
@@ -34,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "status" + FE + "1" + FE + "0" + FE + "7" + FE + "2"},
         BodyCase{"sunk2", CommandSunk(0, {{3, 4}, {3, 5}}),
                  "sunk" + FE + "0" + FE + "2" + FE + "3" + FE + "4" + FE + "3" + FE + "5"},
-        BodyCase{"out", CommandOut(2), "out2"},
-        BodyCase{"out12", CommandOut(12), "out12"},
+        BodyCase{"out", CommandOut(2), "out2"}, BodyCase{"out12", CommandOut(12), "out12"},
         BodyCase{"error", CommandErrorInCheckStatus(), "Error in CheckStatus"},
         BodyCase{"reset", CommandReset(), "reset"},
         BodyCase{"chat", CommandChat("hi \xFE there"), "chat" + FE + "hi \xFE there"}),

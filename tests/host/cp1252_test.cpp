@@ -7,9 +7,13 @@ namespace {
 
 TEST(Cp1252, ComparesLettersWithoutCase) {
     EXPECT_TRUE(EqualsNoCase("Alice", "aLICE"));
-    EXPECT_TRUE(EqualsNoCase("J\xF6rg", "J\xD6RG"));      // o / O diaeresis
-    EXPECT_TRUE(EqualsNoCase("\x9A" "a", "\x8A" "A"));    // s caron
-    EXPECT_FALSE(EqualsNoCase("\xF7", "\xD7"));           // division and multiplication signs
+    EXPECT_TRUE(EqualsNoCase("J\xF6rg", "J\xD6RG"));  // o / O diaeresis
+    EXPECT_TRUE(
+        EqualsNoCase("\x9A"
+                     "a",
+                     "\x8A"
+                     "A"));                      // s caron
+    EXPECT_FALSE(EqualsNoCase("\xF7", "\xD7"));  // division and multiplication signs
     EXPECT_FALSE(EqualsNoCase("ab", "abc"));
 }
 
@@ -28,7 +32,10 @@ TEST(Cp1252, RoundTripsThroughUtf8) {
 
 TEST(Cp1252, MarksWhatDoesNotFit) {
     bool ok = true;
-    EXPECT_EQ(Utf8ToCp1252("a\xE2\x98\x83" "b", &ok), "a?b");  // snowman
+    EXPECT_EQ(Utf8ToCp1252("a\xE2\x98\x83"
+                           "b",
+                           &ok),
+              "a?b");  // snowman
     EXPECT_FALSE(ok);
     EXPECT_EQ(Utf8ToCp1252("\xC3", &ok), "?");  // cut short
     EXPECT_FALSE(ok);

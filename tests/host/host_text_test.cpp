@@ -9,7 +9,8 @@ const std::string FF(1, ENVELOPE_SEP);
 const std::string FE(1, COMMAND_SEP);
 
 TEST(Envelope, FramesTagAndBody) {
-    EXPECT_EQ(ComposeEnvelope("tag7", "C" + FF + "ready"), "G" + FF + "tag7" + FF + "C" + FF + "ready");
+    EXPECT_EQ(ComposeEnvelope("tag7", "C" + FF + "ready"),
+              "G" + FF + "tag7" + FF + "C" + FF + "ready");
     EXPECT_EQ(ComposeEnvelope("", "I" + FF + "12"), "G" + FF + FF + "I" + FF + "12");
 }
 
@@ -29,14 +30,13 @@ TEST_P(SplitTest, GivesSenderAndPayload) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SplitTest,
-    ::testing::Values(SplitCase{"alice" + FF + "ready", "alice", "ready"},
-                      SplitCase{"a" + FF + "b" + FF + "c", "a", "b"},
-                      SplitCase{"bob" + FF + "chat" + FE + "x" + FE + "y", "bob", "chat" + FE + "x" + FE + "y"},
-                      SplitCase{"bob" + FF + "chat" + FE + "half" + FF + "rest", "bob", "chat" + FE + "half"},
-                      SplitCase{"noseparator", "noseparator", ""},
-                      SplitCase{FF + "ready", "", "ready"},
-                      SplitCase{std::string("al\0ice", 6) + FF + "ready", "al", ""},
-                      SplitCase{"", "", ""}));
+    ::testing::Values(
+        SplitCase{"alice" + FF + "ready", "alice", "ready"},
+        SplitCase{"a" + FF + "b" + FF + "c", "a", "b"},
+        SplitCase{"bob" + FF + "chat" + FE + "x" + FE + "y", "bob", "chat" + FE + "x" + FE + "y"},
+        SplitCase{"bob" + FF + "chat" + FE + "half" + FF + "rest", "bob", "chat" + FE + "half"},
+        SplitCase{"noseparator", "noseparator", ""}, SplitCase{FF + "ready", "", "ready"},
+        SplitCase{std::string("al\0ice", 6) + FF + "ready", "al", ""}, SplitCase{"", "", ""}));
 
 TEST(ExtractSubString, MissingPiecesAreEmpty) {
     EXPECT_EQ(ExtractSubString("a b", 0, ' '), "a");
@@ -55,7 +55,9 @@ struct AtoICase {
 
 class AtoITest : public ::testing::TestWithParam<AtoICase> {};
 
-TEST_P(AtoITest, ReadsLeadingDigits) { EXPECT_EQ(AtoI(GetParam().text), GetParam().value); }
+TEST_P(AtoITest, ReadsLeadingDigits) {
+    EXPECT_EQ(AtoI(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(Numbers, AtoITest,
                          ::testing::Values(AtoICase{"12", 12}, AtoICase{"01", 1}, AtoICase{"1x", 1},

@@ -5,7 +5,9 @@ namespace ironwake::testing {
 FakePlatform::FakePlatform() {
     // The window's state as the template and menu make it.
     controlEnabled = {{IDC_READY, false}, {IDC_RANDOM, false}, {IDC_SEND, true}};
-    menuEnabled = {{ID_GAME_START, false}, {ID_GAME_RESET, false}, {ID_GAME_EXIT, true},
+    menuEnabled = {{ID_GAME_START, false},
+                   {ID_GAME_RESET, false},
+                   {ID_GAME_EXIT, true},
                    {ID_OPTIONS_SOUND, true}};
     menuChecked = {{ID_OPTIONS_SOUND, true}};
 }
