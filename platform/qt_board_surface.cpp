@@ -43,13 +43,13 @@ BoardSurface::BoardSurface(CGameDlg& dlg, const GameMedia& media, QWidget* paren
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QImage BoardSurface::ComposeFrame() {
-    QImage frame(size(), PictureCache::kFormat);
-    {
-        QtCanvas canvas(frame, m_pictures, palette().color(QPalette::Window), m_media.icon);
-        m_dlg.OnPaint(canvas, width(), height(), window()->isMinimized());
+const QImage& BoardSurface::ComposeFrame() {
+    if (m_frame.size() != size()) {
+        m_frame = QImage(size(), PictureCache::kFormat);
     }
-    return frame;
+    QtCanvas canvas(m_frame, m_pictures, palette().color(QPalette::Window), m_media.icon);
+    m_dlg.OnPaint(canvas, width(), height(), window()->isMinimized());
+    return m_frame;
 }
 
 void BoardSurface::SetAiming(bool aiming) {
@@ -66,7 +66,7 @@ void BoardSurface::SetAiming(bool aiming) {
 
 void BoardSurface::paintEvent(QPaintEvent*) {
     // Composed off screen, put on the screen in one block.
-    QImage frame = ComposeFrame();
+    const QImage& frame = ComposeFrame();
     QPainter painter(this);
     painter.drawImage(0, 0, frame);
 }

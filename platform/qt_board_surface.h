@@ -16,8 +16,8 @@ class BoardSurface : public QWidget {
   public:
     BoardSurface(CGameDlg& dlg, const GameMedia& media, QWidget* parent);
 
-    // The frame exactly as the next paint puts it on the screen.
-    QImage ComposeFrame();
+    // Composes the frame exactly as a paint puts it on the screen.
+    const QImage& ComposeFrame();
     void SetAiming(bool aiming);
 
   protected:
@@ -35,6 +35,9 @@ class BoardSurface : public QWidget {
     CGameDlg& m_dlg;
     const GameMedia& m_media;
     PictureCache m_pictures;
+    // Kept from one paint to the next only to spare the allocation: every
+    // paint draws all of it anew.
+    QImage m_frame;
     bool m_aiming = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt_canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/cp1252.h"
 
@@ -30,17 +31,44 @@ const QImage& PictureCache::Get(int id) {
 }
 
 QtCanvas::QtCanvas(QImage& frame, PictureCache& pictures, QColor buttonFace, const QIcon& icon)
-    : m_painter(&frame), m_pictures(pictures), m_buttonFace(buttonFace), m_icon(icon) {
+    : m_bits(frame.bits()),
+      m_stride(frame.bytesPerLine()),
+      m_bounds(frame.rect()),
+      m_painter(&frame),
+      m_pictures(pictures),
+      m_buttonFace(buttonFace),
+      m_icon(icon) {
     // Cells and copies are exact pixels.
     m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
+void QtCanvas::Fill(const QRect& rect, QRgb colour) {
+    const QRect clipped = rect.intersected(m_bounds);
+    if (clipped.isEmpty()) {
+        return;
+    }
+    // The first row by doubling, then every other row as a copy of it: the
+    // library's copy is fast in every build, a plain loop only when optimised.
+    const size_t width = static_cast<size_t>(clipped.width());
+    QRgb* first = reinterpret_cast<QRgb*>(m_bits + clipped.top() * m_stride) + clipped.left();
+    first[0] = colour;
+    for (size_t filled = 1; filled < width;) {
+        const size_t count = std::min(filled, width - filled);
+        std::memcpy(first + filled, first, count * sizeof(QRgb));
+        filled += count;
+    }
+    for (int y = clipped.top() + 1; y <= clipped.bottom(); ++y) {
+        std::memcpy(reinterpret_cast<QRgb*>(m_bits + y * m_stride) + clipped.left(), first,
+                    width * sizeof(QRgb));
+    }
+}
+
 void QtCanvas::FillButtonFace(const Rect& rect) {
-    m_painter.fillRect(ToQRect(rect), m_buttonFace);
+    Fill(ToQRect(rect), m_buttonFace.rgb());
 }
 
 void QtCanvas::FillSolid(const Rect& rect, ColorRef colour) {
-    m_painter.fillRect(ToQRect(rect), ToQColor(colour));
+    Fill(ToQRect(rect), ToQColor(colour).rgb());
 }
 
 void QtCanvas::Draw3dRect(const Rect& rect, ColorRef light, ColorRef dark) {
@@ -48,14 +76,14 @@ void QtCanvas::Draw3dRect(const Rect& rect, ColorRef light, ColorRef dark) {
     const int y = rect.top;
     const int cx = rect.right - rect.left;
     const int cy = rect.bottom - rect.top;
-    const QColor lightColour = ToQColor(light);
-    const QColor darkColour = ToQColor(dark);
+    const QRgb lightColour = ToQColor(light).rgb();
+    const QRgb darkColour = ToQColor(dark).rgb();
     // The light edges stop one pixel short, so the top-right and bottom-left
     // corners are dark.
-    m_painter.fillRect(QRect(x, y, cx - 1, 1), lightColour);
-    m_painter.fillRect(QRect(x, y, 1, cy - 1), lightColour);
-    m_painter.fillRect(QRect(x + cx - 1, y, 1, cy), darkColour);
-    m_painter.fillRect(QRect(x, y + cy - 1, cx, 1), darkColour);
+    Fill(QRect(x, y, cx - 1, 1), lightColour);
+    Fill(QRect(x, y, 1, cy - 1), lightColour);
+    Fill(QRect(x + cx - 1, y, 1, cy), darkColour);
+    Fill(QRect(x, y + cy - 1, cx, 1), darkColour);
 }
 
 void QtCanvas::CopyPicture(int id, int x, int y, int maxWidth, int maxHeight, CopyMode mode) {

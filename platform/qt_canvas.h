@@ -47,6 +47,13 @@ class QtCanvas : public ICanvas {
   private:
     static constexpr int kIconSize = 32;
 
+    // Solid fills go straight into the frame's pixels: a paint makes some
+    // thousand of them, and each through the painter costs ten times more.
+    void Fill(const QRect& rect, QRgb colour);
+
+    uchar* m_bits;
+    qsizetype m_stride;
+    QRect m_bounds;
     QPainter m_painter;
     PictureCache& m_pictures;
     QColor m_buttonFace;
