@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/qt_board_surface.h"
@@ -15,6 +18,21 @@
 #include "ui/game_dlg.h"
 
 namespace ironwake {
+namespace {
+
+// The template's buttons were sized for a narrow font: a wider one is made
+// smaller on that button until its text fits.
+void FitText(QPushButton* button) {
+    const int room = button->width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin) -
+                     2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    QFont small = button->font();
+    while (QFontMetrics(small).horizontalAdvance(button->text()) > room && small.pixelSize() > 8) {
+        small.setPixelSize(small.pixelSize() - 1);
+    }
+    button->setFont(small);
+}
+
+}  // namespace
 
 QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -22,6 +40,11 @@ QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
                            Qt::WindowCloseButtonHint),
       m_dlg(dlg) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
+    // The template's font is an 8-point one: about 11 pixels at 96 dots per
+    // inch, which the controls' sizes are made for.
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +132,9 @@ void QtGameWindow::MakeControls() {
                 break;
         }
         widget->setGeometry(control.Pixels());
+        if (auto* push = qobject_cast<QPushButton*>(widget)) {
+            FitText(push);
+        }
         m_controls[control.id] = widget;
     }
     setTabOrder(m_chat, m_controls[IDC_SEND]);

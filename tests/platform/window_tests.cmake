@@ -3,3 +3,8 @@ ironwake_add_test(window_tests
     ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/trace_test.cpp)
 target_link_libraries(window_tests PRIVATE ironwake_window Qt6::Test)
+
+# Shows the window in a set scene for the screenshots in docs/ (not a test).
+add_executable(ironwake_screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_tool.cpp)
+target_link_libraries(ironwake_screenshot PRIVATE ironwake_window)
+target_include_directories(ironwake_screenshot PRIVATE ${PROJECT_SOURCE_DIR})
