@@ -30,14 +30,25 @@ using testing::kHitRed;
 using testing::kHullGrey;
 using testing::SyntheticMedia;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "window_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
+// The application object lives from before the first test until after the
+// last: destroyed among the exit handlers it would outlive Qt's own globals.
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+  private:
+    int m_argc = 1;
+    char m_name[13] = "window_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 QRgb Rgb(int r, int g, int b) {
     return qRgb(r, g, b);
@@ -45,7 +56,6 @@ QRgb Rgb(int r, int g, int b) {
 
 class Window : public ::testing::Test {
   protected:
-    void SetUp() override { App(); }
     // A test that stops half-way must not leave a button held for the next.
     void TearDown() override {
         if (session) {
