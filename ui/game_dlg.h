@@ -106,6 +106,15 @@ class CGameDlg : public GameState, public LaunchParams {
   private:
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
+
+    // Placement helpers (placement/drop.cpp, placement/random_placement.cpp).
+    // Drops every flagged ship; false when one found no room and went back
+    // to where it lay before.
+    bool DropFlaggedShips(int32_t x, int32_t y);
+    // Lays a ship on the own board along the run that starts at `first`.
+    void LayShip(int ship, CellPair first, bool horizontal);
+    // One random try for a ship: three draws and a drop; true when it landed.
+    bool DropShipAtRandom(int ship);
     void Repaint() { m_platform.Invalidate(); }
 
     IGamePlatform& m_platform;
