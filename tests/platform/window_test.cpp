@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "host/catalogue.h"
 #include "host/host_text.h"
 #include "platform/qt_board_surface.h"
 #include "platform/qt_chat_edit.h"
@@ -242,6 +243,29 @@ TEST_F(Window, SelectingEntriesBlocksAndUnblocksTheTarget) {
         // Typing goes on in the chat input.
         EXPECT_EQ(QApplication::focusWidget(), session->window.ChatInput());
     }
+}
+
+TEST_F(Window, AStartFromTheHostFillsTheListAndLeavesTheTargetBlocked) {
+    Launch("0 5 tag Bob");
+    dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob", "Cat"}));
+    ASSERT_EQ(players()->count(), 3);
+    EXPECT_EQ(players()->item(2)->text(), "Cat");
+    EXPECT_EQ(players()->currentRow(), 0);
+    EXPECT_TRUE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(Frame().pixel(320, 20), Rgb(0, 0, 100));
+
+    ClickEntry(0);
+    EXPECT_FALSE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(Frame().pixel(320, 20), Rgb(0, 0, 255));
+}
+
+TEST_F(Window, APressOnTheTargetGridFiresDuringTheBattle) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    // Row 2, column 3 of Ann's board.
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, QPoint(316 + 16 * 3 + 8, 16 + 16 * 2 + 8));
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(posts.back(), ComposeEnvelope("tag", BuildCommand(CommandFire("Ann", 2, 3))));
 }
 
 TEST_F(Window, EnterInTheChatInputSendsOnceAndClearsIt) {
