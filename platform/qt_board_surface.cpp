@@ -65,6 +65,9 @@ void BoardSurface::SetAiming(bool aiming) {
 }
 
 void BoardSurface::paintEvent(QPaintEvent*) {
+    // The pointer moves set the cursor at once; a change without a move (a
+    // reset, say) shows here, as the platform's cursor query would.
+    SetAiming(m_dlg.OnSetCursor());
     // Composed off screen, put on the screen in one block.
     const QImage& frame = ComposeFrame();
     QPainter painter(this);

@@ -331,6 +331,13 @@ TEST_F(Window, TheAimingCursorFollowsTheHoverAtOnce) {
     QTest::mouseMove(surface(), QPoint(316, 100));
     EXPECT_FALSE(dlg().m_bHoverTarget);
     EXPECT_EQ(surface()->cursor().shape(), Qt::ArrowCursor);
+
+    // A reset clears the flag without a move: the next paint shows it.
+    QTest::mouseMove(surface(), QPoint(400, 100));
+    ASSERT_EQ(surface()->cursor().shape(), Qt::CrossCursor);
+    dlg().ResetGame();
+    Frame();
+    EXPECT_EQ(surface()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(Window, CellsCarryTheirOwnBevels) {
