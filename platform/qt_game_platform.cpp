@@ -152,13 +152,18 @@ bool QtGamePlatform::WriteRegistryValue(const std::string& key, const std::strin
 }
 
 std::string QtGamePlatform::OwnProgramPath() const {
-    std::string path(PATH_MAX, '\0');
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0) {
-        return {};
+    // The registry value must hold the whole path, however long.
+    for (size_t size = PATH_MAX;; size *= 2) {
+        std::string path(size, '\0');
+        ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length <= 0) {
+            return {};
+        }
+        if (static_cast<size_t>(length) < size) {
+            path.resize(static_cast<size_t>(length));
+            return path;
+        }
     }
-    path.resize(static_cast<size_t>(length));
-    return path;
 }
 
 }  // namespace ironwake
