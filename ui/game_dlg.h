@@ -77,6 +77,9 @@ class CGameDlg : public GameState, public LaunchParams {
     void OnClose();
     void OnSoundOn();
 
+    // The target grid is the own grid moved right by this many pixels.
+    static constexpr int32_t TARGET_OFFSET_X = 300;
+
     // Rendering (ui/paint.cpp): composes the whole frame of a client area of
     // width by height pixels.
     void OnPaint(ICanvas& canvas, int width, int height, bool iconic) const;
