@@ -1,0 +1,22 @@
+#include "tools/resgen/resource_set.h"
+
+#include "res/resource_files.h"
+#include "tools/resgen/bmp_file.h"
+#include "tools/resgen/mark_pictures.h"
+#include "tools/resgen/ship_pictures.h"
+
+namespace ironwake::resgen {
+
+ResourceSet BuildResources() {
+    ResourceSet files;
+    for (int i = 0; i < kShipCount; ++i) {
+        files[PictureFile(IDB_SHIP_HORIZONTAL + i)] = EncodeBmp4(DrawShipAcross(i));
+        files[PictureFile(IDB_SHIP_VERTICAL + i)] = EncodeBmp4(DrawShipDown(i));
+    }
+    files[PictureFile(IDB_HIT)] = EncodeBmp4(DrawHitMark());
+    files[PictureFile(IDB_MISS)] = EncodeBmp4(DrawMissMark());
+    files[PictureFile(IDB_WRECK)] = EncodeBmp4(DrawWreckMark());
+    return files;
+}
+
+}  // namespace ironwake::resgen
