@@ -10,7 +10,7 @@ namespace ironwake {
 
 inline constexpr int kShipCount = 5;
 inline constexpr std::array<int, 3> kMarkPictureIds = {IDB_HIT, IDB_MISS, IDB_WRECK};
-inline constexpr std::array<int, 6> kWaveIds = {IDW_DROP, IDW_SHOT,  IDW_MISS,
+inline constexpr std::array<int, 6> kWaveIds = {IDW_DROP, IDW_SHOT, IDW_MISS,
                                                 IDW_HIT,  IDW_SUNK, IDW_INCOMING};
 
 inline bool IsShipPicture(int id) {

@@ -26,8 +26,8 @@ CursorPixels DrawAimingCursor() {
     int y = 0;
     int error = 1 - kRadius;
     while (x >= y) {
-        for (auto [dx, dy] : {std::pair{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x},
-                              {y, -x}, {x, -y}}) {
+        for (auto [dx, dy] :
+             {std::pair{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}}) {
             mark(kCentre + dx, kCentre + dy);
         }
         ++y;

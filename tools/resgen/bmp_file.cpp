@@ -23,8 +23,8 @@ void PutPalette(Bytes& out) {
     }
 }
 
-void PutInfoHeader(Bytes& out, int width, int storedHeight, int bitsPerPixel,
-                   uint32_t imageBytes, int coloursUsed) {
+void PutInfoHeader(Bytes& out, int width, int storedHeight, int bitsPerPixel, uint32_t imageBytes,
+                   int coloursUsed) {
     PutLe32(out, kInfoHeaderBytes);
     PutLe32(out, static_cast<uint32_t>(width));
     PutLe32(out, static_cast<uint32_t>(storedHeight));

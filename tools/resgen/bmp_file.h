@@ -9,8 +9,8 @@ namespace ironwake::resgen {
 // cursors store it.
 void PutPalette(Bytes& out);
 // BITMAPINFOHEADER of a 4-bit picture; `storedHeight` is doubled in icons.
-void PutInfoHeader(Bytes& out, int width, int storedHeight, int bitsPerPixel,
-                   uint32_t imageBytes, int coloursUsed);
+void PutInfoHeader(Bytes& out, int width, int storedHeight, int bitsPerPixel, uint32_t imageBytes,
+                   int coloursUsed);
 // Rows bottom-up, two pixels a byte (high nibble first), each row padded to 4 bytes.
 void PutPixels4(Bytes& out, const IndexedImage& image);
 

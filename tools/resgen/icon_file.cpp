@@ -43,9 +43,8 @@ Bytes IconImage(const IndexedImage& image) {
             }
         }
     }
-    const uint32_t pixelBytes =
-        ((static_cast<uint32_t>(image.Width()) * 4 + 31) / 32) * 4 *
-        static_cast<uint32_t>(image.Height());
+    const uint32_t pixelBytes = ((static_cast<uint32_t>(image.Width()) * 4 + 31) / 32) * 4 *
+                                static_cast<uint32_t>(image.Height());
     const uint32_t maskBytes = MaskRowBytes(image.Width()) * static_cast<uint32_t>(image.Height());
     Bytes out;
     PutInfoHeader(out, image.Width(), 2 * image.Height(), 4, pixelBytes + maskBytes, 0);

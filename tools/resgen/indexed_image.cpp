@@ -6,7 +6,8 @@
 namespace ironwake::resgen {
 
 IndexedImage::IndexedImage(int width, int height, uint8_t fill)
-    : m_width(width), m_height(height),
+    : m_width(width),
+      m_height(height),
       m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
 
 namespace {
@@ -71,14 +72,13 @@ IndexedImage IndexedImage::FromArt(std::initializer_list<std::string_view> rows)
 }
 
 uint8_t IndexedImage::At(int x, int y) const {
-    return m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) +
-                    static_cast<size_t>(x)];
+    return m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
 }
 
 void IndexedImage::Set(int x, int y, uint8_t colour) {
     if (Contains(x, y)) {
-        m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) +
-                 static_cast<size_t>(x)] = colour;
+        m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] =
+            colour;
     }
 }
 

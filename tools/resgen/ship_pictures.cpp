@@ -16,12 +16,12 @@ constexpr int kCentre = 8;  // the keel line runs between rows 7 and 8
 // The outline of a hull seen from above: a pointed bow that swells to the
 // full beam, straight sides, and a stern that narrows to a flat transom.
 struct HullShape {
-    int bow;          // first column of the hull
-    int bowLength;    // columns from the bow's tip to the full beam
-    double beam;      // half the hull's width at its widest, in pixels
-    int sternStart;   // first column where the stern begins to narrow
-    int stern;        // last column of the hull
-    double transom;   // half width at the stern, in pixels
+    int bow;                // first column of the hull
+    int bowLength;          // columns from the bow's tip to the full beam
+    double beam;            // half the hull's width at its widest, in pixels
+    int sternStart;         // first column where the stern begins to narrow
+    int stern;              // last column of the hull
+    double transom;         // half width at the stern, in pixels
     double fineness = 0.8;  // below 1 the bow swells quickly; a submarine's is blunt
 };
 
@@ -57,39 +57,23 @@ void DrawHull(IndexedImage& ship, const HullShape& hull, uint8_t deck) {
 // Gun houses seen from above, bow side to the left: a round-backed dark block
 // with its barrels ('k') reaching forward. '_' leaves the deck as it is.
 IndexedImage SmallTurret() {
-    return IndexedImage::FromArt({"___dd_",
-                                  "kkkddd",
-                                  "kkkddd",
-                                  "___dd_"});
+    return IndexedImage::FromArt({"___dd_", "kkkddd", "kkkddd", "___dd_"});
 }
 
 IndexedImage MediumTurret() {
-    return IndexedImage::FromArt({"_____dd_",
-                                  "____dddd",
-                                  "kkkkdddd",
-                                  "kkkkdddd",
-                                  "____dddd",
-                                  "_____dd_"});
+    return IndexedImage::FromArt(
+        {"_____dd_", "____dddd", "kkkkdddd", "kkkkdddd", "____dddd", "_____dd_"});
 }
 
 // Three barrels: the Command Ship's main guns.
 IndexedImage LargeTurret() {
-    return IndexedImage::FromArt({"______ddd_",
-                                  "kkkkkddddd",
-                                  "_____ddddd",
-                                  "kkkkkddddd",
-                                  "_____ddddd",
-                                  "kkkkkddddd",
-                                  "______ddd_"});
+    return IndexedImage::FromArt({"______ddd_", "kkkkkddddd", "_____ddddd", "kkkkkddddd",
+                                  "_____ddddd", "kkkkkddddd", "______ddd_"});
 }
 
 // An aircraft parked on the flight deck, nose to the left.
 IndexedImage Aircraft() {
-    return IndexedImage::FromArt({"__g___",
-                                  "__gg_g",
-                                  "gggggg",
-                                  "__gg_g",
-                                  "__g___"});
+    return IndexedImage::FromArt({"__g___", "__gg_g", "gggggg", "__gg_g", "__g___"});
 }
 
 IndexedImage Mirrored(const IndexedImage& art) {

@@ -42,7 +42,8 @@ Signal Splash(double rate, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / rate;
         body.Tune(900.0 + 700.0 * Decay(t, 0.15), 0.8);
-        double v = 0.5 * Attack(t, 0.003) * Decay(t, 0.06) * plop.Next(60.0 + 160.0 * Decay(t, 0.12));
+        double v =
+            0.5 * Attack(t, 0.003) * Decay(t, 0.06) * plop.Next(60.0 + 160.0 * Decay(t, 0.12));
         v += 1.4 * Attack(t, 0.008) * Decay(t, 0.22) * body.Process(noise.White());
         v += 0.3 * Attack(t, 0.03) * Decay(t, 0.35) * spray.Process(noise.White());
         v += 0.5 * Decay(t, 0.6) * (0.6 + 0.4 * Sin(2.0 * kPi * 1.7 * t)) *
@@ -95,7 +96,7 @@ Signal Gun(double rate, size_t n) {
     }
     SoftLimit(out, 2.5);
     Normalise(out, 0.95);
-    FadeEdges(out, rate, 0.0, 0.4);
+    FadeEdges(out, rate, 0.002, 0.4);
     return out;
 }
 
@@ -113,7 +114,8 @@ Signal Miss(double rate, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double fall = t / 0.28;
-        double v = 0.8 * Attack(t, 0.002) * Decay(t, 0.09) * whump.Next(55.0 + 90.0 * Decay(t, 0.05));
+        double v =
+            0.8 * Attack(t, 0.002) * Decay(t, 0.09) * whump.Next(55.0 + 90.0 * Decay(t, 0.05));
         v += 0.8 * Decay(t, 0.06) * impact.Process(noise.White());
         v += 1.2 * Attack(t, 0.02) * Decay(t, 0.25) * column.Process(noise.White());
         v += 0.7 * fall * fall * Exp(2.0 - 2.0 * fall) * spray.Process(noise.White());
@@ -178,7 +180,7 @@ Signal Explosion(double rate, size_t n) {
     AddCrackle(out, rate, noise, 90, 0.05, 3.0, 0.5);
     SoftLimit(out, 2.5);
     Normalise(out, 0.95);
-    FadeEdges(out, rate, 0.0, 0.5);
+    FadeEdges(out, rate, 0.002, 0.5);
     return out;
 }
 
@@ -222,7 +224,8 @@ Signal Whistle(double rate, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double x = t / length;
-        const double pitch = (700.0 + 1500.0 * Decay(t, 0.7)) * (1.0 + 0.004 * Sin(2.0 * kPi * 6.0 * t));
+        const double pitch =
+            (700.0 + 1500.0 * Decay(t, 0.7)) * (1.0 + 0.004 * Sin(2.0 * kPi * 6.0 * t));
         breath.Tune(pitch, 12.0);
         const double near = 0.25 + 0.75 * x * std::sqrt(x);
         out[i] = near * (0.8 * tone.Next(pitch) + 1.8 * breath.Process(noise.White()));
@@ -236,16 +239,17 @@ Signal Whistle(double rate, size_t n) {
 
 const std::vector<SoundSpec>& SoundSpecs() {
     static const std::vector<SoundSpec> specs = {
-        {IDW_DROP, 8000, 1778, Splash},    {IDW_SHOT, 8000, 3932, Gun},
-        {IDW_MISS, 8000, 1161, Miss},      {IDW_HIT, 8000, 4178, Explosion},
-        {IDW_SUNK, 8000, 2711, Sinking},   {IDW_INCOMING, 5500, 1881, Whistle},
+        {IDW_DROP, 8000, 1778, Splash},  {IDW_SHOT, 8000, 3932, Gun},
+        {IDW_MISS, 8000, 1161, Miss},    {IDW_HIT, 8000, 4178, Explosion},
+        {IDW_SUNK, 8000, 2711, Sinking}, {IDW_INCOMING, 5500, 1881, Whistle},
     };
     return specs;
 }
 
 size_t SampleCount(const SoundSpec& spec) {
     // whole numbers only, so the count is rounded the same way everywhere
-    return static_cast<size_t>((static_cast<long long>(spec.rate) * spec.milliseconds + 500) / 1000);
+    return static_cast<size_t>((static_cast<long long>(spec.rate) * spec.milliseconds + 500) /
+                               1000);
 }
 
 }  // namespace ironwake::resgen
