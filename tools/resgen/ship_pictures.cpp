@@ -56,25 +56,51 @@ void DrawHull(IndexedImage& ship, const HullShape& hull, uint8_t deck) {
 
 // Gun houses seen from above, bow side to the left: a round-backed dark block
 // with its barrels ('k') reaching forward. '_' leaves the deck as it is.
+// clang-format off
 IndexedImage SmallTurret() {
-    return IndexedImage::FromArt({"___dd_", "kkkddd", "kkkddd", "___dd_"});
+    return IndexedImage::FromArt({
+        "___dd_",
+        "kkkddd",
+        "kkkddd",
+        "___dd_",
+    });
 }
 
 IndexedImage MediumTurret() {
-    return IndexedImage::FromArt(
-        {"_____dd_", "____dddd", "kkkkdddd", "kkkkdddd", "____dddd", "_____dd_"});
+    return IndexedImage::FromArt({
+        "_____dd_",
+        "____dddd",
+        "kkkkdddd",
+        "kkkkdddd",
+        "____dddd",
+        "_____dd_",
+    });
 }
 
 // Three barrels: the Command Ship's main guns.
 IndexedImage LargeTurret() {
-    return IndexedImage::FromArt({"______ddd_", "kkkkkddddd", "_____ddddd", "kkkkkddddd",
-                                  "_____ddddd", "kkkkkddddd", "______ddd_"});
+    return IndexedImage::FromArt({
+        "______ddd_",
+        "kkkkkddddd",
+        "_____ddddd",
+        "kkkkkddddd",
+        "_____ddddd",
+        "kkkkkddddd",
+        "______ddd_",
+    });
 }
 
 // An aircraft parked on the flight deck, nose to the left.
 IndexedImage Aircraft() {
-    return IndexedImage::FromArt({"__g___", "__gg_g", "gggggg", "__gg_g", "__g___"});
+    return IndexedImage::FromArt({
+        "__g___",
+        "__gg_g",
+        "gggggg",
+        "__gg_g",
+        "__g___",
+    });
 }
+// clang-format on
 
 IndexedImage Mirrored(const IndexedImage& art) {
     IndexedImage turned(art.Width(), art.Height(), 0);
