@@ -55,13 +55,13 @@ std::optional<CursorPicture> DecodeMonochromeCursor(const QByteArray& file) {
 
     auto bit = [&](qsizetype mask, int x, int y) {
         const qsizetype at = mask + (height - 1 - y) * rowBytes + x / 8;  // rows bottom-up
-        return (static_cast<uint8_t>(file[at]) >> (7 - x % 8)) & 1u;
+        return ((static_cast<unsigned>(static_cast<uint8_t>(file[at])) << (x % 8)) & 0x80u) != 0;
     };
     std::vector<Mix> mix(static_cast<size_t>(width * height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const bool keep = bit(andAt, x, y) != 0;
-            const bool flip = bit(xorAt, x, y) != 0;
+            const bool keep = bit(andAt, x, y);
+            const bool flip = bit(xorAt, x, y);
             mix[static_cast<size_t>(y * width + x)] =
                 keep ? (flip ? Mix::Inverted : Mix::Screen) : (flip ? Mix::White : Mix::Black);
         }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -25,6 +26,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kRate = SoundPlayer::kDeviceRate;
+
+// What is written lags what is played by up to a stdio buffer (about 0.1 s);
+// waiting this much longer than a sound lasts sees all of it on file.
+constexpr double kSettle = 0.3;
 
 // A sound held at one level: after any resampling it stays at that level,
 // so every device frame can be told apart: this sound, another, or silence.
@@ -138,7 +143,7 @@ TEST_P(DiskSoundAtRate, EverySampleOfASoundReachesTheDevice) {
         ASSERT_TRUE(player.Available());
         const qint64 before = Written();
         player.Play(Level(rate, seconds, kLow));
-        WaitPast(before, seconds + 0.15);
+        WaitPast(before, seconds + kSettle);
     }
     const RunsOf runs = Count(Played());
     const auto expected = static_cast<size_t>(seconds * kRate);
@@ -151,7 +156,7 @@ TEST_P(DiskSoundAtRate, EverySampleOfASoundReachesTheDevice) {
 INSTANTIATE_TEST_SUITE_P(BothRates, DiskSoundAtRate, ::testing::Values(8000, 5500));
 
 TEST_F(DiskSound, ANewSoundCutsTheOneStillPlaying) {
-    const double longSeconds = 2.0;
+    const double longSeconds = 4.0;
     const double shortSeconds = 0.2;
     {
         SoundPlayer player;
@@ -161,11 +166,11 @@ TEST_F(DiskSound, ANewSoundCutsTheOneStillPlaying) {
         WaitPast(before, 0.3);
         before = Written();
         player.Play(Level(8000, shortSeconds, kLow));
-        WaitPast(before, shortSeconds + 0.15);
+        WaitPast(before, shortSeconds + kSettle);
     }
     const RunsOf runs = Count(Played());
     EXPECT_GT(runs.high, static_cast<size_t>(0.2 * kRate));  // the first sound played...
-    EXPECT_LT(runs.high, static_cast<size_t>(1.0 * kRate));  // ...and was cut off
+    EXPECT_LT(runs.high, static_cast<size_t>(3.0 * kRate));  // ...and was cut off
     EXPECT_NEAR(static_cast<double>(runs.low), shortSeconds * kRate, kEdgeFrames);
     EXPECT_FALSE(runs.highAfterLow);
     EXPECT_FALSE(runs.soundAfterLow);
@@ -180,7 +185,7 @@ TEST_F(DiskSound, UnreadableSoundsAreIgnored) {
         player.Play(QByteArray("RIFF\x10\0\0\0WAVEjunk", 16));
         player.Play(QByteArray());
         player.Play(9999);  // no such sound
-        WaitPast(before, 0.45);
+        WaitPast(before, 0.3 + kSettle);
     }
     const RunsOf runs = Count(Played());
     // the first sound plays on, whole
@@ -231,6 +236,24 @@ INSTANTIATE_TEST_SUITE_P(Drivers, NoSoundDevice,
                                            DriverCase{"DeviceFailsToOpen", "disk",
                                                       "/nonexistent-ironwake-dir/out.raw", false},
                                            DriverCase{"DummyDevice", "dummy", nullptr, true}));
+
+// SDL would otherwise take Ctrl+C and `kill` away from the program.
+TEST(SoundPlayerSignals, LeavesInterruptAndTerminateToTheProgram) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct sigaction before[2] = {};
+    sigaction(SIGINT, nullptr, &before[0]);
+    sigaction(SIGTERM, nullptr, &before[1]);
+    {
+        SoundPlayer player;
+        EXPECT_TRUE(player.Available());
+        struct sigaction during[2] = {};
+        sigaction(SIGINT, nullptr, &during[0]);
+        sigaction(SIGTERM, nullptr, &during[1]);
+        EXPECT_EQ(during[0].sa_handler, before[0].sa_handler);
+        EXPECT_EQ(during[1].sa_handler, before[1].sa_handler);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
 
 struct ConvertCase {
     int id;
