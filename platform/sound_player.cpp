@@ -48,18 +48,18 @@ QByteArray SoundPlayer::ConvertForDevice(const QByteArray& wav) {
     if (wav.isEmpty()) {
         return {};
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* samples = nullptr;
     Uint32 length = 0;
     SDL_RWops* source = SDL_RWFromConstMem(wav.constData(), static_cast<int>(wav.size()));
-    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &samples, &length) == nullptr) {
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &format, &samples, &length) == nullptr) {
         return {};
     }
     // One whole-buffer conversion: it keeps every sample, where a one-shot
     // audio stream would drop the tail of each sound.
     SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                         1, kDeviceRate);
+    const int needed = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq,
+                                         AUDIO_S16SYS, 1, kDeviceRate);
     QByteArray converted;
     if (needed == 0) {
         converted =

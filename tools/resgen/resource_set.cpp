@@ -26,7 +26,7 @@ ResourceSet BuildResources() {
     const IndexedImage small = DrawIcon16();
     files[kGameIconFile] = EncodeIcon({&large, &small});
     files[kDesktopIconFile] = EncodePng(large.Scaled(2));
-    for (const SoundSpec& sound : SoundSpecs()) {
+    for (const SoundRecipe& sound : SoundRecipes()) {
         files[WaveFile(sound.id)] =
             EncodeWave8(sound.make(sound.rate, SampleCount(sound)), sound.rate);
     }

@@ -237,18 +237,18 @@ Signal Whistle(double rate, size_t n) {
 
 }  // namespace
 
-const std::vector<SoundSpec>& SoundSpecs() {
-    static const std::vector<SoundSpec> specs = {
+const std::vector<SoundRecipe>& SoundRecipes() {
+    static const std::vector<SoundRecipe> recipes = {
         {IDW_DROP, 8000, 1778, Splash},  {IDW_SHOT, 8000, 3932, Gun},
         {IDW_MISS, 8000, 1161, Miss},    {IDW_HIT, 8000, 4178, Explosion},
         {IDW_SUNK, 8000, 2711, Sinking}, {IDW_INCOMING, 5500, 1881, Whistle},
     };
-    return specs;
+    return recipes;
 }
 
-size_t SampleCount(const SoundSpec& spec) {
+size_t SampleCount(const SoundRecipe& recipe) {
     // whole numbers only, so the count is rounded the same way everywhere
-    return static_cast<size_t>((static_cast<long long>(spec.rate) * spec.milliseconds + 500) /
+    return static_cast<size_t>((static_cast<long long>(recipe.rate) * recipe.milliseconds + 500) /
                                1000);
 }
 

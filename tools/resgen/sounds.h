@@ -7,14 +7,14 @@
 
 namespace ironwake::resgen {
 
-struct SoundSpec {
+struct SoundRecipe {
     int id;            // wave resource number
     int rate;          // samples a second
     int milliseconds;  // length; the sample count is rounded to the nearest
     Signal (*make)(double rate, size_t samples);
 };
 
-const std::vector<SoundSpec>& SoundSpecs();
-size_t SampleCount(const SoundSpec& spec);
+const std::vector<SoundRecipe>& SoundRecipes();
+size_t SampleCount(const SoundRecipe& recipe);
 
 }  // namespace ironwake::resgen
