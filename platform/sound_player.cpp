@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/resource_loader.h"
 
@@ -45,7 +46,7 @@ SoundPlayer::~SoundPlayer() {
 }
 
 QByteArray SoundPlayer::ConvertForDevice(const QByteArray& wav) {
-    if (wav.isEmpty()) {
+    if (wav.isEmpty() || wav.size() > std::numeric_limits<int>::max()) {
         return {};
     }
     SDL_AudioSpec format;

@@ -112,10 +112,11 @@ IndexedImage Mirrored(const IndexedImage& art) {
     return turned;
 }
 
-// Places a turret with its gun house's front column at `x`.
+// Places a turret with the front of its gun house at column `x`.
 void DrawTurret(IndexedImage& ship, const IndexedImage& art, int x, bool facesBow) {
     int reach = 0;
-    while (art.At(reach, art.Height() / 2 - 1) == kBlack || art.At(reach, 1) == kBlack) {
+    while (reach < art.Width() &&
+           (art.At(reach, art.Height() / 2 - 1) == kBlack || art.At(reach, 1) == kBlack)) {
         ++reach;
     }
     const int top = kCentre - art.Height() / 2;
@@ -207,7 +208,6 @@ IndexedImage Carrier() {
     ship.HLine(60, 75, 12, kLightGrey);
     ship.VLine(75, 9, 12, kLightGrey);
     // two lifts let into the deck
-    DrawBlock(ship, 22, 27, 0);
     ship.FillRect(22, 10, 27, 13, kBlack);
     ship.FillRect(23, 11, 26, 12, kDarkGrey);
     ship.FillRect(64, 2, 69, 5, kBlack);
