@@ -1,0 +1,97 @@
+#include "bot/bot_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace ironwake::bot {
+namespace {
+
+struct EnvironmentCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    BotLevel level;
+    int delayMs;
+    int roomSize;
+    int leaveAfterMs;
+    size_t problems;
+};
+
+class EnvironmentCases : public ::testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(EnvironmentCases, SetWhatIsUsableAndReportTheRest) {
+    const EnvironmentCase& c = GetParam();
+    BotSettings settings;
+    std::vector<std::string> problems;
+    ReadBotEnvironment(
+        [&](const char* name) {
+            auto it = c.environment.find(name);
+            return it == c.environment.end() ? nullptr : it->second.c_str();
+        },
+        settings, problems);
+    EXPECT_EQ(settings.level, c.level);
+    EXPECT_EQ(settings.shotDelayMs, c.delayMs);
+    EXPECT_EQ(settings.roomSize, c.roomSize);
+    EXPECT_EQ(settings.leaveAfterGameMs, c.leaveAfterMs);
+    EXPECT_EQ(problems.size(), c.problems);
+    for (const std::string& problem : problems) {
+        EXPECT_NE(problem.find("IRONWAKE_BOT_"), std::string::npos) << problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnvironmentCases,
+    ::testing::Values(EnvironmentCase{"Defaults", {}, BotLevel::Hard, 800, 0, -1, 0},
+                      EnvironmentCase{"EmptyIsUnset",
+                                      {{"IRONWAKE_BOT_LEVEL", ""}, {"IRONWAKE_BOT_DELAY_MS", ""}},
+                                      BotLevel::Hard,
+                                      800,
+                                      0,
+                                      -1,
+                                      0},
+                      EnvironmentCase{"AllSet",
+                                      {{"IRONWAKE_BOT_LEVEL", "Easy"},
+                                       {"IRONWAKE_BOT_DELAY_MS", "0"},
+                                       {"IRONWAKE_BOT_ROOM_SIZE", "5"},
+                                       {"IRONWAKE_BOT_LEAVE_AFTER_MS", "2500"}},
+                                      BotLevel::Easy,
+                                      0,
+                                      5,
+                                      2500,
+                                      0},
+                      EnvironmentCase{"NormalInCapitals",
+                                      {{"IRONWAKE_BOT_LEVEL", "NORMAL"}},
+                                      BotLevel::Normal,
+                                      800,
+                                      0,
+                                      -1,
+                                      0},
+                      EnvironmentCase{"Unusable",
+                                      {{"IRONWAKE_BOT_LEVEL", "expert"},
+                                       {"IRONWAKE_BOT_DELAY_MS", "-5"},
+                                       {"IRONWAKE_BOT_ROOM_SIZE", "51"},
+                                       {"IRONWAKE_BOT_LEAVE_AFTER_MS", "soon"},
+                                       {"IRONWAKE_BOT_SEED", "12x"}},
+                                      BotLevel::Hard,
+                                      800,
+                                      0,
+                                      -1,
+                                      5},
+                      EnvironmentCase{"DelayWithTrailingText",
+                                      {{"IRONWAKE_BOT_DELAY_MS", "800ms"}},
+                                      BotLevel::Hard,
+                                      800,
+                                      0,
+                                      -1,
+                                      1},
+                      EnvironmentCase{"DelayBeyondAMinute",
+                                      {{"IRONWAKE_BOT_DELAY_MS", "60001"}},
+                                      BotLevel::Hard,
+                                      800,
+                                      0,
+                                      -1,
+                                      1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ironwake::bot
