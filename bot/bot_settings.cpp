@@ -87,6 +87,13 @@ void ReadBotEnvironment(const std::function<const char*(const char*)>& lookup,
             refuse("IRONWAKE_BOT_LEAVE_AFTER_MS", *text, "-1 or a number of milliseconds");
         }
     }
+    if (auto text = value("IRONWAKE_BOT_PAUSE_MS")) {
+        if (auto ms = ReadNumber(*text, 0, kMaxDelayMs)) {
+            settings.judgementPauseMs = static_cast<int>(*ms);
+        } else {
+            refuse("IRONWAKE_BOT_PAUSE_MS", *text, "a number of milliseconds from 0 to 60000");
+        }
+    }
     if (auto text = value("IRONWAKE_BOT_SEED")) {
         uint64_t seed = 0;
         const char* end = text->data() + text->size();

@@ -27,6 +27,9 @@ struct BotSettings {
     // After the game, leave the room this long after the winner line; -1
     // stays until every other member has left.
     int leaveAfterGameMs = -1;
+    // The pause of a shot judgement on the headless platform; -1 keeps the
+    // game's own. Shorter only for rooms nobody watches, such as tests.
+    int judgementPauseMs = -1;
 };
 
 // "easy", "normal" or "hard", letters in any case.
@@ -34,7 +37,8 @@ std::optional<BotLevel> ParseBotLevel(std::string_view text);
 const char* BotLevelName(BotLevel level);
 
 // Overrides `settings` with IRONWAKE_BOT_LEVEL, IRONWAKE_BOT_DELAY_MS,
-// IRONWAKE_BOT_ROOM_SIZE, IRONWAKE_BOT_LEAVE_AFTER_MS and IRONWAKE_BOT_SEED,
+// IRONWAKE_BOT_ROOM_SIZE, IRONWAKE_BOT_LEAVE_AFTER_MS, IRONWAKE_BOT_PAUSE_MS
+// and IRONWAKE_BOT_SEED,
 // read through `lookup` (null or empty: not set). A value that cannot be used
 // leaves its setting alone and adds a line to `problems`.
 void ReadBotEnvironment(const std::function<const char*(const char*)>& lookup,

@@ -40,7 +40,8 @@ void HeadlessPlatform::PumpMessagesFor(int milliseconds) {
     // default kind may end it early.
     QEventLoop pause;
     m_pauses.push_back(&pause);
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+    QTimer::singleShot(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : milliseconds, Qt::PreciseTimer,
+                       &pause, &QEventLoop::quit);
     pause.exec();
     m_pauses.pop_back();
 }

@@ -22,6 +22,10 @@ class HeadlessPlatform final : public IGamePlatform {
     // event loop is left with that status.
     std::function<void(int)> onEnd;
 
+    // A pause of this length in place of every one the game asks for; -1
+    // keeps the game's own.
+    void SetPauseOverride(int milliseconds) { m_pauseOverrideMs = milliseconds; }
+
     bool Ended() const { return m_ended; }
     int ExitStatus() const { return m_exitStatus; }
     HostTrace& Trace() { return m_trace; }
@@ -55,6 +59,7 @@ class HeadlessPlatform final : public IGamePlatform {
     HostTrace m_trace;
     std::string m_chatInput;
     std::vector<QEventLoop*> m_pauses;  // innermost last
+    int m_pauseOverrideMs = -1;
     bool m_ended = false;
     int m_exitStatus = 0;
 };

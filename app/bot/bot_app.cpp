@@ -55,6 +55,9 @@ Environment:
                                has come in for 3 seconds)
   IRONWAKE_BOT_LEAVE_AFTER_MS  leave the room this long after the game
                                (default: once everyone else has left)
+  IRONWAKE_BOT_PAUSE_MS        the pause before judging a shot at this player
+                               (default the game's own 2000; shorter only
+                               for rooms that nobody watches, such as tests)
   IRONWAKE_BOT_SEED            a fixed seed, for a repeatable player
   IRONWAKE_TRACE=1             the game's log, the host texts and the final
                                boards on standard error
@@ -85,6 +88,7 @@ int CBotApp::Run() {
 
     QCoreApplication application(m_qtArgc, m_qtArgv.data());
     HeadlessPlatform platform;
+    platform.SetPauseOverride(settings.judgementPauseMs);
     CGameDlg dlg(platform);
     QtBotTimer timer;
     bot::BotPlayer player(dlg, timer, settings);
