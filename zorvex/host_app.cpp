@@ -151,7 +151,8 @@ void HostApp::FinishWhenEmpty() {
     if (m_runner.Running() == 0) {
         m_grace.stop();
         m_link.Close();
-        QCoreApplication::exit(m_status);
+        // Queued: this may run before the event loop does.
+        QTimer::singleShot(0, this, [this] { QCoreApplication::exit(m_status); });
     }
 }
 

@@ -222,16 +222,18 @@ bool Relay::EnterGuest(const std::string& name, std::string& error) {
     return true;
 }
 
-bool Relay::LeaveGuest(const std::string& name, std::string& error) {
-    if (!IsGuest(name, error)) {
+bool Relay::LeaveGuest(const std::string& typed, std::string& error) {
+    std::string name;
+    if (!FindGuest(typed, name, error)) {
         return false;
     }
     m_room.Leave(name);
     return true;
 }
 
-bool Relay::SayAsGuest(const std::string& name, const std::string& text, std::string& error) {
-    if (!IsGuest(name, error)) {
+bool Relay::SayAsGuest(const std::string& typed, const std::string& text, std::string& error) {
+    std::string name;  // as it entered: the games compare it with what they were told
+    if (!FindGuest(typed, name, error)) {
         return false;
     }
     if (text.empty()) {
@@ -253,15 +255,18 @@ bool Relay::SayAsGuest(const std::string& name, const std::string& text, std::st
     return true;
 }
 
-bool Relay::IsGuest(const std::string& name, std::string& error) const {
-    if (LiveInstanceOf(name) != nullptr) {
-        error = Shown(name) + " plays in a game started here; end that game instead";
+bool Relay::FindGuest(const std::string& typed, std::string& name, std::string& error) const {
+    if (LiveInstanceOf(typed) != nullptr) {
+        error = Shown(typed) + " plays in a game started here; end that game instead";
         return false;
     }
-    if (!InRoom(name)) {
-        error = Shown(name) + " is not in the room";
+    auto it = std::find_if(m_members.begin(), m_members.end(),
+                           [&](const std::string& member) { return EqualsNoCase(member, typed); });
+    if (it == m_members.end()) {
+        error = Shown(typed) + " is not in the room";
         return false;
     }
+    name = *it;
     return true;
 }
 

@@ -73,7 +73,9 @@ class Relay : private RoomListener {
     // The instance of a member that has not ended, if any.
     const Instance* LiveInstanceOf(const std::string& name) const;
     bool InRoom(const std::string& name) const;
-    bool IsGuest(const std::string& name, std::string& error) const;
+    // The member without a game whose name is `typed` ignoring case, in the
+    // spelling it entered with.
+    bool FindGuest(const std::string& typed, std::string& name, std::string& error) const;
 
     Room& m_room;
     RelayOutput& m_out;
