@@ -61,7 +61,8 @@ int HostApp::Run() {
     }
     m_link.onText = [this](const std::string& text) { m_relay.OnHostText(text); };
     m_link.onDestinationGone = [this](int64_t to) {
-        if (m_unreachable.insert(to).second) {
+        // While the room closes its games go away one by one; that is no news.
+        if (!m_closing && m_unreachable.insert(to).second) {
             Note("window " + std::to_string(to) +
                  " cannot be reached; what is meant for it is dropped");
         }
@@ -76,7 +77,6 @@ int HostApp::Run() {
             Say("# console: type help for its commands");
         }
     }
-    FinishWhenEmpty();
     int status = QCoreApplication::exec();
     m_link.Close();
     return status;
