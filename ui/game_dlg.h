@@ -77,6 +77,9 @@ class CGameDlg : public GameState, public LaunchParams {
     void OnClose();
     void OnSoundOn();
 
+    // The target grid is the own grid moved right by this many pixels.
+    static constexpr int32_t TARGET_OFFSET_X = 300;
+
     // Rendering (ui/paint.cpp): composes the whole frame of a client area of
     // width by height pixels.
     void OnPaint(ICanvas& canvas, int width, int height, bool iconic) const;
@@ -103,6 +106,15 @@ class CGameDlg : public GameState, public LaunchParams {
   private:
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
+
+    // Placement helpers (placement/drop.cpp, placement/random_placement.cpp).
+    // Drops every flagged ship; false when one found no room and went back
+    // to where it lay before.
+    bool DropFlaggedShips(int32_t x, int32_t y);
+    // Lays a ship on the own board along the run that starts at `first`.
+    void LayShip(int ship, CellPair first, bool horizontal);
+    // One random try for a ship: three draws and a drop; true when it landed.
+    bool DropShipAtRandom(int ship);
     void Repaint() { m_platform.Invalidate(); }
 
     IGamePlatform& m_platform;

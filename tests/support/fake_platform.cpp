@@ -14,6 +14,9 @@ FakePlatform::FakePlatform() {
 
 bool FakePlatform::PostToHost(int32_t hostWnd, const std::string& text) {
     posts.push_back({hostWnd, text});
+    if (postResult && onPost) {
+        onPost(text);
+    }
     return postResult;
 }
 

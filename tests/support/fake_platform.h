@@ -92,6 +92,10 @@ class FakePlatform : public IGamePlatform {
     std::vector<RegistryWrite> registryWrites;
     std::string registryError;  // when not empty, writes fail with it
     std::string programPath = "/opt/ironwake/bin/ironwake";
+
+    // Runs for each accepted post, after it is recorded; a fake host takes
+    // the text from here.
+    std::function<void(const std::string&)> onPost;
 };
 
 }  // namespace ironwake::testing

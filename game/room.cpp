@@ -1,0 +1,62 @@
+#include <algorithm>
+
+#include "ui/game_dlg.h"
+
+namespace ironwake {
+
+void CGameDlg::OnHostRoomEnter(const std::string& /*sender*/, const std::string& payload) {
+    // Not on the roster until the next "start": mark 1, so nobody shoots at it.
+    m_listPlayers.Append(payload, 1);
+    m_platform.PlayerListChanged();
+    AppendLog(LOG_ROOM, payload + " entered the room.\r\n");
+}
+
+void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& payload) {
+    const int x = m_listPlayers.Find(payload);
+    if (x == PlayerList::kNone) {
+        AppendLog(LOG_ROOM, payload + " left the room.\r\n");
+        return;
+    }
+    const bool wasOut = m_listPlayers.Mark(x) == 1;
+    m_listPlayers.RemoveAt(x);
+    m_platform.PlayerListChanged();
+    AppendLog(LOG_ROOM, payload + " left the room.\r\n");
+
+    if (!m_bBattleOn || x >= m_nPlayers) {
+        return;
+    }
+    // Board k belongs to the player listed at k: close the gap the leaver left.
+    for (int k = x + 1; k < m_nPlayers; ++k) {
+        m_boards.CopyBoard(k, k - 1);
+    }
+    --m_nPlayers;
+    // The winner test counts "out" receipts against the roster size; a leaver
+    // already out must leave both.
+    if (wasOut && m_nOutCount > 0) {
+        --m_nOutCount;
+    }
+
+    // An instance whose own entry is gone watches from the first position
+    // past the roster: inside the store, never on turn.
+    const int own = m_listPlayers.Find(m_strPlayerName);
+    const int watcher = std::min(std::max(m_nPlayers, 0), BoardStore::kBoards - 1);
+    m_nOwnIndex =
+        static_cast<uint8_t>(own != PlayerList::kNone && own < m_nPlayers ? own : watcher);
+
+    // The turn stays with its holder; when the holder left, it passes to the
+    // next player still in the game.
+    int turn = m_nTurn;
+    if (x < turn) {
+        --turn;
+    }
+    if (turn >= m_nPlayers) {
+        turn = 0;
+    }
+    m_nTurn = static_cast<uint8_t>(turn);
+    if (m_listPlayers.Mark(m_nTurn) == 1) {
+        AdvanceTurn();
+    }
+    Repaint();
+}
+
+}  // namespace ironwake

@@ -1,0 +1,52 @@
+#pragma once
+// Starting and ending the real programs from a test.
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ironwake::testing {
+
+class ChildProcess {
+  public:
+    // Starts `argv[0]` with `argv` and the test's environment plus `env`.
+    ChildProcess(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& env);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    bool Running();
+    void Signal(int signo);
+    // Waits up to `ms`; returns the wait status, or -1 if it is still running.
+    int WaitFor(int ms);
+
+  private:
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+    int m_status = 0;
+};
+
+// A private X display for tests that need real windows: Xvfb on a free
+// display number, ended with the object.
+class VirtualDisplay {
+  public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    bool Ok() const { return m_ok; }
+    const std::string& Name() const { return m_name; }
+
+  private:
+    std::unique_ptr<ChildProcess> m_server;
+    std::string m_name;
+    bool m_ok = false;
+};
+
+// Runs a command without a shell and returns its standard output.
+std::string RunAndRead(const std::vector<std::string>& argv,
+                       const std::map<std::string, std::string>& env = {});
+
+}  // namespace ironwake::testing

@@ -1,0 +1,134 @@
+// The real program started the way the host starts it.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/host_text.h"
+#include "platform/datagram_endpoint.h"
+#include "platform/runtime_dir.h"
+#include "tests/e2e/child_process.h"
+#include "tests/platform/temp_dir.h"
+
+namespace ironwake {
+namespace {
+
+using testing::ChildProcess;
+using testing::TempDir;
+using testing::VirtualDisplay;
+
+const std::string FF(1, ENVELOPE_SEP);
+
+class LaunchedGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        runtimeDir = tmp / "rt";
+        mkdir(runtimeDir.c_str(), 0700);
+        std::string error;
+        ASSERT_TRUE(host.Bind(runtimeDir, kHostHandle, error)) << error;
+    }
+
+    std::unique_ptr<ChildProcess> Start(const std::string& owner, const std::string& name,
+                                        std::map<std::string, std::string> env = {}) {
+        env["ZORVEX_RUNTIME_DIR"] = runtimeDir;
+        env.emplace("QT_QPA_PLATFORM", "offscreen");
+        env["SDL_AUDIODRIVER"] = "dummy";
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{IRONWAKE_BINARY, owner, std::to_string(kHostHandle), "tag9",
+                                     name},
+            env);
+    }
+
+    // The next text the host receives, waiting up to `ms`.
+    std::optional<std::string> Receive(int ms) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            if (std::optional<std::string> text = host.ReceiveOne()) {
+                return text;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return std::nullopt;
+            }
+            pollfd p{host.ReadFd(), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left.count()));
+        }
+    }
+
+    std::string Endpoint(pid_t pid) const { return EndpointPath(runtimeDir, pid); }
+
+    static constexpr int64_t kHostHandle = 777;
+    TempDir tmp;
+    std::string runtimeDir;
+    DatagramEndpoint host;
+};
+
+TEST_F(LaunchedGame, OwnerIdentifiesAnnouncesResetsAndEndsCleanlyOnSigterm) {
+    auto game = Start("1", "alice");
+    const std::string prefix = "G" + FF + "tag9" + FF;
+    EXPECT_EQ(Receive(15000), prefix + "I" + FF + std::to_string(game->Pid()));
+    EXPECT_EQ(Receive(5000), prefix + "A" + FF + "Ironwake" + FF + " ");
+    EXPECT_EQ(Receive(5000), prefix + "C" + FF + "reset");
+    EXPECT_EQ(access(Endpoint(game->Pid()).c_str(), F_OK), 0);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(game->Running());
+    game->Signal(SIGTERM);
+    int status = game->WaitFor(10000);
+    ASSERT_NE(status, -1) << "the game did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_NE(access(Endpoint(game->Pid()).c_str(), F_OK), 0) << "endpoint left behind";
+    EXPECT_EQ(Receive(200), std::nullopt) << "nothing is sent on the way out";
+}
+
+TEST_F(LaunchedGame, OtherPlayerSendsOnlyIdentificationAndAnnouncement) {
+    auto game = Start("0", "-style");  // a name Qt would take for one of its options
+    const std::string prefix = "G" + FF + "tag9" + FF;
+    EXPECT_EQ(Receive(15000), prefix + "I" + FF + std::to_string(game->Pid()));
+    EXPECT_EQ(Receive(5000), prefix + "A" + FF + "Ironwake" + FF + " ");
+    EXPECT_EQ(Receive(700), std::nullopt);
+    EXPECT_TRUE(game->Running());
+
+    // The room relays a chat back: the game stays up and answers nothing.
+    ASSERT_TRUE(
+        host.Post(game->Pid(), "-style" + FF + "chat" + std::string(1, COMMAND_SEP) + "hi"));
+    EXPECT_EQ(Receive(300), std::nullopt);
+    EXPECT_TRUE(game->Running());
+}
+
+TEST_F(LaunchedGame, ClosingTheWindowEndsTheGameAndRemovesItsEndpoint) {
+    VirtualDisplay display;
+    if (!display.Ok()) {
+        GTEST_SKIP() << "no Xvfb";
+    }
+    auto game = Start("1", "alice", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
+    ASSERT_TRUE(Receive(15000).has_value());
+    std::string window =
+        testing::RunAndRead({"xdotool", "search", "--sync", "--pid", std::to_string(game->Pid()),
+                             "--name", "Ironwake for Zorvex"},
+                            {{"DISPLAY", display.Name()}});
+    ASSERT_FALSE(window.empty());
+    window = window.substr(0, window.find('\n'));
+    // Game menu, then Exit, by their mnemonics, as a player would.
+    testing::RunAndRead(
+        {"xdotool", "windowfocus", "--sync", window, "key", "--delay", "100", "alt+g", "x"},
+        {{"DISPLAY", display.Name()}});
+    int status = game->WaitFor(10000);
+    ASSERT_NE(status, -1) << "the game did not end on Exit";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_NE(access(Endpoint(game->Pid()).c_str(), F_OK), 0);
+    // Only the start-up traffic ever left the game.
+    int texts = 1;
+    while (Receive(200)) {
+        ++texts;
+    }
+    EXPECT_EQ(texts, 3);
+}
+
+}  // namespace
+}  // namespace ironwake

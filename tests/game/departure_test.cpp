@@ -1,0 +1,130 @@
+// A roster member leaves the room during the battle.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "tests/game/match_fixture.h"
+
+namespace ironwake {
+namespace {
+
+using namespace testing;
+
+const std::vector<std::string> kABCD = {"A", "B", "C", "D"};
+
+// Board p carries one miss at (p, p), so every board can be told apart.
+void MarkBoards(CGameDlg& dlg) {
+    for (int p = 0; p < 4; ++p) {
+        dlg.m_boards.SetCell(p, p, p, CELL_MISS);
+    }
+}
+
+struct DepartureCase {
+    const char* name;
+    std::string viewer;
+    std::string leaver;
+    int turn;
+    std::vector<int> outBefore;
+    int turnAfter;
+    int ownAfter;
+};
+
+void PrintTo(const DepartureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Departure : public ::testing::TestWithParam<DepartureCase> {};
+
+TEST_P(Departure, MovesBoardsOwnPositionAndTurn) {
+    const DepartureCase& c = GetParam();
+    Solo s(c.viewer);
+    s.Battle(kABCD);
+    MarkBoards(s.dlg);
+    for (int p : c.outBefore) {
+        s.Receive(kABCD[static_cast<size_t>(p)], "out" + std::to_string(p));
+    }
+    s.dlg.m_nTurn = static_cast<uint8_t>(c.turn);
+    s.Receive("[EXIT]", c.leaver);
+
+    const int x = c.leaver[0] - 'A';
+    EXPECT_EQ(s.dlg.m_nPlayers, 3);
+    EXPECT_EQ(s.dlg.m_nOwnIndex, c.ownAfter);
+    EXPECT_EQ(s.dlg.m_nTurn, c.turnAfter);
+    for (int k = 0; k < 3; ++k) {
+        // Board k now belongs to whoever is listed at k.
+        const int from = k < x ? k : k + 1;
+        EXPECT_EQ(s.dlg.m_boards.Cell(k, from, from), CELL_MISS) << "board " << k;
+        EXPECT_EQ(s.dlg.m_listPlayers.Text(k), kABCD[static_cast<size_t>(from)]);
+    }
+    EXPECT_EQ(s.dlg.m_boards.Cell(3, 3, 3), CELL_MISS);  // the last board keeps its contents
+    EXPECT_FALSE(s.dlg.m_bGameOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Battle, Departure,
+    ::testing::Values(DepartureCase{"b_leaves_d_moves_down", "D", "B", 0, {}, 0, 2},
+                      DepartureCase{"b_held_the_turn_c_takes_it", "C", "B", 1, {}, 1, 1},
+                      // Leavers before the holder: the holder keeps the turn.
+                      DepartureCase{"b_leaves_before_c", "A", "B", 2, {}, 1, 0},
+                      DepartureCase{"b_leaves_before_d", "A", "B", 3, {}, 2, 0},
+                      DepartureCase{"a_leaves_before_d", "D", "A", 3, {}, 2, 2},
+                      DepartureCase{"d_held_the_turn_and_sat_last", "A", "D", 3, {}, 0, 0},
+                      // A turn that lands on a player who is out passes on.
+                      DepartureCase{"b_held_the_turn_c_is_out", "A", "B", 1, {2}, 2, 0},
+                      DepartureCase{"d_held_the_turn_a_is_out", "C", "D", 3, {0}, 1, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Departure, OfTheOwnEntryLeavesAWatcherInsideTheStore) {
+    Solo b("B");
+    b.Battle(kABCD);
+    PlaceFleet(b.dlg, StandardFleet());
+    b.Receive("[EXIT]", "B");
+
+    EXPECT_EQ(b.dlg.m_nPlayers, 3);
+    EXPECT_EQ(b.dlg.m_nOwnIndex, 3);  // past the roster, never on turn
+    for (int shot = 0; shot < 6; ++shot) {
+        b.Receive("x", "status" + FE + std::to_string(shot % 3) + FE + "9" + FE + "9" + FE + "1");
+        EXPECT_NE(b.dlg.m_nTurn, b.dlg.m_nOwnIndex);
+        Aim(b.dlg, 0);
+        b.dlg.m_bTargetBlocked = false;
+        ClickTargetCell(b.dlg, 0, 0);
+    }
+    EXPECT_EQ(b.platform.flashes, 0);
+    EXPECT_TRUE(b.TakeCommands().empty());
+    EXPECT_EQ(b.dlg.m_boards.Cell(1, 9, 9), CELL_MISS);  // results still shown
+
+    // Leaving again keeps it inside; a new roster finds it again.
+    b.Receive("[EXIT]", "A");
+    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);
+    b.Receive("x", "reset");
+    b.Roster({"C", "B"});
+    EXPECT_EQ(b.dlg.m_nOwnIndex, 1);
+}
+
+// The winner test counts "out" receipts against the roster size: a leaver who
+// was out must not leave its receipt behind.
+TEST(Departure, OfAPlayerAlreadyOutKeepsTheWinnerRight) {
+    Solo a("A");
+    a.Battle(kABCD);
+    a.Receive("B", "out1");
+    a.Receive("[EXIT]", "B");
+    a.Receive("C", "out1");  // C now sits at 1
+    EXPECT_FALSE(a.dlg.m_bGameOver);
+    a.Receive("D", "out2");
+    EXPECT_TRUE(a.dlg.m_bGameOver);
+    EXPECT_EQ(a.platform.LogLines().back(), (LogInsertion{LOG_WIN, "*** A wins the game!! ***"}));
+}
+
+TEST(Departure, NeverDeclaresAWinnerByItself) {
+    Solo a("A");
+    a.Battle({"A", "B", "C"});
+    a.Receive("C", "out2");
+    a.Receive("[EXIT]", "B");
+    EXPECT_FALSE(a.dlg.m_bGameOver);
+    for (const auto& line : a.platform.LogLines()) {
+        EXPECT_NE(line.colour, LOG_WIN);
+    }
+}
+
+}  // namespace
+}  // namespace ironwake

@@ -1,0 +1,93 @@
+// Host texts handled inside the defender's two-second pause.
+#include <gtest/gtest.h>
+
+#include "tests/game/match_fixture.h"
+
+namespace ironwake {
+namespace {
+
+using namespace testing;
+
+bool RelayedContains(FakeHost& host, const std::string& text) {
+    for (const auto& relayed : host.Relayed()) {
+        if (relayed == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(Pause, IsTwoSecondsOfNestedDelivery) {
+    Room room({"Ann", "Bob"});
+    room.Begin({StandardFleet()});
+    room.Shoot(0, 1, 0, 0);
+    EXPECT_EQ(room.host.Platform(1).pumps, std::vector<int>{2000});
+    EXPECT_TRUE(room.host.Platform(0).pumps.empty());
+}
+
+TEST(Pause, ResetInsideItEndsTheShot) {
+    Room room({"Ann", "Bob"});
+    room.Begin({StandardFleet()});
+    room.host.At(1).duringPause = [&] { room.host.Dlg(0).OnResetGame(); };
+    room.Shoot(0, 1, 0, 0);  // a Destroyer cell before the reset
+
+    // Bob judged nothing on his fresh board and sent nothing.
+    EXPECT_FALSE(RelayedContains(
+        room.host, "Bob" + FF + "status" + FE + "1" + FE + "0" + FE + "0" + FE + "1"));
+    for (int m : {0, 1}) {
+        const CGameDlg& dlg = room.host.Dlg(m);
+        EXPECT_FALSE(dlg.m_bBattleOn);
+        EXPECT_FALSE(dlg.m_bShotPending);
+        EXPECT_EQ(dlg.m_nTurn, 0);
+        EXPECT_EQ(WholeStore(dlg), std::vector<uint8_t>(5000, CELL_WATER));
+        for (const ShipSlot& ship : dlg.m_ships) {
+            EXPECT_EQ(ship.nHits, 0);
+        }
+    }
+    // The next match plays normally.
+    room.Begin({StandardFleet()});
+    room.Shoot(0, 1, 0, 0);
+    EXPECT_EQ(room.host.Dlg(0).m_boards.Cell(1, 0, 0), CELL_HIT);
+    ExpectSameView(room);
+}
+
+TEST(Pause, ChatInsideItIsShownAndTheShotResolves) {
+    Room room({"Ann", "Bob", "Cy"});
+    room.Begin({StandardFleet()});
+    room.host.At(1).duringPause = [&] {
+        room.host.Platform(2).chatInput = "hold fire";
+        room.host.Dlg(2).SendChat();
+    };
+    room.Shoot(0, 1, 0, 0);
+
+    ExpectSameView(room);
+    const auto bobLog = room.host.Platform(1).LogLines();
+    EXPECT_EQ(bobLog.back(), (LogInsertion{LOG_CHAT_OTHER, "Cy    hold fire"}));
+    for (int m : {0, 1, 2}) {
+        EXPECT_EQ(room.host.Dlg(m).m_boards.Cell(1, 0, 0), CELL_HIT);
+        EXPECT_EQ(room.host.Dlg(m).m_nTurn, 1);
+    }
+}
+
+TEST(Pause, DepartureInsideItMovesTheDefendersPosition) {
+    Room room({"Ann", "Bob", "Cy", "Dee"});
+    room.Begin({StandardFleet()});
+    room.host.At(3).duringPause = [&] { room.host.Leave(1); };
+    room.Shoot(0, 3, 0, 0);
+
+    // Dee sits at 2 once Bob is gone, and judges and reports from there.
+    EXPECT_EQ(room.host.Dlg(3).m_nOwnIndex, 2);
+    EXPECT_TRUE(RelayedContains(room.host,
+                                "Dee" + FF + "status" + FE + "2" + FE + "0" + FE + "0" + FE + "2"));
+    ExpectSameView(room);
+    for (int m : {0, 2, 3}) {
+        const CGameDlg& dlg = room.host.Dlg(m);
+        EXPECT_EQ(dlg.m_nPlayers, 3);
+        EXPECT_EQ(dlg.m_boards.Cell(2, 0, 0), CELL_HIT);
+        EXPECT_EQ(dlg.m_nTurn, 1);  // from Ann to Cy, who now sits at 1
+    }
+    EXPECT_EQ(room.host.Dlg(3).m_ships[0].nHits, 1);
+}
+
+}  // namespace
+}  // namespace ironwake

@@ -1,0 +1,238 @@
+// The roster and the ready count on one instance, host texts fed by hand.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "tests/game/match_fixture.h"
+
+namespace ironwake {
+namespace {
+
+using namespace testing;
+
+TEST(Start, EveryInstanceAdoptsTheRosterAndFindsItself) {
+    Solo b("b");
+    b.Receive("[ENTER]", "Zed");
+    const int changes = b.platform.playerListChanges;
+    b.Roster({"A", "B", "C"});
+
+    ASSERT_EQ(b.dlg.m_listPlayers.Count(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(b.dlg.m_listPlayers.Text(p), std::string(1, static_cast<char>('A' + p)));
+        EXPECT_EQ(b.dlg.m_listPlayers.Mark(p), 0u);
+    }
+    EXPECT_EQ(b.dlg.m_nPlayers, 3);
+    EXPECT_EQ(b.dlg.m_nOwnIndex, 1);  // the launch name in other case
+    EXPECT_EQ(b.dlg.m_listPlayers.Selection(), 0);
+    EXPECT_TRUE(b.dlg.m_bRosterSet);
+    EXPECT_TRUE(b.platform.controlEnabled[IDC_RANDOM]);
+    EXPECT_EQ(b.dlg.m_strStatus, "Waiting for all players ready.");
+    EXPECT_GT(b.platform.playerListChanges, changes);
+    EXPECT_GT(b.platform.invalidations, 0);
+
+    b.Roster({"b", "x", "B"});
+    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // the last match counts
+    b.Roster({"x", "y"});
+    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // none: the position stays
+}
+
+struct SizeCase {
+    const char* name;
+    std::string size;
+    bool adopted;
+    int players;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartSize : public ::testing::TestWithParam<SizeCase> {};
+
+// A size without a board for every position is ignored by every instance.
+TEST_P(StartSize, OutsideTheStoreIsIgnored) {
+    Solo b("b");
+    b.Receive("[ENTER]", "a");
+    b.Receive("a", "start" + FE + GetParam().size + FE + "a" + FE + "b");
+    EXPECT_EQ(b.dlg.m_bRosterSet, GetParam().adopted);
+    EXPECT_EQ(b.dlg.m_nPlayers, GetParam().players);
+    EXPECT_EQ(b.dlg.m_listPlayers.Count(), GetParam().adopted ? GetParam().players : 1);
+    EXPECT_LT(b.dlg.m_nOwnIndex, BoardStore::kBoards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roster, StartSize,
+                         ::testing::Values(SizeCase{"two", "2", true, 2},
+                                           SizeCase{"fifty", "50", true, 50},
+                                           SizeCase{"not_a_number", "x", true, 0},
+                                           SizeCase{"negative", "-1", false, 50},
+                                           SizeCase{"fifty_one", "51", false, 50},
+                                           SizeCase{"huge", "99999999999", false, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartBattle, SendsEveryEntryAndWaitsForTheEcho) {
+    Solo owner("Ann", true);
+    for (const char* name : {"Ann", "Bob", "Cy"}) {
+        owner.Receive("[ENTER]", name);
+    }
+    owner.dlg.StartBattle();
+    EXPECT_EQ(owner.TakeCommands(),
+              std::vector<std::string>{"start" + FE + "3" + FE + "Ann" + FE + "Bob" + FE + "Cy"});
+    EXPECT_TRUE(owner.dlg.m_bRosterSet);
+    EXPECT_FALSE(owner.platform.menuEnabled[ID_GAME_START]);
+    // Nothing is adopted before the host relays it back.
+    EXPECT_EQ(owner.dlg.m_nPlayers, 50);
+    EXPECT_EQ(owner.dlg.m_listPlayers.Mark(1), 1u);
+}
+
+struct LongRosterCase {
+    const char* name;
+    int entries;
+    int nameLength;
+    bool hostTakesIt;
+    const char* refusal;  // null: the roster is sent
+};
+
+void PrintTo(const LongRosterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LongRoster : public ::testing::TestWithParam<LongRosterCase> {};
+
+TEST_P(LongRoster, IsRefusedAndStartStaysAvailable) {
+    const LongRosterCase& c = GetParam();
+    Solo owner("o", true);
+    for (int i = 0; i < c.entries; ++i) {
+        owner.Receive("[ENTER]", std::string(static_cast<size_t>(c.nameLength), 'a'));
+    }
+    owner.platform.postResult = c.hostTakesIt;
+    owner.platform.log.clear();
+    owner.dlg.StartBattle();
+
+    if (c.refusal == nullptr) {
+        EXPECT_EQ(owner.platform.posts.size(), 1u);
+        EXPECT_TRUE(owner.dlg.m_bRosterSet);
+        EXPECT_TRUE(owner.platform.log.empty());
+        return;
+    }
+    EXPECT_FALSE(owner.dlg.m_bRosterSet);
+    EXPECT_TRUE(owner.platform.menuEnabled[ID_GAME_START]);
+    EXPECT_EQ(owner.platform.LogLines(), (std::vector<LogInsertion>{{LOG_EVENT, c.refusal}}));
+    if (c.hostTakesIt) {
+        EXPECT_TRUE(owner.platform.posts.empty());
+    }
+}
+
+// "G", the tag "t" and three separators leave 250 bytes for "start", the
+// size and the names.
+INSTANTIATE_TEST_SUITE_P(
+    Roster, LongRoster,
+    ::testing::Values(
+        LongRosterCase{"just_fits", 2, 120, true, nullptr},
+        LongRosterCase{"one_byte_over", 2, 121, true,
+                       "The battle cannot start: the player list is too long to send to the chat "
+                       "host."},
+        LongRosterCase{"fifty", 50, 1, true, nullptr},
+        LongRosterCase{"fifty_one", 51, 1, true,
+                       "The battle cannot start: at most 50 players can take part."},
+        LongRosterCase{"host_unreachable", 2, 3, false,
+                       "The battle cannot start: the chat host could not be reached."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReadyCase {
+    const char* name;
+    std::vector<std::string> senders;
+    int startsAt;  // 1-based receipt that begins the battle, 0 for none
+};
+
+void PrintTo(const ReadyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadyCount : public ::testing::TestWithParam<ReadyCase> {};
+
+// The count is of "ready" commands, not of players.
+TEST_P(ReadyCount, BeginsTheBattleOnTheReceiptThatMatchesTheRoster) {
+    Solo a("A");
+    a.Roster({"A", "B", "C"});
+    a.platform.log.clear();
+    std::vector<LogInsertion> expected;
+    for (size_t i = 0; i < GetParam().senders.size(); ++i) {
+        const int scrolls = a.platform.logScrolls;
+        a.Receive(GetParam().senders[i], "ready");
+        EXPECT_EQ(a.platform.logScrolls, scrolls + 1);  // once, even for two lines
+        expected.push_back({LOG_EVENT, GetParam().senders[i] + " is ready."});
+        const bool starts = static_cast<int>(i) + 1 == GetParam().startsAt;
+        if (starts) {
+            expected.push_back({LOG_EVENT, "All players ready. Game starting."});
+            EXPECT_EQ(a.dlg.m_strStatus, "All players ready.  Game Starting.");
+        }
+        EXPECT_EQ(a.dlg.m_bBattleOn,
+                  GetParam().startsAt != 0 && static_cast<int>(i) + 1 >= GetParam().startsAt);
+    }
+    EXPECT_EQ(a.platform.LogLines(), expected);
+    EXPECT_EQ(a.dlg.m_nReadyCount, static_cast<int>(GetParam().senders.size()));
+    EXPECT_EQ(a.dlg.m_nTurn, 0);
+    EXPECT_EQ(a.platform.flashes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roster, ReadyCount,
+                         ::testing::Values(ReadyCase{"each_once", {"A", "B", "C"}, 3},
+                                           ReadyCase{"one_sender_thrice", {"B", "B", "B"}, 3},
+                                           ReadyCase{"stranger_counts", {"Zed", "A", "B"}, 3},
+                                           ReadyCase{"short", {"A", "B"}, 0},
+                                           ReadyCase{
+                                               "past_the_roster", {"A", "B", "C", "D", "A"}, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeclareReady, SendsOnceAndCountsOnlyTheEcho) {
+    Solo b("B");
+    b.Roster({"A", "B"});
+    PlaceFleet(b.dlg, StandardFleet());
+    b.platform.controlEnabled[IDC_READY] = true;
+    b.TakeCommands();
+    b.dlg.DeclareReady();
+    b.dlg.DeclareReady();
+    EXPECT_TRUE(b.dlg.m_bReady);
+    EXPECT_EQ(b.TakeCommands(), std::vector<std::string>{"ready"});
+    EXPECT_FALSE(b.platform.controlEnabled[IDC_READY]);
+    EXPECT_FALSE(b.platform.controlEnabled[IDC_RANDOM]);
+    EXPECT_EQ(b.dlg.m_nReadyCount, 0);
+}
+
+TEST(ResetReceipt, ResetsOthersAndOnlyRepaintsTheOwner) {
+    for (bool owner : {false, true}) {
+        SCOPED_TRACE(owner ? "owner" : "other");
+        Solo s("A", owner);
+        s.Battle({"A", "B"});
+        const int invalidations = s.platform.invalidations;
+        s.Receive("A", "reset");
+        EXPECT_EQ(s.dlg.m_bBattleOn, owner);  // the owner reset when it sent it
+        EXPECT_EQ(s.dlg.m_nPlayers, owner ? 2 : 50);
+        EXPECT_TRUE(s.TakeCommands().empty());
+        EXPECT_GT(s.platform.invalidations, invalidations);
+    }
+}
+
+TEST(Room, EntriesAndDeparturesOutsideTheBattle) {
+    Solo c("C");
+    c.Receive("[ENTER]", "A");
+    EXPECT_EQ(c.dlg.m_listPlayers.Mark(0), 1u);
+    EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_ROOM, "A entered the room."}));
+
+    c.Roster({"A", "B", "C", "D"});
+    c.dlg.m_boards.SetCell(2, 1, 1, CELL_HIT);
+    c.Receive("[EXIT]", "Nobody");
+    EXPECT_EQ(c.dlg.m_listPlayers.Count(), 4);
+    EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_ROOM, "Nobody left the room."}));
+
+    // Placement: the list closes up; roster size, own position, boards stay.
+    c.Receive("[EXIT]", "b");
+    EXPECT_EQ(c.dlg.m_listPlayers.Text(1), "C");
+    EXPECT_EQ(c.dlg.m_nPlayers, 4);
+    EXPECT_EQ(c.dlg.m_nOwnIndex, 2);
+    EXPECT_EQ(c.dlg.m_boards.Cell(2, 1, 1), CELL_HIT);
+    EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_ROOM, "b left the room."}));
+}
+
+}  // namespace
+}  // namespace ironwake

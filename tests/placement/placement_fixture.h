@@ -1,0 +1,75 @@
+#pragma once
+// An instance in placement, with the fleet in the dock, and the checks that
+// the board, the ships' cells and the placed bits tell the same story.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <vector>
+
+#include "placement/random_source.h"
+#include "tests/support/fake_platform.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake::testing {
+
+// The middle pixel of a cell of the own grid.
+constexpr int32_t PixelOf(int32_t line) {
+    return 16 * (line + 1) + 8;
+}
+
+// The five ships' board codes, their `cells`, placed bits, pictures and
+// resting rectangles agree, and no two ships share a cell.
+::testing::AssertionResult FleetAgrees(const CGameDlg& dlg);
+
+class PlacementTest : public ::testing::Test {
+protected:
+    PlacementTest();
+
+    const ShipSlot& Ship(int i) const { return dlg.m_ships[static_cast<size_t>(i)]; }
+    uint8_t Own(int32_t column, int32_t row) const {
+        return dlg.m_boards.Cell(dlg.m_nOwnIndex, row, column);
+    }
+    bool Placed(int i) const {
+        return (dlg.m_nPlacedMask & kShipTable[static_cast<size_t>(i)].placedBit) != 0;
+    }
+    // Puts a ship on the board by hand, as a drop would leave it.
+    void Lay(int ship, int32_t column, int32_t row, bool horizontal);
+    // A left press at (x, y), a drag to (toX, toY) and the release there.
+    void PressAndRelease(int32_t x, int32_t y, int32_t toX, int32_t toY);
+    // The ship lies with its first cell at (column, row), board and rectangle too.
+    void ExpectAt(int ship, int32_t column, int32_t row, bool horizontal) const;
+    void ExpectInDock(int ship) const;
+
+    FakePlatform platform;
+    CGameDlg dlg{platform};
+};
+
+// Gives the draws a test lists, then `tail` over and over.
+class ScriptedRandom final : public IRandomSource {
+public:
+    explicit ScriptedRandom(std::vector<int> draws, std::vector<int> tail = {0})
+        : m_draws(draws.begin(), draws.end()), m_tail(std::move(tail)) {}
+    void SeedWithTime() override { ++seeds; }
+    int Next() override;
+
+    int seeds = 0;
+    int used = 0;
+
+private:
+    std::deque<int> m_draws;
+    std::vector<int> m_tail;
+};
+
+// mt19937 behind the seam, one stream per seed.
+class SeededRandom final : public IRandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
+    void SeedWithTime() override {}
+    int Next() override { return static_cast<int>(m_engine() % 32768u); }
+
+private:
+    std::mt19937 m_engine;
+};
+
+}  // namespace ironwake::testing

@@ -1,0 +1,203 @@
+#include "tests/support/fake_host.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host_text.h"
+
+namespace ironwake::testing {
+namespace {
+
+// More deliveries than any match needs: a relay loop, not a long game.
+constexpr int kDeliveryLimit = 200000;
+
+const std::string kFF(1, ENVELOPE_SEP);
+
+}  // namespace
+
+int FakeHost::Join(const std::string& name, bool owner) {
+    const int index = Size();
+    auto member = std::make_unique<Member>();
+    member->name = name;
+    member->tag = "room" + std::to_string(index);
+    member->platform = std::make_unique<FakePlatform>();
+    member->platform->handle = 1000 + index;
+    member->dlg = std::make_unique<CGameDlg>(*member->platform);
+    member->platform->onPost = [this, index](const std::string& text) { Receive(index, text); };
+    member->platform->onPump = [this, index](int) {
+        Member& self = At(index);
+        if (self.duringPause) {
+            auto arrive = std::move(self.duringPause);
+            self.duringPause = nullptr;
+            arrive();
+        }
+        PumpMember(index);
+    };
+    member->present = true;
+    m_members.push_back(std::move(member));
+
+    for (int j = 0; j < index; ++j) {
+        if (At(j).present) {
+            Deliver(index, "[ENTER]" + kFF + At(j).name);
+        }
+    }
+    Deliver(index, "[ENTER]" + kFF + name);
+    SendToRoom("[ENTER]" + kFF + name, index);
+
+    Member& self = At(index);
+    self.dlg->OnInitDialog(std::string(owner ? "1" : "0") + " " + std::to_string(kHostWnd) + " " +
+                           self.tag + " " + name);
+    return index;
+}
+
+void FakeHost::Leave(int member) {
+    Member& leaver = At(member);
+    leaver.present = false;
+    leaver.inbox.clear();
+    SendToRoom("[EXIT]" + kFF + leaver.name, member);
+}
+
+void FakeHost::Deliver(int member, const std::string& text) {
+    At(member).inbox.push_back(text);
+}
+
+int FakeHost::Pump() {
+    const int before = m_delivered;
+    bool any = true;
+    while (any && m_delivered - before < kDeliveryLimit) {
+        any = false;
+        for (int i = 0; i < Size(); ++i) {
+            any = DeliverNext(i) || any;
+        }
+    }
+    EXPECT_LT(m_delivered - before, kDeliveryLimit) << "the room never went quiet";
+    return m_delivered - before;
+}
+
+void FakeHost::PumpMember(int member) {
+    int guard = 0;
+    while (guard++ < kDeliveryLimit && DeliverNext(member)) {
+    }
+}
+
+bool FakeHost::DeliverNext(int member) {
+    Member& target = At(member);
+    if (!target.present || target.inbox.empty()) {
+        return false;
+    }
+    // The text stays alive for the whole (possibly nested) dispatch.
+    const std::string text = std::move(target.inbox.front());
+    target.inbox.pop_front();
+    ++m_delivered;
+    target.dlg->ReceiveHostText(text);
+    return true;
+}
+
+void FakeHost::SendToRoom(const std::string& text, int except) {
+    for (int j = 0; j < Size(); ++j) {
+        if (j != except && At(j).present) {
+            Deliver(j, text);
+        }
+    }
+}
+
+void FakeHost::Receive(int from, const std::string& envelope) {
+    Member& sender = At(from);
+    if (!sender.present) {
+        return;  // a closed instance reaches nobody
+    }
+    EXPECT_LE(envelope.size(), kMaxHostTextBytes);
+    const size_t tagEnd = envelope.find(ENVELOPE_SEP, 2);
+    if (envelope.size() < 2 || envelope[0] != 'G' || envelope[1] != ENVELOPE_SEP ||
+        tagEnd == std::string::npos) {
+        ADD_FAILURE() << "not an envelope: " << VisibleText(envelope);
+        return;
+    }
+    EXPECT_EQ(envelope.substr(2, tagEnd - 2), sender.tag);
+    const std::string body = envelope.substr(tagEnd + 1);
+    const size_t kindEnd = body.find(ENVELOPE_SEP);
+    const std::string kind = body.substr(0, kindEnd);
+    const std::string rest = kindEnd == std::string::npos ? "" : body.substr(kindEnd + 1);
+    if (kind == "I") {
+        sender.identified = AtoI(rest);
+    } else if (kind == "A") {
+        m_announcements.push_back({from, ExtractSubString(rest, 1, ENVELOPE_SEP)});
+    } else if (kind == "C") {
+        // Every command to every instance, the sender's own included.
+        const std::string relayed = sender.name + kFF + rest;
+        m_relayed.push_back(relayed);
+        SendToRoom(relayed);
+    } else {
+        ADD_FAILURE() << "unknown body: " << VisibleText(body);
+    }
+}
+
+Fleet StandardFleet() {
+    Fleet fleet{};
+    for (int i = 0; i < kShipCount; ++i) {
+        fleet[static_cast<size_t>(i)] = {2 * i, 0, true};
+    }
+    return fleet;
+}
+
+Fleet RandomFleet(std::mt19937& rng) {
+    Fleet fleet{};
+    std::array<std::array<bool, 10>, 10> taken{};
+    for (int i = 0; i < kShipCount; ++i) {
+        const int length = ShipLength(i);
+        for (;;) {
+            const bool horizontal = (rng() & 1u) != 0;
+            const auto span = static_cast<unsigned>(11 - length);
+            const int row = static_cast<int>(rng() % (horizontal ? 10u : span));
+            const int column = static_cast<int>(rng() % (horizontal ? span : 10u));
+            bool free = true;
+            for (int j = 0; j < length && free; ++j) {
+                free = !taken[static_cast<size_t>(row + (horizontal ? 0 : j))]
+                             [static_cast<size_t>(column + (horizontal ? j : 0))];
+            }
+            if (!free) {
+                continue;
+            }
+            for (int j = 0; j < length; ++j) {
+                taken[static_cast<size_t>(row + (horizontal ? 0 : j))]
+                     [static_cast<size_t>(column + (horizontal ? j : 0))] = true;
+            }
+            fleet[static_cast<size_t>(i)] = {row, column, horizontal};
+            break;
+        }
+    }
+    return fleet;
+}
+
+void PlaceFleet(CGameDlg& dlg, const Fleet& fleet) {
+    const int own = dlg.m_nOwnIndex;
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipPlacement& at = fleet[static_cast<size_t>(i)];
+        const ShipType& type = kShipTable[static_cast<size_t>(i)];
+        ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+        for (int j = 0; j < type.length; ++j) {
+            const int row = at.row + (at.horizontal ? 0 : j);
+            const int column = at.column + (at.horizontal ? j : 0);
+            dlg.m_boards.SetCell(own, row, column, type.cellCode);
+            ship.cells[static_cast<size_t>(j)] = {column, row};
+        }
+        ship.bHorizontal = at.horizontal;
+        const int32_t left = 16 * (at.column + 1);
+        const int32_t top = 16 * (at.row + 1);
+        const int32_t along = 16 * type.length;
+        ship.rcShip = {left, top, left + (at.horizontal ? along : 16),
+                       top + (at.horizontal ? 16 : along)};
+        dlg.m_nPlacedMask |= type.placedBit;
+    }
+}
+
+void Aim(CGameDlg& dlg, int target) {
+    dlg.m_listPlayers.Select(target);
+    dlg.m_bTargetBlocked = target == dlg.m_nOwnIndex || target >= dlg.m_nPlayers ||
+                           dlg.m_listPlayers.Mark(target) != 0;
+}
+
+void ClickTargetCell(CGameDlg& dlg, int row, int column) {
+    dlg.OnLButtonDown(0, 300 + 16 * (column + 1) + 8, 16 * (row + 1) + 8);
+}
+
+}  // namespace ironwake::testing

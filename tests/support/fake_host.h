@@ -1,0 +1,103 @@
+#pragma once
+// A chat host for tests: several game instances in one process, each with its
+// own FakePlatform, relayed between exactly as the chat host does. Delivery is
+// queued; Pump() delivers until every queue is empty, and an instance's pause
+// delivers its own queue nested, as the real pause does.
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_platform.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake::testing {
+
+class FakeHost {
+public:
+    static constexpr int32_t kHostWnd = 77;
+
+    struct Member {
+        std::string name;
+        std::string tag;
+        bool present = false;
+        int64_t identified = 0;  // the handle its "I" message carried
+        // Declared before the window, which refers to it.
+        std::unique_ptr<FakePlatform> platform;
+        std::unique_ptr<CGameDlg> dlg;
+        std::deque<std::string> inbox;
+        // Runs once, at the start of this instance's next pause, before the
+        // queue is delivered: what "arrives during the two seconds".
+        std::function<void()> duringPause;
+    };
+
+    struct Announcement {
+        int from;
+        std::string text;
+    };
+
+    FakeHost() = default;
+    FakeHost(const FakeHost&) = delete;
+    FakeHost& operator=(const FakeHost&) = delete;
+
+    // Starts an instance for `name` and lets it into the room: it is told of
+    // every member already present and of itself, the others of it.
+    int Join(const std::string& name, bool owner = false);
+    // The member leaves: the others are told; it receives nothing more.
+    void Leave(int member);
+
+    // Delivers one text at a time to each instance in turn until every queue
+    // is empty. Returns how many texts were delivered.
+    int Pump();
+    // Delivers one instance's queue only, until it is empty; the others wait.
+    void PumpMember(int member);
+
+    // Queues a text for one instance, as if the host had sent it.
+    void Deliver(int member, const std::string& text);
+
+    int Size() const { return static_cast<int>(m_members.size()); }
+    Member& At(int member) { return *m_members[static_cast<size_t>(member)]; }
+    CGameDlg& Dlg(int member) { return *At(member).dlg; }
+    FakePlatform& Platform(int member) { return *At(member).platform; }
+
+    const std::vector<Announcement>& Announcements() const { return m_announcements; }
+    // Every text relayed to the room (sender, 0xFF, command), in the one order
+    // every instance receives them.
+    const std::vector<std::string>& Relayed() const { return m_relayed; }
+
+private:
+    void Receive(int from, const std::string& envelope);
+    void SendToRoom(const std::string& text, int except = -1);
+    bool DeliverNext(int member);
+
+    std::vector<std::unique_ptr<Member>> m_members;
+    std::vector<Announcement> m_announcements;
+    std::vector<std::string> m_relayed;
+    int m_delivered = 0;
+};
+
+// Where a ship lies: its first cell (the left or top one) and its direction.
+struct ShipPlacement {
+    int row;
+    int column;
+    bool horizontal;
+};
+using Fleet = std::array<ShipPlacement, kShipCount>;
+
+// Ship i along row 2i from column 0.
+Fleet StandardFleet();
+// Ships at random free cells; the same generator state gives the same fleet.
+Fleet RandomFleet(std::mt19937& rng);
+// Puts the fleet on the own board and into m_ships as finished drops leave
+// them, without the placement code.
+void PlaceFleet(CGameDlg& dlg, const Fleet& fleet);
+
+// The target selection as the list selection handler leaves it.
+void Aim(CGameDlg& dlg, int target);
+// A left press in the middle of a target-grid cell.
+void ClickTargetCell(CGameDlg& dlg, int row, int column);
+
+}  // namespace ironwake::testing
