@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/launch_params.h"
 #include "app/qt/quit_signals.h"
@@ -37,6 +38,11 @@ int CGameApp::Run(const std::function<GameMedia()>& makeMedia) {
         }
     }
     platform.post = [&link](int64_t to, const std::string& text) { return link.Post(to, text); };
+    link.onDestinationGone = [&session](int64_t to) {
+        if (to == session.dialog.m_hHostWnd && !session.platform.Ended()) {
+            session.dialog.OnHostUnreachable();
+        }
+    };
     link.onText = [&session](const std::string& text) {
         if (session.platform.Ended()) {
             return;
@@ -51,6 +57,14 @@ int CGameApp::Run(const std::function<GameMedia()>& makeMedia) {
         return platform.ExitStatus();
     }
 
+    // The host places the windows of a room side by side.
+    if (const char* pos = std::getenv("IRONWAKE_WINDOW_POS"); pos != nullptr) {
+        int x = 0;
+        int y = 0;
+        if (std::sscanf(pos, "%d,%d", &x, &y) == 2) {
+            session.window.move(x, y);
+        }
+    }
     session.window.show();
     session.window.ChatInput()->setFocus();
     int status = application.exec();
