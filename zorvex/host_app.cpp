@@ -84,17 +84,17 @@ int HostApp::Run() {
 
 bool HostApp::StartGames() {
     for (size_t i = 0; i < m_names.size(); ++i) {
-        InstanceSpec spec{TagOf(i), m_names[i], i == 0, static_cast<int>(i)};
-        m_relay.AddInstance(spec.tag, spec.name, spec.owner);
+        InstanceLaunch launch{TagOf(i), m_names[i], i == 0, static_cast<int>(i)};
+        m_relay.AddInstance(launch.tag, launch.name, launch.owner);
         std::string error;
-        pid_t pid = m_runner.Start(m_gamePath, spec, getpid(), m_link.Endpoint().Dir(), error);
+        pid_t pid = m_runner.Start(m_gamePath, launch, getpid(), m_link.Endpoint().Dir(), error);
         if (pid < 0) {
             Complain(error);
-            m_relay.OnInstanceEnded(spec.tag);
+            m_relay.OnInstanceEnded(launch.tag);
             return false;
         }
-        Say("# " + VisibleText(spec.name) + "'s game started: pid " + std::to_string(pid) +
-            ", tag " + spec.tag + (spec.owner ? ", owner" : ""));
+        Say("# " + VisibleText(launch.name) + "'s game started: pid " + std::to_string(pid) +
+            ", tag " + launch.tag + (launch.owner ? ", owner" : ""));
     }
     return true;
 }

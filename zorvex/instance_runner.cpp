@@ -57,11 +57,11 @@ std::string WindowPosition(int index) {
     return std::to_string(20 + 520 * index) + ",40";
 }
 
-pid_t InstanceRunner::Start(const std::string& program, const InstanceSpec& spec,
+pid_t InstanceRunner::Start(const std::string& program, const InstanceLaunch& launch,
                             int64_t hostHandle, const std::string& runtimeDir, std::string& error) {
-    std::vector<std::string> args = {program, spec.owner ? "1" : "0", std::to_string(hostHandle),
-                                     spec.tag, spec.name};
-    std::vector<std::string> env = ChildEnvironment(spec.index, runtimeDir);
+    std::vector<std::string> args = {program, launch.owner ? "1" : "0", std::to_string(hostHandle),
+                                     launch.tag, launch.name};
+    std::vector<std::string> env = ChildEnvironment(launch.index, runtimeDir);
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
 
@@ -95,7 +95,7 @@ pid_t InstanceRunner::Start(const std::string& program, const InstanceSpec& spec
         error = "cannot start " + program + ": " + std::strerror(rc);
         return -1;
     }
-    m_running.push_back({pid, spec.tag});
+    m_running.push_back({pid, launch.tag});
     return pid;
 }
 

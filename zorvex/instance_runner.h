@@ -10,7 +10,7 @@
 
 namespace ironwake::zorvex {
 
-struct InstanceSpec {
+struct InstanceLaunch {
     std::string tag;
     std::string name;  // Windows-1252
     bool owner = false;
@@ -27,9 +27,9 @@ class InstanceRunner {
         std::string how;  // "exit status 0", "killed by signal 9 (Killed)"
     };
 
-    // Starts `program` with the tokens of `spec`. The pid, or -1 and the
+    // Starts `program` with the tokens of `launch`. The pid, or -1 and the
     // reason in `error`.
-    pid_t Start(const std::string& program, const InstanceSpec& spec, int64_t hostHandle,
+    pid_t Start(const std::string& program, const InstanceLaunch& launch, int64_t hostHandle,
                 const std::string& runtimeDir, std::string& error);
     // Collects every instance that has ended since the last call.
     std::vector<Ended> Reap();
