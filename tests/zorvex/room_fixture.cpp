@@ -31,6 +31,8 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 void RoomFixture::SetUp() {
+    // A host that has ended must not take the test with it through its stdin.
+    signal(SIGPIPE, SIG_IGN);
     runtimeDir = tmp / "rt";
     reportDir = tmp / "reports";
     controlDir = tmp / "ctl";
