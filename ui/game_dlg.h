@@ -31,6 +31,9 @@ class CGameDlg : public GameState, public LaunchParams {
     bool SendToHost(const std::string& body);
     // One text received from the host: split, dispatch, release.
     void ReceiveHostText(const std::string& text);
+    // The platform found the host's endpoint gone; the player is told once
+    // until a text reaches the host again.
+    void OnHostUnreachable();
     void DispatchHostMessage(std::string sender, std::string payload);
 
     // Receipts (game/roster.cpp, game/battle.cpp, ui/chat.cpp).
@@ -121,6 +124,7 @@ class CGameDlg : public GameState, public LaunchParams {
     StdRandomSource m_stdRandom;
     IRandomSource* m_pRandom = &m_stdRandom;
     ColorRef m_nLogColor = LOG_CHAT_OWN;
+    bool m_bHostUnreachableShown = false;
 };
 
 }  // namespace ironwake

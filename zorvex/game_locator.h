@@ -1,0 +1,16 @@
+#pragma once
+// Where the game's program is: --game, or the registry file the game writes
+// when it is run once with no arguments.
+#include <optional>
+#include <string>
+
+namespace ironwake::zorvex {
+
+struct GameLocation {
+    std::string path;   // absolute, when found
+    std::string error;  // what is wrong and what to do, when not
+};
+
+GameLocation LocateGame(const std::optional<std::string>& gameOption);
+
+}  // namespace ironwake::zorvex
