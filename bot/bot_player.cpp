@@ -14,6 +14,16 @@ constexpr uint32_t kLeftButton = 0x0001;
 // A drop that finds no room goes back; a second placement then starts anew.
 constexpr int kPlacementTries = 3;
 
+// Every ship cell hit: that fleet is gone even before its "sunk" and "out"
+// arrive, as the turn moves on the "status" that comes first.
+bool FleetAllHit(const OpponentView& view) {
+    int hit = 0;
+    for (uint8_t code : view.cells) {
+        hit += code == CELL_HIT || code == CELL_WRECK;
+    }
+    return hit >= kFleetCells;
+}
+
 }  // namespace
 
 BotPlayer::BotPlayer(CGameDlg& dlg, IBotTimer& timer, const BotSettings& settings)
@@ -174,7 +184,9 @@ bool BotPlayer::Shoot() {
     const PlayerList& list = m_dlg.m_listPlayers;
     std::vector<OpponentCandidate> candidates;
     for (int p = 0; p < m_dlg.m_nPlayers && p < list.Count(); ++p) {
-        candidates.push_back({p, p != m_dlg.m_nOwnIndex && list.Mark(p) == 0, ViewOf(p)});
+        OpponentView view = ViewOf(p);
+        const bool shootable = p != m_dlg.m_nOwnIndex && list.Mark(p) == 0 && !FleetAllHit(view);
+        candidates.push_back({p, shootable, std::move(view)});
     }
     std::optional<int> target = ChooseOpponent(candidates);
     // What was seen may say every fleet is sunk while someone is still in:
