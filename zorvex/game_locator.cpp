@@ -94,4 +94,42 @@ GameLocation LocateGame(const std::optional<std::string>& gameOption) {
     return location;
 }
 
+GameLocation LocateBot(const std::optional<std::string>& botOption,
+                       const std::string& hostProgram) {
+    GameLocation location;
+    if (botOption) {
+        std::string path = SearchPath(*botOption);
+        if (std::string problem = RunProblem(path); !problem.empty()) {
+            location.error = "--bot " + *botOption + ": " + problem;
+        } else {
+            location.path = Absolute(path);
+        }
+        return location;
+    }
+    if (!hostProgram.empty()) {
+        std::string beside =
+            (std::filesystem::path(hostProgram).parent_path() / "ironwake-bot").string();
+        if (RunProblem(beside).empty()) {
+            location.path = Absolute(beside);
+            return location;
+        }
+    }
+    // Found in PATH only: a bare name that comes back is not a find.
+    if (std::string found = SearchPath("ironwake-bot");
+        found.find('/') != std::string::npos && RunProblem(found).empty()) {
+        location.path = Absolute(found);
+        return location;
+    }
+    location.error =
+        "the computer player's program (ironwake-bot) is neither next to zorvex-host nor in "
+        "PATH; pass --bot PATH.";
+    return location;
+}
+
+std::string OwnProgramPath() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
 }  // namespace ironwake::zorvex

@@ -13,4 +13,11 @@ struct GameLocation {
 
 GameLocation LocateGame(const std::optional<std::string>& gameOption);
 
+// Where the computer player's program is: --bot, else ironwake-bot in the
+// folder of `hostProgram` (zorvex-host's own path), else in PATH.
+GameLocation LocateBot(const std::optional<std::string>& botOption, const std::string& hostProgram);
+
+// zorvex-host's own path, or empty when it cannot be read.
+std::string OwnProgramPath();
+
 }  // namespace ironwake::zorvex

@@ -35,8 +35,11 @@ std::string TagOf(size_t index) {
     return "t" + std::to_string(index + 1);
 }
 
-HostApp::HostApp(std::string gamePath, std::vector<std::string> names)
-    : m_gamePath(std::move(gamePath)), m_names(std::move(names)), m_relay(m_room, *this) {
+HostApp::HostApp(std::string gamePath, std::vector<std::string> names, ComputerPlayers bots)
+    : m_gamePath(std::move(gamePath)),
+      m_names(std::move(names)),
+      m_bots(std::move(bots)),
+      m_relay(m_room, *this) {
     m_grace.setSingleShot(true);
     m_grace.setInterval(kGraceMs);
     connect(&m_grace, &QTimer::timeout, this, [this] {
@@ -84,17 +87,23 @@ int HostApp::Run() {
 
 bool HostApp::StartGames() {
     for (size_t i = 0; i < m_names.size(); ++i) {
-        InstanceLaunch launch{TagOf(i), m_names[i], i == 0, static_cast<int>(i)};
+        InstanceLaunch launch{TagOf(i), m_names[i], i == 0, static_cast<int>(i), {}};
+        const bool bot = m_bots.Plays(i);
+        if (bot) {
+            launch.env = ComputerPlayerEnvironment(m_bots, i, m_names.size());
+        }
         m_relay.AddInstance(launch.tag, launch.name, launch.owner);
         std::string error;
-        pid_t pid = m_runner.Start(m_gamePath, launch, getpid(), m_link.Endpoint().Dir(), error);
+        pid_t pid = m_runner.Start(bot ? m_bots.program : m_gamePath, launch, getpid(),
+                                   m_link.Endpoint().Dir(), error);
         if (pid < 0) {
             Complain(error);
             m_relay.OnInstanceEnded(launch.tag);
             return false;
         }
-        Say("# " + VisibleText(launch.name) + "'s game started: pid " + std::to_string(pid) +
-            ", tag " + launch.tag + (launch.owner ? ", owner" : ""));
+        Say("# " + VisibleText(launch.name) + (bot ? "'s computer player" : "'s game") +
+            " started: pid " + std::to_string(pid) + ", tag " + launch.tag +
+            (launch.owner ? ", owner" : ""));
     }
     return true;
 }

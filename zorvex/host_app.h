@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host_link.h"
+#include "zorvex/computer_players.h"
 #include "zorvex/console_reader.h"
 #include "zorvex/instance_runner.h"
 #include "zorvex/local_room.h"
@@ -23,7 +24,8 @@ class HostApp : public QObject, private RelayOutput {
     Q_OBJECT
   public:
     // `names` are Windows-1252 and already checked; the first owns the game.
-    HostApp(std::string gamePath, std::vector<std::string> names);
+    // The seats of `bots` are played by the computer, the others by the game.
+    HostApp(std::string gamePath, std::vector<std::string> names, ComputerPlayers bots = {});
 
     // Opens the room and starts its games; returns the exit status once the
     // room has ended. Needs a QCoreApplication.
@@ -44,6 +46,7 @@ class HostApp : public QObject, private RelayOutput {
 
     std::string m_gamePath;
     std::vector<std::string> m_names;
+    ComputerPlayers m_bots;
     LocalRoom m_room;
     Relay m_relay;
     HostLink m_link;

@@ -1,49 +1,86 @@
 #include "zorvex/host_options.h"
 
+#include "host/cp1252.h"
 #include "zorvex/member_name.h"
 
 namespace ironwake::zorvex {
 
+namespace {
+
+bool IsBotLevel(const std::string& level) {
+    return EqualsNoCase(level, "easy") || EqualsNoCase(level, "normal") ||
+           EqualsNoCase(level, "hard");
+}
+
+}  // namespace
+
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args,
                                             std::string& error) {
     HostOptions options;
-    bool namesOnly = false;
-    auto setGame = [&](const std::string& path) {
-        if (options.gamePath) {
-            error = "--game is given twice";
+    struct ValueOption {
+        const char* flag;
+        const char* needs;  // what the refusal says it needs
+        std::optional<std::string>* value;
+    };
+    const ValueOption valueOptions[] = {
+        {"--game", "the path of the game's program", &options.gamePath},
+        {"--bot", "the path of the computer player's program", &options.botPath},
+        {"--bot-level", "a level: easy, normal or hard", &options.botLevel},
+    };
+    auto set = [&](const ValueOption& option, const std::string& value) {
+        if (*option.value) {
+            error = std::string(option.flag) + " is given twice";
             return false;
         }
-        if (path.empty()) {
-            error = "--game needs the path of the game's program";
+        if (value.empty()) {
+            error = std::string(option.flag) + " needs " + option.needs;
             return false;
         }
-        options.gamePath = path;
+        *option.value = value;
         return true;
     };
+
+    bool namesOnly = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (namesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
             options.names.push_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == "--") {
             namesOnly = true;
-        } else if (arg == "-h" || arg == "--help") {
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
             options.help = true;
-        } else if (arg == "--game") {
-            if (i + 1 >= args.size()) {
-                error = "--game needs the path of the game's program";
-                return std::nullopt;
+            continue;
+        }
+        const ValueOption* matched = nullptr;
+        std::optional<std::string> inlineValue;
+        for (const ValueOption& option : valueOptions) {
+            const std::string flag = option.flag;
+            if (arg == flag) {
+                matched = &option;
+            } else if (arg.rfind(flag + "=", 0) == 0) {
+                matched = &option;
+                inlineValue = arg.substr(flag.size() + 1);
             }
-            if (!setGame(args[++i])) {
-                return std::nullopt;
-            }
-        } else if (arg.rfind("--game=", 0) == 0) {
-            if (!setGame(arg.substr(7))) {
-                return std::nullopt;
-            }
-        } else {
+        }
+        if (matched == nullptr) {
             error = "unknown option " + arg + " (a player name that begins with - goes after --)";
             return std::nullopt;
         }
+        if (!inlineValue && i + 1 >= args.size()) {
+            error = std::string(matched->flag) + " needs " + matched->needs;
+            return std::nullopt;
+        }
+        if (!set(*matched, inlineValue ? *inlineValue : args[++i])) {
+            return std::nullopt;
+        }
+    }
+    if (options.botLevel && !IsBotLevel(*options.botLevel)) {
+        error = "--bot-level " + *options.botLevel + ": the level is easy, normal or hard";
+        return std::nullopt;
     }
     return options;
 }
@@ -55,6 +92,8 @@ std::string HostHelpText() {
 
 Opens a local Zorvex Chat room on this machine and starts one Ironwake game
 for each NAME. The first NAME owns the game (it starts and resets battles).
+A NAME written bot:NAME is a computer player called NAME: ironwake-bot plays
+it in place of a window.
 The room relays every game command to every game, the sender's own
 included, and tells each game who is in the room.
 
@@ -62,6 +101,10 @@ Options:
   --game PATH     the game's program; without it, the path registered in the
                   registry file (run `ironwake` once with no arguments to
                   register it)
+  --bot PATH      the computer player's program; without it, ironwake-bot
+                  next to zorvex-host, else the one found in PATH
+  --bot-level L   how well the computer players play: easy, normal or hard
+                  (without it, their own default: hard)
   -h, --help      show this text and end
   --              every argument after this is a NAME, even one that
                   begins with -
@@ -76,7 +119,11 @@ Each game is started directly (no shell) with four arguments: 1 for the
 owner and 0 for the others, this room's window handle (the host's process
 id), a tag of its own, and the name. Game k (from 0) gets
 IRONWAKE_WINDOW_POS="X,Y" with X = 20 + 520*k and Y = 40, so the windows
-open side by side, and ZORVEX_RUNTIME_DIR set to the room's folder.
+open side by side, and ZORVEX_RUNTIME_DIR set to the room's folder. A
+computer player gets IRONWAKE_BOT_LEVEL from --bot-level and, when it owns
+the game, IRONWAKE_BOT_ROOM_SIZE (the number of NAMEs), so that it starts
+the battle once everyone is in; the rest of its settings it reads from the
+environment (see ironwake-bot with no arguments).
 
 Console (lines on standard input; its end leaves the room open):
   enter NAME      NAME enters the room without a game

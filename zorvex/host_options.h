@@ -9,7 +9,9 @@ namespace ironwake::zorvex {
 struct HostOptions {
     bool help = false;
     std::optional<std::string> gamePath;  // --game
-    std::vector<std::string> names;       // as typed, UTF-8
+    std::optional<std::string> botPath;   // --bot
+    std::optional<std::string> botLevel;  // --bot-level: easy, normal or hard
+    std::vector<std::string> names;       // as typed, UTF-8, "bot:" kept
 };
 
 // Reads the arguments after the program's name. Nothing and the reason in

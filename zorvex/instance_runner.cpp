@@ -19,16 +19,31 @@ bool HasName(const char* entry, const char* name) {
     return std::strncmp(entry, name, n) == 0 && entry[n] == '=';
 }
 
-std::vector<std::string> ChildEnvironment(int index, const std::string& runtimeDir) {
+std::vector<std::string> ChildEnvironment(const InstanceLaunch& launch,
+                                          const std::string& runtimeDir) {
+    auto setHere = [&](const char* entry) {
+        if (HasName(entry, "IRONWAKE_WINDOW_POS") || HasName(entry, "ZORVEX_RUNTIME_DIR")) {
+            return true;
+        }
+        for (const auto& [name, value] : launch.env) {
+            if (HasName(entry, name.c_str())) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!HasName(*entry, "IRONWAKE_WINDOW_POS") && !HasName(*entry, "ZORVEX_RUNTIME_DIR")) {
+        if (!setHere(*entry)) {
             env.emplace_back(*entry);
         }
     }
-    env.push_back("IRONWAKE_WINDOW_POS=" + WindowPosition(index));
+    env.push_back("IRONWAKE_WINDOW_POS=" + WindowPosition(launch.index));
     // The folder this room really uses, whatever the game would work out.
     env.push_back("ZORVEX_RUNTIME_DIR=" + runtimeDir);
+    for (const auto& [name, value] : launch.env) {
+        env.push_back(name + "=" + value);
+    }
     return env;
 }
 
@@ -62,7 +77,7 @@ pid_t InstanceRunner::Start(const std::string& program, const InstanceLaunch& la
                             int64_t hostHandle, const std::string& runtimeDir, std::string& error) {
     std::vector<std::string> args = {program, launch.owner ? "1" : "0", std::to_string(hostHandle),
                                      launch.tag, launch.name};
-    std::vector<std::string> env = ChildEnvironment(launch.index, runtimeDir);
+    std::vector<std::string> env = ChildEnvironment(launch, runtimeDir);
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ironwake::zorvex {
@@ -15,6 +16,8 @@ struct InstanceLaunch {
     std::string name;  // Windows-1252
     bool owner = false;
     int index = 0;  // 0-based, for the window's place
+    // Set for this instance alone, over what the host's environment says.
+    std::vector<std::pair<std::string, std::string>> env;
 };
 
 // Where window `index` opens: side by side along the top of the screen.
