@@ -107,7 +107,17 @@ bool BotPlayer::OnRoster() const {
 
 bool BotPlayer::OnTurn() const {
     return m_rosterArrived && m_dlg.m_bBattleOn && m_dlg.m_nTurn == m_dlg.m_nOwnIndex &&
-           !m_dlg.m_bShotPending && !m_dlg.m_bGameOver && OnRoster();
+           !m_dlg.m_bShotPending && !m_dlg.m_bGameOver && OnRoster() && !OwnFleetGone();
+}
+
+// The own "status" that hands the turn to this player can come back before
+// the own "out" that follows it: a fleet that is gone fires no more.
+bool BotPlayer::OwnFleetGone() const {
+    int hits = 0;
+    for (const ShipSlot& ship : m_dlg.m_ships) {
+        hits += ship.nHits;
+    }
+    return hits >= kFleetCells;
 }
 
 void BotPlayer::Greet() {

@@ -55,6 +55,7 @@ class BotPlayer {
 
     bool OnRoster() const;
     bool OnTurn() const;
+    bool OwnFleetGone() const;
     void Note(const std::string& text);
     void Greet();
     void StartWhenTheRoomIsIn();

@@ -95,5 +95,38 @@ TEST(BotView, AShotThatFindsNoTargetWaitsForNews) {
     EXPECT_TRUE(a.clock.Idle());
 }
 
+// The "status" that moves the turn comes before the "sunk" and "out" that
+// follow it: a fleet whose every cell is hit is gone already, the own one
+// fires no more and another one is not shot at again.
+TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
+    LoneBot a("A");
+    a.Receive("A", CommandStart({"A", "B", "C"}));
+    for (const char* name : {"A", "B", "C"}) {
+        a.Receive(name, "ready");
+    }
+    ASSERT_TRUE(a.dlg.m_bBattleOn);
+    // B is closest to elimination by all it has seen: one hit, no sinking.
+    for (int cell = 0; cell < kFleetCells; ++cell) {
+        a.dlg.m_boards.SetCell(1, cell / 10, cell % 10, CELL_HIT);
+    }
+    a.dlg.m_boards.SetCell(2, 9, 9, CELL_MISS);
+    a.clock.Advance(800);
+    ASSERT_TRUE(a.dlg.m_bShotPending);
+    EXPECT_EQ(Field(a.Commands().back(), 1), "C");
+
+    // The turn goes round to A again, whose last ship has just been hit.
+    a.Receive("C", CommandStatus(2, 0, 0, CELL_MISS));
+    a.Receive("A", CommandStatus(0, 5, 5, CELL_MISS));
+    for (size_t i = 0; i < a.dlg.m_ships.size(); ++i) {
+        a.dlg.m_ships[i].nHits = static_cast<uint8_t>(ShipLength(static_cast<int>(i)));
+    }
+    a.Receive("B", CommandStatus(1, 9, 9, CELL_MISS));
+    ASSERT_EQ(a.dlg.m_nTurn, 0);
+    ASSERT_FALSE(a.dlg.m_bShotPending);
+    const size_t sent = a.Commands().size();
+    a.clock.Advance(5000);
+    EXPECT_EQ(a.Commands().size(), sent) << "a fleet that is gone fired";
+}
+
 }  // namespace
 }  // namespace ironwake::bot

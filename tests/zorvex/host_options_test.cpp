@@ -54,13 +54,87 @@ INSTANTIATE_TEST_SUITE_P(
                     "--game is given twice"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return info.param.label; });
 
+struct BotOptionsCase {
+    const char* label;
+    Args args;
+    std::optional<std::string> bot;
+    std::optional<std::string> level;
+    Args names;
+    std::string error;  // a part of it, when refused
+};
+
+void PrintTo(const BotOptionsCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class BotOptionsTest : public ::testing::TestWithParam<BotOptionsCase> {};
+
+TEST_P(BotOptionsTest, AreRead) {
+    const BotOptionsCase& c = GetParam();
+    std::string error;
+    std::optional<HostOptions> options = ParseHostOptions(c.args, error);
+    if (!c.error.empty()) {
+        EXPECT_FALSE(options.has_value());
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        return;
+    }
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->botPath, c.bot);
+    EXPECT_EQ(options->botLevel, c.level);
+    EXPECT_EQ(options->names, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, BotOptionsTest,
+    ::testing::Values(
+        BotOptionsCase{"PrefixedNamesStayAsTyped",
+                       {"you", "bot:hal"},
+                       std::nullopt,
+                       std::nullopt,
+                       {"you", "bot:hal"},
+                       ""},
+        BotOptionsCase{"BotAndLevel",
+                       {"--bot", "/b", "--bot-level=Normal", "bot:hal"},
+                       "/b",
+                       "Normal",
+                       {"bot:hal"},
+                       ""},
+        BotOptionsCase{"BotInline", {"--bot=/b", "a"}, "/b", std::nullopt, {"a"}, ""},
+        BotOptionsCase{"LevelUnknown",
+                       {"--bot-level", "expert", "bot:a"},
+                       std::nullopt,
+                       std::nullopt,
+                       {},
+                       "--bot-level expert: the level is easy, normal or hard"},
+        BotOptionsCase{"LevelMissing",
+                       {"bot:a", "--bot-level"},
+                       std::nullopt,
+                       std::nullopt,
+                       {},
+                       "needs a level"},
+        BotOptionsCase{"BotEmpty", {"--bot=", "a"}, std::nullopt, std::nullopt, {}, "--bot needs"},
+        BotOptionsCase{"BotTwice",
+                       {"--bot", "/b", "--bot", "/c", "a"},
+                       std::nullopt,
+                       std::nullopt,
+                       {},
+                       "--bot is given twice"},
+        BotOptionsCase{"BotIsNotAPrefixOfItsLevel",
+                       {"--botlevel", "hard"},
+                       std::nullopt,
+                       std::nullopt,
+                       {},
+                       "unknown option --botlevel"}),
+    [](const ::testing::TestParamInfo<BotOptionsCase>& info) { return info.param.label; });
+
 TEST(Options, HelpIsRecognisedAndDocumentsTheConsole) {
     std::string error;
     EXPECT_TRUE(ParseHostOptions({"--help"}, error)->help);
     EXPECT_TRUE(ParseHostOptions({"a", "-h"}, error)->help);
     std::string help = HostHelpText();
-    for (const char* part : {"--game PATH", "enter NAME", "leave NAME", "say NAME TEXT", "who",
-                             "quit", "IRONWAKE_WINDOW_POS", "ZORVEX_RUNTIME_DIR", "SIGTERM"}) {
+    for (const char* part :
+         {"--game PATH", "--bot PATH", "--bot-level", "bot:NAME", "enter NAME", "leave NAME",
+          "say NAME TEXT", "who", "quit", "IRONWAKE_WINDOW_POS", "ZORVEX_RUNTIME_DIR", "SIGTERM"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }

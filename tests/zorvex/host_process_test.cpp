@@ -86,7 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--game", "%GAME%", "Jos\xC3\xA9", "JOS\xC3\x89"},
                     2,
                     "names must differ in more than the case of letters"},
-        RefusalCase{"NotRegistered", {"alice"}, 1, "Ironwake is not registered in"}),
+        RefusalCase{"NotRegistered", {"alice"}, 1, "Ironwake is not registered in"},
+        RefusalCase{"BotMissing",
+                    {"--bot", "/nonexistent/ironwake-bot", "bot:hal"},
+                    2,
+                    "--bot /nonexistent/ironwake-bot: No such file or directory"},
+        RefusalCase{"BotNamesAreCheckedToo",
+                    {"--game", "%GAME%", "a", "bot:A"},
+                    2,
+                    "names must differ in more than the case of letters"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.label; });
 
 TEST_F(HostTest, SaysWhatToDoWhenTheGameIsNotRegistered) {
