@@ -121,11 +121,11 @@ bool BotPlayer::OwnFleetGone() const {
 }
 
 void BotPlayer::Greet() {
-    if (m_greeted || m_dlg.m_listPlayers.Find(m_dlg.m_strPlayerName) == PlayerList::kNone) {
+    if (m_greeted || m_dlg.m_listPlayers.Find(m_dlg.m_strPlayerName) == PlayerList::kNone ||
+        !SomeoneElseIsIn()) {
         return;
     }
-    // Once the host has let this player into the room, so the line has
-    // someone to reach.
+    // Once this player is in the room and someone else is there to read it.
     m_greeted = true;
     Say(Greeting());
 }
@@ -247,12 +247,17 @@ void BotPlayer::EndOfGame() {
     }
 }
 
-void BotPlayer::LeaveIfAlone() {
-    bool others = false;
+bool BotPlayer::SomeoneElseIsIn() const {
     for (const PlayerList::Entry& entry : m_dlg.m_listPlayers.Entries()) {
-        others = others || !EqualsNoCase(entry.text, m_dlg.m_strPlayerName);
+        if (!EqualsNoCase(entry.text, m_dlg.m_strPlayerName)) {
+            return true;
+        }
     }
-    if (others) {
+    return false;
+}
+
+void BotPlayer::LeaveIfAlone() {
+    if (SomeoneElseIsIn()) {
         m_hadCompany = true;
     } else if (m_hadCompany) {
         Leave();

@@ -65,6 +65,7 @@ class BotPlayer {
     // sent a shot.
     bool Shoot();
     void EndOfGame();
+    bool SomeoneElseIsIn() const;
     void LeaveIfAlone();
     void Leave();
     void Say(const std::string& line);

@@ -65,6 +65,8 @@ TEST(BotView, SunkShipsFollowTheirOwnerAcrossADeparture) {
 TEST(BotView, AMemberOffTheRosterNeitherPlacesNorShoots) {
     LoneBot e("E");
     e.Receive("[ENTER]", "E");
+    EXPECT_TRUE(e.Commands().empty()) << "a greeting with nobody to read it";
+    e.Receive("[ENTER]", "A");
     e.Receive("A", CommandStart({"A", "B"}));
     e.Receive("A", "ready");
     e.Receive("B", "ready");
