@@ -13,6 +13,11 @@ namespace {
 constexpr uint32_t kLeftButton = 0x0001;
 // A drop that finds no room goes back; a second placement then starts anew.
 constexpr int kPlacementTries = 3;
+// How many quiet times an owner waits for a room size it was told of.
+constexpr int kPatience = 10;
+// Every ship of a full roster; more "sunk"s than that in one match are noise
+// from the host and are not kept.
+constexpr size_t kMaxSunkShips = static_cast<size_t>(BoardStore::kBoards) * kShipCount;
 
 // Every ship cell hit: that fleet is gone even before its "sunk" and "out"
 // arrive, as the turn moves on the "status" that comes first.
@@ -50,7 +55,7 @@ void BotPlayer::HandleHostText(const std::string& text) {
     const HostRoute route = RouteHostMessage(split.sender, split.payload);
     // Read before the window handles it: the position names the defender in
     // the list as it stands when the wrecks are written.
-    if (route == HostRoute::Sunk) {
+    if (route == HostRoute::Sunk && m_sunk.size() < kMaxSunkShips) {
         m_sunk.push_back(
             {m_dlg.m_listPlayers.Text(FieldByte(split.payload, 1)), FieldInt(split.payload, 2)});
     }
@@ -135,21 +140,22 @@ void BotPlayer::StartWhenTheRoomIsIn() {
         return;
     }
     const int members = m_dlg.m_listPlayers.Count();
-    if (m_settings.roomSize > 0) {
-        // One try per room size, so a start the host does not take is not
-        // repeated at every text.
-        if (members >= m_settings.roomSize && members != m_startTriedAt) {
-            m_startTriedAt = members;
-            m_dlg.StartBattle();
-        }
+    // One try per room size, so a start the host does not take is not
+    // repeated at every text.
+    if (m_settings.roomSize > 0 && members >= m_settings.roomSize && members != m_startTriedAt) {
+        m_startTriedAt = members;
+        m_dlg.StartBattle();
         return;
     }
     if (members < 2 || members == m_seenMembers) {
         return;
     }
+    // Someone expected may never come (a game that does not start): then
+    // the room plays without them once it has been quiet for long.
     m_seenMembers = members;
     const int wait = ++m_quietWait;
-    After(m_settings.startQuietMs, [this, wait] {
+    const int quietMs = m_settings.startQuietMs * (m_settings.roomSize > 0 ? kPatience : 1);
+    After(quietMs, [this, wait] {
         if (wait == m_quietWait && !m_dlg.m_bRosterSet && m_dlg.m_listPlayers.Count() >= 2) {
             m_dlg.StartBattle();
         }

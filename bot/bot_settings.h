@@ -20,8 +20,9 @@ struct BotSettings {
     // Seeds the shots' tie-breaks and the fleet's placement draws.
     uint64_t seed = 1;
     // On the owner's instance only: start the battle once this many members
-    // are in the room; 0 starts it once the room has had two or more members
-    // and nobody has come in for `startQuietMs`.
+    // are in the room, or once two or more are in and nobody has come in for
+    // ten times `startQuietMs`; with 0, once two or more are in and nobody has
+    // come in for `startQuietMs`.
     int roomSize = 0;
     int startQuietMs = 3000;
     // After the game, leave the room this long after the winner line; -1

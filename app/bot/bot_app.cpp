@@ -51,7 +51,8 @@ Environment:
   IRONWAKE_BOT_LEVEL           easy, normal or hard (default hard)
   IRONWAKE_BOT_DELAY_MS        the pause before each shot (default 800)
   IRONWAKE_BOT_ROOM_SIZE       for the owner: start the battle once this many
-                               members are in the room (default: once nobody
+                               members are in the room, or once nobody has
+                               come in for 30 seconds (default: once nobody
                                has come in for 3 seconds)
   IRONWAKE_BOT_LEAVE_AFTER_MS  leave the room this long after the game
                                (default: once everyone else has left)

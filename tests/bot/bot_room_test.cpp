@@ -170,6 +170,20 @@ TEST(BotOwner, StartsOnceTheRoomHasBeenQuiet) {
     EXPECT_EQ(room.host.Dlg(2).m_nPlayers, 3);
 }
 
+TEST(BotOwner, WaitsLongForTheRoomSizeItWasToldOfThenPlaysWithWhoCame) {
+    BotRoom room;
+    room.JoinBot("Ada", true, Level(BotLevel::Hard, 1, 3));
+    room.JoinBot("Hal", false);
+    room.host.Pump();
+    room.clock.Advance(29999);
+    room.host.Pump();
+    EXPECT_FALSE(room.host.Dlg(0).m_bRosterSet);
+    room.clock.Advance(1);
+    room.host.Pump();
+    EXPECT_TRUE(room.host.Dlg(1).m_bBattleOn);
+    EXPECT_EQ(room.host.Dlg(1).m_nPlayers, 2);
+}
+
 // A person owns the game and resets it in the middle of the battle: the
 // bots drop what they were about and play the next match from its start.
 TEST(BotMatch, AResetEndsTheMatchAndTheNextIsPlayedAnew) {
