@@ -35,8 +35,12 @@ std::string TagOf(size_t index) {
     return "t" + std::to_string(index + 1);
 }
 
-HostApp::HostApp(std::string gamePath, std::vector<std::string> names)
-    : m_gamePath(std::move(gamePath)), m_names(std::move(names)), m_relay(m_room, *this) {
+HostApp::HostApp(std::string gamePath, std::vector<std::string> names, Room& room, bool firstOwns)
+    : m_gamePath(std::move(gamePath)),
+      m_names(std::move(names)),
+      m_room(room),
+      m_firstOwns(firstOwns),
+      m_relay(m_room, *this) {
     m_grace.setSingleShot(true);
     m_grace.setInterval(kGraceMs);
     connect(&m_grace, &QTimer::timeout, this, [this] {
@@ -84,7 +88,7 @@ int HostApp::Run() {
 
 bool HostApp::StartGames() {
     for (size_t i = 0; i < m_names.size(); ++i) {
-        InstanceLaunch launch{TagOf(i), m_names[i], i == 0, static_cast<int>(i)};
+        InstanceLaunch launch{TagOf(i), m_names[i], i == 0 && m_firstOwns, static_cast<int>(i)};
         m_relay.AddInstance(launch.tag, launch.name, launch.owner);
         std::string error;
         pid_t pid = m_runner.Start(m_gamePath, launch, getpid(), m_link.Endpoint().Dir(), error);
@@ -203,6 +207,15 @@ void HostApp::OnConsoleLine(const std::string& line) {
             return;
         }
     }
+}
+
+void HostApp::Abort(const std::string& why) {
+    Complain(why);
+    Close(1);
+}
+
+void HostApp::Remark(const std::string& line) {
+    Say("# " + line);
 }
 
 void HostApp::Deliver(int64_t handle, const std::string& text) {
