@@ -19,6 +19,7 @@ std::optional<std::string> ReadPasswordFile(const std::string& path, std::string
     }
     struct stat st {};
     std::string text;
+    error.clear();
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "the password file " + path + " is not a plain file";
     } else if (st.st_uid != geteuid()) {
