@@ -1,5 +1,7 @@
-// A whole match in a local room: zorvex-host starts two real game windows on
-// a virtual screen, and xdotool plays them as two people would.
+// A whole match in a room: zorvex-host starts two real game windows on a
+// virtual screen, and xdotool plays them as two people would. The room is
+// the local one, or a room of a loopback XMPP server with one zorvex-host
+// per player (skipped when IRONWAKE_XMPP_PORT names no server).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -77,9 +79,16 @@ struct Player {
     std::vector<std::pair<int, int>> shipCells;
 };
 
-class RoomEndToEnd : public ::testing::Test {
+class RoomEndToEnd : public ::testing::TestWithParam<std::string> {
   protected:
+    bool OverXmpp() const { return GetParam() == "Xmpp"; }
+
     void SetUp() override {
+        const char* port = std::getenv("IRONWAKE_XMPP_PORT");
+        if (OverXmpp() && (port == nullptr || *port == '\0')) {
+            GTEST_SKIP() << "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts "
+                            "prosody on loopback and sets it)";
+        }
         if (!display.Ok()) {
             GTEST_SKIP() << "no Xvfb";
         }
@@ -87,23 +96,51 @@ class RoomEndToEnd : public ::testing::Test {
         runtimeDir = tmp / "rt";
         ASSERT_EQ(mkdir(traceDir.c_str(), 0700), 0);
         ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
-        artefacts = std::string(E2E_ARTEFACT_DIR) + "/room";
+        artefacts = std::string(E2E_ARTEFACT_DIR) + (OverXmpp() ? "/room-xmpp" : "/room");
         std::filesystem::create_directories(artefacts);
-        host = std::make_unique<ChildProcess>(
-            std::vector<std::string>{ZORVEX_HOST_PATH, "--game", ROOM_E2E_GAME, "captain",
-                                     "admiral"},
-            std::map<std::string, std::string>{{"ZORVEX_RUNTIME_DIR", runtimeDir},
-                                               {"ROOM_E2E_TRACE_DIR", traceDir},
-                                               {"IRONWAKE_TRACE", "1"},
-                                               {"DISPLAY", display.Name()},
-                                               {"QT_QPA_PLATFORM", "xcb"},
-                                               {"SDL_AUDIODRIVER", "dummy"}});
+        const std::map<std::string, std::string> env{{"ZORVEX_RUNTIME_DIR", runtimeDir},
+                                                     {"ROOM_E2E_TRACE_DIR", traceDir},
+                                                     {"IRONWAKE_TRACE", "1"},
+                                                     {"DISPLAY", display.Name()},
+                                                     {"QT_QPA_PLATFORM", "xcb"},
+                                                     {"SDL_AUDIODRIVER", "dummy"}};
+        if (!OverXmpp()) {
+            hosts.push_back(std::make_unique<ChildProcess>(
+                std::vector<std::string>{ZORVEX_HOST_PATH, "--game", ROOM_E2E_GAME, "captain",
+                                         "admiral"},
+                env));
+            return;
+        }
+        const std::string room = "match" + std::to_string(getpid()) + "@conference.localhost";
+        for (const char* name : {"captain", "admiral"}) {
+            std::vector<std::string> args{ZORVEX_HOST_PATH,
+                                          "--game",
+                                          ROOM_E2E_GAME,
+                                          "--xmpp",
+                                          room,
+                                          "--nick",
+                                          name,
+                                          "--server",
+                                          std::string("127.0.0.1:") + port,
+                                          "--insecure"};
+            if (std::string(name) == "captain") {
+                args.push_back("--owner");
+            }
+            hosts.push_back(std::make_unique<ChildProcess>(args, env));
+            // The owner first, so the roster's order is known.
+            if (hosts.size() == 1) {
+                ASSERT_TRUE(WaitOne("captain", "recv: [ENTER]<FF>captain"))
+                    << "captain never entered";
+            }
+        }
     }
 
     void TearDown() override {
-        if (host) {
+        for (auto& host : hosts) {
             host->Signal(SIGTERM);
-            EXPECT_NE(host->WaitFor(15000), -1) << "the host did not end on SIGTERM";
+        }
+        for (auto& host : hosts) {
+            EXPECT_NE(host->WaitFor(15000), -1) << "a host did not end on SIGTERM";
         }
         // Only if the host failed to end them.
         for (const Player& player : players) {
@@ -133,11 +170,24 @@ class RoomEndToEnd : public ::testing::Test {
             return l.find(part) != std::string::npos;
         }));
     }
+    bool HostsRunning() {
+        return std::all_of(hosts.begin(), hosts.end(), [](auto& host) { return host->Running(); });
+    }
     // Waits until both traces hold `part` at least `times` times.
     bool WaitBoth(const std::string& part, size_t times = 1, int ms = 15000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (Count("captain", part) < times || Count("admiral", part) < times) {
-            if (std::chrono::steady_clock::now() > deadline || !host->Running()) {
+            if (std::chrono::steady_clock::now() > deadline || !HostsRunning()) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    bool WaitOne(const std::string& name, const std::string& part, int ms = 15000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (Count(name, part) == 0) {
+            if (std::chrono::steady_clock::now() > deadline || !HostsRunning()) {
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -265,19 +315,27 @@ class RoomEndToEnd : public ::testing::Test {
     std::string traceDir;
     std::string runtimeDir;
     std::string artefacts;
-    std::unique_ptr<ChildProcess> host;
+    std::vector<std::unique_ptr<ChildProcess>> hosts;
     std::vector<Player> players;
 };
 
-TEST_F(RoomEndToEnd, TwoPlayersPlayAWholeMatchThroughTheRoom) {
+TEST_P(RoomEndToEnd, TwoPlayersPlayAWholeMatchThroughTheRoom) {
     // Each has heard of both, itself included.
     ASSERT_TRUE(WaitBoth("recv: [ENTER]<FF>captain")) << "captain never entered";
     ASSERT_TRUE(WaitBoth("recv: [ENTER]<FF>admiral")) << "admiral never entered";
     players.resize(2);
     Player& captain = players[0];
     Player& admiral = players[1];
-    ASSERT_NO_FATAL_FAILURE(FindPlayer("captain", captain));
-    ASSERT_NO_FATAL_FAILURE(FindPlayer("admiral", admiral));
+    if (OverXmpp()) {
+        // Each host opens its one window where the first of a room goes:
+        // the admiral's, on top, moves aside before the captain's is read.
+        ASSERT_NO_FATAL_FAILURE(FindPlayer("admiral", admiral));
+        X({"windowmove", "--sync", admiral.window, "540", "40"});
+        ASSERT_NO_FATAL_FAILURE(FindPlayer("captain", captain));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(FindPlayer("captain", captain));
+        ASSERT_NO_FATAL_FAILURE(FindPlayer("admiral", admiral));
+    }
     // Side by side where the room put them.
     EXPECT_NE(X({"getwindowgeometry", captain.window}).find("Position: 20,40"), std::string::npos);
     EXPECT_NE(X({"getwindowgeometry", admiral.window}).find("Position: 540,40"), std::string::npos);
@@ -340,6 +398,9 @@ TEST_F(RoomEndToEnd, TwoPlayersPlayAWholeMatchThroughTheRoom) {
         ASSERT_TRUE(
             WaitBoth("recv: " + roster[(turn + 1) % 2] + "<FF>status<FE>", turn / 2 + 1, 10000))
             << (captainFires ? "captain" : "admiral") << "'s shot " << turn << " was not judged";
+        if (captainShots == admiral.shipCells.size()) {
+            break;  // the last ship: the win follows its status, through the room
+        }
     }
     ASSERT_TRUE(WaitBoth(winner));
     EXPECT_EQ(captainShots, 20u);
@@ -348,6 +409,9 @@ TEST_F(RoomEndToEnd, TwoPlayersPlayAWholeMatchThroughTheRoom) {
     SaveShot(captain, "captain-won.png");
     SaveShot(admiral, "admiral-won.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomEndToEnd, ::testing::Values("Local", "Xmpp"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace ironwake
