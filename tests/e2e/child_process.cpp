@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -100,7 +104,7 @@ int ChildProcess::WaitFor(int ms) {
     }
 }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(int width, int height) {
     for (int number = 90 + static_cast<int>(getpid() % 50); number < 200; ++number) {
         std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
         if (access(lock.c_str(), F_OK) == 0) {
@@ -108,8 +112,9 @@ VirtualDisplay::VirtualDisplay() {
         }
         m_name = ":" + std::to_string(number);
         m_server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", m_name, "-screen", "0", "1280x800x24", "-nolisten",
-                                     "tcp"},
+            std::vector<std::string>{"Xvfb", m_name, "-screen", "0",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                     "-nolisten", "tcp"},
             std::map<std::string, std::string>{});
         // Ready once a client can talk to it.
         for (int i = 0; i < 100 && m_server->Running(); ++i) {
@@ -129,6 +134,51 @@ VirtualDisplay::~VirtualDisplay() {
         m_server->Signal(SIGTERM);
         m_server->WaitFor(5000);
     }
+}
+
+namespace {
+
+// The fields of /proc/<pid>/stat after the command name, from field 3 on.
+std::vector<std::string> StatFields(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = all.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) {
+        return fields;
+    }
+    std::istringstream rest(all.substr(close + 1));
+    for (std::string field; rest >> field;) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+}  // namespace
+
+double CpuSeconds(pid_t pid) {
+    std::vector<std::string> fields = StatFields(pid);
+    if (fields.size() < 13) {
+        return -1;
+    }
+    // utime and stime, fields 14 and 15, in clock ticks.
+    double ticks = std::stod(fields[11]) + std::stod(fields[12]);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long ResidentKib(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+bool Ended(pid_t pid) {
+    std::vector<std::string> fields = StatFields(pid);
+    return fields.empty() || fields[0] == "Z" || fields[0] == "X";
 }
 
 std::string RunAndRead(const std::vector<std::string>& argv,

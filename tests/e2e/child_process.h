@@ -34,7 +34,7 @@ class ChildProcess {
 // display number, ended with the object.
 class VirtualDisplay {
   public:
-    VirtualDisplay();
+    explicit VirtualDisplay(int width = 1280, int height = 800);
     ~VirtualDisplay();
     bool Ok() const { return m_ok; }
     const std::string& Name() const { return m_name; }
@@ -44,6 +44,13 @@ class VirtualDisplay {
     std::string m_name;
     bool m_ok = false;
 };
+
+// What /proc tells of a process: the processor time it has used (user and
+// system, in seconds), its resident memory in KiB, and whether it has ended
+// (gone, or a zombie nobody reaps). -1 when it cannot be read.
+double CpuSeconds(pid_t pid);
+long ResidentKib(pid_t pid);
+bool Ended(pid_t pid);
 
 // Runs a command without a shell and returns its standard output.
 std::string RunAndRead(const std::vector<std::string>& argv,
