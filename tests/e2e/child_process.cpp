@@ -68,6 +68,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
 }
 
 ChildProcess::~ChildProcess() {
+    // Asked first, so that a program ends its own way (and a tool it runs
+    // under writes its report).
+    if (m_pid > 0 && Running()) {
+        Signal(SIGTERM);
+        WaitFor(10000);
+    }
     if (m_pid > 0 && Running()) {
         Signal(SIGKILL);
         WaitFor(5000);
