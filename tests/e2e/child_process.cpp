@@ -63,8 +63,19 @@ pid_t Spawn(std::vector<std::string> argv, const std::map<std::string, std::stri
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::map<std::string, std::string>& env) {
-    m_pid = Spawn(argv, env, nullptr);
+                           const std::map<std::string, std::string>& env,
+                           const std::string& stderrPath, const std::string& stdoutPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const auto& [fd, path] :
+         {std::pair{STDERR_FILENO, stderrPath}, {STDOUT_FILENO, stdoutPath}}) {
+        if (!path.empty()) {
+            posix_spawn_file_actions_addopen(&actions, fd, path.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
+    }
+    m_pid = Spawn(argv, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 ChildProcess::~ChildProcess() {

@@ -11,9 +11,11 @@ namespace ironwake::testing {
 
 class ChildProcess {
   public:
-    // Starts `argv[0]` with `argv` and the test's environment plus `env`.
+    // Starts `argv[0]` with `argv` and the test's environment plus `env`;
+    // its standard error and output go to the files given, if any.
     ChildProcess(const std::vector<std::string>& argv,
-                 const std::map<std::string, std::string>& env);
+                 const std::map<std::string, std::string>& env, const std::string& stderrPath = "",
+                 const std::string& stdoutPath = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
