@@ -7,6 +7,7 @@ IRONWAKE_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick
     prosody libgloox-dev
+    valgrind
 )
 
 ironwake_install_packages() {
