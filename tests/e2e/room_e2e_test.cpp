@@ -214,7 +214,7 @@ TEST_P(RoomEndToEnd, TwoPlayersPlayAWholeMatchThroughTheRoom) {
         // Each host opens its one window where the first of a room goes:
         // the admiral's, on top, moves aside before the captain's is read.
         ASSERT_NO_FATAL_FAILURE(FindPlayer("admiral", admiral));
-        X({"windowmove", "--sync", admiral.window, "540", "40"});
+        X({"windowmove", "--sync", admiral.window.id, "540", "40"});
         ASSERT_NO_FATAL_FAILURE(FindPlayer("captain", captain));
     } else {
         ASSERT_NO_FATAL_FAILURE(FindPlayer("captain", captain));
