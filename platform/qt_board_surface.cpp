@@ -2,7 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstdio>
 
+#include "platform/qt_trace.h"
 #include "ui/game_dlg.h"
 
 namespace ironwake {
@@ -72,6 +74,15 @@ void BoardSurface::paintEvent(QPaintEvent*) {
     const QImage& frame = ComposeFrame();
     QPainter painter(this);
     painter.drawImage(0, 0, frame);
+    // The start-up benchmark times the program up to this line.
+    static const bool traced = [] {
+        if (HostTrace::EnabledByEnvironment()) {
+            std::fputs("paint: first frame\n", stderr);
+            std::fflush(stderr);
+        }
+        return true;
+    }();
+    (void)traced;
 }
 
 bool BoardSurface::OnSurface(const QPoint& point) const {

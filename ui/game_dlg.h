@@ -125,6 +125,9 @@ class CGameDlg : public GameState, public LaunchParams {
     IRandomSource* m_pRandom = &m_stdRandom;
     ColorRef m_nLogColor = LOG_CHAT_OWN;
     bool m_bHostUnreachableShown = false;
+    // Whom the pending shot was fired at: if that player leaves, no answer
+    // will come (game/room.cpp).
+    std::string m_strPendingTarget;
 };
 
 }  // namespace ironwake

@@ -19,12 +19,12 @@ std::vector<bool> TakeBotPrefixes(std::vector<std::string>& names) {
 }
 
 std::vector<std::pair<std::string, std::string>> ComputerPlayerEnvironment(
-    const ComputerPlayers& players, size_t index, size_t roomSize) {
+    const ComputerPlayers& players, bool owner, size_t roomSize) {
     std::vector<std::pair<std::string, std::string>> env;
     if (!players.level.empty()) {
         env.emplace_back("IRONWAKE_BOT_LEVEL", players.level);
     }
-    if (index == 0) {
+    if (owner) {
         env.emplace_back("IRONWAKE_BOT_ROOM_SIZE", std::to_string(roomSize));
     }
     return env;

@@ -22,10 +22,10 @@ struct ComputerPlayers {
     bool Plays(size_t index) const { return index < seats.size() && seats[index]; }
 };
 
-// What the computer player of seat `index` is told beyond the game's own
-// environment: its level, and on the owner's seat the room's size, so that
-// it starts the battle once every member is in.
+// What a computer player is told beyond the game's own environment: its
+// level, and when it owns the game the room's size, so that it starts the
+// battle once every member is in.
 std::vector<std::pair<std::string, std::string>> ComputerPlayerEnvironment(
-    const ComputerPlayers& players, size_t index, size_t roomSize);
+    const ComputerPlayers& players, bool owner, size_t roomSize);
 
 }  // namespace ironwake::zorvex

@@ -35,10 +35,13 @@ std::string TagOf(size_t index) {
     return "t" + std::to_string(index + 1);
 }
 
-HostApp::HostApp(std::string gamePath, std::vector<std::string> names, ComputerPlayers bots)
+HostApp::HostApp(std::string gamePath, std::vector<std::string> names, Room& room, bool firstOwns,
+                 ComputerPlayers bots)
     : m_gamePath(std::move(gamePath)),
       m_names(std::move(names)),
       m_bots(std::move(bots)),
+      m_room(room),
+      m_firstOwns(firstOwns),
       m_relay(m_room, *this) {
     m_grace.setSingleShot(true);
     m_grace.setInterval(kGraceMs);
@@ -87,10 +90,10 @@ int HostApp::Run() {
 
 bool HostApp::StartGames() {
     for (size_t i = 0; i < m_names.size(); ++i) {
-        InstanceLaunch launch{TagOf(i), m_names[i], i == 0, static_cast<int>(i), {}};
+        InstanceLaunch launch{TagOf(i), m_names[i], i == 0 && m_firstOwns, static_cast<int>(i), {}};
         const bool bot = m_bots.Plays(i);
         if (bot) {
-            launch.env = ComputerPlayerEnvironment(m_bots, i, m_names.size());
+            launch.env = ComputerPlayerEnvironment(m_bots, launch.owner, m_names.size());
         }
         m_relay.AddInstance(launch.tag, launch.name, launch.owner);
         std::string error;
@@ -212,6 +215,15 @@ void HostApp::OnConsoleLine(const std::string& line) {
             return;
         }
     }
+}
+
+void HostApp::Abort(const std::string& why) {
+    Complain(why);
+    Close(1);
+}
+
+void HostApp::Remark(const std::string& line) {
+    Say("# " + line);
 }
 
 void HostApp::Deliver(int64_t handle, const std::string& text) {

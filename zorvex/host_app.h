@@ -1,6 +1,7 @@
 #pragma once
 // zorvex-host at run time: the room's endpoint, its games, its console and
-// its signals around one relay over the local room.
+// its signals around one relay over a room (the local one, or a chat
+// server's).
 #include <QObject>
 #include <QTimer>
 #include <set>
@@ -11,8 +12,8 @@
 #include "zorvex/computer_players.h"
 #include "zorvex/console_reader.h"
 #include "zorvex/instance_runner.h"
-#include "zorvex/local_room.h"
 #include "zorvex/relay.h"
+#include "zorvex/room.h"
 #include "zorvex/signal_pipe.h"
 
 namespace ironwake::zorvex {
@@ -23,9 +24,16 @@ std::string TagOf(size_t index);
 class HostApp : public QObject, private RelayOutput {
     Q_OBJECT
   public:
-    // `names` are Windows-1252 and already checked; the first owns the game.
-    // The seats of `bots` are played by the computer, the others by the game.
-    HostApp(std::string gamePath, std::vector<std::string> names, ComputerPlayers bots = {});
+    // `names` are Windows-1252 and already checked; the first owns the game
+    // when `firstOwns`. The seats of `bots` are played by the computer, the
+    // others by the game.
+    HostApp(std::string gamePath, std::vector<std::string> names, Room& room, bool firstOwns = true,
+            ComputerPlayers bots = {});
+
+    // The room cannot go on: ends every game and the room with status 1.
+    void Abort(const std::string& why);
+    // A line of the host's own (UTF-8), as "# line".
+    void Remark(const std::string& line);
 
     // Opens the room and starts its games; returns the exit status once the
     // room has ended. Needs a QCoreApplication.
@@ -47,7 +55,8 @@ class HostApp : public QObject, private RelayOutput {
     std::string m_gamePath;
     std::vector<std::string> m_names;
     ComputerPlayers m_bots;
-    LocalRoom m_room;
+    Room& m_room;
+    bool m_firstOwns = true;
     Relay m_relay;
     HostLink m_link;
     InstanceRunner m_runner;

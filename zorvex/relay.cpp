@@ -195,6 +195,12 @@ void Relay::OnCommand(const std::string& sender, const std::string& command) {
     DeliverToPresent(text);
 }
 
+void Relay::OnRoomNotice(const std::string& text) {
+    m_out.Traffic("# " + VisibleText(text));
+    std::string line = std::string(kHostSender) + ENVELOPE_SEP + "chat" + COMMAND_SEP + text;
+    DeliverToPresent(line.substr(0, kMaxHostTextBytes));
+}
+
 void Relay::DeliverToPresent(const std::string& text) {
     for (const Instance& instance : m_instances) {
         if (instance.state == State::Present) {

@@ -25,6 +25,10 @@ class RelayOutput {
     ~RelayOutput() = default;
 };
 
+// The sender of the host's own chat lines; with its space it can be no
+// member's name.
+inline constexpr const char* kHostSender = "zorvex host";
+
 class Relay : private RoomListener {
   public:
     Relay(Room& room, RelayOutput& out);
@@ -63,6 +67,7 @@ class Relay : private RoomListener {
     void OnMemberEntered(const std::string& name) override;
     void OnMemberLeft(const std::string& name) override;
     void OnCommand(const std::string& sender, const std::string& command) override;
+    void OnRoomNotice(const std::string& text) override;
 
     void Identify(Instance& instance, const std::string& handleText);
     void Announce(const Instance& instance, const std::string& announcement);

@@ -14,6 +14,9 @@ class RoomListener {
     virtual void OnMemberLeft(const std::string& name) = 0;
     // `command` is a game command as the sender's instance wrote it.
     virtual void OnCommand(const std::string& sender, const std::string& command) = 0;
+    // Something about the room itself the players should hear (the
+    // connection to a chat server lost or back), Windows-1252.
+    virtual void OnRoomNotice(const std::string& /*text*/) {}
 
   protected:
     ~RoomListener() = default;

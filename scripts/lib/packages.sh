@@ -6,6 +6,8 @@ IRONWAKE_PACKAGES=(
     qt6-base-dev libsdl2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick
+    prosody libgloox-dev
+    valgrind
 )
 
 ironwake_install_packages() {

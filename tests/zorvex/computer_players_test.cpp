@@ -16,11 +16,11 @@ TEST(ComputerPlayers, ThePrefixMarksASeatAndLeavesTheName) {
 
 TEST(ComputerPlayers, TheOwnersSeatLearnsTheRoomsSize) {
     ComputerPlayers players{"/bin/ironwake-bot", "easy", {true, false, true}};
-    EXPECT_EQ(ComputerPlayerEnvironment(players, 0, 3),
+    EXPECT_EQ(ComputerPlayerEnvironment(players, true, 3),
               (Env{{"IRONWAKE_BOT_LEVEL", "easy"}, {"IRONWAKE_BOT_ROOM_SIZE", "3"}}));
-    EXPECT_EQ(ComputerPlayerEnvironment(players, 2, 3), (Env{{"IRONWAKE_BOT_LEVEL", "easy"}}));
+    EXPECT_EQ(ComputerPlayerEnvironment(players, false, 3), (Env{{"IRONWAKE_BOT_LEVEL", "easy"}}));
     players.level.clear();
-    EXPECT_EQ(ComputerPlayerEnvironment(players, 2, 3), Env{});
+    EXPECT_EQ(ComputerPlayerEnvironment(players, false, 3), Env{});
     EXPECT_TRUE(players.Plays(0));
     EXPECT_FALSE(players.Plays(1));
     EXPECT_FALSE(players.Plays(7));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/registry_file.h"
+#include "tests/platform/datagram_flood.h"
 #include "tests/zorvex/room_fixture.h"
 
 namespace ironwake::zorvex::testing {
@@ -252,6 +253,27 @@ TEST_F(HostTest, IgnoresMalformedEnvelopesAndUnknownTagsWithALogLine) {
     for (const auto& [text, note] : ignored) {
         EXPECT_TRUE(Has(Stderr(), "zorvex-host: " + note)) << Stderr();
     }
+}
+
+TEST_F(HostTest, OutlastsAFloodOfJunkAndLosesNoneOfTheRealTrafficAfter) {
+    StartHost({{"--game", "%GAME%", "alice", "bob"}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; }));
+    std::string error;
+    ASSERT_EQ(::ironwake::testing::FloodEndpoint(HostEndpoint(), 10000, 9, &error), 10000) << error;
+    ASSERT_TRUE(HostRunning()) << Stderr().substr(0, 2000);
+
+    const size_t burst = 40;
+    Control("alice", "burst:" + std::to_string(burst));
+    Control("bob", "burst:" + std::to_string(burst));
+    for (const std::string& name : {"alice", "bob"}) {
+        ASSERT_TRUE(WaitUntil([&] { return Chats(Received(name)).size() == 2 * burst; }, 10000))
+            << name << " got " << Chats(Received(name)).size();
+    }
+    EXPECT_EQ(Chats(Received("alice")), Chats(Received("bob")));
+    // Junk is never relayed: each game holds the two entries and the chats.
+    EXPECT_EQ(Received("alice").size(), 2 + 2 * burst);
+    EXPECT_TRUE(HostRunning());
 }
 
 class HostSignal : public RoomFixture, public ::testing::WithParamInterface<int> {};

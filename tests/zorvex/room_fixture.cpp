@@ -50,6 +50,12 @@ void RoomFixture::TearDown() {
         kill(host, SIGKILL);
         waitpid(host, nullptr, 0);
     }
+    for (auto& [label, pid] : hosts) {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
     // The host's games die with it; this is for a host that left one behind.
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(reportDir, ec)) {
@@ -61,6 +67,38 @@ void RoomFixture::TearDown() {
 }
 
 void RoomFixture::StartHost(const Launch& launch) {
+    Spawn(launch, "stdout", "stderr", host, launch.pipeStdin ? &m_stdin : nullptr);
+}
+
+void RoomFixture::StartNamedHost(const std::string& label, const Launch& launch) {
+    pid_t pid = -1;
+    Spawn(launch, label + ".out", label + ".err", pid, nullptr);
+    hosts[label] = pid;
+}
+
+int RoomFixture::WaitNamedHostExit(const std::string& label, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    pid_t& pid = hosts[label];
+    while (pid > 0) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+std::string RoomFixture::Output(const std::string& file) const {
+    return Slurp(tmp / file);
+}
+
+void RoomFixture::Spawn(const Launch& launch, const std::string& out, const std::string& err,
+                        pid_t& pid, int* stdinFd) {
     std::vector<std::string> args = {ZORVEX_HOST_PATH};
     for (const std::string& arg : launch.args) {
         args.push_back(arg == "%GAME%" ? std::string(FAKE_GAME_PATH) : arg);
@@ -97,21 +135,21 @@ void RoomFixture::StartHost(const Launch& launch) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int pipeFds[2] = {-1, -1};
-    if (launch.pipeStdin) {
+    if (stdinFd != nullptr) {
         ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (tmp / "stdout").c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (tmp / out).c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (tmp / "stderr").c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (tmp / err).c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int rc = posix_spawn(&host, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (launch.pipeStdin) {
+    if (stdinFd != nullptr) {
         close(pipeFds[0]);
-        m_stdin = pipeFds[1];
+        *stdinFd = pipeFds[1];
     }
     ASSERT_EQ(rc, 0) << std::strerror(rc);
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ class RoomFixture : public ::testing::Test {
         bool pipeStdin = false;
     };
     void StartHost(const Launch& launch);
+    // Further hosts, each known by a label; its output goes to <label>.out
+    // and <label>.err in the test's folder.
+    void StartNamedHost(const std::string& label, const Launch& launch);
+    int WaitNamedHostExit(const std::string& label, int ms);
+    std::string Output(const std::string& file) const;
     // The host's exit status, or -1 if it is still running after `ms`.
     int WaitHostExit(int ms);
     bool HostRunning();
@@ -58,8 +64,11 @@ class RoomFixture : public ::testing::Test {
     std::string controlDir;
     std::string registry;
     pid_t host = -1;
+    std::map<std::string, pid_t> hosts;
 
   private:
+    void Spawn(const Launch& launch, const std::string& out, const std::string& err, pid_t& pid,
+               int* stdinFd);
     void Flush(DatagramEndpoint& endpoint);
 
     int m_stdin = -1;
