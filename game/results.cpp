@@ -34,8 +34,11 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
         PlayGameSound(IDW_MISS);
     }
     // Only a miss or a hit is a shot result; any other code would plant a
-    // ship or erase one on a board.
-    if (m_bBattleOn && (result == CELL_MISS || result == CELL_HIT)) {
+    // ship or erase one on a board. The own board already holds what the own
+    // judgement wrote: a result naming the own position can only repeat it,
+    // or, from a peer whose roster differs, put a miss on an unhit ship that
+    // then never sinks.
+    if (m_bBattleOn && (result == CELL_MISS || result == CELL_HIT) && position != m_nOwnIndex) {
         m_boards.SetCell(position, row, column, result);
     }
     AdvanceTurn();

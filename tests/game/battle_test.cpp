@@ -199,6 +199,18 @@ TEST(StatusReceipt, BeforeTheBattleMovesOnlyTheTurn) {
     EXPECT_EQ(cy.platform.sounds, std::vector<int>{IDW_HIT});
 }
 
+// A peer whose roster has lost a member names Bob's position for its own.
+TEST(StatusReceipt, NamingTheOwnPositionLeavesTheOwnBoardAlone) {
+    Solo bob("Bob");
+    bob.Battle(kABC);
+    PlaceFleet(bob.dlg, StandardFleet());
+    const auto before = WholeStore(bob.dlg);
+    bob.Receive("Cy", Status(1, 0, 0, 1));
+    bob.Receive("Cy", Status(1, 9, 9, 2));
+    EXPECT_EQ(WholeStore(bob.dlg), before);
+    EXPECT_EQ(bob.dlg.m_nTurn, 2);  // each result still moves the turn
+}
+
 struct BadStatusCase {
     const char* name;
     std::string payload;
