@@ -20,6 +20,22 @@ int CarriedPairs(const std::string& payload) {
     return fields > 3 ? static_cast<int>((fields - 3) / 2) : 0;
 }
 
+// Whether the own-board cell belongs to an own ship that has sunk.
+bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
+        if (ship.nHits != ShipLength(i)) {
+            continue;
+        }
+        for (int j = 0; j < ShipLength(i); ++j) {
+            if (ship.cells[static_cast<size_t>(j)] == CellPair{column, row}) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& payload) {
@@ -55,8 +71,14 @@ void CGameDlg::OnHostSunk(const std::string& /*sender*/, const std::string& payl
     // Pairs the command does not carry are not invented.
     const int pairs = std::min(length, CarriedPairs(payload));
     for (int j = 0; j < pairs; ++j) {
-        m_boards.SetCell(position, FieldInt(payload, 3 + 2 * j), FieldInt(payload, 4 + 2 * j),
-                         CELL_WRECK);
+        const int32_t row = FieldInt(payload, 3 + 2 * j);
+        const int32_t column = FieldInt(payload, 4 + 2 * j);
+        // On the own board the own judgement knows which ships sank; a "sunk"
+        // it did not send would wreck water or an afloat ship, and a later
+        // shot there would find it already shot.
+        if (position != m_nOwnIndex || OnSunkOwnShip(*this, row, column)) {
+            m_boards.SetCell(position, row, column, CELL_WRECK);
+        }
     }
     PlayGameSound(IDW_SUNK);
     Repaint();
