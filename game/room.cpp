@@ -36,9 +36,17 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
         --m_nOutCount;
     }
 
-    // An instance whose own entry is gone watches from the first position
-    // past the roster: inside the store, never on turn.
-    const int own = m_listPlayers.Find(m_strPlayerName);
+    // The own position follows the own board as it moved. Looking the own
+    // name up would agree while the list matches the boards, but a list that
+    // closed up before the battle, or two entries of one name, would point it
+    // at another player's board. An instance whose own entry is gone watches
+    // from the first position past the roster: inside the store, never on turn.
+    int own = m_nOwnIndex;
+    if (own == x) {
+        own = PlayerList::kNone;
+    } else if (own > x) {
+        --own;
+    }
     const int watcher = std::min(std::max(m_nPlayers, 0), BoardStore::kBoards - 1);
     m_nOwnIndex =
         static_cast<uint8_t>(own != PlayerList::kNone && own < m_nPlayers ? own : watcher);
