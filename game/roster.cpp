@@ -55,12 +55,24 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     }
     m_nPlayers = size;
     m_listPlayers.Clear();
+    const int ownBefore = m_nOwnIndex;
     for (int p = 0; p < size; ++p) {
         std::string name = Field(payload, p + 2);
         if (EqualsNoCase(name, m_strPlayerName)) {
             m_nOwnIndex = static_cast<uint8_t>(p);
         }
         m_listPlayers.Append(std::move(name), 0);
+    }
+    // A "start" is adopted in any phase, also over ships already placed; the
+    // own board goes with the own position, or the fleet would be left on a
+    // board that now belongs to someone else.
+    if (m_nOwnIndex != ownBefore) {
+        m_boards.CopyBoard(ownBefore, m_nOwnIndex);
+        for (int row = 0; row < BoardStore::kSide; ++row) {
+            for (int column = 0; column < BoardStore::kSide; ++column) {
+                m_boards.SetCell(ownBefore, row, column, CELL_WATER);
+            }
+        }
     }
     m_listPlayers.Select(0);
     m_platform.PlayerListChanged();

@@ -36,6 +36,23 @@ TEST(Start, EveryInstanceAdoptsTheRosterAndFindsItself) {
     EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // none: the position stays
 }
 
+// A second "start" that moves the own position, over a fleet already placed.
+TEST(Start, TakesTheOwnBoardAlongToTheNewPosition) {
+    Solo b("B");
+    b.Roster({"A", "B", "C"});
+    PlaceFleet(b.dlg, StandardFleet());
+    b.dlg.m_boards.SetCell(2, 9, 9, CELL_MISS);  // what B knew of C
+    std::vector<uint8_t> expected = WholeStore(b.dlg);
+    b.Roster({"C", "A", "B"});
+
+    ASSERT_EQ(b.dlg.m_nOwnIndex, 2);
+    for (int cell = 0; cell < 100; ++cell) {
+        expected[static_cast<size_t>(200 + cell)] = expected[static_cast<size_t>(100 + cell)];
+        expected[static_cast<size_t>(100 + cell)] = CELL_WATER;
+    }
+    EXPECT_EQ(WholeStore(b.dlg), expected);  // the fleet now on board 2, board 1 open water
+}
+
 struct SizeCase {
     const char* name;
     std::string size;
