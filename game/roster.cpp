@@ -96,6 +96,9 @@ void CGameDlg::DeclareReady() {
         return;
     }
     m_bReady = true;
+    // A ship still held would otherwise land wherever the button comes up,
+    // after the fleet was declared, or over the hits it takes in the battle.
+    ReturnHeldShips();
     SendToHost(BuildCommand(CommandReady()));
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
@@ -107,6 +110,7 @@ void CGameDlg::OnHostReady(const std::string& sender, const std::string& /*paylo
     m_platform.LogInsertAtEnd(m_nLogColor, sender + " is ready.\r\n");
     if (m_nReadyCount == m_nPlayers) {
         m_bBattleOn = true;
+        ReturnHeldShips();
         m_platform.LogInsertAtEnd(m_nLogColor, "All players ready. Game starting.\r\n");
         m_strStatus = "All players ready.  Game Starting.";
     }
