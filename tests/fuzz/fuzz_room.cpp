@@ -96,8 +96,8 @@ bool FuzzRoom::DeliverNext(int member) {
     return true;
 }
 
-void FuzzRoom::Check(int member, const char* after) {
-    if (const char* broken = BrokenInvariant(Dlg(member))) {
+void FuzzRoom::Check(int member, const char* after, bool wholeStore) {
+    if (const char* broken = BrokenInvariant(Dlg(member), wholeStore)) {
         std::fprintf(stderr, "instance %d (%s), after %s: %s\n", member,
                      kNames[static_cast<size_t>(member)], after, broken);
         __builtin_trap();
@@ -106,7 +106,7 @@ void FuzzRoom::Check(int member, const char* after) {
 
 void FuzzRoom::CheckAll(const char* after) {
     for (int k = 0; k < kMembers; ++k) {
-        Check(k, after);
+        Check(k, after, true);
     }
 }
 

@@ -48,7 +48,7 @@ class FuzzRoom {
     // Aborts with the rule and the instance when member k breaks one. A text
     // or a user's act changes only the instance it reaches (what it sends is
     // only queued), so that instance is the one to check.
-    void Check(int member, const char* after);
+    void Check(int member, const char* after, bool wholeStore = false);
     void CheckAll(const char* after);
     // Every instance's status line and log, for reading what an input did.
     void Trace();

@@ -1,6 +1,6 @@
 #include "tests/fuzz/room_invariants.h"
 
-#include <algorithm>
+#include <array>
 
 namespace ironwake::fuzz {
 namespace {
@@ -18,22 +18,6 @@ const char* BrokenCellCode(const BoardStore& boards) {
     return nullptr;
 }
 
-// The placed ship of the own fleet that covers the cell, or -1.
-int ShipAt(const GameState& state, int row, int column) {
-    for (int i = 0; i < kShipCount; ++i) {
-        const ShipType& type = kShipTable[static_cast<size_t>(i)];
-        if ((state.m_nPlacedMask & type.placedBit) == 0) {
-            continue;
-        }
-        const auto& cells = state.m_ships[static_cast<size_t>(i)].cells;
-        const auto end = cells.begin() + type.length;
-        if (std::find(cells.begin(), end, CellPair{column, row}) != end) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // The own board is written only by the own drops and the own judgements, so
 // it must say exactly what the fleet says: a ship's code where it is unhit, a
 // hit where it was hit, wrecks once it sank, and elsewhere water or misses.
@@ -41,6 +25,11 @@ const char* BrokenFleet(const CGameDlg& dlg) {
     const int own = dlg.m_nOwnIndex;
     if ((dlg.m_nPlacedMask & ~kAllShipsPlaced) != 0) {
         return "the placed mask has a bit no ship owns";
+    }
+    // Which placed ship covers each cell of the own board, -1 for none.
+    std::array<std::array<int, BoardStore::kSide>, BoardStore::kSide> shipAt;
+    for (auto& row : shipAt) {
+        row.fill(-1);
     }
     for (int i = 0; i < kShipCount; ++i) {
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
@@ -51,35 +40,43 @@ const char* BrokenFleet(const CGameDlg& dlg) {
         if ((dlg.m_nPlacedMask & type.placedBit) == 0) {
             continue;
         }
-        const bool sunk = ship.nHits == type.length;
-        int hits = 0;
         for (int j = 0; j < type.length; ++j) {
             const CellPair& cell = ship.cells[static_cast<size_t>(j)];
             if (!BoardStore::Contains(own, cell.row, cell.column)) {
                 return "a placed ship has a cell off the own board";
             }
-            const uint8_t code = dlg.m_boards.Cell(own, cell.row, cell.column);
+            int& at = shipAt[static_cast<size_t>(cell.row)][static_cast<size_t>(cell.column)];
+            if (at >= 0) {
+                return "two placed ships share a cell";
+            }
+            at = i;
+        }
+    }
+    std::array<int, kShipCount> hits{};
+    for (int r = 0; r < BoardStore::kSide; ++r) {
+        for (int c = 0; c < BoardStore::kSide; ++c) {
+            const uint8_t code = dlg.m_boards.Cell(own, r, c);
+            const int i = shipAt[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            if (i < 0) {
+                if (code != CELL_WATER && code != CELL_MISS) {
+                    return "a ship code, hit or wreck lies on the own board where no ship is";
+                }
+                continue;
+            }
+            const ShipType& type = kShipTable[static_cast<size_t>(i)];
+            const bool sunk = dlg.m_ships[static_cast<size_t>(i)].nHits == type.length;
             if (code == CELL_HIT || (code == CELL_WRECK && sunk)) {
-                ++hits;
+                ++hits[static_cast<size_t>(i)];
             } else if (code != type.cellCode) {
                 return "a placed ship's cell holds neither its code nor a hit (nor, once sunk, a "
                        "wreck)";
             }
         }
-        if (hits != ship.nHits) {
-            return "a ship's hits disagree with its hit cells on the own board";
-        }
     }
-    for (int r = 0; r < BoardStore::kSide; ++r) {
-        for (int c = 0; c < BoardStore::kSide; ++c) {
-            const uint8_t code = dlg.m_boards.Cell(own, r, c);
-            const int ship = ShipAt(dlg, r, c);
-            if (IsShipCode(code) && ship != code - CELL_DESTROYER) {
-                return "a ship code lies on the own board where that ship's cells do not say";
-            }
-            if ((code == CELL_HIT || code == CELL_WRECK) && ship < 0) {
-                return "a hit or wreck lies on the own board where no ship is";
-            }
+    for (int i = 0; i < kShipCount; ++i) {
+        const bool placed = (dlg.m_nPlacedMask & kShipTable[static_cast<size_t>(i)].placedBit) != 0;
+        if (placed && hits[static_cast<size_t>(i)] != dlg.m_ships[static_cast<size_t>(i)].nHits) {
+            return "a ship's hits disagree with its hit cells on the own board";
         }
     }
     return nullptr;
@@ -107,11 +104,11 @@ const char* BrokenPosition(const CGameDlg& dlg) {
 
 }  // namespace
 
-const char* BrokenInvariant(const CGameDlg& dlg) {
+const char* BrokenInvariant(const CGameDlg& dlg, bool wholeStore) {
     if (!dlg.m_boards.Exists()) {
         return "the board store is gone";
     }
-    if (const char* broken = BrokenCellCode(dlg.m_boards)) {
+    if (const char* broken = wholeStore ? BrokenCellCode(dlg.m_boards) : nullptr) {
         return broken;
     }
     // An instance whose own entry has left the battle watches from past the

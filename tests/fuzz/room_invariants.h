@@ -5,7 +5,10 @@
 
 namespace ironwake::fuzz {
 
-// The first rule the instance breaks, or null when it keeps them all.
-const char* BrokenInvariant(const CGameDlg& dlg);
+// The first rule the instance breaks, or null when it keeps them all. The scan
+// of every cell of all 50 boards is the costly part; each written code is
+// checked as it is written (cell_write_check.cpp), so the scan is left to the
+// end of each input.
+const char* BrokenInvariant(const CGameDlg& dlg, bool wholeStore);
 
 }  // namespace ironwake::fuzz
