@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "host/catalogue.h"
@@ -56,24 +57,28 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     m_nPlayers = size;
     m_listPlayers.Clear();
     const int ownBefore = m_nOwnIndex;
+    bool named = false;
     for (int p = 0; p < size; ++p) {
         std::string name = Field(payload, p + 2);
         if (EqualsNoCase(name, m_strPlayerName)) {
             m_nOwnIndex = static_cast<uint8_t>(p);
+            named = true;
         }
         m_listPlayers.Append(std::move(name), 0);
+    }
+    // A member the roster leaves out (one who entered as the owner started)
+    // watches from the first position past it. Keeping its old position would
+    // make it the player listed there: on that player's turn it could shoot,
+    // and its shot would pass the turn on.
+    if (!named) {
+        m_nOwnIndex = static_cast<uint8_t>(std::min(size, BoardStore::kBoards - 1));
     }
     // A "start" is adopted in any phase, also over ships already placed; the
     // own board goes with the own position, or the fleet would be left on a
     // board that now belongs to someone else.
-    if (m_nOwnIndex != ownBefore) {
-        m_boards.CopyBoard(ownBefore, m_nOwnIndex);
-        for (int row = 0; row < BoardStore::kSide; ++row) {
-            for (int column = 0; column < BoardStore::kSide; ++column) {
-                m_boards.SetCell(ownBefore, row, column, CELL_WATER);
-            }
-        }
-    }
+    const int ownAfter = m_nOwnIndex;
+    m_nOwnIndex = static_cast<uint8_t>(ownBefore);
+    MoveOwnBoard(ownAfter);
     m_listPlayers.Select(0);
     m_platform.PlayerListChanged();
 
@@ -88,6 +93,20 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     m_platform.EnableControl(IDC_RANDOM, true);
     m_strStatus = "Waiting for all players ready.";
     Repaint();
+}
+
+void CGameDlg::MoveOwnBoard(int to) {
+    const int from = m_nOwnIndex;
+    m_nOwnIndex = static_cast<uint8_t>(to);
+    if (to == from) {
+        return;
+    }
+    m_boards.CopyBoard(from, to);
+    for (int row = 0; row < BoardStore::kSide; ++row) {
+        for (int column = 0; column < BoardStore::kSide; ++column) {
+            m_boards.SetCell(from, row, column, CELL_WATER);
+        }
+    }
 }
 
 void CGameDlg::DeclareReady() {

@@ -103,6 +103,9 @@ class CGameDlg : public GameState, public LaunchParams {
   private:
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
+    // The own board and position move to `to`; the board left is open water
+    // (game/roster.cpp).
+    void MoveOwnBoard(int to);
 
     // Placement helpers (placement/drop.cpp, placement/random_placement.cpp).
     // Drops every flagged ship; false when one found no room and went back

@@ -111,10 +111,7 @@ const char* BrokenInvariant(const CGameDlg& dlg, bool wholeStore) {
     if (const char* broken = wholeStore ? BrokenCellCode(dlg.m_boards) : nullptr) {
         return broken;
     }
-    // An instance whose own entry has left the battle watches from past the
-    // roster, with no fleet in play.
-    const bool watching = dlg.m_nOwnIndex >= dlg.m_nPlayers;
-    if (const char* broken = watching ? nullptr : BrokenFleet(dlg)) {
+    if (const char* broken = BrokenFleet(dlg)) {
         return broken;
     }
     return BrokenPosition(dlg);

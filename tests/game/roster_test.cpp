@@ -33,7 +33,26 @@ TEST(Start, EveryInstanceAdoptsTheRosterAndFindsItself) {
     b.Roster({"b", "x", "B"});
     EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // the last match counts
     b.Roster({"x", "y"});
-    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // none: the position stays
+    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // none: the first position past the roster
+}
+
+// D entered as the owner started: the roster leaves it out. Its window start
+// left it at position 0, Ann's, whose turn comes first.
+TEST(Start, LeavesAMemberItDoesNotNameOffTurn) {
+    Solo d("D");
+    d.Battle({"Ann", "Bob", "Cy"});
+    EXPECT_EQ(d.dlg.m_nOwnIndex, 3);
+    Aim(d.dlg, 1);
+    d.dlg.m_bTargetBlocked = false;
+    ClickTargetCell(d.dlg, 0, 0);
+    EXPECT_TRUE(d.TakeCommands().empty());
+
+    std::vector<std::string> fifty;
+    for (int p = 0; p < 50; ++p) {
+        fifty.push_back("p" + std::to_string(p));
+    }
+    d.Roster(fifty);
+    EXPECT_EQ(d.dlg.m_nOwnIndex, 49);  // the store has no board past a roster of 50
 }
 
 // A second "start" that moves the own position, over a fleet already placed.
