@@ -51,6 +51,7 @@ void CGameDlg::FireAt(int32_t x, int32_t y) {
         return;
     }
     m_bShotPending = true;
+    m_strPendingTarget = m_listPlayers.Text(target);
     PlayGameSound(IDW_SHOT);
     SendToHost(BuildCommand(CommandFire(m_listPlayers.Text(target), row, column)));
 }

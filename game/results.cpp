@@ -102,6 +102,12 @@ void CGameDlg::OnHostSunk(const std::string& /*sender*/, const std::string& payl
 void CGameDlg::OnHostOut(const std::string& sender, const std::string& payload) {
     const int32_t position =
         AtoI(std::string_view(payload).substr(std::min<size_t>(3, payload.size())));
+    // A player who is out still judges a shot fired at it before its "out"
+    // arrived, and then says "out" again; counting that twice would declare
+    // a winner while two players are still in.
+    if (m_listPlayers.Mark(position) == 1) {
+        return;
+    }
 
     const bool turnMoves = m_nTurn == position;
     if (turnMoves) {

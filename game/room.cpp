@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/cp1252.h"
 #include "ui/game_dlg.h"
 
 namespace ironwake {
@@ -22,6 +23,11 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
     m_listPlayers.RemoveAt(x);
     m_platform.PlayerListChanged();
     AppendLog(LOG_ROOM, payload + " left the room.\r\n");
+    // The target of our pending shot is gone and will never answer it; the
+    // turn has not moved anywhere, so the shooter simply shoots again.
+    if (m_bShotPending && EqualsNoCase(payload, m_strPendingTarget)) {
+        m_bShotPending = false;
+    }
 
     if (!m_bBattleOn || x >= m_nPlayers) {
         return;

@@ -9,7 +9,19 @@ bool CGameDlg::SendToHost(const std::string& body) {
     if (envelope.size() > kMaxHostTextBytes || m_hHostWnd <= 0) {
         return false;
     }
-    return m_platform.PostToHost(m_hHostWnd, envelope);
+    if (!m_platform.PostToHost(m_hHostWnd, envelope)) {
+        return false;
+    }
+    m_bHostUnreachableShown = false;
+    return true;
+}
+
+void CGameDlg::OnHostUnreachable() {
+    if (m_bHostUnreachableShown) {
+        return;
+    }
+    m_bHostUnreachableShown = true;
+    AppendLog(LOG_OUT, "*** The chat host cannot be reached. ***\r\n");
 }
 
 void CGameDlg::ReceiveHostText(const std::string& text) {

@@ -31,6 +31,9 @@ class CGameDlg : public GameState, public LaunchParams {
     bool SendToHost(const std::string& body);
     // One text received from the host: split, dispatch, release.
     void ReceiveHostText(const std::string& text);
+    // The platform found the host's endpoint gone; the player is told once
+    // until a text reaches the host again.
+    void OnHostUnreachable();
     void DispatchHostMessage(std::string sender, std::string payload);
 
     // Receipts (game/roster.cpp, game/battle.cpp, ui/chat.cpp).
@@ -76,6 +79,9 @@ class CGameDlg : public GameState, public LaunchParams {
     void OnExit();
     void OnClose();
     void OnSoundOn();
+
+    // The target grid is the own grid moved right by this many pixels.
+    static constexpr int32_t TARGET_OFFSET_X = 300;
 
     // Rendering (ui/paint.cpp): composes the whole frame of a client area of
     // width by height pixels.
@@ -123,6 +129,10 @@ class CGameDlg : public GameState, public LaunchParams {
     StdRandomSource m_stdRandom;
     IRandomSource* m_pRandom = &m_stdRandom;
     ColorRef m_nLogColor = LOG_CHAT_OWN;
+    bool m_bHostUnreachableShown = false;
+    // Whom the pending shot was fired at: if that player leaves, no answer
+    // will come (game/room.cpp).
+    std::string m_strPendingTarget;
 };
 
 }  // namespace ironwake

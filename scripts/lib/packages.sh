@@ -7,6 +7,8 @@ IRONWAKE_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev llvm
     xvfb xauth xdotool x11-utils imagemagick
+    prosody libgloox-dev
+    valgrind
 )
 
 ironwake_install_packages() {

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -59,11 +63,28 @@ pid_t Spawn(std::vector<std::string> argv, const std::map<std::string, std::stri
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::map<std::string, std::string>& env) {
-    m_pid = Spawn(argv, env, nullptr);
+                           const std::map<std::string, std::string>& env,
+                           const std::string& stderrPath, const std::string& stdoutPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const auto& [fd, path] :
+         {std::pair{STDERR_FILENO, stderrPath}, {STDOUT_FILENO, stdoutPath}}) {
+        if (!path.empty()) {
+            posix_spawn_file_actions_addopen(&actions, fd, path.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
+    }
+    m_pid = Spawn(argv, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 ChildProcess::~ChildProcess() {
+    // Asked first, so that a program ends its own way (and a tool it runs
+    // under writes its report).
+    if (m_pid > 0 && Running()) {
+        Signal(SIGTERM);
+        WaitFor(10000);
+    }
     if (m_pid > 0 && Running()) {
         Signal(SIGKILL);
         WaitFor(5000);
@@ -100,7 +121,7 @@ int ChildProcess::WaitFor(int ms) {
     }
 }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(int width, int height) {
     for (int number = 90 + static_cast<int>(getpid() % 50); number < 200; ++number) {
         std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
         if (access(lock.c_str(), F_OK) == 0) {
@@ -108,8 +129,9 @@ VirtualDisplay::VirtualDisplay() {
         }
         m_name = ":" + std::to_string(number);
         m_server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", m_name, "-screen", "0", "1280x800x24", "-nolisten",
-                                     "tcp"},
+            std::vector<std::string>{"Xvfb", m_name, "-screen", "0",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                     "-nolisten", "tcp"},
             std::map<std::string, std::string>{});
         // Ready once a client can talk to it.
         for (int i = 0; i < 100 && m_server->Running(); ++i) {
@@ -129,6 +151,51 @@ VirtualDisplay::~VirtualDisplay() {
         m_server->Signal(SIGTERM);
         m_server->WaitFor(5000);
     }
+}
+
+namespace {
+
+// The fields of /proc/<pid>/stat after the command name, from field 3 on.
+std::vector<std::string> StatFields(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = all.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) {
+        return fields;
+    }
+    std::istringstream rest(all.substr(close + 1));
+    for (std::string field; rest >> field;) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+}  // namespace
+
+double CpuSeconds(pid_t pid) {
+    std::vector<std::string> fields = StatFields(pid);
+    if (fields.size() < 13) {
+        return -1;
+    }
+    // utime and stime, fields 14 and 15, in clock ticks.
+    double ticks = std::stod(fields[11]) + std::stod(fields[12]);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long ResidentKib(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+bool Ended(pid_t pid) {
+    std::vector<std::string> fields = StatFields(pid);
+    return fields.empty() || fields[0] == "Z" || fields[0] == "X";
 }
 
 std::string RunAndRead(const std::vector<std::string>& argv,

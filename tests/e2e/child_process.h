@@ -11,9 +11,11 @@ namespace ironwake::testing {
 
 class ChildProcess {
   public:
-    // Starts `argv[0]` with `argv` and the test's environment plus `env`.
+    // Starts `argv[0]` with `argv` and the test's environment plus `env`;
+    // its standard error and output go to the files given, if any.
     ChildProcess(const std::vector<std::string>& argv,
-                 const std::map<std::string, std::string>& env);
+                 const std::map<std::string, std::string>& env, const std::string& stderrPath = "",
+                 const std::string& stdoutPath = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -34,7 +36,7 @@ class ChildProcess {
 // display number, ended with the object.
 class VirtualDisplay {
   public:
-    VirtualDisplay();
+    explicit VirtualDisplay(int width = 1280, int height = 800);
     ~VirtualDisplay();
     bool Ok() const { return m_ok; }
     const std::string& Name() const { return m_name; }
@@ -44,6 +46,13 @@ class VirtualDisplay {
     std::string m_name;
     bool m_ok = false;
 };
+
+// What /proc tells of a process: the processor time it has used (user and
+// system, in seconds), its resident memory in KiB, and whether it has ended
+// (gone, or a zombie nobody reaps). -1 when it cannot be read.
+double CpuSeconds(pid_t pid);
+long ResidentKib(pid_t pid);
+bool Ended(pid_t pid);
 
 // Runs a command without a shell and returns its standard output.
 std::string RunAndRead(const std::vector<std::string>& argv,

@@ -109,8 +109,8 @@ TEST_F(LaunchedGame, ClosingTheWindowEndsTheGameAndRemovesItsEndpoint) {
     auto game = Start("1", "alice", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
     ASSERT_TRUE(Receive(15000).has_value());
     std::string window =
-        testing::RunAndRead({"xdotool", "search", "--sync", "--pid", std::to_string(game->Pid()),
-                             "--name", "Ironwake for Zorvex"},
+        testing::RunAndRead({"xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid",
+                             std::to_string(game->Pid()), "--name", "Ironwake for Zorvex"},
                             {{"DISPLAY", display.Name()}});
     ASSERT_FALSE(window.empty());
     window = window.substr(0, window.find('\n'));

@@ -424,6 +424,23 @@ INSTANTIATE_TEST_SUITE_P(
         OutCase{"position_past_the_store", 0, {}, "out77", 0, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A shot fired at Bob just before his "out" arrived is judged by Bob, who
+// then says "out" once more: it changes nothing.
+TEST(OutReceipt, ASecondOutOfTheSamePlayerCountsOnce) {
+    Solo ann("Ann");
+    ann.Battle(kABC);
+    ann.Receive("Bob", "out1");
+    ann.platform.log.clear();
+    ann.Receive("Bob", "out1");
+    EXPECT_EQ(ann.dlg.m_nOutCount, 1);
+    EXPECT_FALSE(ann.dlg.m_bGameOver) << "Ann and Cy are both still in";
+    EXPECT_TRUE(ann.platform.LogLines().empty());
+    ann.Receive("Cy", "out2");
+    EXPECT_TRUE(ann.dlg.m_bGameOver);
+    EXPECT_EQ(ann.platform.LogLines().back(),
+              (LogInsertion{LOG_WIN, "*** Ann wins the game!! ***"}));
+}
+
 TEST(OutReceipt, BlocksTheSelectedTarget) {
     Solo ann("Ann");
     ann.Battle(kABC);

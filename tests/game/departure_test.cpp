@@ -165,5 +165,34 @@ TEST(Departure, NeverDeclaresAWinnerByItself) {
     }
 }
 
+// A defender killed while it judges a shot never answers it: the shooter must
+// not be left waiting for that answer, or the match stands still.
+TEST(Departure, OfTheTargetOfAPendingShotLetsTheShooterGoOn) {
+    Room room({"A", "B", "C"});
+    room.Begin({StandardFleet()});
+    room.host.At(1).duringPause = [&room] { room.host.Leave(1); };
+    room.Shoot(0, 1, 0, 0);
+
+    CGameDlg& a = room.host.Dlg(0);
+    EXPECT_FALSE(a.m_bShotPending);
+    EXPECT_EQ(a.m_nTurn, 0);
+    EXPECT_EQ(room.host.Dlg(2).m_nTurn, 0);
+    room.PlayOut(NextOpponent, FirstUnshotCell);
+    ExpectSameView(room);
+    EXPECT_TRUE(a.m_bGameOver);
+    EXPECT_EQ(a.m_nPlayers, 2);
+}
+
+// A departure of anyone else keeps the shot pending: its answer still comes,
+// and a second shot before it would move the turn twice.
+TEST(Departure, OfAnotherPlayerKeepsTheShotPending) {
+    Room room({"A", "B", "C"});
+    room.Begin({StandardFleet()});
+    room.host.At(1).duringPause = [&room] { room.host.Leave(2); };
+    room.Shoot(0, 1, 0, 0);
+    EXPECT_EQ(room.host.Dlg(0).m_nTurn, 1);  // B's answer came and moved the turn
+    ExpectSameView(room);
+}
+
 }  // namespace
 }  // namespace ironwake

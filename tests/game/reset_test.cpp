@@ -111,3 +111,29 @@ TEST(Channel, OverlongEnvelopeIsNotSent) {
 
 }  // namespace
 }  // namespace ironwake
+
+namespace ironwake {
+namespace {
+
+TEST(Channel, LostHostIsToldOnceUntilItAnswersAgain) {
+    FakePlatform platform;
+    CGameDlg dlg(platform);
+    dlg.OnInitDialog("0 5 t b");
+    dlg.OnHostUnreachable();
+    dlg.OnHostUnreachable();
+    ASSERT_EQ(platform.LogLines().size(), 1u);
+    EXPECT_EQ(platform.LogLines()[0],
+              (testing::LogInsertion{LOG_OUT, "*** The chat host cannot be reached. ***"}));
+
+    platform.postResult = false;
+    dlg.SendToHost("C\xFFready");
+    dlg.OnHostUnreachable();
+    EXPECT_EQ(platform.LogLines().size(), 1u);
+    platform.postResult = true;
+    dlg.SendToHost("C\xFFready");
+    dlg.OnHostUnreachable();
+    EXPECT_EQ(platform.LogLines().size(), 2u);
+}
+
+}  // namespace
+}  // namespace ironwake

@@ -88,7 +88,11 @@ bool FakeHost::DeliverNext(int member) {
     const std::string text = std::move(target.inbox.front());
     target.inbox.pop_front();
     ++m_delivered;
-    target.dlg->ReceiveHostText(text);
+    if (target.receive) {
+        target.receive(text);
+    } else {
+        target.dlg->ReceiveHostText(text);
+    }
     return true;
 }
 

@@ -32,6 +32,9 @@ public:
         // Runs once, at the start of this instance's next pause, before the
         // queue is delivered: what "arrives during the two seconds".
         std::function<void()> duringPause;
+        // When set, takes each text in place of the window (a computer
+        // player hands it on and then reacts).
+        std::function<void(const std::string&)> receive;
     };
 
     struct Announcement {

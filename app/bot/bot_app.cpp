@@ -1,0 +1,155 @@
+#include "app/bot/bot_app.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/launch_params.h"
+#include "app/qt/quit_signals.h"
+#include "bot/bot_player.h"
+#include "bot/final_boards.h"
+#include "platform/headless_platform.h"
+#include "platform/host_link.h"
+#include "platform/qt_bot_timer.h"
+#include "platform/runtime_dir.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake {
+namespace {
+
+// How often the host's endpoint is looked for: a host that ends without a
+// word must not leave its computer players running.
+constexpr int kHostWatchMs = 1000;
+
+uint64_t FreshSeed() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<uint64_t>(now) ^ (static_cast<uint64_t>(getpid()) << 32) ^
+           static_cast<uint64_t>(std::time(nullptr));
+}
+
+void Say(const std::string& line) {
+    std::fprintf(stderr, "ironwake-bot: %s\n", line.c_str());
+}
+
+}  // namespace
+
+const char* BotUsageText() {
+    return R"(Usage: ironwake-bot OWNER HOST TAG NAME
+
+A computer player of Ironwake: one more member of a Zorvex Chat room, started
+by the host with the same four arguments as the game (1 when this player owns
+the game and 0 otherwise, the host's window handle, a tag from the host and
+the player's name). It places its fleet at random, declares ready and fires
+at the other players when its turn comes.
+
+Environment:
+  IRONWAKE_BOT_LEVEL           easy, normal or hard (default hard)
+  IRONWAKE_BOT_DELAY_MS        the pause before each shot (default 800)
+  IRONWAKE_BOT_ROOM_SIZE       for the owner: start the battle once this many
+                               members are in the room, or once nobody has
+                               come in for 30 seconds (default: once nobody
+                               has come in for 3 seconds)
+  IRONWAKE_BOT_LEAVE_AFTER_MS  leave the room this long after the game
+                               (default: once everyone else has left)
+  IRONWAKE_BOT_PAUSE_MS        the pause before judging a shot at this player
+                               (default the game's own 2000; shorter only
+                               for rooms that nobody watches, such as tests)
+  IRONWAKE_BOT_SEED            a fixed seed, for a repeatable player
+  IRONWAKE_TRACE=1             the game's log, the host texts and the final
+                               boards on standard error
+  ZORVEX_RUNTIME_DIR           the folder of the room's endpoints
+)";
+}
+
+CBotApp::CBotApp(int argc, char** argv)
+    : m_commandLine(JoinCommandLine(argc, argv)),
+      m_programName(argc > 0 && argv[0] != nullptr ? argv[0] : "ironwake-bot") {
+    m_qtArgv = {m_programName.data(), nullptr};
+}
+
+int CBotApp::Run() {
+    // Registering is the window's business; a bot without its four tokens
+    // has no room to go to.
+    if (m_commandLine.empty()) {
+        std::fputs(BotUsageText(), stderr);
+        return 2;
+    }
+    bot::BotSettings settings;
+    settings.seed = FreshSeed();
+    std::vector<std::string> problems;
+    bot::ReadBotEnvironment([](const char* name) { return std::getenv(name); }, settings, problems);
+    for (const std::string& problem : problems) {
+        Say(problem);
+    }
+
+    QCoreApplication application(m_qtArgc, m_qtArgv.data());
+    HeadlessPlatform platform;
+    platform.SetPauseOverride(settings.judgementPauseMs);
+    CGameDlg dlg(platform);
+    QtBotTimer timer;
+    bot::BotPlayer player(dlg, timer, settings);
+
+    QuitSignals quitSignals;
+    quitSignals.Install([&platform](int) { platform.EndDialog(0); });
+
+    // Opened before the start-up so the identification carries its handle.
+    HostLink link;
+    std::string error;
+    if (!link.Open(platform.OwnWindowHandle(), error)) {
+        Say("no host channel: " + error);
+        return 1;
+    }
+    platform.post = [&link](int64_t to, const std::string& text) { return link.Post(to, text); };
+    link.onText = [&platform, &player](const std::string& text) {
+        if (platform.Ended()) {
+            return;
+        }
+        platform.Trace().Received(text);
+        player.HandleHostText(text);
+    };
+    link.onDestinationGone = [&platform, &dlg](int64_t handle) {
+        if (handle == dlg.m_hHostWnd && !platform.Ended()) {
+            Say("the host is gone");
+            platform.EndDialog(0);
+        }
+    };
+    player.onLeave = [&platform] { platform.EndDialog(0); };
+    player.onGameOver = [&platform, &dlg] {
+        if (platform.Trace().Enabled()) {
+            for (const std::string& line : bot::FinalBoardLines(dlg)) {
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
+            std::fflush(stderr);
+        }
+    };
+
+    dlg.OnInitDialog(m_commandLine);
+    if (dlg.m_hHostWnd <= 0) {
+        Say("no host window in the command line");
+        return 2;
+    }
+    if (platform.Ended()) {
+        return platform.ExitStatus();
+    }
+
+    const std::string hostEndpoint = EndpointPath(link.Endpoint().Dir(), dlg.m_hHostWnd);
+    QTimer hostWatch;
+    QObject::connect(&hostWatch, &QTimer::timeout, [&platform, &hostEndpoint] {
+        if (access(hostEndpoint.c_str(), F_OK) != 0 && !platform.Ended()) {
+            Say("the host is gone");
+            platform.EndDialog(0);
+        }
+    });
+    hostWatch.start(kHostWatchMs);
+
+    player.React();
+    const int status = platform.Ended() ? 0 : application.exec();
+    return platform.Ended() ? platform.ExitStatus() : status;
+}
+
+}  // namespace ironwake

@@ -1,0 +1,74 @@
+#include "app/qt/game_app.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/launch_params.h"
+#include "app/qt/quit_signals.h"
+#include "platform/host_link.h"
+#include "platform/qt_chat_edit.h"
+#include "platform/qt_game_session.h"
+
+namespace ironwake {
+
+CGameApp::CGameApp(int argc, char** argv)
+    : m_commandLine(JoinCommandLine(argc, argv)),
+      m_programName(argc > 0 && argv[0] != nullptr ? argv[0] : "ironwake") {
+    m_qtArgv = {m_programName.data(), nullptr};
+}
+
+int CGameApp::Run(const std::function<GameMedia()>& makeMedia) {
+    QApplication application(m_qtArgc, m_qtArgv.data());
+    QtGameSession session(makeMedia ? makeMedia() : GameMedia{});
+    QtGamePlatform& platform = session.platform;
+
+    QuitSignals quitSignals;
+    quitSignals.Install([&platform](int) { platform.EndDialog(0); });
+
+    // Opened before the window's start-up so that the identification can
+    // carry this window's handle. The registration path needs no channel.
+    HostLink link;
+    if (!m_commandLine.empty()) {
+        std::string error;
+        if (!link.Open(platform.OwnWindowHandle(), error)) {
+            std::fprintf(stderr, "ironwake: no host channel: %s\n", error.c_str());
+        }
+    }
+    platform.post = [&link](int64_t to, const std::string& text) { return link.Post(to, text); };
+    link.onDestinationGone = [&session](int64_t to) {
+        if (to == session.dialog.m_hHostWnd && !session.platform.Ended()) {
+            session.dialog.OnHostUnreachable();
+        }
+    };
+    link.onText = [&session](const std::string& text) {
+        if (session.platform.Ended()) {
+            return;
+        }
+        session.platform.Trace().Received(text);
+        session.dialog.ReceiveHostText(text);
+    };
+
+    session.dialog.OnInitDialog(m_commandLine);
+    // Ended during start-up (the registration path): never shown.
+    if (platform.Ended()) {
+        return platform.ExitStatus();
+    }
+
+    // The host places the windows of a room side by side.
+    if (const char* pos = std::getenv("IRONWAKE_WINDOW_POS"); pos != nullptr) {
+        int x = 0;
+        int y = 0;
+        if (std::sscanf(pos, "%d,%d", &x, &y) == 2) {
+            session.window.move(x, y);
+        }
+    }
+    session.window.show();
+    session.window.ChatInput()->setFocus();
+    int status = application.exec();
+    return platform.Ended() ? platform.ExitStatus() : status;
+}
+
+}  // namespace ironwake

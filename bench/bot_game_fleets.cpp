@@ -1,0 +1,24 @@
+// Fleets placed by the game itself: a window object on a quiet platform,
+// fresh from a reset (every ship in the dock), pressing "Random Placement".
+#include "bench/bot_fleet_source.h"
+#include "bench/bot_quiet_platform.h"
+#include "bench/bot_seeded_random.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake::bench {
+
+std::array<uint8_t, bot::kCells> RandomFleetBoard(uint64_t seed) {
+    QuietPlatform platform;
+    CGameDlg game(platform);
+    SeededRandomSource random(seed);
+    game.SetRandomSource(&random);
+    game.ResetGame();
+    game.PlaceRandomly();
+    std::array<uint8_t, bot::kCells> board{};
+    for (int i = 0; i < bot::kCells; ++i) {
+        board[static_cast<size_t>(i)] = game.m_boards.Cell(game.m_nOwnIndex, i / 10, i % 10);
+    }
+    return board;
+}
+
+}  // namespace ironwake::bench

@@ -1,0 +1,105 @@
+// One whole frame as the window composes it, against a plain copy of a frame
+// of the same size: every pointer move repaints, so the frame must stay cheap.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <cstdio>
+#include <map>
+
+#include "platform/qt_board_surface.h"
+#include "platform/qt_game_session.h"
+#include "tests/platform/synthetic_media.h"
+
+namespace ironwake {
+namespace {
+
+// A battle on the own turn: every ship on the board, shots on both boards.
+void SetUpBattle(CGameDlg& dlg) {
+    dlg.OnInitDialog("0 5 tag Bob");
+    dlg.m_listPlayers.Append("Ann", 0);
+    dlg.m_listPlayers.Append("Bob", 0);
+    dlg.m_listPlayers.Select(0);
+    dlg.m_nPlayers = 2;
+    dlg.m_nOwnIndex = 1;
+    dlg.m_bRosterSet = dlg.m_bBattleOn = true;
+    dlg.m_bTargetBlocked = false;
+    for (int i = 0; i < kShipCount; ++i) {
+        ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+        ship.rcShip = {16, 16 * (2 * i + 1), 16 + 16 * ShipLength(i), 16 * (2 * i + 2)};
+    }
+    dlg.m_ships[2].bDragging = true;
+    for (int k = 0; k < 10; ++k) {
+        dlg.m_boards.SetCell(0, k, k, CELL_MISS);
+        dlg.m_boards.SetCell(0, k, 9 - k, CELL_HIT);
+        dlg.m_boards.SetCell(1, k, 5, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
+    }
+    dlg.m_strStatus = "It is Bob's turn.";
+}
+
+QtGameSession& Session() {
+    static QtGameSession* session = [] {
+        auto* made = new QtGameSession(testing::SyntheticMedia());
+        SetUpBattle(made->dialog);
+        return made;
+    }();
+    return *session;
+}
+
+void BM_PaintFrame(benchmark::State& state) {
+    BoardSurface* surface = Session().window.Surface();
+    for (auto _ : state) {
+        const QImage& frame = surface->ComposeFrame();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_PaintFrame);
+
+void BM_CopyFrame(benchmark::State& state) {
+    BoardSurface* surface = Session().window.Surface();
+    QImage source = surface->ComposeFrame();
+    QImage target(source.size(), source.format());
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.drawImage(0, 0, source);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_CopyFrame);
+
+// Prints the usual table, then the paint's cost in copies.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            m_time[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto paint = m_time.find("BM_PaintFrame");
+        auto copy = m_time.find("BM_CopyFrame");
+        if (paint != m_time.end() && copy != m_time.end() && copy->second > 0) {
+            std::printf("paint/copy ratio: %.2f (goal: under 10)\n", paint->second / copy->second);
+        }
+    }
+
+  private:
+    std::map<std::string, double> m_time;
+};
+
+}  // namespace
+}  // namespace ironwake
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    ironwake::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

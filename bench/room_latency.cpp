@@ -1,0 +1,196 @@
+// Delay from one game's send to another instance's receipt: through the local
+// room, and through a room of an XMPP server on loopback (IRONWAKE_XMPP_PORT,
+// as scripts/lib/prosody.sh sets it). Prints the median and the 99th
+// percentile of each, and their ratio.
+//
+//   room_latency ZORVEX_HOST [COUNT]
+//
+// The program is also the game that zorvex-host starts: player "sender"
+// sends COUNT chat lines holding the monotonic time, 10 ms apart, once
+// "receiver" is in the room; "receiver" writes each line's delay to
+// $ROOM_LATENCY_OUT and ends after the last.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/launch_params.h"
+#include "host/catalogue.h"
+#include "host/host_text.h"
+#include "platform/host_link.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace ironwake;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int Count() {
+    const char* count = std::getenv("ROOM_LATENCY_COUNT");
+    return count != nullptr ? std::max(1, std::atoi(count)) : 500;
+}
+
+int RunGame(int argc, char** argv) {
+    LaunchParams params = ParseLaunchParams(JoinCommandLine(argc, argv));
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+    HostLink link;
+    std::string error;
+    if (!link.Open(getpid(), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    auto post = [&](const std::string& body) {
+        link.Post(params.m_hHostWnd, ComposeEnvelope(params.m_strHostTag, body));
+    };
+    const bool sender = params.m_strPlayerName == "sender";
+    const int count = Count();
+    std::ofstream out;
+    if (!sender) {
+        out.open(std::getenv("ROOM_LATENCY_OUT"));
+    }
+    int received = 0;
+    QTimer ticker;
+    int sent = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        post(BuildCommand(CommandChat(std::to_string(NowNs()))));
+        if (++sent >= count) {
+            ticker.stop();
+        }
+    });
+    link.onText = [&](const std::string& text) {
+        HostText split = SplitHostText(text);
+        if (sender && split.sender == "[ENTER]" && split.payload == "receiver") {
+            ticker.start(10);
+        } else if (!sender && split.sender == "sender" && MatchesKeyword(split.payload, "chat")) {
+            out << NowNs() - std::atoll(Field(split.payload, 1).c_str()) << "\n";
+            if (++received >= count) {
+                out.flush();
+                QCoreApplication::exit(0);
+            }
+        }
+    };
+    post(BuildIdentification(getpid()));
+    return QCoreApplication::exec();
+}
+
+pid_t Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::vector<double> Measure(const std::vector<std::vector<std::string>>& hosts,
+                            const std::string& outFile) {
+    std::remove(outFile.c_str());
+    std::vector<pid_t> pids;
+    for (const auto& args : hosts) {
+        pids.push_back(Spawn(args));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // The receiver's game ends when it has every line; then its host does.
+    std::vector<double> ms;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(outFile);
+        ms.clear();
+        for (double ns; in >> ns;) {
+            ms.push_back(ns / 1e6);
+        }
+        if (static_cast<int>(ms.size()) >= Count()) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (pid_t pid : pids) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
+void Print(const char* label, const std::vector<double>& ms, double& median) {
+    if (ms.empty()) {
+        std::printf("%-8s no lines arrived\n", label);
+        median = 0;
+        return;
+    }
+    median = ms[ms.size() / 2];
+    double p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    std::printf("%-8s %4zu lines  median %.3f ms  p99 %.3f ms\n", label, ms.size(), median, p99);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5) {
+        return RunGame(argc, argv);  // started by zorvex-host
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: room_latency ZORVEX_HOST [COUNT]\n");
+        return 2;
+    }
+    if (argc > 2) {
+        setenv("ROOM_LATENCY_COUNT", argv[2], 1);
+    }
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        return 1;
+    }
+    self[n] = '\0';
+    std::string host = argv[1];
+    std::string outFile = "/tmp/room-latency-" + std::to_string(getpid()) + ".txt";
+    setenv("ROOM_LATENCY_OUT", outFile.c_str(), 1);
+
+    double localMedian = 0;
+    Print("local", Measure({{host, "--game", self, "receiver", "sender"}}, outFile), localMedian);
+    const char* port = std::getenv("IRONWAKE_XMPP_PORT");
+    if (port == nullptr || *port == '\0') {
+        std::printf("xmpp     skipped: IRONWAKE_XMPP_PORT is not set\n");
+        return 0;
+    }
+    std::string room = "latency" + std::to_string(getpid()) + "@conference.localhost";
+    auto xmppHost = [&](const char* nick) {
+        return std::vector<std::string>{host,        "--game",   self,
+                                        "--xmpp",    room,       "--nick",
+                                        nick,        "--server", std::string("127.0.0.1:") + port,
+                                        "--insecure"};
+    };
+    double xmppMedian = 0;
+    Print("xmpp", Measure({xmppHost("receiver"), xmppHost("sender")}, outFile), xmppMedian);
+    if (localMedian > 0) {
+        std::printf("median ratio xmpp/local: %.1f\n", xmppMedian / localMedian);
+    }
+    std::remove(outFile.c_str());
+    return 0;
+}

@@ -1,0 +1,297 @@
+#include "bot/bot_player.h"
+
+#include "bot/opponent_choice.h"
+#include "host/catalogue.h"
+#include "host/cp1252.h"
+#include "host/dispatch_route.h"
+#include "host/host_text.h"
+
+namespace ironwake::bot {
+namespace {
+
+// The left button is down during the press (MK_LBUTTON).
+constexpr uint32_t kLeftButton = 0x0001;
+// A drop that finds no room goes back; a second placement then starts anew.
+constexpr int kPlacementTries = 3;
+// How many quiet times an owner waits for a room size it was told of.
+constexpr int kPatience = 10;
+// Every ship of a full roster; more "sunk"s than that in one match are noise
+// from the host and are not kept.
+constexpr size_t kMaxSunkShips = static_cast<size_t>(BoardStore::kBoards) * kShipCount;
+
+// Every ship cell hit: that fleet is gone even before its "sunk" and "out"
+// arrive, as the turn moves on the "status" that comes first.
+bool FleetAllHit(const OpponentView& view) {
+    int hit = 0;
+    for (uint8_t code : view.cells) {
+        hit += code == CELL_HIT || code == CELL_WRECK;
+    }
+    return hit >= kFleetCells;
+}
+
+}  // namespace
+
+BotPlayer::BotPlayer(CGameDlg& dlg, IBotTimer& timer, const BotSettings& settings)
+    : m_dlg(dlg),
+      m_timer(timer),
+      m_settings(settings),
+      m_strategy(settings.level, settings.seed),
+      // Another stream than the shots', so a fleet never mirrors the firing.
+      m_draws(settings.seed ^ 0x5DEECE66Dull) {
+    m_dlg.SetRandomSource(&m_draws);
+}
+
+BotPlayer::~BotPlayer() {
+    m_dlg.SetRandomSource(nullptr);
+}
+
+std::string BotPlayer::Greeting() const {
+    return std::string("Hello! I am a computer player (") + BotLevelName(m_settings.level) +
+           "). Good luck!";
+}
+
+void BotPlayer::HandleHostText(const std::string& text) {
+    const HostText split = SplitHostText(text);
+    const HostRoute route = RouteHostMessage(split.sender, split.payload);
+    // Read before the window handles it: the position names the defender in
+    // the list as it stands when the wrecks are written.
+    if (route == HostRoute::Sunk && m_sunk.size() < kMaxSunkShips) {
+        m_sunk.push_back(
+            {m_dlg.m_listPlayers.Text(FieldByte(split.payload, 1)), FieldInt(split.payload, 2)});
+    }
+    m_shotRefused = false;
+
+    // May pause for a shot at this player and handle other texts inside.
+    m_dlg.ReceiveHostText(text);
+    if (m_left) {
+        return;
+    }
+    // A "start" counts once this window took it and found itself on it.
+    if (route == HostRoute::Start && m_dlg.m_bRosterSet &&
+        m_dlg.m_nPlayers == FieldInt(split.payload, 1) && OnRoster()) {
+        ++m_match;
+        m_rosterArrived = true;
+        m_placed = false;
+        m_gameOverSeen = false;
+        m_shotArmed = false;
+        m_sunk.clear();
+    }
+    React();
+}
+
+void BotPlayer::React() {
+    if (m_left) {
+        return;
+    }
+    Greet();
+    StartWhenTheRoomIsIn();
+    if (!m_dlg.m_bRosterSet) {
+        m_rosterArrived = false;  // a reset ended the match
+    }
+    PlaceAndDeclareReady();
+    ArmShot();
+    EndOfGame();
+    LeaveIfAlone();
+}
+
+OpponentView BotPlayer::ViewOf(int position) const {
+    const std::string name = m_dlg.m_listPlayers.Text(position);
+    std::vector<int> sunk;
+    for (const SunkShip& ship : m_sunk) {
+        if (EqualsNoCase(ship.owner, name)) {
+            sunk.push_back(ship.length);
+        }
+    }
+    return ViewOfBoard(m_dlg.m_boards, position, RemainingLengths(sunk));
+}
+
+bool BotPlayer::OnRoster() const {
+    return m_dlg.m_nOwnIndex < m_dlg.m_nPlayers &&
+           EqualsNoCase(m_dlg.m_listPlayers.Text(m_dlg.m_nOwnIndex), m_dlg.m_strPlayerName);
+}
+
+bool BotPlayer::OnTurn() const {
+    return m_rosterArrived && m_dlg.m_bBattleOn && m_dlg.m_nTurn == m_dlg.m_nOwnIndex &&
+           !m_dlg.m_bShotPending && !m_dlg.m_bGameOver && OnRoster() && !OwnFleetGone();
+}
+
+// The own "status" that hands the turn to this player can come back before
+// the own "out" that follows it: a fleet that is gone fires no more.
+bool BotPlayer::OwnFleetGone() const {
+    int hits = 0;
+    for (const ShipSlot& ship : m_dlg.m_ships) {
+        hits += ship.nHits;
+    }
+    return hits >= kFleetCells;
+}
+
+void BotPlayer::Greet() {
+    if (m_greeted || m_dlg.m_listPlayers.Find(m_dlg.m_strPlayerName) == PlayerList::kNone ||
+        !SomeoneElseIsIn()) {
+        return;
+    }
+    // Once this player is in the room and someone else is there to read it.
+    m_greeted = true;
+    Say(Greeting());
+}
+
+void BotPlayer::StartWhenTheRoomIsIn() {
+    if (!m_dlg.m_bOwner || m_dlg.m_bRosterSet) {
+        return;
+    }
+    const int members = m_dlg.m_listPlayers.Count();
+    // One try per room size, so a start the host does not take is not
+    // repeated at every text.
+    if (m_settings.roomSize > 0 && members >= m_settings.roomSize && members != m_startTriedAt) {
+        m_startTriedAt = members;
+        m_dlg.StartBattle();
+        return;
+    }
+    if (members < 2 || members == m_seenMembers) {
+        return;
+    }
+    // Someone expected may never come (a game that does not start): then
+    // the room plays without them once it has been quiet for long.
+    m_seenMembers = members;
+    const int wait = ++m_quietWait;
+    const int quietMs = m_settings.startQuietMs * (m_settings.roomSize > 0 ? kPatience : 1);
+    After(quietMs, [this, wait] {
+        if (wait == m_quietWait && !m_dlg.m_bRosterSet && m_dlg.m_listPlayers.Count() >= 2) {
+            m_dlg.StartBattle();
+        }
+        React();
+    });
+}
+
+void BotPlayer::PlaceAndDeclareReady() {
+    if (!m_rosterArrived || m_placed || m_dlg.m_bReady || m_dlg.m_bBattleOn) {
+        return;
+    }
+    m_placed = true;
+    for (int tries = 0; tries < kPlacementTries && m_dlg.m_nPlacedMask != kAllShipsPlaced;
+         ++tries) {
+        m_dlg.PlaceRandomly();
+    }
+    if (m_dlg.m_nPlacedMask == kAllShipsPlaced) {
+        m_dlg.DeclareReady();
+    }
+}
+
+void BotPlayer::ArmShot() {
+    if (m_shotArmed || m_shotRefused || !OnTurn()) {
+        return;
+    }
+    m_shotArmed = true;
+    const int match = m_match;
+    After(m_settings.shotDelayMs, [this, match] {
+        if (match != m_match) {
+            return;  // a tick of a match that is over
+        }
+        m_shotArmed = false;
+        // The turn may have moved on, or the match been reset, meanwhile.
+        if (OnTurn()) {
+            m_shotRefused = !Shoot();
+        }
+        React();
+    });
+}
+
+bool BotPlayer::Shoot() {
+    const PlayerList& list = m_dlg.m_listPlayers;
+    std::vector<OpponentCandidate> candidates;
+    for (int p = 0; p < m_dlg.m_nPlayers && p < list.Count(); ++p) {
+        OpponentView view = ViewOf(p);
+        const bool shootable = p != m_dlg.m_nOwnIndex && list.Mark(p) == 0 && !FleetAllHit(view);
+        candidates.push_back({p, shootable, std::move(view)});
+    }
+    std::optional<int> target = ChooseOpponent(candidates);
+    // What was seen may say every fleet is sunk while someone is still in:
+    // any unknown cell of a player still in will do.
+    for (size_t i = 0; !target && i < candidates.size(); ++i) {
+        if (candidates[i].shootable && CountUnknown(candidates[i].view) > 0) {
+            target = candidates[i].position;
+        }
+    }
+    if (!target) {
+        return false;
+    }
+    const std::optional<Cell> cell =
+        m_strategy.ChooseShot(candidates[static_cast<size_t>(*target)].view);
+    if (!cell) {
+        return false;
+    }
+
+    // The gestures of a person: a click in the list, then on the cell.
+    m_dlg.m_listPlayers.Select(*target);
+    m_dlg.Platform().PlayerListChanged();
+    m_dlg.OnSelchangePlayers();
+    const int32_t size = m_dlg.m_nCellSize;
+    const int32_t x = size * (cell->column + 1) + CGameDlg::TARGET_OFFSET_X + size / 2;
+    const int32_t y = size * (cell->row + 1) + size / 2;
+    m_dlg.OnMouseMove(0, x, y);
+    m_dlg.OnLButtonDown(kLeftButton, x, y);
+    m_dlg.OnLButtonUp(0, x, y);
+    return m_dlg.m_bShotPending;
+}
+
+void BotPlayer::EndOfGame() {
+    if (!m_rosterArrived || !m_dlg.m_bGameOver || m_gameOverSeen) {
+        return;
+    }
+    m_gameOverSeen = true;
+    Say(kFarewell);
+    if (onGameOver) {
+        onGameOver();
+    }
+    if (m_settings.leaveAfterGameMs >= 0) {
+        const int match = m_match;
+        After(m_settings.leaveAfterGameMs, [this, match] {
+            if (match == m_match && m_dlg.m_bGameOver) {
+                Leave();
+            }
+        });
+    }
+}
+
+bool BotPlayer::SomeoneElseIsIn() const {
+    for (const PlayerList::Entry& entry : m_dlg.m_listPlayers.Entries()) {
+        if (!EqualsNoCase(entry.text, m_dlg.m_strPlayerName)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BotPlayer::LeaveIfAlone() {
+    if (SomeoneElseIsIn()) {
+        m_hadCompany = true;
+    } else if (m_hadCompany) {
+        Leave();
+    }
+}
+
+void BotPlayer::Leave() {
+    if (m_left) {
+        return;
+    }
+    m_left = true;
+    if (onLeave) {
+        onLeave();
+    }
+}
+
+void BotPlayer::Say(const std::string& line) {
+    m_dlg.Platform().SetChatInputText(line);
+    m_dlg.SendChat();
+}
+
+void BotPlayer::After(int ms, std::function<void()> tick) {
+    std::weak_ptr<bool> alive = m_alive;
+    m_timer.After(ms, [alive, tick = std::move(tick)] {
+        if (alive.lock()) {
+            tick();
+        }
+    });
+}
+
+}  // namespace ironwake::bot

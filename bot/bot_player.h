@@ -1,0 +1,102 @@
+#pragma once
+// A computer player's hands on a game window. After every host text and
+// timer tick it looks at the window's state and makes the gestures a person
+// would make: "Start the Battle" on the owner's instance, "Random Placement"
+// and "Ready!", a selection in the player list and a press on a target cell,
+// now and then a line of chat. It owns nothing of the platform, so the window
+// obeys every rule for it exactly as it does for a person.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bot/bot_settings.h"
+#include "bot/bot_timer.h"
+#include "bot/opponent_view.h"
+#include "bot/placement_draws.h"
+#include "bot/targeting_strategy.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake::bot {
+
+class BotPlayer {
+  public:
+    // The window must outlive the player; so must the timer, or it must drop
+    // its waiting ticks first.
+    BotPlayer(CGameDlg& dlg, IBotTimer& timer, const BotSettings& settings);
+    ~BotPlayer();
+    BotPlayer(const BotPlayer&) = delete;
+    BotPlayer& operator=(const BotPlayer&) = delete;
+
+    // One text from the host: noted, handled by the window, reacted to.
+    void HandleHostText(const std::string& text);
+    // Does what the window's state calls for now; also right after start-up.
+    void React();
+
+    // What the shots at roster position `position` are chosen from: that
+    // board as this window holds it, and the ships not yet seen to sink.
+    OpponentView ViewOf(int position) const;
+
+    const BotSettings& Settings() const { return m_settings; }
+    std::string Greeting() const;
+    static constexpr const char* kFarewell = "good game";
+
+    // Once, when a winner has been declared (the boards are final then).
+    std::function<void()> onGameOver;
+    // Once, when the bot is done with the room: everyone else has left, or
+    // the time after the game has run out.
+    std::function<void()> onLeave;
+
+  private:
+    struct SunkShip {
+        std::string owner;  // the list text of the defender when it sank
+        int length;
+    };
+
+    bool OnRoster() const;
+    bool OnTurn() const;
+    bool OwnFleetGone() const;
+    void Note(const std::string& text);
+    void Greet();
+    void StartWhenTheRoomIsIn();
+    void PlaceAndDeclareReady();
+    void ArmShot();
+    // Chooses a target and a cell and presses there; false when no press
+    // sent a shot.
+    bool Shoot();
+    void EndOfGame();
+    bool SomeoneElseIsIn() const;
+    void LeaveIfAlone();
+    void Leave();
+    void Say(const std::string& line);
+    // Runs `tick` after `ms` unless this player is gone by then.
+    void After(int ms, std::function<void()> tick);
+
+    CGameDlg& m_dlg;
+    IBotTimer& m_timer;
+    BotSettings m_settings;
+    TargetingStrategy m_strategy;
+    PlacementDraws m_draws;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    bool m_greeted = false;
+    bool m_hadCompany = false;
+    bool m_left = false;
+    // Owner only: the room size a start was last tried at, and the count of
+    // arrivals, so that only the last arrival's quiet time starts the battle.
+    int m_startTriedAt = 0;
+    int m_quietWait = 0;
+    int m_seenMembers = 0;
+
+    // Per match, from the "start" that named this player on.
+    int m_match = 0;
+    bool m_rosterArrived = false;
+    bool m_placed = false;
+    bool m_gameOverSeen = false;
+    bool m_shotArmed = false;
+    // The last try fired nothing; wait for news from the host before the next.
+    bool m_shotRefused = false;
+    std::vector<SunkShip> m_sunk;
+};
+
+}  // namespace ironwake::bot

@@ -1,0 +1,79 @@
+#include "bot/targeting_strategy.h"
+
+#include "bot/shot_candidates.h"
+
+namespace ironwake::bot {
+namespace {
+
+Density ToDensity(const std::array<int, kCells>& scores) {
+    Density d{};
+    for (size_t i = 0; i < d.size(); ++i) {
+        d[i] = scores[i];
+    }
+    return d;
+}
+
+}  // namespace
+
+TargetingStrategy::TargetingStrategy(BotLevel level, uint64_t seed, HardSettings hard)
+    : m_level(level),
+      m_random(seed),
+      m_hard(hard),
+      m_prior(PlacementPrior::Blend(PlacementPrior::Uniform(), PlacementPrior::EdgeBiased(),
+                                    hard.edgeShare)) {}
+
+std::optional<Cell> TargetingStrategy::ChooseShot(const OpponentView& view) {
+    std::optional<Cell> shot;
+    switch (m_level) {
+        case BotLevel::Easy:
+            shot = ChooseEasy(view);
+            break;
+        case BotLevel::Normal:
+            shot = ChooseNormal(view);
+            break;
+        case BotLevel::Hard:
+            shot = ChooseHard(view);
+            break;
+    }
+    // A view no fleet fits (a wrong list of ships afloat, say) still gets a
+    // shot at an unknown cell.
+    return shot ? shot : PickAny(UnknownCells(view), m_random);
+}
+
+std::optional<Cell> TargetingStrategy::ChooseEasy(const OpponentView& view) {
+    if (CountUnresolvedHits(view) > 0 && m_random.Chance(1, 2)) {
+        const auto scores = LineTargetScores(view);
+        CellSet next;
+        for (int i = 0; i < kCells; ++i) {
+            if (scores[static_cast<size_t>(i)] > 0) {
+                next.Add(i);
+            }
+        }
+        if (auto shot = PickAny(next, m_random)) {
+            return shot;
+        }
+    }
+    return PickAny(UnknownCells(view), m_random);
+}
+
+std::optional<Cell> TargetingStrategy::ChooseNormal(const OpponentView& view) {
+    if (CountUnresolvedHits(view) > 0) {
+        if (auto shot = PickBest(ToDensity(LineTargetScores(view)), UnknownCells(view), m_random)) {
+            return shot;
+        }
+    }
+    return PickAny(HuntLattice(view), m_random);
+}
+
+std::optional<Cell> TargetingStrategy::ChooseHard(const OpponentView& view) {
+    const Density density =
+        PlacementDensity(view, {m_hard.prior ? m_hard.prior : &m_prior, m_hard.hitFactor});
+    if (m_hard.huntOnParity && CountUnresolvedHits(view) == 0) {
+        if (auto shot = PickBest(density, HuntLattice(view), m_random)) {
+            return shot;
+        }
+    }
+    return PickBest(density, UnknownCells(view), m_random);
+}
+
+}  // namespace ironwake::bot

@@ -1,0 +1,20 @@
+#pragma once
+// The read-only log: coloured text appended at the end, never cleared.
+#include <QPlainTextEdit>
+#include <string>
+
+#include "ui/log_palette.h"
+
+namespace ironwake {
+
+class LogView : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit LogView(QWidget* parent);
+
+    // Windows-1252 text; "\r\n" line ends become the view's own.
+    void InsertAtEnd(ColorRef colour, const std::string& text);
+    void ScrollToEnd();
+};
+
+}  // namespace ironwake

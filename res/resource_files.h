@@ -1,0 +1,51 @@
+#pragma once
+// Where each resource lives under res/: the generator writes these names and
+// the loader reads them back from the copy embedded in the program.
+#include <array>
+#include <string>
+
+#include "ui/resource_ids.h"
+
+namespace ironwake {
+
+inline constexpr int kShipCount = 5;
+inline constexpr std::array<int, 3> kMarkPictureIds = {IDB_HIT, IDB_MISS, IDB_WRECK};
+inline constexpr std::array<int, 6> kWaveIds = {IDW_DROP, IDW_SHOT, IDW_MISS,
+                                                IDW_HIT,  IDW_SUNK, IDW_INCOMING};
+
+inline bool IsShipPicture(int id) {
+    return (id >= IDB_SHIP_VERTICAL && id < IDB_SHIP_VERTICAL + kShipCount) ||
+           (id >= IDB_SHIP_HORIZONTAL && id < IDB_SHIP_HORIZONTAL + kShipCount);
+}
+
+inline bool IsMarkPicture(int id) {
+    return id == IDB_HIT || id == IDB_MISS || id == IDB_WRECK;
+}
+
+// Path of a picture relative to res/, or empty for a number that is no picture.
+inline std::string PictureFile(int id) {
+    if (IsShipPicture(id)) {
+        return "bitmaps/ship_" + std::to_string(id) + ".bmp";
+    }
+    if (IsMarkPicture(id)) {
+        return "bitmaps/mark_" + std::to_string(id) + ".bmp";
+    }
+    return {};
+}
+
+// Path of a wave sound relative to res/, or empty for a number that is no sound.
+inline std::string WaveFile(int id) {
+    for (int wave : kWaveIds) {
+        if (wave == id) {
+            return "sounds/wave_" + std::to_string(id) + ".wav";
+        }
+    }
+    return {};
+}
+
+inline constexpr const char* kAimingCursorFile = "cursor_104.cur";
+inline constexpr const char* kGameIconFile = "icon_128.ico";
+// A larger picture of the icon for desktop menus and launchers.
+inline constexpr const char* kDesktopIconFile = "ironwake.png";
+
+}  // namespace ironwake

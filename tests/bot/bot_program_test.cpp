@@ -1,0 +1,163 @@
+// The ironwake-bot program with the test playing the host's part.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "host/catalogue.h"
+#include "host/host_text.h"
+#include "platform/datagram_endpoint.h"
+#include "platform/runtime_dir.h"
+#include "tests/e2e/child_process.h"
+#include "tests/platform/temp_dir.h"
+
+namespace ironwake {
+namespace {
+
+using testing::ChildProcess;
+using testing::TempDir;
+
+const std::string FF(1, ENVELOPE_SEP);
+
+class BotProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        runtimeDir = tmp / "rt";
+        mkdir(runtimeDir.c_str(), 0700);
+        std::string error;
+        ASSERT_TRUE(host.Bind(runtimeDir, kHostHandle, error)) << error;
+    }
+
+    std::unique_ptr<ChildProcess> Start(std::vector<std::string> args,
+                                        std::map<std::string, std::string> env = {}) {
+        env["ZORVEX_RUNTIME_DIR"] = runtimeDir;
+        env["ZORVEX_REGISTRY"] = tmp / "registry.reg";
+        args.insert(args.begin(), IRONWAKE_BOT_BINARY);
+        return std::make_unique<ChildProcess>(args, env);
+    }
+
+    // The next text the host receives, waiting up to `ms`.
+    std::optional<std::string> Receive(int ms) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            if (std::optional<std::string> text = host.ReceiveOne()) {
+                return text;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return std::nullopt;
+            }
+            pollfd p{host.ReadFd(), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left.count()));
+        }
+    }
+    // The next game command the bot sends, without its envelope.
+    std::optional<std::string> ReceiveCommand(int ms) {
+        const std::string prefix = "G" + FF + "tag9" + FF + "C" + FF;
+        std::optional<std::string> text = Receive(ms);
+        if (!text || text->rfind(prefix, 0) != 0) {
+            ADD_FAILURE() << "not a command: " << (text ? VisibleText(*text) : "nothing");
+            return std::nullopt;
+        }
+        return text->substr(prefix.size());
+    }
+    // As the host relays it: to the bot, in the sender's name.
+    void Relay(pid_t bot, const std::string& sender, const std::string& command) {
+        ASSERT_TRUE(host.Post(bot, sender + FF + command));
+    }
+
+    std::string Endpoint(pid_t pid) const { return EndpointPath(runtimeDir, pid); }
+
+    static constexpr int64_t kHostHandle = 778;
+    TempDir tmp;
+    std::string runtimeDir;
+    DatagramEndpoint host;
+};
+
+TEST_F(BotProgram, WithoutItsFourTokensPrintsUsageAndNeverRegisters) {
+    auto bot = Start({});
+    const int status = bot->WaitFor(10000);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
+    EXPECT_NE(access((tmp / "registry.reg").c_str(), F_OK), 0) << "it registered";
+    EXPECT_NE(access(Endpoint(bot->Pid()).c_str(), F_OK), 0) << "it bound an endpoint";
+    EXPECT_EQ(Receive(200), std::nullopt);
+    const std::string usage = testing::RunAndRead(
+        {"sh", "-c", std::string("\"") + IRONWAKE_BOT_BINARY + "\" 2>&1 >/dev/null"});
+    EXPECT_NE(usage.find("Usage: ironwake-bot OWNER HOST TAG NAME"), std::string::npos) << usage;
+}
+
+// A whole exchange: identification, greeting, placement and ready, a shot at
+// it judged after the pause, its own shot after the delay, and its end when
+// the host's endpoint vanishes.
+TEST_F(BotProgram, PlaysItsPartAndEndsWhenTheHostIsGone) {
+    auto bot = Start({"0", std::to_string(kHostHandle), "tag9", "hal"},
+                     {{"IRONWAKE_BOT_DELAY_MS", "300"}, {"IRONWAKE_BOT_LEVEL", "normal"}});
+    const pid_t pid = bot->Pid();
+    const std::string prefix = "G" + FF + "tag9" + FF;
+    EXPECT_EQ(Receive(15000), prefix + "I" + FF + std::to_string(pid));
+    EXPECT_EQ(Receive(5000), prefix + "A" + FF + "Ironwake" + FF + " ");
+
+    Relay(pid, "[ENTER]", "ann");
+    Relay(pid, "[ENTER]", "hal");
+    std::optional<std::string> greeting = ReceiveCommand(5000);
+    ASSERT_TRUE(greeting);
+    EXPECT_EQ(greeting->rfind("chat", 0), 0u) << VisibleText(*greeting);
+
+    Relay(pid, "ann", CommandStart({"ann", "hal"}));
+    EXPECT_EQ(ReceiveCommand(5000), "ready");
+    Relay(pid, "ann", "ready");
+    Relay(pid, "hal", "ready");
+
+    // Ann shoots first; hal judges after its two seconds.
+    const auto fired = std::chrono::steady_clock::now();
+    Relay(pid, "ann", CommandFire("hal", 4, 4));
+    std::optional<std::string> status = ReceiveCommand(6000);
+    ASSERT_TRUE(status);
+    EXPECT_GE(std::chrono::steady_clock::now() - fired, std::chrono::milliseconds(1990));
+    ASSERT_EQ(Field(*status, 0), "status") << VisibleText(*status);
+    EXPECT_EQ(Field(*status, 1), "1");
+    Relay(pid, "hal", *status);
+
+    // Its own turn: one shot at ann, not before the delay.
+    const auto turn = std::chrono::steady_clock::now();
+    std::optional<std::string> shot = ReceiveCommand(5000);
+    ASSERT_TRUE(shot);
+    EXPECT_GE(std::chrono::steady_clock::now() - turn, std::chrono::milliseconds(290));
+    EXPECT_EQ(Field(*shot, 0), "fire");
+    EXPECT_EQ(Field(*shot, 1), "ann");
+    EXPECT_LT(static_cast<unsigned>(FieldInt(*shot, 2)), 10u);
+    EXPECT_LT(static_cast<unsigned>(FieldInt(*shot, 3)), 10u);
+    EXPECT_EQ(Receive(700), std::nullopt) << "a second shot while the first is pending";
+
+    host.Close();
+    const int exit = bot->WaitFor(5000);
+    ASSERT_NE(exit, -1) << "still running without a host";
+    EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << "status " << exit;
+    EXPECT_NE(access(Endpoint(pid).c_str(), F_OK), 0) << "endpoint left behind";
+}
+
+TEST_F(BotProgram, EndsCleanlyOnSigtermAndSigint) {
+    for (int signo : {SIGTERM, SIGINT}) {
+        auto bot = Start({"1", std::to_string(kHostHandle), "tag9", "-style"});
+        ASSERT_TRUE(Receive(15000).has_value());
+        while (Receive(300)) {
+        }
+        EXPECT_EQ(access(Endpoint(bot->Pid()).c_str(), F_OK), 0);
+        bot->Signal(signo);
+        const int status = bot->WaitFor(5000);
+        ASSERT_NE(status, -1) << "did not end on signal " << signo;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_NE(access(Endpoint(bot->Pid()).c_str(), F_OK), 0) << "endpoint left behind";
+    }
+}
+
+}  // namespace
+}  // namespace ironwake

@@ -1,0 +1,134 @@
+// What a computer player knows of each opponent, fed host texts by hand.
+#include <gtest/gtest.h>
+
+#include "bot/bot_player.h"
+#include "host/catalogue.h"
+#include "tests/bot/fake_clock.h"
+#include "tests/game/match_fixture.h"
+
+namespace ironwake::bot {
+namespace {
+
+using ::ironwake::testing::FE;
+using ::ironwake::testing::FF;
+
+struct LoneBot {
+    explicit LoneBot(const std::string& name) { dlg.OnInitDialog("0 77 t " + name); }
+    void Receive(const std::string& sender, const std::string& payload) {
+        bot.HandleHostText(sender + FF + payload);
+    }
+    std::vector<std::string> Commands() {
+        std::vector<std::string> commands;
+        const std::string prefix = "G" + FF + "t" + FF + "C" + FF;
+        for (const auto& post : platform.posts) {
+            if (post.text.rfind(prefix, 0) == 0) {
+                commands.push_back(post.text.substr(prefix.size()));
+            }
+        }
+        return commands;
+    }
+
+    ::ironwake::testing::FakePlatform platform;
+    CGameDlg dlg{platform};
+    testing::FakeClock clock;
+    BotPlayer bot{dlg, clock, BotSettings{}};
+};
+
+// Sunk ships are kept by their owner's name, so they stay with the right
+// board when a departure moves the boards down.
+TEST(BotView, SunkShipsFollowTheirOwnerAcrossADeparture) {
+    LoneBot b("B");
+    b.Receive("A", CommandStart({"A", "B", "C", "D"}));
+    for (const char* name : {"A", "B", "C", "D"}) {
+        b.Receive(name, "ready");
+    }
+    ASSERT_TRUE(b.dlg.m_bBattleOn);
+    b.Receive("C", CommandSunk(2, {{0, 0}, {0, 1}}));
+    b.Receive("D", CommandSunk(3, {{5, 5}, {6, 5}, {7, 5}}));
+    b.Receive("D", CommandSunk(3, {{9, 0}, {9, 1}, {9, 2}, {9, 3}, {9, 4}, {9, 5}}));
+    EXPECT_EQ(b.bot.ViewOf(2).remainingLengths, (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(b.bot.ViewOf(3).remainingLengths, (std::vector<int>{2, 4, 5}));
+
+    b.Receive("[EXIT]", "A");
+    EXPECT_EQ(b.bot.ViewOf(0).remainingLengths, (std::vector<int>{2, 3, 4, 5, 6})) << "B itself";
+    EXPECT_EQ(b.bot.ViewOf(1).remainingLengths, (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(b.bot.ViewOf(1).At({0, 1}), CELL_WRECK);
+    EXPECT_EQ(b.bot.ViewOf(2).remainingLengths, (std::vector<int>{2, 4, 5}));
+
+    // A new roster forgets the last match's ships.
+    b.Receive("C", CommandStart({"B", "C", "D"}));
+    EXPECT_EQ(b.bot.ViewOf(2).remainingLengths, (std::vector<int>{2, 3, 4, 5, 6}));
+}
+
+// A member the roster leaves out watches: no fleet, no "ready", no shot, even
+// when the turn number happens to equal its stale own position.
+TEST(BotView, AMemberOffTheRosterNeitherPlacesNorShoots) {
+    LoneBot e("E");
+    e.Receive("[ENTER]", "E");
+    EXPECT_TRUE(e.Commands().empty()) << "a greeting with nobody to read it";
+    e.Receive("[ENTER]", "A");
+    e.Receive("A", CommandStart({"A", "B"}));
+    e.Receive("A", "ready");
+    e.Receive("B", "ready");
+    ASSERT_TRUE(e.dlg.m_bBattleOn);
+    e.clock.Advance(10000);
+    const auto commands = e.Commands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], CommandChat(e.bot.Greeting()));
+    EXPECT_EQ(e.dlg.m_nPlacedMask, 0u);
+}
+
+// With nothing left to shoot at, the bot presses nothing and arms no further
+// tick until the host has news: no busy loop on the timer.
+TEST(BotView, AShotThatFindsNoTargetWaitsForNews) {
+    LoneBot a("A");
+    a.Receive("A", CommandStart({"A", "B"}));
+    a.Receive("A", "ready");
+    a.Receive("B", "ready");
+    ASSERT_TRUE(a.dlg.m_bBattleOn);
+    // B's board shows every cell shot, yet B is not out: nothing to press.
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            a.dlg.m_boards.SetCell(1, r, c, CELL_MISS);
+        }
+    }
+    a.clock.Advance(800);
+    EXPECT_FALSE(a.dlg.m_bShotPending);
+    EXPECT_TRUE(a.clock.Idle());
+}
+
+// The "status" that moves the turn comes before the "sunk" and "out" that
+// follow it: a fleet whose every cell is hit is gone already, the own one
+// fires no more and another one is not shot at again.
+TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
+    LoneBot a("A");
+    a.Receive("A", CommandStart({"A", "B", "C"}));
+    for (const char* name : {"A", "B", "C"}) {
+        a.Receive(name, "ready");
+    }
+    ASSERT_TRUE(a.dlg.m_bBattleOn);
+    // B is closest to elimination by all it has seen: one hit, no sinking.
+    for (int cell = 0; cell < kFleetCells; ++cell) {
+        a.dlg.m_boards.SetCell(1, cell / 10, cell % 10, CELL_HIT);
+    }
+    a.dlg.m_boards.SetCell(2, 9, 9, CELL_MISS);
+    a.clock.Advance(800);
+    ASSERT_TRUE(a.dlg.m_bShotPending);
+    EXPECT_EQ(Field(a.Commands().back(), 1), "C");
+
+    // The turn goes round to A again, whose last ship has just been hit.
+    a.Receive("C", CommandStatus(2, 0, 0, CELL_MISS));
+    a.Receive("A", CommandStatus(0, 5, 5, CELL_MISS));
+    for (size_t i = 0; i < a.dlg.m_ships.size(); ++i) {
+        a.dlg.m_ships[i].nHits = static_cast<uint8_t>(ShipLength(static_cast<int>(i)));
+    }
+    a.Receive("B", CommandStatus(1, 9, 9, CELL_MISS));
+    ASSERT_EQ(a.dlg.m_nTurn, 0);
+    ASSERT_FALSE(a.dlg.m_bShotPending);
+    const size_t sent = a.Commands().size();
+    a.clock.Advance(5000);
+    EXPECT_EQ(a.Commands().size(), sent) << "a fleet that is gone fired";
+}
+
+}  // namespace
+}  // namespace ironwake::bot

@@ -1,0 +1,533 @@
+// The real programs when things go wrong: junk on the channel, a burst of
+// shots at one defender, a game killed in the battle, the host killed.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "host/host_text.h"
+#include "platform/datagram_endpoint.h"
+#include "platform/runtime_dir.h"
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/game_screen.h"
+#include "tests/platform/datagram_flood.h"
+#include "tests/platform/temp_dir.h"
+#include "ui/resource_ids.h"
+
+namespace ironwake {
+namespace {
+
+using testing::Cells;
+using testing::ChildProcess;
+using testing::GameScreen;
+using testing::GameWindow;
+using testing::TempDir;
+using testing::VirtualDisplay;
+using Lines = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+const std::string FF(1, ENVELOPE_SEP);
+const std::string FE(1, COMMAND_SEP);
+const std::string kUnreachable = "log: *** The chat host cannot be reached. ***";
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Each game's standard error, its trace, goes to a file of its own.
+class Traces {
+  public:
+    explicit Traces(std::string dir) : m_dir(std::move(dir)) {}
+    const std::string& Dir() const { return m_dir; }
+
+    Lines Of(const std::string& name) const {
+        Lines lines;
+        std::ifstream in(m_dir + "/" + name + ".trace");
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    size_t Count(const std::string& name, const std::string& part) const {
+        Lines lines = Of(name);
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
+            return l.find(part) != std::string::npos;
+        }));
+    }
+    bool Wait(const std::string& name, const std::string& part, size_t times = 1,
+              int ms = 15000) const {
+        return WaitUntil([&] { return Count(name, part) >= times; }, ms);
+    }
+    // The handle, which is the pid, that the game's "I" message carried.
+    pid_t Pid(const std::string& name) const {
+        for (const std::string& line : Of(name)) {
+            if (size_t at = line.find("<FF>I<FF>");
+                line.rfind("send: ", 0) == 0 && at != line.npos) {
+                return static_cast<pid_t>(std::atoi(line.c_str() + at + 9));
+            }
+        }
+        return -1;
+    }
+
+  private:
+    std::string m_dir;
+};
+
+// The test plays the host for one game: it owns the endpoint the game posts
+// to and posts to the game's.
+class HostSeat {
+  public:
+    bool Bind(const std::string& dir, int64_t handle, std::string& error) {
+        return m_endpoint.Bind(dir, handle, error);
+    }
+    void Post(int64_t to, const std::string& text) { m_endpoint.Post(to, text); }
+
+    // Moves queued texts out and received texts in until `done` holds for a
+    // received text, or `ms` pass. Every text received is kept in `received`.
+    bool Pump(const std::function<bool(const std::string&)>& done, int ms) {
+        auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            while (std::optional<std::string> text = m_endpoint.ReceiveOne()) {
+                received.push_back(*text);
+                if (done && done(*text)) {
+                    return true;
+                }
+            }
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            std::vector<pollfd> fds = {{m_endpoint.ReadFd(), POLLIN, 0}};
+            for (int fd : m_endpoint.WaitingFds()) {
+                fds.push_back({fd, POLLOUT, 0});
+            }
+            poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), 100)));
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if ((fds[i].revents & POLLOUT) != 0) {
+                    m_endpoint.OnWritable(fds[i].fd);
+                }
+            }
+        }
+    }
+    // Waits for a text holding `part`.
+    bool WaitFor(const std::string& part, int ms) {
+        return Pump([&](const std::string& t) { return t.find(part) != std::string::npos; }, ms);
+    }
+
+    Lines received;
+
+  private:
+    DatagramEndpoint m_endpoint;
+};
+
+// One real game, started as the host would start it, with this test as its
+// host.
+class GameWithTestHost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        runtimeDir = tmp / "rt";
+        ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);
+        std::string error;
+        ASSERT_TRUE(host.Bind(runtimeDir, kHostHandle, error)) << error;
+    }
+
+    // `name` joins as a non-owner; returns once it has identified itself.
+    void Start(const std::string& name, std::map<std::string, std::string> env) {
+        env["ZORVEX_RUNTIME_DIR"] = runtimeDir;
+        env["ROOM_E2E_TRACE_DIR"] = traces.Dir();
+        env["IRONWAKE_TRACE"] = "1";
+        env["SDL_AUDIODRIVER"] = "dummy";
+        game = std::make_unique<ChildProcess>(
+            std::vector<std::string>{ROOM_E2E_GAME, "0", std::to_string(kHostHandle), "tag9", name},
+            env);
+        ASSERT_TRUE(host.WaitFor(FF + "I" + FF, 30000)) << "no identification";
+        ASSERT_TRUE(host.WaitFor(FF + "A" + FF, 5000)) << "no announcement";
+    }
+    void Relay(const std::string& sender, const std::string& payload) {
+        host.Post(game->Pid(), sender + FF + payload);
+    }
+
+    static constexpr int64_t kHostHandle = 777;
+    TempDir tmp;
+    std::string runtimeDir;
+    Traces traces{tmp / "traces"};
+    HostSeat host;
+    std::unique_ptr<ChildProcess> game;
+};
+
+TEST_F(GameWithTestHost, OutlastsAFloodOfJunkAndHandlesAllTheRealTrafficAfter) {
+    ASSERT_NO_FATAL_FAILURE(Start("alice", {{"QT_QPA_PLATFORM", "offscreen"}}));
+    std::string error;
+    const auto start = Clock::now();
+    ASSERT_EQ(testing::FloodEndpoint(EndpointPath(runtimeDir, game->Pid()), 10000, 5, &error),
+              10000)
+        << error;
+    std::printf("10,000 junk datagrams taken in %.2f s\n", SecondsSince(start));
+    ASSERT_TRUE(game->Running());
+
+    Relay("[ENTER]", "bob");
+    const int chats = 30;
+    for (int i = 0; i < chats; ++i) {
+        Relay("bob", "chat" + FE + "after#" + std::to_string(i));
+    }
+    const std::string last = "log: bob    after#" + std::to_string(chats - 1);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            host.Pump({}, 20);
+            return traces.Count("alice", last) > 0;
+        },
+        10000))
+        << "the real traffic did not all arrive";
+    Lines logged;
+    for (const std::string& line : traces.Of("alice")) {
+        if (line.rfind("log: bob", 0) == 0) {
+            logged.push_back(line);
+        }
+    }
+    Lines expected = {"log: bob entered the room."};
+    for (int i = 0; i < chats; ++i) {
+        expected.push_back("log: bob    after#" + std::to_string(i));
+    }
+    // Junk may have reached the log as chat from nobody in particular; the real
+    // lines are all there, once each and in order.
+    Lines real;
+    std::copy_if(logged.begin(), logged.end(), std::back_inserter(real), [&](const std::string& l) {
+        return std::find(expected.begin(), expected.end(), l) != expected.end();
+    });
+    EXPECT_EQ(real, expected);
+    EXPECT_TRUE(game->Running());
+}
+
+// A hundred "fire" texts arrive at once. Each is judged once, after its own
+// two-second pause; the pauses run nested, so the whole burst takes about two
+// seconds rather than two hundred.
+TEST_F(GameWithTestHost, HundredShotsAtOnceAreEachJudgedOnce) {
+    VirtualDisplay display;
+    if (!display.Ok()) {
+        GTEST_SKIP() << "no Xvfb";
+    }
+    GameScreen screen(display.Name());
+    ASSERT_NO_FATAL_FAILURE(
+        Start("alice", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}}));
+    Relay("[ENTER]", "bob");
+    Relay("[ENTER]", "alice");
+    Relay("bob", "start" + FE + "2" + FE + "bob" + FE + "alice");
+    ASSERT_TRUE(traces.Wait("alice", "recv: bob<FF>start"));
+
+    GameWindow window = screen.Find(game->Pid());
+    ASSERT_FALSE(window.id.empty());
+    screen.ClickControl(window, IDC_RANDOM);
+    Cells fleet;
+    ASSERT_TRUE(WaitUntil([&] { return (fleet = screen.Fleet(window)).size() == 20; }, 5000))
+        << "fleet of " << fleet.size() << " cells on screen";
+    screen.ClickControl(window, IDC_READY);
+    ASSERT_TRUE(host.WaitFor("C" + FF + "ready", 5000));
+    Relay("bob", "ready");
+    Relay("alice", "ready");
+    ASSERT_TRUE(traces.Wait("alice", "log: All players ready. Game starting."));
+
+    // Every ship cell three times, twenty cells of water twice each.
+    std::vector<std::pair<int, int>> shots;
+    std::set<std::pair<int, int>> ships(fleet.begin(), fleet.end());
+    for (const auto& cell : fleet) {
+        shots.insert(shots.end(), 3, cell);
+    }
+    for (int row = 0, water = 0; row < 10 && water < 20; ++row) {
+        for (int column = 0; column < 10 && water < 20; ++column) {
+            if (ships.count({row, column}) == 0) {
+                shots.insert(shots.end(), 2, {row, column});
+                ++water;
+            }
+        }
+    }
+    ASSERT_EQ(shots.size(), 100u);
+    std::shuffle(shots.begin(), shots.end(), std::mt19937(4));
+
+    host.received.clear();
+    const auto start = Clock::now();
+    for (const auto& [row, column] : shots) {
+        Relay("bob",
+              "fire" + FE + "alice" + FE + std::to_string(row) + FE + std::to_string(column));
+    }
+    const std::string prefix = "G" + FF + "tag9" + FF + "C" + FF;
+    int judged = 0;
+    host.Pump(
+        [&](const std::string& t) {
+            judged +=
+                t.rfind(prefix + "status" + FE, 0) == 0 || t == prefix + "Error in CheckStatus" ? 1
+                                                                                                : 0;
+            return judged == 100;
+        },
+        60000);
+    const double seconds = SecondsSince(start);
+    std::printf("100 shots judged in %.2f s\n", seconds);
+    RecordProperty("burst_seconds", std::to_string(seconds));
+    host.Pump({}, 500);  // nothing more may follow
+
+    std::map<std::pair<int, int>, std::vector<int>> results;
+    int errors = 0;
+    int sunk = 0;
+    int outs = 0;
+    for (const std::string& text : host.received) {
+        if (text.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const std::string body = text.substr(prefix.size());
+        if (body.rfind("status" + FE, 0) == 0) {
+            // status, position, row, column, result
+            std::vector<std::string> f;
+            for (size_t at = 0, next; at != std::string::npos; at = next) {
+                next = body.find(FE, at);
+                f.push_back(body.substr(at, next == std::string::npos ? next : next - at));
+                next = next == std::string::npos ? next : next + 1;
+            }
+            ASSERT_EQ(f.size(), 5u) << VisibleText(body);
+            EXPECT_EQ(f[1], "1");
+            results[{std::stoi(f[2]), std::stoi(f[3])}].push_back(std::stoi(f[4]));
+        } else if (body == "Error in CheckStatus") {
+            ++errors;
+        } else if (body.rfind("sunk" + FE, 0) == 0) {
+            ++sunk;
+        } else if (body == "out1") {
+            ++outs;
+        } else {
+            ADD_FAILURE() << "unexpected " << VisibleText(body);
+        }
+    }
+    EXPECT_EQ(judged, 100);
+    EXPECT_EQ(errors, 60);
+    EXPECT_EQ(results.size(), 40u);
+    for (const auto& [cell, values] : results) {
+        EXPECT_EQ(values, std::vector<int>{ships.count(cell) != 0 ? 2 : 1})
+            << "cell " << cell.first << "," << cell.second;
+    }
+    EXPECT_EQ(sunk, 5);
+    EXPECT_GE(outs, 1);
+    EXPECT_LT(seconds, 30.0) << "the pauses did not run nested";
+    EXPECT_TRUE(game->Running());
+}
+
+// A local room through the real zorvex-host, every window on a virtual screen.
+class RoomUnderFault : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!display.Ok()) {
+            GTEST_SKIP() << "no Xvfb";
+        }
+        runtimeDir = tmp / "rt";
+        ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);
+    }
+    void TearDown() override {
+        if (host && host->Running()) {
+            host->Signal(SIGTERM);
+            host->WaitFor(15000);
+        }
+        // A host killed outright leaves its games behind.
+        for (const auto& name : names) {
+            if (pid_t pid = traces.Pid(name); pid > 0 && !testing::Ended(pid)) {
+                kill(pid, SIGKILL);
+            }
+        }
+    }
+
+    void StartRoom(const Lines& players) {
+        names = players;
+        std::vector<std::string> argv = {ZORVEX_HOST_PATH, "--game", ROOM_E2E_GAME};
+        argv.insert(argv.end(), names.begin(), names.end());
+        host = std::make_unique<ChildProcess>(
+            argv, std::map<std::string, std::string>{{"ZORVEX_RUNTIME_DIR", runtimeDir},
+                                                     {"ROOM_E2E_TRACE_DIR", traces.Dir()},
+                                                     {"IRONWAKE_TRACE", "1"},
+                                                     {"DISPLAY", display.Name()},
+                                                     {"QT_QPA_PLATFORM", "xcb"},
+                                                     {"SDL_AUDIODRIVER", "dummy"}});
+        for (const auto& name : names) {
+            for (const auto& other : names) {
+                ASSERT_TRUE(traces.Wait(name, "recv: [ENTER]<FF>" + other))
+                    << name << " never heard of " << other;
+            }
+            windows[name] = screen.Find(traces.Pid(name));
+            ASSERT_FALSE(windows[name].id.empty()) << name << "'s window";
+        }
+    }
+    // Posts to the room's host as any process of this user can, speaking for
+    // the game that holds `tag`.
+    void PostToHost(const std::string& tag, const std::string& body) {
+        std::string error;
+        if (!me.IsBound()) {
+            ASSERT_TRUE(me.Bind(runtimeDir, 1, error)) << error;
+        }
+        ASSERT_TRUE(me.Post(host->Pid(), "G" + FF + tag + FF + body));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (int fd : me.WaitingFds()) {
+                    me.OnWritable(fd);
+                }
+                return me.WaitingFds().empty();
+            },
+            5000));
+    }
+
+    // Wide enough for three windows side by side.
+    VirtualDisplay display{1600, 800};
+    GameScreen screen{display.Name()};
+    TempDir tmp;
+    std::string runtimeDir;
+    Traces traces{tmp / "traces"};
+    std::unique_ptr<ChildProcess> host;
+    Lines names;
+    std::map<std::string, GameWindow> windows;
+    DatagramEndpoint me;
+};
+
+TEST_F(RoomUnderFault, KilledGameLeavesTheBattleAndTheOthersPlayItOut) {
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"alice", "carol", "bob"}));
+    screen.StartTheBattle(windows["alice"]);
+    const std::string start = "recv: alice<FF>start<FE>3<FE>";
+    for (const auto& name : names) {
+        ASSERT_TRUE(traces.Wait(name, start)) << name << " never saw the start";
+    }
+    // The roster is in the order the owner heard of the members.
+    Lines roster;
+    for (const std::string& line : traces.Of("alice")) {
+        if (line.rfind(start, 0) == 0) {
+            std::string rest = line.substr(start.size());
+            for (size_t at = 0, next; at != std::string::npos; at = next) {
+                next = rest.find("<FE>", at);
+                roster.push_back(rest.substr(at, next == std::string::npos ? next : next - at));
+                next = next == std::string::npos ? next : next + 4;
+            }
+        }
+    }
+    ASSERT_EQ(roster.size(), 3u);
+    auto position = [&](const std::string& name) {
+        return static_cast<int>(std::find(roster.begin(), roster.end(), name) - roster.begin());
+    };
+    // The first on turn shoots; the second is killed; the third loses.
+    const std::string shooter = roster[0];
+    const std::string killed = roster[1];
+    const std::string loser = roster[2];
+    Cells losersFleet;
+    for (const auto& name : names) {
+        screen.ClickControl(windows[name], IDC_RANDOM);
+        Cells fleet;
+        ASSERT_TRUE(
+            WaitUntil([&] { return (fleet = screen.Fleet(windows[name])).size() == 20; }, 5000))
+            << name;
+        if (name == loser) {
+            losersFleet = fleet;
+        }
+        screen.ClickControl(windows[name], IDC_READY);
+    }
+    for (const auto& name : names) {
+        ASSERT_TRUE(traces.Wait(name, "log: All players ready. Game starting.")) << name;
+    }
+
+    // A shot at the second, who is killed while he weighs it.
+    ASSERT_TRUE(screen.SelectEntry(windows[shooter], position(killed)));
+    screen.ClickTarget(windows[shooter], 0, 0);
+    ASSERT_TRUE(traces.Wait(killed, "recv: " + shooter + "<FF>fire<FE>" + killed + "<FE>0<FE>0"));
+    ASSERT_EQ(kill(traces.Pid(killed), SIGKILL), 0);
+    for (const std::string& name : {shooter, loser}) {
+        ASSERT_TRUE(traces.Wait(name, "recv: [EXIT]<FF>" + killed)) << name;
+        EXPECT_EQ(traces.Count(name, "log: " + killed + " left the room."), 1u) << name;
+    }
+
+    // The shooter is still on turn and shoots at the loser's first ship cell.
+    roster.erase(roster.begin() + position(killed));
+    ASSERT_TRUE(screen.SelectEntry(windows[shooter], position(loser)));
+    const auto [row, column] = losersFleet.front();
+    screen.ClickTarget(windows[shooter], row, column);
+    const std::string shot = "<FE>" + std::to_string(row) + "<FE>" + std::to_string(column);
+    ASSERT_TRUE(traces.Wait(loser, "recv: " + shooter + "<FF>fire<FE>" + loser + shot))
+        << shooter << " could not shoot after " << killed << " left";
+    const std::string losersStatus =
+        "recv: " + loser + "<FF>status<FE>" + std::to_string(position(loser));
+    ASSERT_TRUE(traces.Wait(shooter, losersStatus + shot + "<FE>2"));
+
+    // The rest of the loser's fleet in one burst spoken for the shooter; the
+    // loser judges every shot and the room sees the end of the match.
+    const std::string shootersTag =
+        "t" + std::to_string(std::find(names.begin(), names.end(), shooter) - names.begin() + 1);
+    for (size_t i = 1; i < losersFleet.size(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(PostToHost(shootersTag, "C" + FF + "fire" + FE + loser + FE +
+                                                            std::to_string(losersFleet[i].first) +
+                                                            FE +
+                                                            std::to_string(losersFleet[i].second)));
+    }
+    for (const std::string& name : {shooter, loser}) {
+        ASSERT_TRUE(traces.Wait(name, "log: *** " + shooter + " wins the game!! ***", 1, 30000))
+            << name;
+        EXPECT_EQ(traces.Count(name, "log: *** " + loser + " is out of the game. ***"), 1u) << name;
+        EXPECT_EQ(traces.Count(name, losersStatus + "<FE>"), 20u) << name;
+    }
+    EXPECT_TRUE(host->Running());
+}
+
+TEST_F(RoomUnderFault, KilledHostIsReportedOnceAndTheWindowsStayUsable) {
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"captain", "admiral"}));
+    host->Signal(SIGKILL);
+    ASSERT_NE(host->WaitFor(5000), -1);
+
+    for (const auto& name : names) {
+        // What the player types cannot go anywhere now: one line says so.
+        screen.TypeChat(windows[name], "anyone there?");
+        ASSERT_TRUE(traces.Wait(name, kUnreachable, 1, 5000)) << name;
+        screen.TypeChat(windows[name], "hello?");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const auto& name : names) {
+        EXPECT_EQ(traces.Count(name, kUnreachable), 1u) << name;
+    }
+
+    // Idle, they use next to no processor time.
+    std::map<std::string, double> before;
+    for (const auto& name : names) {
+        before[name] = testing::CpuSeconds(traces.Pid(name));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (const auto& name : names) {
+        double used = testing::CpuSeconds(traces.Pid(name)) - before[name];
+        std::printf("%s used %.3f s of processor time in 1 s without a host\n", name.c_str(), used);
+        EXPECT_LT(used, 0.25) << name << " spins";
+    }
+
+    // Their windows still paint and take input: the menu's Exit ends each.
+    for (const auto& name : names) {
+        EXPECT_GT(screen.Shoot(windows[name]).width, 0) << name;
+        screen.X(
+            {"windowfocus", "--sync", windows[name].id, "key", "--delay", "100", "alt+g", "x"});
+        const pid_t pid = traces.Pid(name);
+        EXPECT_TRUE(WaitUntil([&] { return testing::Ended(pid); }, 10000))
+            << name << " did not end on Exit";
+    }
+}
+
+}  // namespace
+}  // namespace ironwake

@@ -1,0 +1,199 @@
+// Shows the window in one of a few set scenes, for screenshots of the real
+// window (under Xvfb: start it, wait for its "ready" line, capture the
+// screen). The scenes are set on the game's state directly.
+//
+//   ironwake_screenshot lobby|placement|battle|waiting [--grab FILE.png]
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/catalogue.h"
+#include "platform/qt_board_surface.h"
+#include "platform/qt_game_session.h"
+#include "tests/platform/stand_in_pictures.h"
+#ifdef IRONWAKE_HAVE_RESOURCE_LOADER
+#include "platform/resource_loader.h"
+#endif
+
+namespace ironwake {
+namespace {
+
+void Enter(CGameDlg& dlg, const char* name) {
+    dlg.m_listPlayers.Append(name, 1);
+    dlg.AppendLog(LOG_ROOM, std::string(name) + " entered the room.\r\n");
+}
+
+void Chat(CGameDlg& dlg, const std::string& sender, const std::string& text) {
+    ColorRef colour = sender == dlg.m_strPlayerName ? LOG_CHAT_OWN : LOG_CHAT_OTHER;
+    dlg.AppendLog(colour, sender + "    " + text + "\r\n");
+}
+
+void Lobby(CGameDlg& dlg) {
+    for (const char* name : {"Ann", "Bob", "Cat"}) {
+        Enter(dlg, name);
+    }
+    Chat(dlg, "Bob", "evening all");
+    Chat(dlg, "Ann", "one more round? I'll start it");
+    dlg.AppendLog(LOG_CHAT_BACKSLASH, "Cat waves\r\n");
+}
+
+// The roster a start gives, as every instance builds it.
+void Start(CGameDlg& dlg, uint8_t own) {
+    dlg.m_listPlayers.Clear();
+    for (const char* name : {"Ann", "Bob", "Cat"}) {
+        dlg.m_listPlayers.Append(name, 0);
+    }
+    dlg.m_nPlayers = 3;
+    dlg.m_nOwnIndex = own;
+    dlg.m_listPlayers.Select(0);
+    dlg.m_bRosterSet = true;
+    dlg.m_strStatus = "Waiting for all players ready.";
+}
+
+// Ship i on the own board from (row, column), its cells recorded.
+void Place(CGameDlg& dlg, int i, int row, int column, bool horizontal) {
+    ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+    const int length = ShipLength(i);
+    ship.bHorizontal = horizontal;
+    ship.bmp = (horizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + i;
+    const int left = 16 * (column + 1);
+    const int top = 16 * (row + 1);
+    ship.rcShip = horizontal ? Rect{left, top, left + 16 * length, top + 16}
+                             : Rect{left, top, left + 16, top + 16 * length};
+    for (int k = 0; k < length; ++k) {
+        const int r = horizontal ? row : row + k;
+        const int c = horizontal ? column + k : column;
+        ship.cells[static_cast<size_t>(k)] = {c, r};
+        dlg.m_boards.SetCell(dlg.m_nOwnIndex, r, c, kShipTable[static_cast<size_t>(i)].cellCode);
+    }
+    dlg.m_nPlacedMask |= kShipTable[static_cast<size_t>(i)].placedBit;
+}
+
+void Placement(CGameDlg& dlg, IGamePlatform& platform) {
+    Lobby(dlg);
+    Start(dlg, 0);
+    platform.EnableControl(IDC_RANDOM, true);
+    Place(dlg, 0, 1, 1, true);
+    Place(dlg, 1, 3, 6, false);
+    Place(dlg, 3, 8, 2, true);
+    // The Ironwake is being dragged across the board, the Command Ship waits
+    // in the dock.
+    ShipSlot& dragged = dlg.m_ships[2];
+    dragged.bDragging = true;
+    dragged.rcShip = {60, 92, 124, 108};
+}
+
+void Battle(CGameDlg& dlg, IGamePlatform& platform, bool ownTurn) {
+    Lobby(dlg);
+    Start(dlg, 1);
+    Place(dlg, 0, 0, 1, true);
+    Place(dlg, 1, 2, 7, false);
+    Place(dlg, 2, 8, 0, true);
+    Place(dlg, 3, 6, 4, true);
+    Place(dlg, 4, 1, 2, false);
+    for (const char* name : {"Cat", "Ann", "Bob"}) {
+        dlg.AppendLog(LOG_EVENT, std::string(name) + " is ready.\r\n");
+    }
+    dlg.AppendLog(LOG_EVENT, "All players ready. Game starting.\r\n");
+    dlg.m_bBattleOn = true;
+    dlg.m_bReady = true;
+
+    // Shots received: the Destroyer sunk, hits on the Carrier, some misses.
+    for (const CellPair& cell : {CellPair{1, 0}, CellPair{2, 0}}) {
+        dlg.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
+    }
+    dlg.m_boards.SetCell(1, 6, 5, CELL_HIT);
+    dlg.m_boards.SetCell(1, 6, 6, CELL_HIT);
+    for (const CellPair& cell : {CellPair{8, 8}, CellPair{0, 5}, CellPair{9, 3}, CellPair{3, 3}}) {
+        dlg.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
+    }
+    dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Bob", 2));
+    dlg.AppendLog(LOG_EVENT, "\r\n");
+
+    // Cat's board as this instance knows it: a wreck, two hits, misses.
+    for (int row = 3; row <= 5; ++row) {
+        dlg.m_boards.SetCell(2, row, 8, CELL_WRECK);
+    }
+    dlg.m_boards.SetCell(2, 7, 2, CELL_HIT);
+    dlg.m_boards.SetCell(2, 7, 3, CELL_HIT);
+    for (const CellPair& cell : {CellPair{1, 1}, CellPair{5, 5}, CellPair{0, 9}, CellPair{4, 2},
+                                 CellPair{9, 6}, CellPair{2, 7}}) {
+        dlg.m_boards.SetCell(2, cell.row, cell.column, CELL_MISS);
+    }
+    dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Cat", 3));
+    dlg.AppendLog(LOG_EVENT, "\r\n");
+    Chat(dlg, "Cat", "ouch");
+
+    dlg.m_listPlayers.Select(2);
+    dlg.m_bTargetBlocked = false;
+    dlg.m_nTurn = ownTurn ? 1 : 2;
+    dlg.m_strStatus = ownTurn ? "Bob's Turn." : "Cat's Turn.";
+    platform.EnableControl(IDC_READY, false);
+}
+
+QIcon StandInIcon() {
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor(128, 128, 128));
+    painter.drawPolygon(QPolygon({QPoint(1, 18), QPoint(30, 18), QPoint(27, 24), QPoint(4, 24)}));
+    painter.drawRect(12, 11, 8, 7);
+    painter.drawRect(15, 6, 2, 5);
+    return QIcon(QPixmap::fromImage(icon));
+}
+
+}  // namespace
+}  // namespace ironwake
+
+int main(int argc, char** argv) {
+    using namespace ironwake;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s lobby|placement|battle|waiting [--grab FILE.png]\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string scene = argv[1];
+    const char* grabFile = argc >= 4 && std::strcmp(argv[2], "--grab") == 0 ? argv[3] : nullptr;
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    GameMedia media;
+#ifdef IRONWAKE_HAVE_RESOURCE_LOADER
+    media.picture = [](int id) { return LoadPicture(id); };
+    media.icon = LoadGameIcon();
+#else
+    media.picture = testing::StandInPicture;
+    media.icon = StandInIcon();
+#endif
+    QtGameSession session(media);
+    CGameDlg& dlg = session.dialog;
+    const bool owner = scene == "lobby" || scene == "placement";
+    dlg.OnInitDialog(owner ? "1 0 tag Ann" : "0 0 tag Bob");
+    if (scene == "lobby") {
+        Lobby(dlg);
+    } else if (scene == "placement") {
+        Placement(dlg, session.platform);
+    } else if (scene == "battle" || scene == "waiting") {
+        Battle(dlg, session.platform, scene == "battle");
+    } else {
+        std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
+        return 2;
+    }
+    session.platform.PlayerListChanged();
+    session.window.show();
+
+    QTimer::singleShot(500, [&] {
+        if (grabFile != nullptr) {
+            session.window.grab().save(grabFile);
+            app.quit();
+            return;
+        }
+        QRect frame = session.window.frameGeometry();
+        std::printf("ready %dx%d+%d+%d\n", frame.width(), frame.height(), frame.x(), frame.y());
+        std::fflush(stdout);
+    });
+    return app.exec();
+}

@@ -1,0 +1,37 @@
+#!/bin/sh
+# Screenshots of the real window under Xvfb, saved as PNG in docs/.
+#   tests/platform/take_screenshots.sh BUILD_DIR [OUT_DIR]
+set -eu
+build=${1:?build directory}
+out=${2:-$(dirname "$0")/../../docs}
+tool="$build/tests/platform/ironwake_screenshot"
+mkdir -p "$out"
+
+display=:99
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+sleep 1
+
+shoot() {
+    scene=$1
+    file=$2
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    DISPLAY=$display QT_QPA_PLATFORM=xcb "$tool" "$scene" >"$fifo" 2>/dev/null &
+    pid=$!
+    # "ready WxH+X+Y" once the window is up and painted.
+    read -r word geometry <"$fifo"
+    rm -f "$fifo"
+    [ "$word" = ready ]
+    sleep 0.3
+    DISPLAY=$display import -window root -crop "$geometry" +repage "$out/$file"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$out/$file"
+}
+
+shoot lobby lobby.png
+shoot placement placement-dragging.png
+shoot battle battle.png
+shoot waiting battle-another-turn.png

@@ -1,0 +1,466 @@
+// The real window on the offscreen platform: input through the window
+// system's path, pixels of the frame as shown.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <memory>
+
+#include "host/catalogue.h"
+#include "host/host_text.h"
+#include "platform/qt_board_surface.h"
+#include "platform/qt_chat_edit.h"
+#include "platform/qt_dialog_template.h"
+#include "platform/qt_game_session.h"
+#include "platform/qt_log_view.h"
+#include "platform/qt_player_list_view.h"
+#include "tests/platform/synthetic_media.h"
+
+namespace ironwake {
+namespace {
+
+using testing::kHitRed;
+using testing::kHullGrey;
+using testing::SyntheticMedia;
+
+// The application object lives from before the first test until after the
+// last: destroyed among the exit handlers it would outlive Qt's own globals.
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+  private:
+    int m_argc = 1;
+    char m_name[13] = "window_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+QRgb Rgb(int r, int g, int b) {
+    return qRgb(r, g, b);
+}
+
+class Window : public ::testing::Test {
+  protected:
+    // A test that stops half-way must not leave a button held for the next.
+    void TearDown() override {
+        if (session) {
+            for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+                if (QGuiApplication::mouseButtons() & button) {
+                    QTest::mouseRelease(surface(), button, {}, QPoint(1, 1));
+                }
+            }
+        }
+    }
+
+    // An instance as the host starts it, shown and exposed.
+    void Launch(const char* commandLine) {
+        session = std::make_unique<QtGameSession>(SyntheticMedia());
+        session->platform.post = [this](int64_t, const std::string& text) {
+            posts.push_back(text);
+            return true;
+        };
+        session->platform.onEnd = [this](int status) { endStatus = status; };
+        dlg().OnInitDialog(commandLine);
+        session->window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&session->window));
+        posts.clear();
+    }
+
+    // The roster a start message gives (its first entry selected by the
+    // program, the target still blocked), placement open.
+    void Roster(std::initializer_list<const char*> names, uint8_t own) {
+        dlg().m_listPlayers.Clear();
+        for (const char* name : names) {
+            dlg().m_listPlayers.Append(name, 0);
+        }
+        dlg().m_nPlayers = static_cast<int32_t>(names.size());
+        dlg().m_nOwnIndex = own;
+        dlg().m_listPlayers.Select(0);
+        dlg().m_bRosterSet = true;
+        session->platform.PlayerListChanged();
+    }
+
+    // The battle on the own turn, aiming at Ann's board.
+    void BattleOnOwnTurn() {
+        Roster({"Ann", "Bob"}, 1);
+        dlg().m_bBattleOn = true;
+        dlg().m_nTurn = 1;
+        dlg().m_bTargetBlocked = false;
+    }
+
+    CGameDlg& dlg() { return session->dialog; }
+    BoardSurface* surface() { return session->window.Surface(); }
+    QImage Frame() { return surface()->grab().toImage(); }
+    QListWidget* players() { return session->window.Players(); }
+    void ClickEntry(int position) {
+        QRect item = players()->visualItemRect(players()->item(position));
+        QTest::mouseClick(players()->viewport(), Qt::LeftButton, {}, item.center());
+    }
+
+    std::unique_ptr<QtGameSession> session;
+    std::vector<std::string> posts;
+    int endStatus = -1;
+};
+
+TEST_F(Window, IsLaidOutFromTheDialogTemplate) {
+    Launch("0 5 tag Bob");
+    EXPECT_EQ(session->window.windowTitle(), "Ironwake for Zorvex v1.2");
+    EXPECT_EQ(surface()->size(), QSize(492, 348));
+    EXPECT_EQ(session->window.minimumSize(), session->window.maximumSize());
+    struct Expected {
+        int id;
+        QRect pixels;
+    } expected[] = {
+        {IDC_PLAYERS, {360, 215, 122, 120}},  {IDC_READY, {197, 158, 99, 18}},
+        {IDC_CHAT_INPUT, {11, 315, 287, 20}}, {IDC_SEND, {305, 315, 47, 20}},
+        {IDC_LOG, {11, 215, 341, 94}},        {IDC_RANDOM, {197, 135, 99, 20}},
+    };
+    for (const Expected& control : expected) {
+        SCOPED_TRACE(control.id);
+        ASSERT_NE(session->window.Control(control.id), nullptr);
+        EXPECT_EQ(session->window.Control(control.id)->geometry(), control.pixels);
+    }
+    EXPECT_EQ(session->window.ChatInput()->maxLength(), 200);
+    EXPECT_EQ(session->window.Log()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(Window, TabMovesOnlyBetweenTheChatInputAndSend) {
+    Launch("0 5 tag Bob");
+    QWidget* chat = session->window.ChatInput();
+    QWidget* send = session->window.Control(IDC_SEND);
+    chat->setFocus();
+    for (QWidget* next : {send, chat, send, chat}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+}
+
+TEST_F(Window, MenuStatesOnOwnerAndOtherInstances) {
+    for (bool owner : {true, false}) {
+        SCOPED_TRACE(owner);
+        Launch(owner ? "1 5 tag Ann" : "0 5 tag Bob");
+        QtGameWindow& window = session->window;
+        EXPECT_EQ(window.MenuCommand(ID_GAME_START)->isEnabled(), owner);
+        EXPECT_EQ(window.MenuCommand(ID_GAME_RESET)->isEnabled(), owner);
+        EXPECT_TRUE(window.MenuCommand(ID_GAME_EXIT)->isEnabled());
+        EXPECT_EQ(window.MenuCommand(ID_GAME_START)->text(), "Start the Battle");
+        EXPECT_EQ(window.MenuCommand(ID_GAME_RESET)->text(), "&Reset Game");
+        EXPECT_EQ(window.MenuCommand(ID_GAME_EXIT)->text(), "E&xit");
+        EXPECT_EQ(window.MenuCommand(ID_OPTIONS_SOUND)->text(), "&Sound On");
+        EXPECT_FALSE(window.Control(IDC_READY)->isEnabled());
+        EXPECT_FALSE(window.Control(IDC_RANDOM)->isEnabled());
+        EXPECT_TRUE(window.Control(IDC_SEND)->isEnabled());
+
+        QAction* sound = window.MenuCommand(ID_OPTIONS_SOUND);
+        EXPECT_TRUE(sound->isChecked());
+        sound->trigger();
+        EXPECT_FALSE(sound->isChecked());
+        EXPECT_FALSE(dlg().m_bSoundOn);
+        sound->trigger();
+        EXPECT_TRUE(sound->isChecked());
+        EXPECT_TRUE(dlg().m_bSoundOn);
+    }
+}
+
+TEST_F(Window, EnterAndEscapeOutsideTheChatLeaveTheWindowOpen) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    for (QWidget* target :
+         {static_cast<QWidget*>(&session->window), static_cast<QWidget*>(players()),
+          static_cast<QWidget*>(session->window.ChatInput())}) {
+        target->setFocus();
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(target, key);
+        }
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(session->window.isVisible());
+    EXPECT_FALSE(session->platform.Ended());
+    EXPECT_TRUE(posts.empty());
+}
+
+TEST_F(Window, ExitAndCloseEndAtOnceWithNothingSent) {
+    Launch("1 5 tag Ann");
+    session->window.MenuCommand(ID_GAME_EXIT)->trigger();
+    EXPECT_TRUE(session->platform.Ended());
+    EXPECT_EQ(endStatus, 0);
+    EXPECT_FALSE(session->window.isVisible());
+    // Whatever a handler still running would send goes nowhere.
+    EXPECT_FALSE(dlg().SendToHost("C\xFFready"));
+    session->platform.PumpMessagesFor(5000);  // returns at once
+    EXPECT_TRUE(posts.empty());
+
+    Launch("0 5 tag Bob");
+    session->window.close();
+    EXPECT_TRUE(session->platform.Ended());
+    EXPECT_EQ(endStatus, 0);
+    EXPECT_TRUE(posts.empty());
+}
+
+TEST_F(Window, EndingInsideAPauseEndsThePause) {
+    Launch("0 5 tag Bob");
+    QTimer::singleShot(10, [this] { session->window.close(); });
+    QElapsedTimer clock;
+    clock.start();
+    session->platform.PumpMessagesFor(2000);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(session->platform.Ended());
+}
+
+TEST_F(Window, SelectingEntriesBlocksAndUnblocksTheTarget) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob", "Cat"}, 1);
+    dlg().m_listPlayers.SetMark(2, 1);
+    // The program's own selection is shown but reports nothing.
+    EXPECT_EQ(players()->currentRow(), 0);
+    EXPECT_TRUE(dlg().m_bTargetBlocked);
+
+    struct Step {
+        int position;
+        bool blocked;
+    } steps[] = {{0, false}, {1, true}, {0, false}, {2, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.position);
+        ClickEntry(step.position);
+        EXPECT_EQ(dlg().m_listPlayers.Selection(), step.position);
+        EXPECT_EQ(dlg().m_bTargetBlocked, step.blocked);
+        // Typing goes on in the chat input.
+        EXPECT_EQ(QApplication::focusWidget(), session->window.ChatInput());
+    }
+}
+
+TEST_F(Window, AStartFromTheHostFillsTheListAndLeavesTheTargetBlocked) {
+    Launch("0 5 tag Bob");
+    dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob", "Cat"}));
+    ASSERT_EQ(players()->count(), 3);
+    EXPECT_EQ(players()->item(2)->text(), "Cat");
+    EXPECT_EQ(players()->currentRow(), 0);
+    EXPECT_TRUE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(Frame().pixel(320, 20), Rgb(0, 0, 100));
+
+    ClickEntry(0);
+    EXPECT_FALSE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(Frame().pixel(320, 20), Rgb(0, 0, 255));
+}
+
+TEST_F(Window, APressOnTheTargetGridFiresDuringTheBattle) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    // Row 2, column 3 of Ann's board.
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, QPoint(316 + 16 * 3 + 8, 16 + 16 * 2 + 8));
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(posts.back(), ComposeEnvelope("tag", BuildCommand(CommandFire("Ann", 2, 3))));
+}
+
+TEST_F(Window, EnterInTheChatInputSendsOnceAndClearsIt) {
+    Launch("0 5 tag Bob");
+    CChatEdit* chat = session->window.ChatInput();
+    chat->setFocus();
+    QTest::keyClicks(chat, "hello there");
+    QTest::keyClick(chat, Qt::Key_Return);
+    QTest::keyClick(chat, Qt::Key_Return);  // a repeat finds the input empty
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0], std::string("G\xFFtag\xFF") +
+                            "C\xFF"
+                            "chat\xFE"
+                            "hello there");
+    EXPECT_TRUE(chat->text().isEmpty());
+}
+
+TEST_F(Window, ALeftPressAndReleaseOnADockShipPlacesIt) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    const ShipSlot& destroyer = dlg().m_ships[0];
+    QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
+    EXPECT_TRUE(destroyer.bDragging);
+    QTest::mouseMove(surface(), QPoint(52, 68));
+    EXPECT_EQ(destroyer.rcShip, (Rect{48, 64, 80, 80}));  // follows the pointer
+    QTest::mouseRelease(surface(), Qt::LeftButton, {}, QPoint(52, 68));
+    EXPECT_FALSE(destroyer.bDragging);
+    EXPECT_EQ(dlg().m_nPlacedMask & 0x1u, 0x1u);
+    EXPECT_EQ(dlg().m_boards.Cell(1, 3, 2), CELL_DESTROYER);
+    EXPECT_EQ(dlg().m_boards.Cell(1, 3, 3), CELL_DESTROYER);
+
+    // A right press on it turns it down the board.
+    QTest::mousePress(surface(), Qt::RightButton, {}, QPoint(52, 68));
+    QTest::mouseRelease(surface(), Qt::RightButton, {}, QPoint(52, 68));
+    EXPECT_FALSE(destroyer.bHorizontal);
+    EXPECT_EQ(destroyer.bmp, IDB_SHIP_VERTICAL);
+    EXPECT_EQ(dlg().m_boards.Cell(1, 4, 2), CELL_DESTROYER);
+    EXPECT_EQ(dlg().m_boards.Cell(1, 3, 3), CELL_WATER);
+}
+
+TEST_F(Window, AReleaseOverAControlLeavesTheShipDragged) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
+    ASSERT_TRUE(dlg().m_ships[0].bDragging);
+    QPoint overLog = session->window.Log()->geometry().center();
+    QTest::mouseMove(surface(), overLog);
+    QTest::mouseRelease(surface(), Qt::LeftButton, {}, overLog);
+    EXPECT_TRUE(dlg().m_ships[0].bDragging);
+    // Nor did the move over the control reach the game.
+    EXPECT_EQ(dlg().m_ships[0].rcShip, kShipTable[0].dock);
+}
+
+TEST_F(Window, TheAimingCursorFollowsTheHoverAtOnce) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    QTest::mouseMove(surface(), QPoint(400, 100));
+    EXPECT_TRUE(dlg().m_bHoverTarget);
+    EXPECT_EQ(surface()->cursor().shape(), Qt::CrossCursor);
+    // Over a control the game sees no move: the flag stays as it was.
+    QTest::mouseMove(players()->viewport(), players()->viewport()->rect().center());
+    EXPECT_TRUE(dlg().m_bHoverTarget);
+    QTest::mouseMove(surface(), QPoint(316, 100));
+    EXPECT_FALSE(dlg().m_bHoverTarget);
+    EXPECT_EQ(surface()->cursor().shape(), Qt::ArrowCursor);
+
+    // A reset clears the flag without a move: the next paint shows it.
+    QTest::mouseMove(surface(), QPoint(400, 100));
+    ASSERT_EQ(surface()->cursor().shape(), Qt::CrossCursor);
+    dlg().ResetGame();
+    Frame();
+    EXPECT_EQ(surface()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Window, CellsCarryTheirOwnBevels) {
+    Launch("0 5 tag Bob");
+    dlg().m_bTargetBlocked = false;
+    QImage frame = Frame();
+    const QRgb light = Rgb(200, 200, 200);
+    const QRgb dark = Rgb(0, 0, 0);
+    const QRgb sea = Rgb(0, 0, 255);
+    // Own cell at row 0, column 0: (16, 16) to (32, 32).
+    EXPECT_EQ(frame.pixel(16, 16), light);
+    EXPECT_EQ(frame.pixel(30, 16), light);
+    EXPECT_EQ(frame.pixel(16, 30), light);
+    EXPECT_EQ(frame.pixel(31, 16), dark);  // top-right corner
+    EXPECT_EQ(frame.pixel(16, 31), dark);  // bottom-left corner
+    EXPECT_EQ(frame.pixel(31, 31), dark);
+    EXPECT_EQ(frame.pixel(17, 17), sea);
+    EXPECT_EQ(frame.pixel(30, 30), sea);
+    // The neighbour's light edge lies right beside the dark one.
+    EXPECT_EQ(frame.pixel(32, 20), light);
+    // Target grid, not blocked: the same cell moved 300 to the right.
+    EXPECT_EQ(frame.pixel(316, 16), Rgb(180, 180, 180));
+    EXPECT_EQ(frame.pixel(331, 16), dark);
+    EXPECT_EQ(frame.pixel(320, 20), sea);
+}
+
+TEST_F(Window, TheTargetGridIsShadedWhileBlocked) {
+    Launch("0 5 tag Bob");
+    ASSERT_TRUE(dlg().m_bTargetBlocked);  // as the reset leaves it
+    QImage frame = Frame();
+    EXPECT_EQ(frame.pixel(316, 16), Rgb(180, 180, 180));
+    EXPECT_EQ(frame.pixel(330, 16), Rgb(180, 180, 180));
+    EXPECT_EQ(frame.pixel(331, 16), Rgb(150, 150, 150));
+    EXPECT_EQ(frame.pixel(316, 31), Rgb(150, 150, 150));
+    EXPECT_EQ(frame.pixel(320, 20), Rgb(0, 0, 100));
+    EXPECT_EQ(frame.pixel(475, 175), Rgb(150, 150, 150));
+    // The own grid is never shaded.
+    EXPECT_EQ(frame.pixel(20, 20), Rgb(0, 0, 255));
+}
+
+TEST_F(Window, TheSeaBandIsDarkOnAnotherPlayersTurn) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    QColor face = surface()->palette().color(QPalette::Window);
+    for (bool ownTurn : {true, false}) {
+        SCOPED_TRACE(ownTurn);
+        dlg().m_nTurn = ownTurn ? 1 : 0;
+        QImage frame = Frame();
+        QRgb band = ownTurn ? Rgb(0, 0, 255) : Rgb(0, 0, 100);
+        EXPECT_EQ(frame.pixel(250, 0), band);
+        EXPECT_EQ(frame.pixel(190, 100), band);
+        EXPECT_EQ(frame.pixel(250, 207), band);
+        EXPECT_EQ(frame.pixel(250, 208), face.rgb());
+        EXPECT_EQ(frame.pixel(20, 20), Rgb(0, 0, 255));  // cells keep the sea
+    }
+}
+
+TEST_F(Window, ADraggedShipIsCombinedByOr) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    ShipSlot& destroyer = dlg().m_ships[0];
+    destroyer.bDragging = true;
+    destroyer.rcShip = {16, 16, 48, 32};  // over own cells (0, 0) and (0, 1)
+    QImage frame = Frame();
+    // The picture's blue over the light bevel: the bevel shows, fully blue.
+    EXPECT_EQ(frame.pixel(16, 16), Rgb(200, 200, 255));
+    // Its black outline leaves the frame as it was.
+    EXPECT_EQ(frame.pixel(18, 20), Rgb(0, 0, 255));
+    EXPECT_EQ(frame.pixel(31, 20), Rgb(0, 0, 0));
+    // The grey hull over the sea brightens it.
+    EXPECT_EQ(frame.pixel(20, 24), Rgb(192, 192, 255));
+
+    destroyer.bDragging = false;
+    frame = Frame();
+    EXPECT_EQ(frame.pixel(16, 16), Rgb(0, 0, 255));
+    EXPECT_EQ(frame.pixel(31, 24), kHullGrey.rgb());
+}
+
+TEST_F(Window, TheLongestShipLeavesItsLastPixelColumnUncovered) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    dlg().m_ships[4].rcShip = {16, 16, 112, 32};  // six cells from (0, 0)
+    QImage frame = Frame();
+    EXPECT_EQ(frame.pixel(110, 16), Rgb(0, 0, 255));  // the picture's last column
+    EXPECT_EQ(frame.pixel(111, 16), Rgb(0, 0, 0));    // the sixth cell's dark bevel
+    EXPECT_EQ(frame.pixel(111, 24), Rgb(0, 0, 0));
+}
+
+TEST_F(Window, MarksLieOverShips) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    dlg().m_ships[0].rcShip = {16, 16, 48, 32};
+    dlg().m_boards.SetCell(1, 0, 1, CELL_HIT);
+    dlg().m_boards.SetCell(0, 2, 2, CELL_MISS);  // Ann's board, the selected one
+    QImage frame = Frame();
+    EXPECT_EQ(frame.pixel(32 + 8, 16 + 8), kHitRed.rgb());
+    EXPECT_EQ(frame.pixel(20, 24), kHullGrey.rgb());  // the unhit cell shows the ship
+    EXPECT_EQ(frame.pixel(316 + 32 + 8, 48 + 8), Rgb(192, 192, 192));
+}
+
+TEST_F(Window, TheLogShowsColouredLinesAndIsNeverCleared) {
+    Launch("1 5 tag Ann");
+    dlg().AppendLog(LOG_ROOM, "Bob entered the room.\r\n");
+    dlg().AppendLog(LOG_EVENT, "Bob's Destroyer was destroyed!");
+    dlg().AppendLog(LOG_EVENT, "\r\n");
+    dlg().AppendLog(LOG_CHAT_OTHER, "Bob    caf\xE9\r\n");
+    dlg().ResetGame();
+    QTextDocument* document = session->window.Log()->document();
+    ASSERT_GE(document->blockCount(), 3);
+    struct Line {
+        const char* text;
+        QRgb colour;
+    } lines[] = {{"Bob entered the room.", Rgb(128, 0, 128)},
+                 {"Bob's Destroyer was destroyed!", Rgb(255, 0, 0)},
+                 {"Bob    caf\u00e9", Rgb(0, 0, 0)}};
+    for (int i = 0; i < 3; ++i) {
+        QTextBlock block = document->findBlockByNumber(i);
+        EXPECT_EQ(block.text(), QString::fromUtf8(lines[i].text));
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        EXPECT_EQ(cursor.charFormat().foreground().color().rgb(), lines[i].colour);
+    }
+}
+
+}  // namespace
+}  // namespace ironwake

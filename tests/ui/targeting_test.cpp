@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "tests/support/fake_platform.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake {
+namespace {
+
+using testing::FakePlatform;
+
+class Targeting : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dlg.OnInitDialog("0 5 tag Bob");
+        // Roster Ann, Bob, Cat; Dan entered after the start.
+        for (const char* name : {"Ann", "Bob", "Cat"}) {
+            dlg.m_listPlayers.Append(name, 0);
+        }
+        dlg.m_listPlayers.Append("Dan", 1);
+        dlg.m_nPlayers = 3;
+        dlg.m_nOwnIndex = 1;
+        dlg.m_bRosterSet = true;
+    }
+
+    FakePlatform platform;
+    CGameDlg dlg{platform};
+};
+
+struct SelectCase {
+    const char* name;
+    int32_t players;
+    uint32_t markOfCat;
+    int selection;
+    bool blocked;
+};
+
+class Selection : public Targeting, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(Selection, BlocksByRosterOwnEntryAndMark) {
+    const SelectCase& c = GetParam();
+    dlg.m_nPlayers = c.players;
+    dlg.m_listPlayers.SetMark(2, c.markOfCat);
+    dlg.m_listPlayers.Select(c.selection);
+    dlg.m_bTargetBlocked = !c.blocked;
+    platform.focus = 0;
+    int before = platform.invalidations;
+
+    dlg.OnSelchangePlayers();
+
+    EXPECT_EQ(dlg.m_bTargetBlocked, c.blocked);
+    EXPECT_EQ(platform.focus, IDC_CHAT_INPUT);
+    EXPECT_GT(platform.invalidations, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tests, Selection,
+    ::testing::Values(SelectCase{"Opponent", 3, 0, 0, false},
+                      SelectCase{"OpponentAfterOwn", 3, 0, 2, false},
+                      SelectCase{"OwnEntry", 3, 0, 1, true}, SelectCase{"PlayerOut", 3, 1, 2, true},
+                      SelectCase{"EnteredAfterStart", 3, 0, 3, true},
+                      // Between a reset and the next start only 50 and on are beyond.
+                      SelectCase{"LobbyKeptEntry", 50, 0, 2, false},
+                      SelectCase{"LobbyNotOnRoster", 50, 0, 3, true},
+                      SelectCase{"RosterOfNone", 0, 0, 0, true},
+                      SelectCase{"HugeNegativeRoster", INT32_MIN, 0, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Targeting, OnlyAUserSelectionUnblocks) {
+    // The start's own selection does not run the handler: still blocked.
+    dlg.m_listPlayers.Select(0);
+    EXPECT_TRUE(dlg.m_bTargetBlocked);
+    dlg.OnSelchangePlayers();
+    EXPECT_FALSE(dlg.m_bTargetBlocked);
+    dlg.ResetGame();
+    EXPECT_TRUE(dlg.m_bTargetBlocked);
+}
+
+// A state in which a press on the target grid can fire.
+void ReadyToAim(CGameDlg& dlg) {
+    dlg.m_bBattleOn = true;
+    dlg.m_nTurn = dlg.m_nOwnIndex;
+    dlg.m_listPlayers.Select(2);
+    dlg.m_bTargetBlocked = false;
+    dlg.m_bShotPending = false;
+    dlg.m_bGameOver = false;
+}
+
+struct HoverCase {
+    const char* name;
+    void (*change)(CGameDlg&);
+    int32_t x;
+    int32_t y;
+    bool hover;
+};
+
+class Hover : public Targeting, public ::testing::WithParamInterface<HoverCase> {};
+
+TEST_P(Hover, AimsOnlyWhereAPressCanFire) {
+    const HoverCase& c = GetParam();
+    ReadyToAim(dlg);
+    if (c.change != nullptr) {
+        c.change(dlg);
+    }
+    dlg.m_bHoverTarget = !c.hover;
+    platform.aiming = !c.hover;
+    dlg.UpdateHover(c.x, c.y);
+    EXPECT_EQ(dlg.m_bHoverTarget, c.hover);
+    EXPECT_EQ(dlg.OnSetCursor(), c.hover);
+    EXPECT_EQ(platform.aiming, c.hover);  // the cursor follows at once
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tests, Hover,
+    ::testing::Values(
+        HoverCase{"FirstInnerPixel", nullptr, 317, 17, true},
+        HoverCase{"LastInnerPixel", nullptr, 475, 175, true},
+        HoverCase{"LeftBevelColumn", nullptr, 316, 100, false},
+        HoverCase{"TopBevelRow", nullptr, 400, 16, false},
+        HoverCase{"JustRightOfGrid", nullptr, 476, 100, false},
+        HoverCase{"JustBelowGrid", nullptr, 400, 176, false},
+        HoverCase{"OwnGrid", nullptr, 100, 100, false},
+        HoverCase{"FarNegative", nullptr, INT32_MIN, INT32_MIN, false},
+        HoverCase{"CellAlreadyShot", [](CGameDlg& d) { d.m_boards.SetCell(2, 0, 0, CELL_MISS); },
+                  320, 20, true},
+        HoverCase{"BeforeTheBattle", [](CGameDlg& d) { d.m_bBattleOn = false; }, 400, 100, false},
+        HoverCase{"OthersTurn", [](CGameDlg& d) { d.m_nTurn = 0; }, 400, 100, false},
+        HoverCase{"NothingSelected", [](CGameDlg& d) { d.m_listPlayers.Select(-1); }, 400, 100,
+                  false},
+        HoverCase{"ShotPending", [](CGameDlg& d) { d.m_bShotPending = true; }, 400, 100, false},
+        HoverCase{"TargetBlocked", [](CGameDlg& d) { d.m_bTargetBlocked = true; }, 400, 100, false},
+        HoverCase{"GameOver", [](CGameDlg& d) { d.m_bGameOver = true; }, 400, 100, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Targeting, ResetClearsTheHover) {
+    ReadyToAim(dlg);
+    dlg.UpdateHover(400, 100);
+    ASSERT_TRUE(dlg.OnSetCursor());
+    dlg.ResetGame();
+    EXPECT_FALSE(dlg.OnSetCursor());
+}
+
+}  // namespace
+}  // namespace ironwake

@@ -1,0 +1,149 @@
+#include "zorvex/host_options.h"
+
+#include <gtest/gtest.h>
+
+namespace ironwake::zorvex {
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct OptionsCase {
+    const char* label;
+    Args args;
+    std::optional<std::string> game;
+    Args names;
+    std::string error;  // a part of it, when refused
+};
+
+// Test names carry the label; this keeps the bytes out of them.
+void PrintTo(const OptionsCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class OptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(OptionsTest, AreRead) {
+    std::string error;
+    std::optional<HostOptions> options = ParseHostOptions(GetParam().args, error);
+    if (!GetParam().error.empty()) {
+        EXPECT_FALSE(options.has_value());
+        EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+        return;
+    }
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->gamePath, GetParam().game);
+    EXPECT_EQ(options->names, GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, OptionsTest,
+    ::testing::Values(
+        OptionsCase{"NamesOnly", {"alice", "bob"}, std::nullopt, {"alice", "bob"}, ""},
+        OptionsCase{"GameFirst", {"--game", "/g", "alice"}, "/g", {"alice"}, ""},
+        OptionsCase{"GameBetweenNames", {"alice", "--game=/g", "bob"}, "/g", {"alice", "bob"}, ""},
+        OptionsCase{
+            "DashesEndOptions", {"--", "-style", "--game"}, std::nullopt, {"-style", "--game"}, ""},
+        OptionsCase{"EmptyAndDashAreNames", {"", "-"}, std::nullopt, {"", "-"}, ""},
+        OptionsCase{"UnknownOption", {"-style", "a"}, std::nullopt, {}, "unknown option -style"},
+        OptionsCase{"GameWithoutPath", {"a", "--game"}, std::nullopt, {}, "--game needs"},
+        OptionsCase{"GameEmpty", {"--game=", "a"}, std::nullopt, {}, "--game needs"},
+        OptionsCase{"GameTwice",
+                    {"--game", "/g", "--game=/h", "a"},
+                    std::nullopt,
+                    {},
+                    "--game is given twice"}),
+    [](const ::testing::TestParamInfo<OptionsCase>& info) { return info.param.label; });
+
+struct BotOptionsCase {
+    const char* label;
+    Args args;
+    std::optional<std::string> bot;
+    std::optional<std::string> level;
+    Args names;
+    std::string error;  // a part of it, when refused
+};
+
+void PrintTo(const BotOptionsCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class BotOptionsTest : public ::testing::TestWithParam<BotOptionsCase> {};
+
+TEST_P(BotOptionsTest, AreRead) {
+    const BotOptionsCase& c = GetParam();
+    std::string error;
+    std::optional<HostOptions> options = ParseHostOptions(c.args, error);
+    if (!c.error.empty()) {
+        EXPECT_FALSE(options.has_value());
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        return;
+    }
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->botPath, c.bot);
+    EXPECT_EQ(options->botLevel, c.level);
+    EXPECT_EQ(options->names, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, BotOptionsTest,
+    ::testing::Values(
+        BotOptionsCase{"PrefixedNamesStayAsTyped",
+                       {"you", "bot:hal"},
+                       std::nullopt,
+                       std::nullopt,
+                       {"you", "bot:hal"},
+                       ""},
+        BotOptionsCase{"BotAndLevel",
+                       {"--bot", "/b", "--bot-level=Normal", "bot:hal"},
+                       "/b",
+                       "Normal",
+                       {"bot:hal"},
+                       ""},
+        BotOptionsCase{"BotInline", {"--bot=/b", "a"}, "/b", std::nullopt, {"a"}, ""},
+        BotOptionsCase{"LevelUnknown",
+                       {"--bot-level", "expert", "bot:a"},
+                       std::nullopt,
+                       std::nullopt,
+                       {},
+                       "--bot-level expert: the level is easy, normal or hard"},
+        BotOptionsCase{"LevelMissing",
+                       {"bot:a", "--bot-level"},
+                       std::nullopt,
+                       std::nullopt,
+                       {},
+                       "--bot-level needs a value"},
+        BotOptionsCase{"BotEmpty", {"--bot=", "a"}, std::nullopt, std::nullopt, {}, "--bot needs"},
+        BotOptionsCase{"BotTwice",
+                       {"--bot", "/b", "--bot", "/c", "a"},
+                       std::nullopt,
+                       std::nullopt,
+                       {},
+                       "--bot is given twice"},
+        BotOptionsCase{"NotOverAChatServer",
+                       {"--xmpp", "r@conference.example.org", "--nick", "a", "--bot-level", "easy"},
+                       std::nullopt,
+                       std::nullopt,
+                       {},
+                       "play in a local room only"},
+        BotOptionsCase{"BotIsNotAPrefixOfItsLevel",
+                       {"--botlevel", "hard"},
+                       std::nullopt,
+                       std::nullopt,
+                       {},
+                       "unknown option --botlevel"}),
+    [](const ::testing::TestParamInfo<BotOptionsCase>& info) { return info.param.label; });
+
+TEST(Options, HelpIsRecognisedAndDocumentsTheConsole) {
+    std::string error;
+    EXPECT_TRUE(ParseHostOptions({"--help"}, error)->help);
+    EXPECT_TRUE(ParseHostOptions({"a", "-h"}, error)->help);
+    std::string help = HostHelpText();
+    for (const char* part :
+         {"--game PATH", "--bot PATH", "--bot-level", "bot:NAME", "enter NAME", "leave NAME",
+          "say NAME TEXT", "who", "quit", "IRONWAKE_WINDOW_POS", "ZORVEX_RUNTIME_DIR", "SIGTERM"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+}
+
+}  // namespace
+}  // namespace ironwake::zorvex

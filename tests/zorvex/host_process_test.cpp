@@ -1,0 +1,323 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+
+#include "platform/registry_file.h"
+#include "tests/platform/datagram_flood.h"
+#include "tests/zorvex/room_fixture.h"
+
+namespace ironwake::zorvex::testing {
+namespace {
+
+const std::string FF = "\xFF";
+const std::string FE = "\xFE";
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+Lines Entries(const Lines& received) {
+    Lines entries;
+    std::copy_if(received.begin(), received.end(), std::back_inserter(entries),
+                 [](const std::string& line) { return line.rfind("[ENTER]", 0) == 0; });
+    return entries;
+}
+
+Lines Chats(const Lines& received) {
+    Lines chats;
+    std::copy_if(received.begin(), received.end(), std::back_inserter(chats),
+                 [](const std::string& line) { return Has(line, "<FF>chat<FE>"); });
+    return chats;
+}
+
+using HostTest = RoomFixture;
+
+struct RefusalCase {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // a part of standard error
+};
+
+// Test names carry the label; this keeps the bytes out of them.
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class HostRefuses : public RoomFixture, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(HostRefuses, BeforeAnythingStarts) {
+    StartHost({GetParam().args});
+    ASSERT_EQ(WaitHostExit(5000), GetParam().status);
+    EXPECT_TRUE(Has(Stderr(), GetParam().message)) << Stderr();
+    EXPECT_EQ(Stdout(), "");
+    EXPECT_FALSE(AnyReport()) << "a game was started";
+    EXPECT_TRUE(std::filesystem::is_empty(runtimeDir)) << "an endpoint was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, HostRefuses,
+    ::testing::Values(
+        RefusalCase{"NoNames", {"--game", "%GAME%"}, 2, "give at least one player name"},
+        RefusalCase{"UnknownOption", {"--gmae", "%GAME%", "a"}, 2, "unknown option --gmae"},
+        RefusalCase{"GameWithoutPath", {"a", "--game"}, 2, "--game needs the path"},
+        RefusalCase{"GameMissing",
+                    {"--game", "/nonexistent/ironwake", "a"},
+                    2,
+                    "--game /nonexistent/ironwake: No such file or directory"},
+        RefusalCase{
+            "GameNotAFile", {"--game", "/dev/null", "a"}, 2, "--game /dev/null: not a file"},
+        RefusalCase{"NameWithSpace", {"--game", "%GAME%", "a b"}, 2, "cannot hold a space"},
+        RefusalCase{"EmptyName", {"--game", "%GAME%", "a", ""}, 2, "cannot be empty"},
+        RefusalCase{"NameWithControl", {"--game", "%GAME%", "a\x01"}, 2, "control characters"},
+        RefusalCase{"NameWithSeparator",
+                    {"--game", "%GAME%", "\xC3\xBFves"},
+                    2,
+                    "the channel's separators"},
+        RefusalCase{"NameOutsideCodePage",
+                    {"--game", "%GAME%", "\xE5\x90\x8D"},
+                    2,
+                    "characters of Windows-1252"},
+        RefusalCase{
+            "NameTooLong", {"--game", "%GAME%", std::string(50, 'x')}, 2, "at most 49 bytes"},
+        RefusalCase{"NamesDifferInCase",
+                    {"--game", "%GAME%", "Jos\xC3\xA9", "JOS\xC3\x89"},
+                    2,
+                    "names must differ in more than the case of letters"},
+        RefusalCase{"NotRegistered", {"alice"}, 1, "Ironwake is not registered in"},
+        RefusalCase{"BotMissing",
+                    {"--bot", "/nonexistent/ironwake-bot", "bot:hal"},
+                    2,
+                    "--bot /nonexistent/ironwake-bot: No such file or directory"},
+        RefusalCase{"BotNamesAreCheckedToo",
+                    {"--game", "%GAME%", "a", "bot:A"},
+                    2,
+                    "names must differ in more than the case of letters"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.label; });
+
+TEST_F(HostTest, SaysWhatToDoWhenTheGameIsNotRegistered) {
+    StartHost({{"alice"}});
+    ASSERT_EQ(WaitHostExit(5000), 1);
+    EXPECT_TRUE(Has(Stderr(), "(ironwake) once with no arguments to register it, or pass --game"))
+        << Stderr();
+}
+
+TEST_F(HostTest, RefusesARuntimeFolderOpenToOthers) {
+    // Else any user's process could post to the room and its games.
+    ASSERT_EQ(chmod(runtimeDir.c_str(), 0755), 0);
+    StartHost({{"--game", "%GAME%", "alice"}});
+    ASSERT_EQ(WaitHostExit(5000), 1);
+    EXPECT_TRUE(Has(Stderr(), "is open to other users")) << Stderr();
+    EXPECT_FALSE(AnyReport());
+    EXPECT_TRUE(std::filesystem::is_empty(runtimeDir));
+}
+
+TEST_F(HostTest, StartsTheRegisteredGameWithFourTokensEach) {
+    std::string error;
+    ASSERT_TRUE(WriteRegistryString(registry, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Zorvex\\Games",
+                                    "{4B7D1E20-8A3C-4F6E-9D12-7C5E0A9B3F41}",
+                                    std::string(FAKE_GAME_PATH) + ";Ironwake v1.2", error))
+        << error;
+    StartHost({{"alice", "Jos\xC3\xA9", "bob"}});
+    const std::string josé = "Jos\xE9";  // the name as it travels
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 3; })) << Stderr();
+    const std::string h = std::to_string(host);
+    auto startLine = [&](const std::string& name) { return Report(name).front(); };
+    EXPECT_TRUE(Has(startLine("alice"), "start 1 " + h + " t1 alice pid="));
+    EXPECT_TRUE(Has(startLine("alice"), " pos=20,40 args=4"));
+    EXPECT_TRUE(Has(startLine(josé), "start 0 " + h + " t2 Jos\xC3\xA9 pid="));
+    EXPECT_TRUE(Has(startLine(josé), " pos=540,40 args=4"));
+    EXPECT_TRUE(Has(startLine("bob"), "start 0 " + h + " t3 bob pid="));
+    EXPECT_TRUE(Has(startLine("bob"), " pos=1060,40 args=4"));
+    EXPECT_TRUE(Has(Stdout(), "* Jos\xC3\xA9 entered")) << Stdout();
+    EXPECT_TRUE(Has(Stdout(), "alice announces Ironwake: \" \"")) << Stdout();
+}
+
+TEST_F(HostTest, NewcomersHearOfEveryoneThereAndConsoleGuestsTakePart) {
+    StartHost({{"--game", "%GAME%", "alice", "bob"}, {{"FAKE_GAME_HOLD", "bob"}}, true});
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>alice")) << Stderr();
+
+    // bob has not identified itself: its command goes nowhere.
+    Control("bob", "send:C" + FF + "chat" + FE + "early");
+    ASSERT_TRUE(WaitUntil([&] { return Has(Stderr(), "has not identified itself"); })) << Stderr();
+
+    WriteStdin("enter carol\n");
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>carol"));
+    Control("bob", "identify");
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>bob"));
+    ASSERT_TRUE(WaitReceived("bob", "[ENTER]<FF>bob"));
+    const Lines order = {"[ENTER]<FF>alice", "[ENTER]<FF>carol", "[ENTER]<FF>bob"};
+    EXPECT_EQ(Received("alice"), order);
+    EXPECT_EQ(Received("bob"), order);
+
+    WriteStdin("say carol hello  there\nwho\nenter alice\nleave carol\n");
+    ASSERT_TRUE(WaitReceived("bob", "[EXIT]<FF>carol"));
+    for (const std::string& name : {"alice", "bob"}) {
+        Lines received = Received(name);
+        EXPECT_EQ(Lines(received.begin() + 3, received.end()),
+                  Lines({"carol<FF>chat<FE>hello  there", "[EXIT]<FF>carol"}))
+            << name;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Has(Stdout(), "# bob: game t2"); })) << Stdout();
+    EXPECT_TRUE(Has(Stdout(), "# alice: game t1, window " + std::to_string(FakePid("alice")) +
+                                  ", owner\n# carol: console\n# bob: game t2"))
+        << Stdout();
+    EXPECT_TRUE(Has(Stderr(), "alice is in the room already")) << Stderr();
+
+    // The end of the console leaves the room open.
+    CloseStdin();
+    Control("alice", "send:C" + FF + "chat" + FE + "after");
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>after"));
+    EXPECT_TRUE(Has(Stdout(), "alice: chat<FE>after\n")) << Stdout();
+
+    Control("alice", "exit");
+    Control("bob", "exit");
+    EXPECT_EQ(WaitHostExit(5000), 0);
+    EXPECT_FALSE(std::filesystem::exists(HostEndpoint()));
+}
+
+TEST_F(HostTest, EveryGameSeesOneOrderOfAllCommandsItsOwnIncluded) {
+    const Lines names = {"alice", "bob", "carol"};
+    StartHost({{"--game", "%GAME%", "alice", "bob", "carol"}});
+    for (const std::string& name : names) {
+        ASSERT_TRUE(WaitUntil([&] { return Entries(Received(name)).size() == 3; })) << name;
+    }
+    // Far more than a socket queue holds, sent by all at once.
+    const size_t burst = 60;
+    for (const std::string& name : names) {
+        Control(name, "burst:" + std::to_string(burst));
+    }
+    for (const std::string& name : names) {
+        ASSERT_TRUE(WaitUntil([&] { return Chats(Received(name)).size() == 3 * burst; }, 10000))
+            << name << " got " << Chats(Received(name)).size();
+    }
+    const Lines first = Chats(Received("alice"));
+    EXPECT_EQ(Chats(Received("bob")), first);
+    EXPECT_EQ(Chats(Received("carol")), first);
+    for (const std::string& name : names) {
+        size_t next = 0;
+        for (const std::string& line : first) {
+            if (line.rfind(name + "<FF>", 0) == 0) {
+                EXPECT_EQ(line, name + "<FF>chat<FE>" + name + "#" + std::to_string(next++));
+            }
+        }
+        EXPECT_EQ(next, burst) << name;
+    }
+    // Interleaved, or the test proved little.
+    size_t switches = 0;
+    for (size_t i = 1; i < first.size(); ++i) {
+        switches += first[i].substr(0, 3) != first[i - 1].substr(0, 3) ? 1 : 0;
+    }
+    EXPECT_GT(switches, 2u);
+}
+
+TEST_F(HostTest, KilledGameLeavesTheRoomAndTheLastToEndEndsIt) {
+    StartHost({{"--game", "%GAME%", "alice", "bob"}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; }));
+    ASSERT_EQ(kill(FakePid("bob"), SIGKILL), 0);
+    ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob")) << Stdout();
+    EXPECT_TRUE(Has(Stdout(), "# bob's game ended: killed by signal 9")) << Stdout();
+    EXPECT_TRUE(Has(Stdout(), "* bob left\n")) << Stdout();
+    EXPECT_TRUE(HostRunning());
+
+    ASSERT_EQ(kill(FakePid("alice"), SIGKILL), 0);
+    EXPECT_EQ(WaitHostExit(5000), 0);
+    EXPECT_FALSE(std::filesystem::exists(HostEndpoint()));
+}
+
+TEST_F(HostTest, IgnoresMalformedEnvelopesAndUnknownTagsWithALogLine) {
+    StartHost({{"--game", "%GAME%", "alice", "bob"}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; }));
+    const std::vector<std::pair<std::string, std::string>> ignored = {
+        {"hello", "ignored a text that does not begin with \"G\" and a separator: hello"},
+        {"G" + FF + "t1", "ignored an envelope without a separator after its tag: G<FF>t1"},
+        {"G" + FF + "t7" + FF + "C" + FF + "ready",
+         "ignored an envelope with the unknown tag \"t7\""},
+        {"G" + FF + "t2" + FF + "X" + FF + "ready",
+         "ignored an envelope from bob with the unknown body kind \"X\""},
+    };
+    for (const auto& [text, note] : ignored) {
+        PostToHost(text);
+    }
+    // Anyone who knows a tag may speak for it: only this user's processes can.
+    PostToHost("G" + FF + "t1" + FF + "C" + FF + "chat" + FE + "marker");
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>marker"));
+    for (const std::string& name : {"alice", "bob"}) {
+        EXPECT_EQ(Received(name).size(), 3u) << name;
+    }
+    for (const auto& [text, note] : ignored) {
+        EXPECT_TRUE(Has(Stderr(), "zorvex-host: " + note)) << Stderr();
+    }
+}
+
+TEST_F(HostTest, OutlastsAFloodOfJunkAndLosesNoneOfTheRealTrafficAfter) {
+    StartHost({{"--game", "%GAME%", "alice", "bob"}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; }));
+    std::string error;
+    ASSERT_EQ(::ironwake::testing::FloodEndpoint(HostEndpoint(), 10000, 9, &error), 10000) << error;
+    ASSERT_TRUE(HostRunning()) << Stderr().substr(0, 2000);
+
+    const size_t burst = 40;
+    Control("alice", "burst:" + std::to_string(burst));
+    Control("bob", "burst:" + std::to_string(burst));
+    for (const std::string& name : {"alice", "bob"}) {
+        ASSERT_TRUE(WaitUntil([&] { return Chats(Received(name)).size() == 2 * burst; }, 10000))
+            << name << " got " << Chats(Received(name)).size();
+    }
+    EXPECT_EQ(Chats(Received("alice")), Chats(Received("bob")));
+    // Junk is never relayed: each game holds the two entries and the chats.
+    EXPECT_EQ(Received("alice").size(), 2 + 2 * burst);
+    EXPECT_TRUE(HostRunning());
+}
+
+class HostSignal : public RoomFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HostSignal, EndsEveryGameWithSigtermThenTheRoom) {
+    StartHost({{"--game", "%GAME%", "alice", "bob"}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; }));
+    ASSERT_TRUE(std::filesystem::exists(HostEndpoint()));
+    const pid_t alice = FakePid("alice");
+    const pid_t bob = FakePid("bob");
+    ASSERT_EQ(kill(host, GetParam()), 0);
+    EXPECT_EQ(WaitHostExit(5000), 0);
+    EXPECT_EQ(Report("alice").back(), "term");
+    EXPECT_EQ(Report("bob").back(), "term");
+    EXPECT_NE(kill(alice, 0), 0);
+    EXPECT_NE(kill(bob, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(HostEndpoint()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HostSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == SIGTERM ? "Sigterm" : "Sigint";
+                         });
+
+TEST_F(HostTest, KillsAGameThatIgnoresSigtermAfterTheGracePeriod) {
+    StartHost({{"--game", "%GAME%", "alice"}, {{"FAKE_GAME_IGNORE_TERM", "1"}}});
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>alice"));
+    ASSERT_EQ(kill(host, SIGTERM), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Report("alice").back() == "term"; }));
+    EXPECT_TRUE(HostRunning());
+    EXPECT_EQ(WaitHostExit(8000), 0);
+    EXPECT_TRUE(Has(Stdout(), "# alice's game ended: killed by signal 9")) << Stdout();
+}
+
+TEST_F(HostTest, EndsTheRoomWhenAGameCannotBeStarted) {
+    // Executable, but not a program: exec refuses it, and no shell runs it.
+    const std::string notAProgram = tmp / "not-a-program";
+    std::ofstream(notAProgram) << "echo started\n";
+    ASSERT_EQ(chmod(notAProgram.c_str(), 0755), 0);
+    StartHost({{"--game", notAProgram, "alice"}});
+    EXPECT_EQ(WaitHostExit(5000), 1);
+    EXPECT_TRUE(Has(Stderr(), "cannot start " + notAProgram + ": Exec format error")) << Stderr();
+    EXPECT_FALSE(Has(Stdout(), "started\n")) << Stdout();
+}
+
+}  // namespace
+}  // namespace ironwake::zorvex::testing

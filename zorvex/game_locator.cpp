@@ -1,0 +1,135 @@
+#include "zorvex/game_locator.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/launch_params.h"
+#include "platform/registry_file.h"
+
+namespace ironwake::zorvex {
+namespace {
+
+// Empty when `path` is a program we may run, else why not.
+std::string RunProblem(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        return std::strerror(errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return "not a file";
+    }
+    if (access(path.c_str(), X_OK) != 0) {
+        return "not executable";
+    }
+    return {};
+}
+
+// A bare program name is looked up in PATH, as a shell would.
+std::string SearchPath(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return name;
+    }
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) {
+            end = dirs.size();
+        }
+        std::string dir = dirs.substr(start, end - start);
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (RunProblem(candidate).empty()) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return name;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+GameLocation LocateGame(const std::optional<std::string>& gameOption) {
+    GameLocation location;
+    if (gameOption) {
+        std::string path = SearchPath(*gameOption);
+        if (std::string problem = RunProblem(path); !problem.empty()) {
+            location.error = "--game " + *gameOption + ": " + problem;
+        } else {
+            location.path = Absolute(path);
+        }
+        return location;
+    }
+    const std::string file = RegistryFilePath();
+    std::optional<std::string> value = ReadRegistryString(file, kGamesKey, kGameGuid);
+    const std::string remedy =
+        "Run the game's program (ironwake) once with no arguments to register it, or pass "
+        "--game PATH.";
+    if (!value) {
+        location.error = "Ironwake is not registered in " + file + ". " + remedy;
+        return location;
+    }
+    // The value is the program's path, a semicolon and the game's name.
+    size_t semicolon = value->rfind(';');
+    std::string path = semicolon == std::string::npos ? *value : value->substr(0, semicolon);
+    if (path.empty()) {
+        location.error = "the registration of Ironwake in " + file + " holds no path. " + remedy;
+    } else if (std::string problem = RunProblem(path); !problem.empty()) {
+        location.error = "the registered game " + path + " (from " + file +
+                         ") cannot be run: " + problem + ". " + remedy;
+    } else {
+        location.path = Absolute(path);
+    }
+    return location;
+}
+
+GameLocation LocateBot(const std::optional<std::string>& botOption,
+                       const std::string& hostProgram) {
+    GameLocation location;
+    if (botOption) {
+        std::string path = SearchPath(*botOption);
+        if (std::string problem = RunProblem(path); !problem.empty()) {
+            location.error = "--bot " + *botOption + ": " + problem;
+        } else {
+            location.path = Absolute(path);
+        }
+        return location;
+    }
+    if (!hostProgram.empty()) {
+        std::string beside =
+            (std::filesystem::path(hostProgram).parent_path() / "ironwake-bot").string();
+        if (RunProblem(beside).empty()) {
+            location.path = Absolute(beside);
+            return location;
+        }
+    }
+    // Found in PATH only: a bare name that comes back is not a find.
+    if (std::string found = SearchPath("ironwake-bot");
+        found.find('/') != std::string::npos && RunProblem(found).empty()) {
+        location.path = Absolute(found);
+        return location;
+    }
+    location.error =
+        "the computer player's program (ironwake-bot) is neither next to zorvex-host nor in "
+        "PATH; pass --bot PATH.";
+    return location;
+}
+
+std::string OwnProgramPath() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
+}  // namespace ironwake::zorvex

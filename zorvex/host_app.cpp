@@ -1,0 +1,241 @@
+#include "zorvex/host_app.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+
+#include "host/cp1252.h"
+#include "zorvex/console_command.h"
+#include "zorvex/member_name.h"
+
+namespace ironwake::zorvex {
+namespace {
+
+constexpr int kGraceMs = 5000;
+
+void PrintLine(FILE* stream, const std::string& line) {
+    std::fputs(line.c_str(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+void Say(const std::string& line) {
+    PrintLine(stdout, line);
+}
+
+void Complain(const std::string& line) {
+    PrintLine(stderr, "zorvex-host: " + line);
+}
+
+}  // namespace
+
+std::string TagOf(size_t index) {
+    return "t" + std::to_string(index + 1);
+}
+
+HostApp::HostApp(std::string gamePath, std::vector<std::string> names, Room& room, bool firstOwns,
+                 ComputerPlayers bots)
+    : m_gamePath(std::move(gamePath)),
+      m_names(std::move(names)),
+      m_bots(std::move(bots)),
+      m_room(room),
+      m_firstOwns(firstOwns),
+      m_relay(m_room, *this) {
+    m_grace.setSingleShot(true);
+    m_grace.setInterval(kGraceMs);
+    connect(&m_grace, &QTimer::timeout, this, [this] {
+        Say("# a game did not end within " + std::to_string(kGraceMs / 1000) +
+            " seconds; killing what is left");
+        m_runner.SignalAll(SIGKILL);
+    });
+}
+
+int HostApp::Run() {
+    std::string error;
+    if (!m_signals.Install(error)) {
+        Complain(error);
+        return 1;
+    }
+    m_signals.onSignal = [this](int signo) { OnSignal(signo); };
+
+    const int64_t handle = getpid();
+    if (!m_link.Open(handle, error)) {
+        Complain("cannot open the room: " + error);
+        return 1;
+    }
+    m_link.onText = [this](const std::string& text) { m_relay.OnHostText(text); };
+    m_link.onDestinationGone = [this](int64_t to) {
+        // While the room closes its games go away one by one; that is no news.
+        if (!m_closing && m_unreachable.insert(to).second) {
+            Note("window " + std::to_string(to) +
+                 " cannot be reached; what is meant for it is dropped");
+        }
+    };
+    Say("# room open: window " + std::to_string(handle) + " in " + m_link.Endpoint().Dir());
+
+    if (!StartGames()) {
+        Close(1);
+    } else if (m_console.Start()) {
+        m_console.onLine = [this](const std::string& line) { OnConsoleLine(line); };
+        if (isatty(STDIN_FILENO) != 0) {
+            Say("# console: type help for its commands");
+        }
+    }
+    int status = QCoreApplication::exec();
+    m_link.Close();
+    return status;
+}
+
+bool HostApp::StartGames() {
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        InstanceLaunch launch{TagOf(i), m_names[i], i == 0 && m_firstOwns, static_cast<int>(i), {}};
+        const bool bot = m_bots.Plays(i);
+        if (bot) {
+            launch.env = ComputerPlayerEnvironment(m_bots, launch.owner, m_names.size());
+        }
+        m_relay.AddInstance(launch.tag, launch.name, launch.owner);
+        std::string error;
+        pid_t pid = m_runner.Start(bot ? m_bots.program : m_gamePath, launch, getpid(),
+                                   m_link.Endpoint().Dir(), error);
+        if (pid < 0) {
+            Complain(error);
+            m_relay.OnInstanceEnded(launch.tag);
+            return false;
+        }
+        Say("# " + VisibleText(launch.name) + (bot ? "'s computer player" : "'s game") +
+            " started: pid " + std::to_string(pid) + ", tag " + launch.tag +
+            (launch.owner ? ", owner" : ""));
+    }
+    return true;
+}
+
+void HostApp::OnSignal(int signo) {
+    if (signo == SIGCHLD) {
+        OnChildrenChanged();
+    } else if (signo == SIGINT || signo == SIGTERM) {
+        if (m_closing) {
+            // Asked twice: no more waiting.
+            m_runner.SignalAll(SIGKILL);
+        } else {
+            Say(std::string("# ") + (signo == SIGINT ? "interrupted" : "terminated") +
+                ": ending every game");
+            Close(0);
+        }
+    }
+}
+
+void HostApp::OnChildrenChanged() {
+    std::vector<InstanceRunner::Ended> ended = m_runner.Reap();
+    if (ended.empty()) {
+        return;
+    }
+    // What an instance sent before it ended is relayed before its exit.
+    while (std::optional<std::string> text = m_link.Endpoint().ReceiveOne()) {
+        m_relay.OnHostText(*text);
+    }
+    for (const InstanceRunner::Ended& end : ended) {
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            if (TagOf(i) == end.tag) {
+                Say("# " + VisibleText(m_names[i]) + "'s game ended: " + end.how);
+            }
+        }
+        m_relay.OnInstanceEnded(end.tag);
+    }
+    FinishWhenEmpty();
+}
+
+void HostApp::Close(int status) {
+    if (status != 0) {
+        m_status = status;
+    }
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    m_runner.SignalAll(SIGTERM);
+    m_grace.start();
+    FinishWhenEmpty();
+}
+
+void HostApp::FinishWhenEmpty() {
+    if (m_runner.Running() == 0) {
+        m_grace.stop();
+        m_link.Close();
+        // Queued: this may run before the event loop does.
+        QTimer::singleShot(0, this, [this] { QCoreApplication::exit(m_status); });
+    }
+}
+
+void HostApp::OnConsoleLine(const std::string& line) {
+    ConsoleCommand command = ParseConsoleLine(line);
+    using Kind = ConsoleCommand::Kind;
+    std::string error;
+    ConvertedName name = ConvertName(command.name);
+    switch (command.kind) {
+        case Kind::Empty:
+            return;
+        case Kind::Wrong:
+            Complain(command.error);
+            return;
+        case Kind::Help:
+            std::fputs(ConsoleHelpText().c_str(), stdout);
+            std::fflush(stdout);
+            return;
+        case Kind::Who:
+            for (const std::string& member : m_relay.Describe()) {
+                Say("# " + member);
+            }
+            return;
+        case Kind::Quit:
+            Say("# quit: ending every game");
+            Close(0);
+            return;
+        case Kind::Enter:
+            if (!name.problem.empty()) {
+                Complain(name.problem);
+            } else if (!m_relay.EnterGuest(name.bytes, error)) {
+                Complain(error);
+            }
+            return;
+        case Kind::Leave:
+            if (!m_relay.LeaveGuest(name.bytes, error)) {
+                Complain(error);
+            }
+            return;
+        case Kind::Say: {
+            bool ok = true;
+            std::string text = Utf8ToCp1252(command.text, &ok);
+            if (!ok) {
+                Complain("the text has characters that Windows-1252 cannot hold");
+            } else if (!m_relay.SayAsGuest(name.bytes, text, error)) {
+                Complain(error);
+            }
+            return;
+        }
+    }
+}
+
+void HostApp::Abort(const std::string& why) {
+    Complain(why);
+    Close(1);
+}
+
+void HostApp::Remark(const std::string& line) {
+    Say("# " + line);
+}
+
+void HostApp::Deliver(int64_t handle, const std::string& text) {
+    m_link.Post(handle, text);
+}
+
+void HostApp::Traffic(const std::string& line) {
+    Say(line);
+}
+
+void HostApp::Note(const std::string& line) {
+    Complain(line);
+}
+
+}  // namespace ironwake::zorvex

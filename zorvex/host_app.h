@@ -1,0 +1,71 @@
+#pragma once
+// zorvex-host at run time: the room's endpoint, its games, its console and
+// its signals around one relay over a room (the local one, or a chat
+// server's).
+#include <QObject>
+#include <QTimer>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/host_link.h"
+#include "zorvex/computer_players.h"
+#include "zorvex/console_reader.h"
+#include "zorvex/instance_runner.h"
+#include "zorvex/relay.h"
+#include "zorvex/room.h"
+#include "zorvex/signal_pipe.h"
+
+namespace ironwake::zorvex {
+
+// The tag of game `index` (0-based).
+std::string TagOf(size_t index);
+
+class HostApp : public QObject, private RelayOutput {
+    Q_OBJECT
+  public:
+    // `names` are Windows-1252 and already checked; the first owns the game
+    // when `firstOwns`. The seats of `bots` are played by the computer, the
+    // others by the game.
+    HostApp(std::string gamePath, std::vector<std::string> names, Room& room, bool firstOwns = true,
+            ComputerPlayers bots = {});
+
+    // The room cannot go on: ends every game and the room with status 1.
+    void Abort(const std::string& why);
+    // A line of the host's own (UTF-8), as "# line".
+    void Remark(const std::string& line);
+
+    // Opens the room and starts its games; returns the exit status once the
+    // room has ended. Needs a QCoreApplication.
+    int Run();
+
+  private:
+    void Deliver(int64_t handle, const std::string& text) override;
+    void Traffic(const std::string& line) override;
+    void Note(const std::string& line) override;
+
+    bool StartGames();
+    void OnSignal(int signo);
+    void OnChildrenChanged();
+    void OnConsoleLine(const std::string& line);
+    // Ends every game (SIGTERM, then SIGKILL after the grace period), then the room.
+    void Close(int status);
+    void FinishWhenEmpty();
+
+    std::string m_gamePath;
+    std::vector<std::string> m_names;
+    ComputerPlayers m_bots;
+    Room& m_room;
+    bool m_firstOwns = true;
+    Relay m_relay;
+    HostLink m_link;
+    InstanceRunner m_runner;
+    SignalPipe m_signals;
+    ConsoleReader m_console;
+    QTimer m_grace;
+    bool m_closing = false;
+    int m_status = 0;
+    std::set<int64_t> m_unreachable;
+};
+
+}  // namespace ironwake::zorvex

@@ -1,0 +1,139 @@
+#include "zorvex/instance_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+extern char** environ;
+
+namespace ironwake::zorvex {
+namespace {
+
+bool HasName(const char* entry, const char* name) {
+    size_t n = std::strlen(name);
+    return std::strncmp(entry, name, n) == 0 && entry[n] == '=';
+}
+
+std::vector<std::string> ChildEnvironment(const InstanceLaunch& launch,
+                                          const std::string& runtimeDir) {
+    auto setHere = [&](const char* entry) {
+        if (HasName(entry, "IRONWAKE_WINDOW_POS") || HasName(entry, "ZORVEX_RUNTIME_DIR")) {
+            return true;
+        }
+        for (const auto& [name, value] : launch.env) {
+            if (HasName(entry, name.c_str())) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!setHere(*entry)) {
+            env.emplace_back(*entry);
+        }
+    }
+    env.push_back("IRONWAKE_WINDOW_POS=" + WindowPosition(launch.index));
+    // The folder this room really uses, whatever the game would work out.
+    env.push_back("ZORVEX_RUNTIME_DIR=" + runtimeDir);
+    for (const auto& [name, value] : launch.env) {
+        env.push_back(name + "=" + value);
+    }
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::string Describe(int status) {
+    if (WIFEXITED(status)) {
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) {
+        int signo = WTERMSIG(status);
+        return "killed by signal " + std::to_string(signo) + " (" + strsignal(signo) + ")";
+    }
+    return "status " + std::to_string(status);
+}
+
+}  // namespace
+
+std::string WindowPosition(int index) {
+    return std::to_string(20 + 520 * index) + ",40";
+}
+
+pid_t InstanceRunner::Start(const std::string& program, const InstanceLaunch& launch,
+                            int64_t hostHandle, const std::string& runtimeDir, std::string& error) {
+    std::vector<std::string> args = {program, launch.owner ? "1" : "0", std::to_string(hostHandle),
+                                     launch.tag, launch.name};
+    std::vector<std::string> env = ChildEnvironment(launch, runtimeDir);
+    std::vector<char*> argv = Pointers(args);
+    std::vector<char*> envp = Pointers(env);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The console is the host's; the games' output goes where the host's does.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signo : {SIGPIPE, SIGINT, SIGTERM, SIGCHLD, SIGHUP}) {
+        sigaddset(&defaults, signo);
+    }
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    // A process group of its own: Ctrl-C reaches the host alone, which then
+    // ends every game the same way.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        error = "cannot start " + program + ": " + std::strerror(rc);
+        return -1;
+    }
+    m_running.push_back({pid, launch.tag});
+    return pid;
+}
+
+std::vector<InstanceRunner::Ended> InstanceRunner::Reap() {
+    std::vector<Ended> ended;
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        int status = 0;
+        pid_t rc = waitpid(it->pid, &status, WNOHANG);
+        if (rc == it->pid || (rc < 0 && errno == ECHILD)) {
+            ended.push_back({it->tag, rc == it->pid ? Describe(status) : "ended"});
+            it = m_running.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return ended;
+}
+
+void InstanceRunner::SignalAll(int signo) {
+    for (const Child& running : m_running) {
+        kill(running.pid, signo);
+    }
+}
+
+}  // namespace ironwake::zorvex

@@ -1,0 +1,129 @@
+// zorvex-host: a local Zorvex Chat room that starts and relays Ironwake games,
+// or one player's bridge to a room on an XMPP server.
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "zorvex/computer_players.h"
+#include "zorvex/game_locator.h"
+#include "zorvex/host_app.h"
+#include "zorvex/host_options.h"
+#include "zorvex/local_room.h"
+#include "zorvex/member_name.h"
+#include "zorvex/xmpp_account.h"
+#include "zorvex/xmpp_room.h"
+
+namespace {
+
+int Refuse(const std::vector<std::string>& problems, int status) {
+    for (const std::string& problem : problems) {
+        std::fprintf(stderr, "zorvex-host: %s\n", problem.c_str());
+    }
+    if (status == 2) {
+        std::fprintf(stderr, "Run zorvex-host --help for how to use it.\n");
+    }
+    return status;
+}
+
+int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
+    using namespace ironwake::zorvex;
+    const XmppOptions& xmpp = *options.xmpp;
+    std::vector<std::string> names;
+    if (std::vector<std::string> problems = CheckRoomNames({xmpp.nick}, TagOf(0).size(), names);
+        !problems.empty()) {
+        return Refuse(problems, 2);
+    }
+    std::string error;
+    std::string service = xmpp.room.substr(xmpp.room.find('@') + 1);
+    std::optional<XmppAccount> account = ChooseXmppAccount(
+        xmpp.jid, xmpp.passwordFile, std::getenv(kPasswordVariable), xmpp.domain, service, error);
+    if (!account) {
+        return Refuse({error}, 2);
+    }
+    GameLocation game = LocateGame(options.gamePath);
+    if (!game.error.empty()) {
+        return Refuse({game.error}, options.gamePath ? 2 : 1);
+    }
+
+    static int qtArgc = 1;
+    static char* qtArgv[] = {program, nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+    XmppRoomSettings settings;
+    settings.room = xmpp.room;
+    settings.nick = xmpp.nick;
+    settings.name = names.front();
+    settings.server = xmpp.server;
+    settings.port = xmpp.port;
+    settings.insecure = xmpp.insecure;
+    settings.account = *account;
+    if (const char* ping = std::getenv("ZORVEX_XMPP_PING_MS"); ping != nullptr && *ping != '\0') {
+        // Tests of a lost connection need it quicker than a person does.
+        settings.pingIntervalMs = std::max(100, std::atoi(ping));
+        settings.pingTimeoutMs = settings.pingIntervalMs * 3 / 2;
+        settings.rejoinDelayMs = settings.pingIntervalMs;
+    }
+    XmppRoom room(settings);
+    HostApp host(game.path, names, room, xmpp.owner);
+    room.onFatal = [&host](const std::string& why) { host.Abort(why); };
+    room.onNote = [&host](const std::string& line) { host.Remark(line); };
+    // From the loop, so that a refusal ends the game started by Run.
+    QTimer::singleShot(0, &room, [&room] { room.Open(); });
+    return host.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ironwake::zorvex;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<HostOptions> options = ParseHostOptions(args, error);
+    if (!options) {
+        return Refuse({error}, 2);
+    }
+    if (options->help) {
+        std::fputs(HostHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options->xmpp) {
+        return RunXmpp(*options, argv[0]);
+    }
+    ComputerPlayers bots;
+    bots.seats = TakeBotPrefixes(options->names);
+    bots.level = options->botLevel.value_or("");
+    std::vector<std::string> names;
+    size_t longestTag = TagOf(options->names.empty() ? 0 : options->names.size() - 1).size();
+    if (std::vector<std::string> problems = CheckRoomNames(options->names, longestTag, names);
+        !problems.empty()) {
+        return Refuse(problems, 2);
+    }
+    const bool anyBot = std::find(bots.seats.begin(), bots.seats.end(), true) != bots.seats.end();
+    const bool anyGame = std::find(bots.seats.begin(), bots.seats.end(), false) != bots.seats.end();
+    // A room of computer players only needs no game window.
+    GameLocation game;
+    if (anyGame || options->gamePath) {
+        game = LocateGame(options->gamePath);
+        if (!game.error.empty()) {
+            return Refuse({game.error}, options->gamePath ? 2 : 1);
+        }
+    }
+    if (anyBot || options->botPath) {
+        GameLocation bot = LocateBot(options->botPath, OwnProgramPath());
+        if (!bot.error.empty()) {
+            return Refuse({bot.error}, options->botPath ? 2 : 1);
+        }
+        bots.program = bot.path;
+    }
+
+    // Qt sees the program's name only; the arguments are ours.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+    LocalRoom room;
+    HostApp host(game.path, names, room, true, bots);
+    return host.Run();
+}

@@ -1,0 +1,115 @@
+#include "zorvex/member_name.h"
+
+#include "host/cp1252.h"
+
+namespace ironwake::zorvex {
+namespace {
+
+std::string Quoted(std::string_view name) {
+    return "\"" + VisibleText(name) + "\"";
+}
+
+size_t Digits(size_t n) {
+    return std::to_string(n).size();
+}
+
+}  // namespace
+
+std::string NameProblem(std::string_view name) {
+    if (name.empty()) {
+        return "a player name cannot be empty";
+    }
+    for (char c : name) {
+        auto b = static_cast<unsigned char>(c);
+        if (b == ' ') {
+            return Quoted(name) +
+                   ": a name cannot hold a space (the game splits its launch tokens there)";
+        }
+        if (b < 0x20 || b == 0x7F) {
+            return Quoted(name) + ": a name cannot hold control characters";
+        }
+        if (c == ENVELOPE_SEP || c == COMMAND_SEP) {
+            return Quoted(name) +
+                   ": a name cannot hold \xC3\xBE or \xC3\xBF (the channel's separators)";
+        }
+    }
+    // A player called so would make every command of theirs read as a room
+    // entry or exit.
+    if (EqualsNoCase(name, "[ENTER]") || EqualsNoCase(name, "[EXIT]")) {
+        return Quoted(name) + ": that is how the host announces members";
+    }
+    if (name.size() > kMaxNameBytes) {
+        return Quoted(name) + ": a name can have at most " + std::to_string(kMaxNameBytes) +
+               " bytes in Windows-1252, this one has " + std::to_string(name.size());
+    }
+    return {};
+}
+
+ConvertedName ConvertName(std::string_view utf8) {
+    ConvertedName converted;
+    bool ok = true;
+    converted.bytes = Utf8ToCp1252(utf8, &ok);
+    if (!ok) {
+        converted.problem =
+            Quoted(converted.bytes) + ": a name can only hold characters of Windows-1252";
+    } else {
+        converted.problem = NameProblem(converted.bytes);
+    }
+    return converted;
+}
+
+std::vector<std::string> CheckRoomNames(const std::vector<std::string>& utf8Names,
+                                        size_t longestTag, std::vector<std::string>& names) {
+    std::vector<std::string> problems;
+    names.clear();
+    if (utf8Names.empty()) {
+        problems.emplace_back("give at least one player name");
+        return problems;
+    }
+    if (utf8Names.size() > kMaxPlayers) {
+        problems.push_back("at most " + std::to_string(kMaxPlayers) +
+                           " players fit (the game keeps one board each), got " +
+                           std::to_string(utf8Names.size()));
+        return problems;
+    }
+    bool allValid = true;
+    for (const std::string& utf8 : utf8Names) {
+        ConvertedName converted = ConvertName(utf8);
+        if (!converted.problem.empty()) {
+            problems.push_back(converted.problem);
+            allValid = false;
+        }
+        for (const std::string& earlier : names) {
+            if (EqualsNoCase(earlier, converted.bytes)) {
+                problems.push_back(Quoted(earlier) + " and " + Quoted(converted.bytes) +
+                                   ": names must differ in more than the case of letters");
+                allValid = false;
+                break;
+            }
+        }
+        names.push_back(converted.bytes);
+    }
+    if (allValid) {
+        // The owner's "start" names every player; it goes out in one envelope
+        // and comes back as one relayed text.
+        size_t command = 5 + 1 + Digits(names.size());
+        for (const std::string& name : names) {
+            command += 1 + name.size();
+        }
+        size_t envelope = 5 + longestTag + command;
+        size_t relayed = names.front().size() + 1 + command;
+        size_t longest = envelope > relayed ? envelope : relayed;
+        if (longest > kMaxHostTextBytes) {
+            problems.push_back(
+                "the names together are too long for the game's \"start\" command: " +
+                std::to_string(longest) + " bytes, at most " + std::to_string(kMaxHostTextBytes) +
+                " fit");
+        }
+    }
+    if (!problems.empty()) {
+        names.clear();
+    }
+    return problems;
+}
+
+}  // namespace ironwake::zorvex

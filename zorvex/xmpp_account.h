@@ -1,0 +1,31 @@
+#pragma once
+// Who zorvex-host logs in as on a chat server. A password never comes from
+// the command line (others see it in the process list): it is read from a
+// file only its owner can read, or from the environment.
+#include <optional>
+#include <string>
+
+namespace ironwake::zorvex {
+
+inline constexpr const char* kPasswordVariable = "ZORVEX_XMPP_PASSWORD";
+
+struct XmppAccount {
+    std::string jid;       // empty: anonymous login
+    std::string password;  // never printed
+    std::string domain;    // the server's domain (the JID's, or where to log in anonymously)
+};
+
+// `jid` and `passwordFile` as given (either may be empty), `envPassword` the
+// variable's value or null, `domain` as given by --domain, `service` the
+// room's service. Without a JID: anonymous on `domain`, else on the
+// service's parent domain ("conference.example.org" gives "example.org").
+std::optional<XmppAccount> ChooseXmppAccount(const std::string& jid,
+                                             const std::string& passwordFile,
+                                             const char* envPassword, const std::string& domain,
+                                             const std::string& service, std::string& error);
+
+// The first line of a file that is the user's own and closed to everyone
+// else (mode 0600 or stricter).
+std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error);
+
+}  // namespace ironwake::zorvex
