@@ -136,7 +136,8 @@ void UserActs(FuzzRoom& room, char op, int k, std::string_view args) {
     }
 }
 
-// Paint changes nothing; it runs so that the sanitizers watch what it reads.
+// Paint changes nothing; it runs so that the sanitizers watch what it reads,
+// after each act of a user (a drag can leave a ship anywhere) and at the end.
 void Paint(CGameDlg& dlg) {
     NullCanvas canvas;
     dlg.OnPaint(canvas, 640, 480, false);
@@ -159,7 +160,6 @@ void Run(FuzzRoom& room, char op, std::string_view args) {
     }
     if (op == 'H') {
         room.PumpAll();
-        PaintAll(room);
         return;
     }
     if (args.empty()) {
@@ -211,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     room.PumpAll();
     room.CheckAll("the last delivery");
     checkHost();
+    ironwake::fuzz::PaintAll(room);
     if (std::getenv("IRONWAKE_FUZZ_TRACE") != nullptr) {
         room.Trace();
     }
