@@ -20,6 +20,22 @@ int CarriedPairs(const std::string& payload) {
     return fields > 3 ? static_cast<int>((fields - 3) / 2) : 0;
 }
 
+// Whether the own-board cell belongs to an own ship that has sunk.
+bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
+        if (ship.nHits != ShipLength(i)) {
+            continue;
+        }
+        for (int j = 0; j < ShipLength(i); ++j) {
+            if (ship.cells[static_cast<size_t>(j)] == CellPair{column, row}) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& payload) {
@@ -34,8 +50,11 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
         PlayGameSound(IDW_MISS);
     }
     // Only a miss or a hit is a shot result; any other code would plant a
-    // ship or erase one on a board.
-    if (m_bBattleOn && (result == CELL_MISS || result == CELL_HIT)) {
+    // ship or erase one on a board. The own board already holds what the own
+    // judgement wrote: a result naming the own position can only repeat it,
+    // or, from a peer whose roster differs, put a miss on an unhit ship that
+    // then never sinks.
+    if (m_bBattleOn && (result == CELL_MISS || result == CELL_HIT) && position != m_nOwnIndex) {
         m_boards.SetCell(position, row, column, result);
     }
     AdvanceTurn();
@@ -52,8 +71,14 @@ void CGameDlg::OnHostSunk(const std::string& /*sender*/, const std::string& payl
     // Pairs the command does not carry are not invented.
     const int pairs = std::min(length, CarriedPairs(payload));
     for (int j = 0; j < pairs; ++j) {
-        m_boards.SetCell(position, FieldInt(payload, 3 + 2 * j), FieldInt(payload, 4 + 2 * j),
-                         CELL_WRECK);
+        const int32_t row = FieldInt(payload, 3 + 2 * j);
+        const int32_t column = FieldInt(payload, 4 + 2 * j);
+        // On the own board the own judgement knows which ships sank; a "sunk"
+        // it did not send would wreck water or an afloat ship, and a later
+        // shot there would find it already shot.
+        if (position != m_nOwnIndex || OnSunkOwnShip(*this, row, column)) {
+            m_boards.SetCell(position, row, column, CELL_WRECK);
+        }
     }
     PlayGameSound(IDW_SUNK);
     Repaint();

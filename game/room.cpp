@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "host/cp1252.h"
 #include "ui/game_dlg.h"
@@ -31,6 +32,16 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
     if (!m_bBattleOn || x >= m_nPlayers) {
         return;
     }
+    // The move below overwrites the own board when the leaver is the own
+    // entry; the fleet keeps it, past the roster.
+    const int own = m_nOwnIndex;
+    const int rosterBefore = m_nPlayers;
+    std::array<uint8_t, BoardStore::kSide * BoardStore::kSide> ownCells{};
+    for (size_t cell = 0; cell < ownCells.size() && own == x; ++cell) {
+        ownCells[cell] = m_boards.Cell(own, static_cast<int>(cell) / BoardStore::kSide,
+                                       static_cast<int>(cell) % BoardStore::kSide);
+    }
+
     // Board k belongs to the player listed at k: close the gap the leaver left.
     for (int k = x + 1; k < m_nPlayers; ++k) {
         m_boards.CopyBoard(k, k - 1);
@@ -42,12 +53,24 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
         --m_nOutCount;
     }
 
-    // An instance whose own entry is gone watches from the first position
-    // past the roster: inside the store, never on turn.
-    const int own = m_listPlayers.Find(m_strPlayerName);
+    // The own position follows the own board as it moved. Looking the own
+    // name up would agree while the list matches the boards, but a list that
+    // closed up before the battle, or two entries of one name, would point it
+    // at another player's board. An instance whose own entry is gone watches
+    // from the first position past the roster, with its own board: inside the
+    // store, never on turn.
     const int watcher = std::min(std::max(m_nPlayers, 0), BoardStore::kBoards - 1);
-    m_nOwnIndex =
-        static_cast<uint8_t>(own != PlayerList::kNone && own < m_nPlayers ? own : watcher);
+    if (own == x) {
+        m_nOwnIndex = static_cast<uint8_t>(watcher);
+        for (size_t cell = 0; cell < ownCells.size(); ++cell) {
+            m_boards.SetCell(watcher, static_cast<int>(cell) / BoardStore::kSide,
+                             static_cast<int>(cell) % BoardStore::kSide, ownCells[cell]);
+        }
+    } else if (own > x && own < rosterBefore) {
+        m_nOwnIndex = static_cast<uint8_t>(own - 1);
+    } else if (own >= rosterBefore) {
+        MoveOwnBoard(watcher);
+    }
 
     // The turn stays with its holder; when the holder left, it passes to the
     // next player still in the game.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "host/catalogue.h"
@@ -55,13 +56,29 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     }
     m_nPlayers = size;
     m_listPlayers.Clear();
+    const int ownBefore = m_nOwnIndex;
+    bool named = false;
     for (int p = 0; p < size; ++p) {
         std::string name = Field(payload, p + 2);
         if (EqualsNoCase(name, m_strPlayerName)) {
             m_nOwnIndex = static_cast<uint8_t>(p);
+            named = true;
         }
         m_listPlayers.Append(std::move(name), 0);
     }
+    // A member the roster leaves out (one who entered as the owner started)
+    // watches from the first position past it. Keeping its old position would
+    // make it the player listed there: on that player's turn it could shoot,
+    // and its shot would pass the turn on.
+    if (!named) {
+        m_nOwnIndex = static_cast<uint8_t>(std::min(size, BoardStore::kBoards - 1));
+    }
+    // A "start" is adopted in any phase, also over ships already placed; the
+    // own board goes with the own position, or the fleet would be left on a
+    // board that now belongs to someone else.
+    const int ownAfter = m_nOwnIndex;
+    m_nOwnIndex = static_cast<uint8_t>(ownBefore);
+    MoveOwnBoard(ownAfter);
     m_listPlayers.Select(0);
     m_platform.PlayerListChanged();
 
@@ -78,12 +95,29 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     Repaint();
 }
 
+void CGameDlg::MoveOwnBoard(int to) {
+    const int from = m_nOwnIndex;
+    m_nOwnIndex = static_cast<uint8_t>(to);
+    if (to == from) {
+        return;
+    }
+    m_boards.CopyBoard(from, to);
+    for (int row = 0; row < BoardStore::kSide; ++row) {
+        for (int column = 0; column < BoardStore::kSide; ++column) {
+            m_boards.SetCell(from, row, column, CELL_WATER);
+        }
+    }
+}
+
 void CGameDlg::DeclareReady() {
     // A second "ready" would count as another player's.
     if (m_bReady || m_bBattleOn) {
         return;
     }
     m_bReady = true;
+    // A ship still held would otherwise land wherever the button comes up,
+    // after the fleet was declared, or over the hits it takes in the battle.
+    ReturnHeldShips();
     SendToHost(BuildCommand(CommandReady()));
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
@@ -95,6 +129,7 @@ void CGameDlg::OnHostReady(const std::string& sender, const std::string& /*paylo
     m_platform.LogInsertAtEnd(m_nLogColor, sender + " is ready.\r\n");
     if (m_nReadyCount == m_nPlayers) {
         m_bBattleOn = true;
+        ReturnHeldShips();
         m_platform.LogInsertAtEnd(m_nLogColor, "All players ready. Game starting.\r\n");
         m_strStatus = "All players ready.  Game Starting.";
     }

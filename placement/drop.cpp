@@ -106,6 +106,29 @@ void CGameDlg::LayShip(int ship, CellPair first, bool horizontal) {
     }
 }
 
+void CGameDlg::ReturnHeldShips() {
+    const int32_t cell = m_nCellSize;
+    for (int i = 0; i < kShipCount; ++i) {
+        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        if (!ship.bDragging) {
+            continue;
+        }
+        ship.bDragging = false;
+        const ShipType& type = kShipTable[static_cast<size_t>(i)];
+        if ((m_nPlacedMask & type.placedBit) == 0) {
+            ship.bHorizontal = true;
+            LoadShipPicture(i);
+            ship.rcShip = type.dock;
+            continue;
+        }
+        const int32_t left = cell * (ship.cells[0].column + 1);
+        const int32_t top = cell * (ship.cells[0].row + 1);
+        ship.rcShip = {left, top, left + (ship.bHorizontal ? cell * type.length : cell),
+                       top + (ship.bHorizontal ? cell : cell * type.length)};
+    }
+    Repaint();
+}
+
 void CGameDlg::LiftShip(uint8_t code) {
     if (!IsShipCode(code)) {
         return;

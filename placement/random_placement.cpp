@@ -13,6 +13,11 @@ constexpr int kTriesPerShip = 1000;
 }  // namespace
 
 void CGameDlg::PlaceRandomly() {
+    // The fleet is frozen once the own "ready" went out or the battle began;
+    // a "start" received then enables the button again all the same.
+    if (m_bReady || m_bBattleOn) {
+        return;
+    }
     const bool soundWasOn = m_bSoundOn;
     m_grabLeft = kRandomGrab;
     m_grabTop = kRandomGrab;

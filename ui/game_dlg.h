@@ -109,6 +109,9 @@ class CGameDlg : public GameState, public LaunchParams {
   private:
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
+    // The own board and position move to `to`; the board left is open water
+    // (game/roster.cpp).
+    void MoveOwnBoard(int to);
 
     // Placement helpers (placement/drop.cpp, placement/random_placement.cpp).
     // Drops every flagged ship; false when one found no room and went back
@@ -116,6 +119,8 @@ class CGameDlg : public GameState, public LaunchParams {
     bool DropFlaggedShips(int32_t x, int32_t y);
     // Lays a ship on the own board along the run that starts at `first`.
     void LayShip(int ship, CellPair first, bool horizontal);
+    // Ends any drag as the fleet freezes: a held ship goes back to where it lay.
+    void ReturnHeldShips();
     // One random try for a ship: three draws and a drop; true when it landed.
     bool DropShipAtRandom(int ship);
     void Repaint() { m_platform.Invalidate(); }

@@ -199,6 +199,18 @@ TEST(StatusReceipt, BeforeTheBattleMovesOnlyTheTurn) {
     EXPECT_EQ(cy.platform.sounds, std::vector<int>{IDW_HIT});
 }
 
+// A peer whose roster has lost a member names Bob's position for its own.
+TEST(StatusReceipt, NamingTheOwnPositionLeavesTheOwnBoardAlone) {
+    Solo bob("Bob");
+    bob.Battle(kABC);
+    PlaceFleet(bob.dlg, StandardFleet());
+    const auto before = WholeStore(bob.dlg);
+    bob.Receive("Cy", Status(1, 0, 0, 1));
+    bob.Receive("Cy", Status(1, 9, 9, 2));
+    EXPECT_EQ(WholeStore(bob.dlg), before);
+    EXPECT_EQ(bob.dlg.m_nTurn, 2);  // each result still moves the turn
+}
+
 struct BadStatusCase {
     const char* name;
     std::string payload;
@@ -344,6 +356,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "'s Destroyer was destroyed."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Defender, WrecksTheOwnBoardOnlyWhereAnOwnShipSank) {
+    ShotAt(2, 0);  // the Submarine is hit and stays afloat
+    const auto before = WholeStore(bob.dlg);
+    // Water, an unhit cell and a hit one, in a "sunk" Bob's judgement never sent.
+    bob.Receive("Cy", Sunk("1", "3", {{9, 9}, {4, 0}, {2, 0}}));
+    EXPECT_EQ(WholeStore(bob.dlg), before);
+
+    ShotAt(0, 0);
+    ShotAt(0, 1);
+    bob.Receive("Bob", Sunk("1", "2", {{0, 0}, {0, 1}}));
+    EXPECT_EQ(bob.dlg.m_boards.Cell(1, 0, 0), CELL_WRECK);
+    EXPECT_EQ(bob.dlg.m_boards.Cell(1, 0, 1), CELL_WRECK);
+    EXPECT_EQ(bob.dlg.m_boards.Cell(1, 2, 0), CELL_HIT);
+}
 
 struct OutCase {
     const char* name;

@@ -101,6 +101,45 @@ TEST(Departure, OfTheOwnEntryLeavesAWatcherInsideTheStore) {
     EXPECT_EQ(b.dlg.m_nOwnIndex, 1);
 }
 
+// The watcher keeps its fleet on its own board wherever it moves.
+TEST(Departure, OfTheOwnEntryTakesTheOwnBoardPastTheRoster) {
+    Solo b("B");
+    b.Battle(kABCD);
+    MarkBoards(b.dlg);
+    PlaceFleet(b.dlg, StandardFleet());  // on board 1, ship i along row 2i
+    const BoardCells ownBoard = KnownBoard(b.dlg, 1);
+    b.Receive("[EXIT]", "B");
+    ASSERT_EQ(b.dlg.m_nOwnIndex, 3);
+    EXPECT_EQ(b.dlg.m_boards.Cell(3, 8, 5), CELL_COMMAND);
+    EXPECT_EQ(KnownBoard(b.dlg, 3), ownBoard);
+    EXPECT_EQ(b.dlg.m_boards.Cell(1, 2, 2), CELL_MISS);  // C's board moved to 1
+
+    b.Receive("[EXIT]", "A");
+    ASSERT_EQ(b.dlg.m_nOwnIndex, 2);
+    EXPECT_EQ(b.dlg.m_boards.Cell(2, 8, 5), CELL_COMMAND);
+    EXPECT_EQ(KnownBoard(b.dlg, 2), ownBoard);
+}
+
+// A left after its "ready" was counted: the list closed up but the boards did
+// not, and the battle began all the same. C's fleet must stay C's own board
+// when B leaves next.
+TEST(Departure, KeepsTheOwnBoardAfterTheListClosedUpBeforeTheBattle) {
+    Solo c("C");
+    c.Roster({"A", "B", "C"});
+    PlaceFleet(c.dlg, StandardFleet());
+    c.Receive("A", "ready");
+    c.Receive("[EXIT]", "A");
+    c.Receive("B", "ready");
+    c.Receive("C", "ready");
+    ASSERT_TRUE(c.dlg.m_bBattleOn);
+
+    c.Receive("[EXIT]", "B");  // listed at 0, its board sits at 1
+    EXPECT_EQ(c.dlg.m_nOwnIndex, 1);
+    EXPECT_EQ(c.dlg.m_boards.Cell(1, 8, 5), CELL_COMMAND);
+    c.Receive("A", "fire" + FE + "C" + FE + "8" + FE + "5");
+    EXPECT_EQ(c.TakeCommands().front(), "status" + FE + "1" + FE + "8" + FE + "5" + FE + "2");
+}
+
 // The winner test counts "out" receipts against the roster size: a leaver who
 // was out must not leave its receipt behind.
 TEST(Departure, OfAPlayerAlreadyOutKeepsTheWinnerRight) {

@@ -33,7 +33,43 @@ TEST(Start, EveryInstanceAdoptsTheRosterAndFindsItself) {
     b.Roster({"b", "x", "B"});
     EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // the last match counts
     b.Roster({"x", "y"});
-    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // none: the position stays
+    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // none: the first position past the roster
+}
+
+// D entered as the owner started: the roster leaves it out. Its window start
+// left it at position 0, Ann's, whose turn comes first.
+TEST(Start, LeavesAMemberItDoesNotNameOffTurn) {
+    Solo d("D");
+    d.Battle({"Ann", "Bob", "Cy"});
+    EXPECT_EQ(d.dlg.m_nOwnIndex, 3);
+    Aim(d.dlg, 1);
+    d.dlg.m_bTargetBlocked = false;
+    ClickTargetCell(d.dlg, 0, 0);
+    EXPECT_TRUE(d.TakeCommands().empty());
+
+    std::vector<std::string> fifty;
+    for (int p = 0; p < 50; ++p) {
+        fifty.push_back("p" + std::to_string(p));
+    }
+    d.Roster(fifty);
+    EXPECT_EQ(d.dlg.m_nOwnIndex, 49);  // the store has no board past a roster of 50
+}
+
+// A second "start" that moves the own position, over a fleet already placed.
+TEST(Start, TakesTheOwnBoardAlongToTheNewPosition) {
+    Solo b("B");
+    b.Roster({"A", "B", "C"});
+    PlaceFleet(b.dlg, StandardFleet());
+    b.dlg.m_boards.SetCell(2, 9, 9, CELL_MISS);  // what B knew of C
+    std::vector<uint8_t> expected = WholeStore(b.dlg);
+    b.Roster({"C", "A", "B"});
+
+    ASSERT_EQ(b.dlg.m_nOwnIndex, 2);
+    for (int cell = 0; cell < 100; ++cell) {
+        expected[static_cast<size_t>(200 + cell)] = expected[static_cast<size_t>(100 + cell)];
+        expected[static_cast<size_t>(100 + cell)] = CELL_WATER;
+    }
+    EXPECT_EQ(WholeStore(b.dlg), expected);  // the fleet now on board 2, board 1 open water
 }
 
 struct SizeCase {

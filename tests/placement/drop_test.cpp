@@ -214,6 +214,31 @@ TEST_F(DropTest, FifthShipEnablesReadyOnlyBeforeReadyAndBattle) {
     }
 }
 
+// "Ready!" by key, or the others' readies, while the button is still held.
+TEST_F(DropTest, HeldShipsGoBackWhenTheFleetFreezes) {
+    for (bool byOwnReady : {true, false}) {
+        FakePlatform p;
+        CGameDlg d(p);
+        d.OnInitDialog("0 5 tag bob");
+        d.m_bRosterSet = true;
+        d.m_nPlayers = 1;
+        d.m_ships[2].bDragging = true;
+        d.DropShip(0, PixelOf(3), PixelOf(4));  // ship 2 from column 3, row 4
+        d.OnLButtonDown(0, PixelOf(3), PixelOf(4));
+        d.OnLButtonDown(0, 210, 28);  // and ship 0 from the dock
+        d.OnMouseMove(1, PixelOf(7), PixelOf(8));
+        byOwnReady ? d.DeclareReady() : d.DispatchHostMessage("bob", "ready");
+        d.OnMouseMove(1, PixelOf(6), PixelOf(9));
+        d.OnLButtonUp(0, PixelOf(6), PixelOf(9));
+
+        EXPECT_EQ(d.m_nPlacedMask, kShipTable[2].placedBit) << byOwnReady;
+        EXPECT_EQ(d.m_ships[2].cells[0], (CellPair{3, 4}));
+        EXPECT_EQ(d.m_ships[2].rcShip, (Rect{64, 80, 128, 96}));
+        EXPECT_EQ(d.m_ships[0].rcShip, kShipTable[0].dock);
+        EXPECT_TRUE(FleetAgrees(d));
+    }
+}
+
 TEST_F(DropTest, NoSoundWhileSoundIsOff) {
     dlg.m_bSoundOn = false;
     PressAndRelease(205, 25, 100, 100);

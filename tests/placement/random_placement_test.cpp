@@ -49,6 +49,23 @@ TEST_F(RandomPlacementTest, FifteenDrawsGiveTheExpectedFleet) {
     }
 }
 
+TEST_F(RandomPlacementTest, FrozenFleetStaysWhereItLies) {
+    ScriptedRandom first(kFifteen);
+    Use(first);
+    dlg.PlaceRandomly();
+    for (bool* frozen : {&dlg.m_bReady, &dlg.m_bBattleOn}) {
+        dlg.m_bReady = dlg.m_bBattleOn = false;
+        *frozen = true;
+        ScriptedRandom again({5, 5, 1});
+        Use(again);
+        dlg.PlaceRandomly();
+        EXPECT_EQ(again.used, 0);
+        ExpectAt(0, 4, 3, true);
+        ExpectAt(4, 9, 0, false);
+        EXPECT_TRUE(FleetAgrees(dlg));
+    }
+}
+
 TEST_F(RandomPlacementTest, SoundThatWasOffStaysOff) {
     ScriptedRandom source(kFifteen);
     Use(source);

@@ -1,0 +1,133 @@
+#include "tests/fuzz/fuzz_room.h"
+
+#include <cstdio>
+
+#include "host/host_text.h"
+#include "tests/fuzz/room_invariants.h"
+
+namespace ironwake::fuzz {
+namespace {
+
+// Far more than any whole match needs; beyond it texts are dropped, so an
+// input that feeds itself ends instead of running on.
+constexpr int kDeliveryLimit = 20000;
+// Each "fire" at oneself nests a pause; deeper pauses deliver nothing.
+constexpr int kPauseDepthLimit = 32;
+
+}  // namespace
+
+int SeededRandom::Next() {
+    if (m_seed < 0) {
+        return -(m_seed + 1);
+    }
+    m_state = m_state * 1103515245u + 12345u;
+    return static_cast<int>(m_state >> 1);
+}
+
+FuzzRoom::FuzzRoom() {
+    for (int k = 0; k < kMembers; ++k) {
+        m_host.Join(kNames[static_cast<size_t>(k)], k == 0);
+        // The pause delivers the instance's own queue, checked text by text.
+        Platform(k).onPump = [this, k](int) { PauseOf(k); };
+        Dlg(k).SetRandomSource(&Random(k));
+    }
+    PumpAll();
+}
+
+void FuzzRoom::Deliver(int member, std::string text) {
+    m_host.Deliver(member, std::move(text));
+}
+
+void FuzzRoom::Relay(int member, std::string_view command) {
+    const std::string text =
+        kNames[static_cast<size_t>(member)] + std::string(1, ENVELOPE_SEP) + std::string(command);
+    for (int k = 0; k < kMembers; ++k) {
+        if (m_host.At(k).present) {
+            Deliver(k, text);
+        }
+    }
+}
+
+void FuzzRoom::PumpAll() {
+    bool any = true;
+    while (any) {
+        any = false;
+        for (int k = 0; k < kMembers; ++k) {
+            any = DeliverNext(k) || any;
+        }
+    }
+}
+
+void FuzzRoom::PumpOne(int member) {
+    DeliverNext(member);
+}
+
+void FuzzRoom::Leave(int member) {
+    if (m_host.At(member).present) {
+        m_host.Leave(member);
+    }
+}
+
+void FuzzRoom::PauseOf(int member) {
+    if (m_pauseDepth >= kPauseDepthLimit) {
+        return;
+    }
+    ++m_pauseDepth;
+    while (DeliverNext(member)) {
+    }
+    --m_pauseDepth;
+}
+
+bool FuzzRoom::DeliverNext(int member) {
+    testing::FakeHost::Member& target = m_host.At(member);
+    if (!target.present || target.inbox.empty()) {
+        return false;
+    }
+    if (m_delivered >= kDeliveryLimit) {
+        target.inbox.clear();
+        return false;
+    }
+    // The text stays alive for the whole, possibly nested, dispatch.
+    const std::string text = std::move(target.inbox.front());
+    target.inbox.pop_front();
+    ++m_delivered;
+    target.dlg->ReceiveHostText(text);
+    Check(member, "a host text");
+    return true;
+}
+
+void FuzzRoom::Check(int member, const char* after, bool wholeStore) {
+    if (const char* broken = BrokenInvariant(Dlg(member), wholeStore)) {
+        std::fprintf(stderr, "instance %d (%s), after %s: %s\n", member,
+                     kNames[static_cast<size_t>(member)], after, broken);
+        __builtin_trap();
+    }
+}
+
+void FuzzRoom::CheckAll(const char* after) {
+    for (int k = 0; k < kMembers; ++k) {
+        Check(k, after, true);
+    }
+}
+
+void FuzzRoom::Trace() {
+    for (int k = 0; k < kMembers; ++k) {
+        const CGameDlg& dlg = Dlg(k);
+        std::fprintf(stderr, "== %s: own %d, turn %d, players %d, status \"%s\"\n",
+                     kNames[static_cast<size_t>(k)], dlg.m_nOwnIndex, dlg.m_nTurn, dlg.m_nPlayers,
+                     VisibleText(dlg.m_strStatus).c_str());
+        for (int r = 0; r < BoardStore::kSide; ++r) {
+            std::string row = "   ";
+            for (int c = 0; c < BoardStore::kSide; ++c) {
+                row += static_cast<char>('0' + dlg.m_boards.Cell(dlg.m_nOwnIndex, r, c));
+            }
+            std::fprintf(stderr, "%s\n", row.c_str());
+        }
+        for (const auto& line : Platform(k).LogLines()) {
+            std::fprintf(stderr, "   %s\n", VisibleText(line.text).c_str());
+        }
+    }
+    std::fprintf(stderr, "== %d texts delivered\n", m_delivered);
+}
+
+}  // namespace ironwake::fuzz

@@ -1,0 +1,66 @@
+#pragma once
+// A room of three instances behind the fake host, driven by a fuzz input.
+// Every delivered text, nested ones included, is followed by the invariant
+// checks, and the work one input may cause is bounded.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "placement/random_source.h"
+#include "tests/support/fake_host.h"
+
+namespace ironwake::fuzz {
+
+// Draws that repeat for a seed: a failing input must fail again. A negative
+// seed gives the same draw every time, the case that must not hang.
+class SeededRandom final : public IRandomSource {
+  public:
+    void SetSeed(int32_t seed) { m_seed = seed; }
+    void SeedWithTime() override { m_state = static_cast<uint32_t>(m_seed); }
+    int Next() override;
+
+  private:
+    int32_t m_seed = 1;
+    uint32_t m_state = 1;
+};
+
+class FuzzRoom {
+  public:
+    static constexpr int kMembers = 3;
+    static constexpr std::array<const char*, kMembers> kNames = {"Ann", "Bob", "Cy"};
+
+    FuzzRoom();
+
+    // Queues a text for member k as if the host had sent it.
+    void Deliver(int member, std::string text);
+    // A command from member j reaches every instance, as the host relays it.
+    void Relay(int member, std::string_view command);
+    // Delivers until every queue is empty; one text for one member.
+    void PumpAll();
+    void PumpOne(int member);
+    void Leave(int member);
+
+    CGameDlg& Dlg(int member) { return m_host.Dlg(member); }
+    testing::FakePlatform& Platform(int member) { return m_host.Platform(member); }
+    SeededRandom& Random(int member) { return m_random[static_cast<size_t>(member)]; }
+
+    // Aborts with the rule and the instance when member k breaks one. A text
+    // or a user's act changes only the instance it reaches (what it sends is
+    // only queued), so that instance is the one to check.
+    void Check(int member, const char* after, bool wholeStore = false);
+    void CheckAll(const char* after);
+    // Every instance's status line and log, for reading what an input did.
+    void Trace();
+
+  private:
+    bool DeliverNext(int member);
+    void PauseOf(int member);
+
+    testing::FakeHost m_host;
+    std::array<SeededRandom, kMembers> m_random;
+    int m_delivered = 0;
+    int m_pauseDepth = 0;
+};
+
+}  // namespace ironwake::fuzz
