@@ -6,7 +6,7 @@
 namespace ironwake::bench {
 
 class QuietPlatform final : public IGamePlatform {
-  public:
+public:
     bool PostToHost(int32_t, const std::string&) override { return true; }
     int64_t OwnWindowHandle() const override { return 1; }
     void EnableControl(int, bool) override {}

@@ -9,13 +9,13 @@
 namespace ironwake::bench {
 
 class SeededRandomSource final : public IRandomSource {
-  public:
+public:
     explicit SeededRandomSource(uint64_t seed) : m_random(seed) {}
     void SeedWithTime() override {}
     // 0 to 2^31 - 1, the range of the C library's rand on this platform.
     int Next() override { return static_cast<int>(m_random.Next() >> 33); }
 
-  private:
+private:
     bot::BotRandom m_random;
 };
 

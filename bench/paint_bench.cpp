@@ -70,7 +70,7 @@ BENCHMARK(BM_CopyFrame);
 
 // Prints the usual table, then the paint's cost in copies.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             m_time[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -86,7 +86,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
-  private:
+private:
     std::map<std::string, double> m_time;
 };
 

@@ -20,7 +20,7 @@
 namespace ironwake::bot {
 
 class BotPlayer {
-  public:
+public:
     // The window must outlive the player; so must the timer, or it must drop
     // its waiting ticks first.
     BotPlayer(CGameDlg& dlg, IBotTimer& timer, const BotSettings& settings);
@@ -47,7 +47,7 @@ class BotPlayer {
     // the time after the game has run out.
     std::function<void()> onLeave;
 
-  private:
+private:
     struct SunkShip {
         std::string owner;  // the list text of the defender when it sank
         int length;

@@ -6,7 +6,7 @@
 namespace ironwake::bot {
 
 class BotRandom {
-  public:
+public:
     explicit BotRandom(uint64_t seed) : m_state(seed) {}
 
     uint64_t Next();
@@ -15,7 +15,7 @@ class BotRandom {
     // True with probability numerator / denominator.
     bool Chance(uint32_t numerator, uint32_t denominator) { return Below(denominator) < numerator; }
 
-  private:
+private:
     uint64_t m_state;
 };
 

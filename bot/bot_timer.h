@@ -7,7 +7,7 @@
 namespace ironwake::bot {
 
 class IBotTimer {
-  public:
+public:
     virtual ~IBotTimer() = default;
     // Runs `tick` once after `milliseconds` (0 or more). Several may wait at
     // once; each runs on its own.

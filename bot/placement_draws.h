@@ -10,7 +10,7 @@
 namespace ironwake::bot {
 
 class PlacementDraws final : public IRandomSource {
-  public:
+public:
     explicit PlacementDraws(uint64_t seed) : m_random(seed) {}
     // Each placement goes on from where the last left off, so a second one
     // gives another fleet.
@@ -18,7 +18,7 @@ class PlacementDraws final : public IRandomSource {
     // 0 to 2^31 - 1, the range of the C library's rand here.
     int Next() override { return static_cast<int>(m_random.Next() >> 33); }
 
-  private:
+private:
     BotRandom m_random;
 };
 

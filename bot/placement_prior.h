@@ -9,7 +9,7 @@
 namespace ironwake::bot {
 
 class PlacementPrior {
-  public:
+public:
     // Every place alike.
     static PlacementPrior Uniform();
     // The game's own random placement: a point drawn over a 200-pixel square
@@ -27,7 +27,7 @@ class PlacementPrior {
     // to sum to 1; all zero falls back to uniform.
     void SetWeights(int length, std::vector<double> weights);
 
-  private:
+private:
     PlacementPrior() = default;
     std::array<std::vector<double>, kSide + 1> m_weights;
 };

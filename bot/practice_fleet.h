@@ -12,7 +12,7 @@ namespace ironwake::bot {
 enum class ShotResult { Miss, Hit, Sunk, Refused };
 
 class PracticeFleet {
-  public:
+public:
     // Ship i lies on the cells holding code 3 + i of an own board.
     static PracticeFleet FromOwnBoard(const std::array<uint8_t, kCells>& board);
     explicit PracticeFleet(const std::vector<std::vector<Cell>>& ships);
@@ -26,7 +26,7 @@ class PracticeFleet {
     // A view of this fleet before any shot.
     OpponentView FreshView() const;
 
-  private:
+private:
     std::array<int, kCells> m_shipAt{};  // ship index, or -1 for water
     std::vector<std::vector<Cell>> m_ships;
     std::vector<int> m_hitsLeft;

@@ -26,7 +26,7 @@ struct HardSettings {
 };
 
 class TargetingStrategy {
-  public:
+public:
     TargetingStrategy(BotLevel level, uint64_t seed, HardSettings hard = {});
 
     // A cell without a shot result, or nothing when the board has none left.
@@ -35,7 +35,7 @@ class TargetingStrategy {
 
     BotLevel Level() const { return m_level; }
 
-  private:
+private:
     std::optional<Cell> ChooseEasy(const OpponentView& view);
     std::optional<Cell> ChooseNormal(const OpponentView& view);
     std::optional<Cell> ChooseHard(const OpponentView& view);

@@ -9,7 +9,7 @@
 namespace ironwake {
 
 class BoardStore {
-  public:
+public:
     static constexpr int kBoards = 50;
     static constexpr int kSide = 10;
 
@@ -29,7 +29,7 @@ class BoardStore {
     // Copies every cell of board `from` into board `to`.
     void CopyBoard(int from, int to);
 
-  private:
+private:
     using Cells = std::array<uint8_t, kBoards * kSide * kSide>;
     static size_t Index(int position, int row, int column) {
         return static_cast<size_t>((position * kSide + row) * kSide + column);

@@ -11,7 +11,7 @@
 namespace ironwake {
 
 class PlayerList {
-  public:
+public:
     static constexpr int kNone = -1;
     // What the mark of a position without an entry reads as (neither 0 nor 1).
     static constexpr uint32_t kNoEntryMark = 0xFFFFFFFF;
@@ -42,7 +42,7 @@ class PlayerList {
 
     const std::vector<Entry>& Entries() const { return m_entries; }
 
-  private:
+private:
     std::vector<Entry> m_entries;
     int m_selection = kNone;
 };

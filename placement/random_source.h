@@ -4,7 +4,7 @@
 namespace ironwake {
 
 class IRandomSource {
-  public:
+public:
     virtual ~IRandomSource() = default;
     // Seeds the generator with the current time.
     virtual void SeedWithTime() = 0;
@@ -14,7 +14,7 @@ class IRandomSource {
 
 // srand(time) and rand.
 class StdRandomSource final : public IRandomSource {
-  public:
+public:
     void SeedWithTime() override;
     int Next() override;
 };

@@ -14,7 +14,7 @@
 namespace ironwake {
 
 class DatagramEndpoint {
-  public:
+public:
     DatagramEndpoint() = default;
     ~DatagramEndpoint();
     DatagramEndpoint(const DatagramEndpoint&) = delete;
@@ -51,7 +51,7 @@ class DatagramEndpoint {
     // Called when a destination turns out not to exist; its queue is dropped.
     std::function<void(int64_t)> onDestinationGone;
 
-  private:
+private:
     struct Destination {
         int fd = -1;
         std::deque<std::string> queue;

@@ -13,7 +13,7 @@
 namespace ironwake {
 
 class HeadlessPlatform final : public IGamePlatform {
-  public:
+public:
     HeadlessPlatform();
 
     // Sends one text to a host window handle; without it nothing is sent.
@@ -55,7 +55,7 @@ class HeadlessPlatform final : public IGamePlatform {
                             const std::string& value, std::string& error) override;
     std::string OwnProgramPath() const override { return {}; }
 
-  private:
+private:
     HostTrace m_trace;
     std::string m_chatInput;
     std::vector<QEventLoop*> m_pauses;  // innermost last

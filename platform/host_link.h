@@ -16,7 +16,7 @@ namespace ironwake {
 
 class HostLink : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit HostLink(QObject* parent = nullptr);
     ~HostLink() override;
 
@@ -34,7 +34,7 @@ class HostLink : public QObject {
     // A destination that does not exist any more.
     std::function<void(int64_t)> onDestinationGone;
 
-  private:
+private:
     void ReadOne();
     void SyncWriteNotifiers();
 

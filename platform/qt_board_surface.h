@@ -13,20 +13,20 @@ class CGameDlg;
 
 class BoardSurface : public QWidget {
     Q_OBJECT
-  public:
+public:
     BoardSurface(CGameDlg& dlg, const GameMedia& media, QWidget* parent);
 
     // Composes the frame exactly as a paint puts it on the screen.
     const QImage& ComposeFrame();
     void SetAiming(bool aiming);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-  private:
+private:
     // True when the pointer is over the surface itself: Qt keeps sending a
     // pressed pointer's events here wherever it goes, but the game takes no
     // pointer grab and sees nothing over its controls or outside the window.

@@ -9,13 +9,13 @@
 namespace ironwake {
 
 class QtBotTimer final : public bot::IBotTimer {
-  public:
+public:
     // Precise, so that a delay is never cut short.
     void After(int milliseconds, std::function<void()> tick) override {
         QTimer::singleShot(milliseconds, Qt::PreciseTimer, &m_context, std::move(tick));
     }
 
-  private:
+private:
     // Waiting ticks go with the timer.
     QObject m_context;
 };

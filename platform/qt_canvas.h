@@ -17,20 +17,20 @@ QColor ToQColor(ColorRef colour);
 // Pictures converted once to the frame's pixel format, so that an OR copy
 // combines the colour values themselves.
 class PictureCache {
-  public:
+public:
     static constexpr QImage::Format kFormat = QImage::Format_RGB32;
 
     explicit PictureCache(std::function<QImage(int)> loader) : m_loader(std::move(loader)) {}
     // A null image when the picture cannot be loaded.
     const QImage& Get(int id);
 
-  private:
+private:
     std::function<QImage(int)> m_loader;
     std::unordered_map<int, QImage> m_pictures;
 };
 
 class QtCanvas : public ICanvas {
-  public:
+public:
     // `frame` must be in PictureCache::kFormat; it is painted until the
     // canvas is destroyed.
     QtCanvas(QImage& frame, PictureCache& pictures, QColor buttonFace, const QIcon& icon);
@@ -44,7 +44,7 @@ class QtCanvas : public ICanvas {
     int IconWidth() const override { return kIconSize; }
     int IconHeight() const override { return kIconSize; }
 
-  private:
+private:
     static constexpr int kIconSize = 32;
 
     // Solid fills go straight into the frame's pixels: a paint makes some

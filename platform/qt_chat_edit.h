@@ -9,15 +9,15 @@ class CGameDlg;
 
 class CChatEdit : public QLineEdit {
     Q_OBJECT
-  public:
+public:
     static constexpr int kMaxChars = 200;
 
     CChatEdit(CGameDlg& dlg, QWidget* parent);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     CGameDlg& m_dlg;
 };
 

@@ -15,7 +15,7 @@ namespace ironwake {
 class QtGameWindow;
 
 class QtGamePlatform : public IGamePlatform {
-  public:
+public:
     explicit QtGamePlatform(const GameMedia& media);
 
     void SetWindow(QtGameWindow* window) { m_window = window; }
@@ -53,7 +53,7 @@ class QtGamePlatform : public IGamePlatform {
                             const std::string& value, std::string& error) override;
     std::string OwnProgramPath() const override;
 
-  private:
+private:
     const GameMedia& m_media;
     QtGameWindow* m_window = nullptr;
     HostTrace m_trace;

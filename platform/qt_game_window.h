@@ -20,7 +20,7 @@ class PlayerListView;
 
 class QtGameWindow : public QWidget {
     Q_OBJECT
-  public:
+public:
     QtGameWindow(CGameDlg& dlg, const GameMedia& media);
 
     BoardSurface* Surface() const { return m_surface; }
@@ -34,10 +34,10 @@ class QtGameWindow : public QWidget {
 
     void MirrorPlayerList();
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     void MakeMenu();
     void MakeControls();
 

@@ -9,7 +9,7 @@ namespace ironwake {
 
 class LogView : public QPlainTextEdit {
     Q_OBJECT
-  public:
+public:
     explicit LogView(QWidget* parent);
 
     // Windows-1252 text; "\r\n" line ends become the view's own.

@@ -10,20 +10,20 @@ namespace ironwake {
 
 class PlayerListView : public QListWidget {
     Q_OBJECT
-  public:
+public:
     explicit PlayerListView(QWidget* parent);
 
     void Mirror(const PlayerList& model);
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void userSelected(int position);
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     void ReportSelection();
 
     bool m_pressedOnEntry = false;

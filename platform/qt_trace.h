@@ -7,7 +7,7 @@
 namespace ironwake {
 
 class HostTrace {
-  public:
+public:
     explicit HostTrace(bool enabled) : m_enabled(enabled) {}
     static bool EnabledByEnvironment();
 
@@ -17,7 +17,7 @@ class HostTrace {
     void Sent(std::string_view text) { Line("send: ", text); }
     void Received(std::string_view text) { Line("recv: ", text); }
 
-  private:
+private:
     void Line(const char* prefix, std::string_view bytes);
 
     bool m_enabled;

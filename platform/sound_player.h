@@ -8,7 +8,7 @@
 namespace ironwake {
 
 class SoundPlayer {
-  public:
+public:
     // Sounds are converted to this rate, 16-bit mono, the one format the
     // device is opened with.
     static constexpr int kDeviceRate = 22050;
@@ -33,7 +33,7 @@ class SoundPlayer {
     // read or convert it.
     static QByteArray ConvertForDevice(const QByteArray& wav);
 
-  private:
+private:
     void Queue(const QByteArray& samples);
 
     bool m_audioInitialised = false;

@@ -11,7 +11,7 @@ namespace ironwake {
 enum class CopyMode { Opaque, Or };
 
 class ICanvas {
-  public:
+public:
     virtual ~ICanvas() = default;
     // The platform's button-face colour over the whole frame.
     virtual void FillButtonFace(const Rect& rect) = 0;

@@ -15,7 +15,7 @@
 namespace ironwake {
 
 class CGameDlg : public GameState, public LaunchParams {
-  public:
+public:
     explicit CGameDlg(IGamePlatform& platform);
     ~CGameDlg();
     CGameDlg(const CGameDlg&) = delete;
@@ -106,7 +106,7 @@ class CGameDlg : public GameState, public LaunchParams {
     PlayerList m_listPlayers;
     std::string m_strChat;
 
-  private:
+private:
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
     // The own board and position move to `to`; the board left is open water

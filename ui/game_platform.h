@@ -9,7 +9,7 @@
 namespace ironwake {
 
 class IGamePlatform {
-  public:
+public:
     virtual ~IGamePlatform() = default;
 
     // Host link. Posts one text (at most 255 bytes) to a host window handle;

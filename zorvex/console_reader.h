@@ -11,14 +11,14 @@ namespace ironwake::zorvex {
 
 class ConsoleReader : public QObject {
     Q_OBJECT
-  public:
+public:
     // False when there is nothing to read: no standard input, or a terminal
     // this process does not own (started in the background).
     bool Start();
 
     std::function<void(const std::string&)> onLine;
 
-  private:
+private:
     void ReadSome();
 
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -23,7 +23,7 @@ std::string TagOf(size_t index);
 
 class HostApp : public QObject, private RelayOutput {
     Q_OBJECT
-  public:
+public:
     // `names` are Windows-1252 and already checked; the first owns the game
     // when `firstOwns`. The seats of `bots` are played by the computer, the
     // others by the game.
@@ -39,7 +39,7 @@ class HostApp : public QObject, private RelayOutput {
     // room has ended. Needs a QCoreApplication.
     int Run();
 
-  private:
+private:
     void Deliver(int64_t handle, const std::string& text) override;
     void Traffic(const std::string& line) override;
     void Note(const std::string& line) override;

@@ -24,7 +24,7 @@ struct InstanceLaunch {
 std::string WindowPosition(int index);
 
 class InstanceRunner {
-  public:
+public:
     struct Ended {
         std::string tag;
         std::string how;  // "exit status 0", "killed by signal 9 (Killed)"
@@ -39,7 +39,7 @@ class InstanceRunner {
     void SignalAll(int signo);
     size_t Running() const { return m_running.size(); }
 
-  private:
+private:
     struct Child {
         pid_t pid;
         std::string tag;

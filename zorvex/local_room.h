@@ -9,13 +9,13 @@
 namespace ironwake::zorvex {
 
 class LocalRoom : public Room {
-  public:
+public:
     void SetListener(RoomListener* listener) override { m_listener = listener; }
     bool Join(const std::string& name) override;
     void Leave(const std::string& name) override;
     void Say(const std::string& sender, const std::string& command) override;
 
-  private:
+private:
     std::vector<std::string>::iterator Find(const std::string& name);
 
     RoomListener* m_listener = nullptr;

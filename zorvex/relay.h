@@ -13,7 +13,7 @@
 namespace ironwake::zorvex {
 
 class RelayOutput {
-  public:
+public:
     // Posts `text` to the instance window `handle`.
     virtual void Deliver(int64_t handle, const std::string& text) = 0;
     // One readable line of the room's traffic (UTF-8).
@@ -21,7 +21,7 @@ class RelayOutput {
     // Something received and ignored, or not relayed, and why (UTF-8).
     virtual void Note(const std::string& line) = 0;
 
-  protected:
+protected:
     ~RelayOutput() = default;
 };
 
@@ -30,7 +30,7 @@ class RelayOutput {
 inline constexpr const char* kHostSender = "zorvex host";
 
 class Relay : private RoomListener {
-  public:
+public:
     Relay(Room& room, RelayOutput& out);
     ~Relay();
     Relay(const Relay&) = delete;
@@ -54,7 +54,7 @@ class Relay : private RoomListener {
     // in it (yet or any more); readable lines.
     std::vector<std::string> Describe() const;
 
-  private:
+private:
     enum class State { Started, Joining, Present, Ended };
     struct Instance {
         std::string tag;

@@ -9,7 +9,7 @@
 namespace ironwake::zorvex {
 
 class RoomListener {
-  public:
+public:
     virtual void OnMemberEntered(const std::string& name) = 0;
     virtual void OnMemberLeft(const std::string& name) = 0;
     // `command` is a game command as the sender's instance wrote it.
@@ -18,12 +18,12 @@ class RoomListener {
     // connection to a chat server lost or back), Windows-1252.
     virtual void OnRoomNotice(const std::string& /*text*/) {}
 
-  protected:
+protected:
     ~RoomListener() = default;
 };
 
 class Room {
-  public:
+public:
     virtual ~Room() = default;
     virtual void SetListener(RoomListener* listener) = 0;
     // Asks for `name` to enter; false when the room refuses at once (a

@@ -11,7 +11,7 @@ namespace ironwake::zorvex {
 
 class SignalPipe : public QObject {
     Q_OBJECT
-  public:
+public:
     ~SignalPipe() override;
 
     // Catches SIGINT, SIGTERM and SIGCHLD and ignores SIGPIPE.
@@ -19,7 +19,7 @@ class SignalPipe : public QObject {
 
     std::function<void(int)> onSignal;
 
-  private:
+private:
     void ReadSignals();
 
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -9,7 +9,7 @@
 namespace ironwake::zorvex {
 
 class CommandExtension : public gloox::StanzaExtension {
-  public:
+public:
     static const int kType = gloox::ExtUser + 0x1BA;
 
     explicit CommandExtension(std::string payload = "");
@@ -23,7 +23,7 @@ class CommandExtension : public gloox::StanzaExtension {
     gloox::Tag* tag() const override;
     gloox::StanzaExtension* clone() const override;
 
-  private:
+private:
     std::string m_payload;
 };
 

@@ -43,7 +43,7 @@ class XmppRoom : public QObject,
                  private gloox::MUCRoomHandler,
                  private gloox::EventHandler {
     Q_OBJECT
-  public:
+public:
     explicit XmppRoom(XmppRoomSettings settings);
     ~XmppRoom() override;
 
@@ -62,7 +62,7 @@ class XmppRoom : public QObject,
     void Leave(const std::string& name) override;
     void Say(const std::string& sender, const std::string& command) override;
 
-  private:
+private:
     enum class Link { Down, Connecting, Connected };
 
     // gloox::ConnectionListener

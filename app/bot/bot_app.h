@@ -7,13 +7,13 @@
 namespace ironwake {
 
 class CBotApp {
-  public:
+public:
     CBotApp(int argc, char** argv);
     // Runs until the host is gone, the bot leaves the room or a quit signal
     // arrives; returns the exit status.
     int Run();
 
-  private:
+private:
     std::string m_commandLine;
     std::string m_programName;
     // Qt sees the program's name only: a player named like one of its

@@ -10,7 +10,7 @@
 namespace ironwake {
 
 class CGameApp {
-  public:
+public:
     CGameApp(int argc, char** argv);
 
     // Runs the window until it ends; returns the program's exit status.
@@ -18,7 +18,7 @@ class CGameApp {
     // icons and pictures need it; without it nothing is drawn or played.
     int Run(const std::function<GameMedia()>& makeMedia = {});
 
-  private:
+private:
     std::string m_commandLine;
     // Qt sees only the program's name, or it would take player names such as
     // -style for its own options. It keeps a reference to these, so they

@@ -10,12 +10,12 @@ namespace ironwake {
 
 class QuitSignals : public QObject {
     Q_OBJECT
-  public:
+public:
     ~QuitSignals() override;
     // `onSignal` runs on the event loop with the signal's number.
     bool Install(std::function<void(int)> onSignal);
 
-  private:
+private:
     std::function<void(int)> m_onSignal;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };

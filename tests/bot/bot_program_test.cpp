@@ -26,7 +26,7 @@ using testing::TempDir;
 const std::string FF(1, ENVELOPE_SEP);
 
 class BotProgram : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         runtimeDir = tmp / "rt";
         mkdir(runtimeDir.c_str(), 0700);

@@ -12,7 +12,7 @@
 namespace ironwake::bot::testing {
 
 class BotRoom {
-  public:
+public:
     // A computer player joins; nothing is delivered yet.
     int JoinBot(const std::string& name, bool owner, BotSettings settings = {});
     // A member whose window nobody drives unless the test does.
@@ -34,7 +34,7 @@ class BotRoom {
     ::ironwake::testing::FakeHost host;
     FakeClock clock;
 
-  private:
+private:
     std::vector<std::unique_ptr<BotPlayer>> m_bots;
     std::vector<int> m_leaves;
 };

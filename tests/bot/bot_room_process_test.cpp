@@ -32,7 +32,7 @@ struct FinalView {
 };
 
 class BotRoomProcess : public RoomFixture {
-  protected:
+protected:
     void SetUp() override {
         RoomFixture::SetUp();
         traceDir = tmp / "traces";

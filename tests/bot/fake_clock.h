@@ -11,7 +11,7 @@
 namespace ironwake::bot::testing {
 
 class FakeClock final : public IBotTimer {
-  public:
+public:
     void After(int milliseconds, std::function<void()> tick) override {
         m_waiting.emplace(std::pair(m_now + milliseconds, m_armed++), std::move(tick));
     }
@@ -43,7 +43,7 @@ class FakeClock final : public IBotTimer {
         m_now = until;
     }
 
-  private:
+private:
     int64_t m_now = 0;
     int64_t m_armed = 0;
     std::map<std::pair<int64_t, int64_t>, std::function<void()>> m_waiting;

@@ -39,7 +39,7 @@ Lines Fields(const std::string& command) {
 }
 
 class WindowAgainstBots : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!display.Ok()) {
             GTEST_SKIP() << "no Xvfb";

@@ -10,7 +10,7 @@
 namespace ironwake::testing {
 
 class ChildProcess {
-  public:
+public:
     // Starts `argv[0]` with `argv` and the test's environment plus `env`;
     // its standard error and output go to the files given, if any.
     ChildProcess(const std::vector<std::string>& argv,
@@ -26,7 +26,7 @@ class ChildProcess {
     // Waits up to `ms`; returns the wait status, or -1 if it is still running.
     int WaitFor(int ms);
 
-  private:
+private:
     pid_t m_pid = -1;
     bool m_reaped = false;
     int m_status = 0;
@@ -35,13 +35,13 @@ class ChildProcess {
 // A private X display for tests that need real windows: Xvfb on a free
 // display number, ended with the object.
 class VirtualDisplay {
-  public:
+public:
     explicit VirtualDisplay(int width = 1280, int height = 800);
     ~VirtualDisplay();
     bool Ok() const { return m_ok; }
     const std::string& Name() const { return m_name; }
 
-  private:
+private:
     std::unique_ptr<ChildProcess> m_server;
     std::string m_name;
     bool m_ok = false;

@@ -59,7 +59,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 
 // Each game's standard error, its trace, goes to a file of its own.
 class Traces {
-  public:
+public:
     explicit Traces(std::string dir) : m_dir(std::move(dir)) {}
     const std::string& Dir() const { return m_dir; }
 
@@ -92,14 +92,14 @@ class Traces {
         return -1;
     }
 
-  private:
+private:
     std::string m_dir;
 };
 
 // The test plays the host for one game: it owns the endpoint the game posts
 // to and posts to the game's.
 class HostSeat {
-  public:
+public:
     bool Bind(const std::string& dir, int64_t handle, std::string& error) {
         return m_endpoint.Bind(dir, handle, error);
     }
@@ -140,14 +140,14 @@ class HostSeat {
 
     Lines received;
 
-  private:
+private:
     DatagramEndpoint m_endpoint;
 };
 
 // One real game, started as the host would start it, with this test as its
 // host.
 class GameWithTestHost : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         runtimeDir = tmp / "rt";
         ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
@@ -334,7 +334,7 @@ TEST_F(GameWithTestHost, HundredShotsAtOnceAreEachJudgedOnce) {
 
 // A local room through the real zorvex-host, every window on a virtual screen.
 class RoomUnderFault : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!display.Ok()) {
             GTEST_SKIP() << "no Xvfb";

@@ -36,7 +36,7 @@ struct GameWindow {
 using Cells = std::vector<std::pair<int, int>>;  // (row, column)
 
 class GameScreen {
-  public:
+public:
     explicit GameScreen(std::string display) : m_display(std::move(display)) {}
 
     std::string X(std::vector<std::string> args) const;
@@ -63,7 +63,7 @@ class GameScreen {
     // Types a line into the focused chat input and sends it with Return.
     void TypeChat(const GameWindow& window, const std::string& text) const;
 
-  private:
+private:
     std::string m_display;
 };
 

@@ -24,7 +24,7 @@ using testing::VirtualDisplay;
 const std::string FF(1, ENVELOPE_SEP);
 
 class LaunchedGame : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         runtimeDir = tmp / "rt";
         mkdir(runtimeDir.c_str(), 0700);

@@ -43,7 +43,7 @@ struct Player {
 };
 
 class RoomEndToEnd : public ::testing::TestWithParam<std::string> {
-  protected:
+protected:
     bool OverXmpp() const { return GetParam() == "Xmpp"; }
 
     void SetUp() override {

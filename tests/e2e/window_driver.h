@@ -26,7 +26,7 @@ struct Picture {
 };
 
 class WindowDriver {
-  public:
+public:
     explicit WindowDriver(std::string display) : m_display(std::move(display)) {}
 
     // Finds the visible game window of process `pid` and the top of its
@@ -46,7 +46,7 @@ class WindowDriver {
     // A press on target cell (row, column).
     void Fire(int row, int column) const;
 
-  private:
+private:
     std::string m_display;
     std::string m_window;
     int m_top = 0;

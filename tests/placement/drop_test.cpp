@@ -268,7 +268,7 @@ TEST_F(DropTest, LiftClearsOnlyThatShip) {
 // column 2, ship 2 lies in row 0 over columns 5 to 8. No pass finds six free
 // cells for ship 4 at pointer cell (0, 0).
 class NoRoomTest : public PlacementTest {
-  protected:
+protected:
     NoRoomTest() {
         Lay(3, 2, 0, false);
         Lay(1, 2, 5, false);

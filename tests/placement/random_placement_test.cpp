@@ -9,7 +9,7 @@ namespace ironwake::testing {
 namespace {
 
 class RandomPlacementTest : public PlacementTest {
-  protected:
+protected:
     void Use(ScriptedRandom& source) { dlg.SetRandomSource(&source); }
 };
 

@@ -43,7 +43,7 @@ void PrintTo(const CursorPixelCase& c, std::ostream* os) {
 }
 
 class AimingCursorPixel : public ::testing::TestWithParam<CursorPixelCase> {
-  protected:
+protected:
     static QRgb PixelAt(int x, int y) {
         static const std::optional<CursorPicture> picture =
             DecodeMonochromeCursor(LoadResourceFile(kAimingCursorFile));

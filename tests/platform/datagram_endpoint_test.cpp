@@ -17,7 +17,7 @@ namespace {
 using testing::TempDir;
 
 class EndpointPair : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(a.Bind(tmp.Path(), 101, error)) << error;

@@ -60,7 +60,7 @@ Heard Classify(int16_t frame) {
 }
 
 class DiskSound : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_file = m_dir.filePath("played.raw");
@@ -204,7 +204,7 @@ void PrintTo(const DriverCase& c, std::ostream* os) {
 }
 
 class NoSoundDevice : public ::testing::TestWithParam<DriverCase> {
-  protected:
+protected:
     void TearDown() override {
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");

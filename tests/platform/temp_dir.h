@@ -7,7 +7,7 @@
 namespace ironwake::testing {
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "ironwake-test-XXXXXX").string();
@@ -20,13 +20,13 @@ class TempDir {
     const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
-  private:
+private:
     std::string m_path;
 };
 
 // Sets an environment variable for one scope.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) {
             m_old = old;
@@ -46,7 +46,7 @@ class ScopedEnv {
         }
     }
 
-  private:
+private:
     std::string m_name;
     std::string m_old;
     bool m_had = false;

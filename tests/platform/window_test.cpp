@@ -34,14 +34,14 @@ using testing::SyntheticMedia;
 // The application object lives from before the first test until after the
 // last: destroyed among the exit handlers it would outlive Qt's own globals.
 class QtEnvironment : public ::testing::Environment {
-  public:
+public:
     void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
     void TearDown() override { m_app.reset(); }
 
-  private:
+private:
     int m_argc = 1;
     char m_name[13] = "window_tests";
     char* m_argv[2] = {m_name, nullptr};
@@ -56,7 +56,7 @@ QRgb Rgb(int r, int g, int b) {
 }
 
 class Window : public ::testing::Test {
-  protected:
+protected:
     // A test that stops half-way must not leave a button held for the next.
     void TearDown() override {
         if (session) {

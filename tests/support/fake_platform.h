@@ -29,7 +29,7 @@ struct RegistryWrite {
 };
 
 class FakePlatform : public IGamePlatform {
-  public:
+public:
     FakePlatform();
 
     bool PostToHost(int32_t hostWnd, const std::string& text) override;

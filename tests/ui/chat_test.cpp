@@ -17,7 +17,7 @@ const std::string FF(1, ENVELOPE_SEP);
 const std::string FE(1, COMMAND_SEP);
 
 class Chat : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dlg.OnInitDialog("0 77 t alice");
         platform.posts.clear();

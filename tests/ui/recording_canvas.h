@@ -21,7 +21,7 @@ struct CanvasOp {
 };
 
 class RecordingCanvas : public ICanvas {
-  public:
+public:
     void FillButtonFace(const Rect& rect) override { ops.push_back({CanvasOp::ButtonFace, rect}); }
     void FillSolid(const Rect& rect, ColorRef colour) override {
         ops.push_back({CanvasOp::Fill, rect, colour});

@@ -15,7 +15,7 @@ constexpr int W = 492;
 constexpr int H = 348;
 
 class Render : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { dlg.OnInitDialog("0 5 tag Ann"); }
 
     RecordingCanvas Paint(bool iconic = false) {

@@ -11,7 +11,7 @@ namespace {
 using testing::FakePlatform;
 
 class Targeting : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dlg.OnInitDialog("0 5 tag Bob");
         // Roster Ann, Bob, Cat; Dan entered after the start.

@@ -29,7 +29,7 @@ struct Recorder : RelayOutput {
 };
 
 class RelayTest : public ::testing::Test {
-  protected:
+protected:
     void Identify(const std::string& tag, int64_t handle) {
         relay.OnHostText(ComposeEnvelope(tag, BuildIdentification(handle)));
     }

@@ -18,7 +18,7 @@ namespace ironwake::zorvex::testing {
 using Lines = std::vector<std::string>;
 
 class RoomFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -66,7 +66,7 @@ class RoomFixture : public ::testing::Test {
     pid_t host = -1;
     std::map<std::string, pid_t> hosts;
 
-  private:
+private:
     void Spawn(const Launch& launch, const std::string& out, const std::string& err, pid_t& pid,
                int* stdinFd);
     void Flush(DatagramEndpoint& endpoint);

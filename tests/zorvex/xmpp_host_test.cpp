@@ -36,7 +36,7 @@ std::string Port() {
 }
 
 class XmppHostTest : public RoomFixture {
-  protected:
+protected:
     void SetUp() override {
         RoomFixture::SetUp();
         if (Port().empty()) {

@@ -21,7 +21,7 @@
 namespace {
 
 class Plain : public gloox::ConnectionListener, public gloox::MUCRoomHandler {
-  public:
+public:
     Plain(const std::string& room, const std::string& nick, std::string text)
         : m_client("localhost"),
           m_room(&m_client, gloox::JID(room + "/" + nick), this, nullptr),
@@ -67,7 +67,7 @@ class Plain : public gloox::ConnectionListener, public gloox::MUCRoomHandler {
     void handleMUCInfo(gloox::MUCRoom*, int, const std::string&, const gloox::DataForm*) override {}
     void handleMUCItems(gloox::MUCRoom*, const gloox::Disco::ItemList&) override {}
 
-  private:
+private:
     gloox::Client m_client;
     gloox::MUCRoom m_room;
     std::string m_text;

@@ -14,7 +14,7 @@ namespace ironwake::resgen {
 inline constexpr uint8_t kClear = 0xFF;
 
 class IndexedImage {
-  public:
+public:
     IndexedImage(int width, int height, uint8_t fill);
 
     // Rows of characters, one per pixel: '.' blue, 'k' black, 'g' light grey,
@@ -45,7 +45,7 @@ class IndexedImage {
     IndexedImage RotatedClockwise() const;
     IndexedImage Scaled(int factor) const;
 
-  private:
+private:
     int m_width;
     int m_height;
     std::vector<uint8_t> m_pixels;

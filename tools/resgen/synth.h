@@ -26,24 +26,24 @@ inline double Attack(double t, double tau) {
 
 // splitmix64: small, fast, and the same everywhere.
 class Noise {
-  public:
+public:
     explicit Noise(uint64_t seed) : m_state(seed) {}
     uint64_t Next();
     double Uniform();  // [0, 1)
     double White() { return 2.0 * Uniform() - 1.0; }
 
-  private:
+private:
     uint64_t m_state;
 };
 
 // A sine oscillator whose frequency may change every sample.
 class Oscillator {
-  public:
+public:
     explicit Oscillator(double rate) : m_rate(rate) {}
     double Next(double frequency);
     double Phase() const { return m_phase; }
 
-  private:
+private:
     double m_rate;
     double m_phase = 0.0;
 };
@@ -51,13 +51,13 @@ class Oscillator {
 // A second-order section (the well-known audio cookbook forms). The
 // coefficients may be reset every sample for sweeps.
 class Biquad {
-  public:
+public:
     enum class Kind { LowPass, HighPass, BandPass };
     Biquad(Kind kind, double rate) : m_kind(kind), m_rate(rate) {}
     void Tune(double frequency, double q);
     double Process(double x);
 
-  private:
+private:
     Kind m_kind;
     double m_rate;
     double m_b0 = 1, m_b1 = 0, m_b2 = 0, m_a1 = 0, m_a2 = 0;
@@ -65,11 +65,11 @@ class Biquad {
 };
 
 class OnePoleLowPass {
-  public:
+public:
     OnePoleLowPass(double frequency, double rate);
     double Process(double x) { return m_y += m_a * (x - m_y); }
 
-  private:
+private:
     double m_a;
     double m_y = 0.0;
 };
