@@ -9,7 +9,6 @@
 namespace ironwake {
 namespace {
 
-constexpr int32_t kTargetOffsetX = 300;
 constexpr int kShotPauseMs = 2000;
 
 bool HoldsShotResult(uint8_t code) {
@@ -39,10 +38,10 @@ void CGameDlg::FireAt(int32_t x, int32_t y) {
         return;
     }
     // The grid's left and top border lines belong to no cell.
-    if (x <= m_nCellSize + kTargetOffsetX || y <= m_nCellSize) {
+    if (x <= m_nCellSize + TARGET_OFFSET_X || y <= m_nCellSize) {
         return;
     }
-    const int column = (x - m_nCellSize - kTargetOffsetX) / m_nCellSize;
+    const int column = (x - m_nCellSize - TARGET_OFFSET_X) / m_nCellSize;
     const int row = (y - m_nCellSize) / m_nCellSize;
     if (column >= m_nGridSize || row >= m_nGridSize) {
         return;
