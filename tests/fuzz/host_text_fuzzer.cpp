@@ -51,7 +51,7 @@ class NullCanvas final : public ICanvas {
     int IconHeight() const override { return 32; }
 };
 
-// Reads the next signed decimal number, skipping what leads up to it.
+// Reads the signed decimal number after any spaces; no digits read as 0.
 int32_t NextNumber(std::string_view& args) {
     size_t start = 0;
     while (start < args.size() && args[start] == ' ') {
