@@ -15,18 +15,18 @@ namespace ironwake::fuzz {
 // Draws that repeat for a seed: a failing input must fail again. A negative
 // seed gives the same draw every time, the case that must not hang.
 class SeededRandom final : public IRandomSource {
-  public:
+public:
     void SetSeed(int32_t seed) { m_seed = seed; }
     void SeedWithTime() override { m_state = static_cast<uint32_t>(m_seed); }
     int Next() override;
 
-  private:
+private:
     int32_t m_seed = 1;
     uint32_t m_state = 1;
 };
 
 class FuzzRoom {
-  public:
+public:
     static constexpr int kMembers = 3;
     static constexpr std::array<const char*, kMembers> kNames = {"Ann", "Bob", "Cy"};
 
@@ -53,7 +53,7 @@ class FuzzRoom {
     // Every instance's status line and log, for reading what an input did.
     void Trace();
 
-  private:
+private:
     bool DeliverNext(int member);
     void PauseOf(int member);
 

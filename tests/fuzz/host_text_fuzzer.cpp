@@ -40,7 +40,7 @@ namespace {
 constexpr int kRecordLimit = 2000;
 
 class NullCanvas final : public ICanvas {
-  public:
+public:
     void FillButtonFace(const Rect&) override {}
     void FillSolid(const Rect&, ColorRef) override {}
     void Draw3dRect(const Rect&, ColorRef, ColorRef) override {}
