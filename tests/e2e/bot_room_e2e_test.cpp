@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "tests/e2e/child_process.h"
-#include "tests/e2e/window_driver.h"
+#include "tests/e2e/game_screen.h"
 #include "tests/platform/temp_dir.h"
 #include "ui/resource_ids.h"
 
@@ -20,9 +20,10 @@ namespace ironwake {
 namespace {
 
 using testing::ChildProcess;
+using testing::GameScreen;
+using testing::GameWindow;
 using testing::TempDir;
 using testing::VirtualDisplay;
-using testing::WindowDriver;
 using Lines = std::vector<std::string>;
 
 const std::vector<std::string> kBots = {"hal", "kit"};
@@ -121,11 +122,12 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
             pid = std::atoi(line.c_str() + at + 9);
         }
     }
-    WindowDriver you(display.Name());
-    ASSERT_TRUE(you.Find(pid)) << "the window of pid " << pid;
+    GameScreen screen(display.Name());
+    const GameWindow you = screen.Find(pid);
+    ASSERT_FALSE(you.id.empty()) << "the window of pid " << pid;
 
     // Start the Battle, the first command of the Game menu, from the keyboard.
-    you.X({"windowfocus", "--sync", you.Window(), "key", "--delay", "150", "alt+g", "Return"});
+    screen.X({"windowfocus", "--sync", you.id, "key", "--delay", "150", "alt+g", "Return"});
     Lines roster;
     ASSERT_TRUE([&] {
         for (int i = 0; i < 500 && roster.empty(); ++i) {
@@ -143,9 +145,9 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
     };
     ASSERT_LT(positionOf("you"), 3u);
 
-    you.ClickControl(IDC_RANDOM);
+    screen.ClickControl(you, IDC_RANDOM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    you.ClickControl(IDC_READY);
+    screen.ClickControl(you, IDC_READY);
     ASSERT_TRUE(WaitFor("you", "log: All players ready. Game starting."));
 
     // Shoot row by row at the first opponent still in, whenever a press fires.
@@ -192,14 +194,15 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
         if (wanted != target) {
             target = wanted;
             next = 0;
-            ASSERT_TRUE(you.SelectInList(positionOf(target))) << "no list entry for " << target;
+            ASSERT_TRUE(screen.SelectEntry(you, static_cast<int>(positionOf(target))))
+                << "no list entry for " << target;
         }
         while (next < 100 && shot.count({positionOf(target), next}) != 0) {
             ++next;
         }
         ASSERT_LT(next, 100u) << "every cell of " << target << " shot, yet " << target << " is in";
         // Outside the own turn, or while the shot is judged, a press fires nothing.
-        you.Fire(static_cast<int>(next / 10), static_cast<int>(next % 10));
+        screen.ClickTarget(you, static_cast<int>(next / 10), static_cast<int>(next % 10));
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
 
