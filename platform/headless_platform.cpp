@@ -2,26 +2,14 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <cstdio>
 
 #include "host/host_text.h"
 
 namespace ironwake {
 
-HeadlessPlatform::HeadlessPlatform()
-    : onEnd([](int status) { QCoreApplication::exit(status); }),
-      m_trace(HostTrace::EnabledByEnvironment()) {}
-
 bool HeadlessPlatform::PostToHost(int32_t hostWnd, const std::string& text) {
-    // Once ended nothing more leaves, not even what a handler still running
-    // under the ending sends.
-    if (m_ended || !post) {
-        return false;
-    }
-    m_trace.Sent(text);
-    return post(hostWnd, text);
+    return Post(hostWnd, text);
 }
 
 int64_t HeadlessPlatform::OwnWindowHandle() const {
@@ -29,21 +17,12 @@ int64_t HeadlessPlatform::OwnWindowHandle() const {
 }
 
 void HeadlessPlatform::LogInsertAtEnd(ColorRef /*colour*/, const std::string& text) {
-    m_trace.Log(text);
+    Trace().Log(text);
 }
 
 void HeadlessPlatform::PumpMessagesFor(int milliseconds) {
-    if (m_ended) {
-        return;
-    }
-    // Host texts keep arriving inside the pause; a precise timer, as the
-    // default kind may end it early.
-    QEventLoop pause;
-    m_pauses.push_back(&pause);
-    QTimer::singleShot(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : milliseconds, Qt::PreciseTimer,
-                       &pause, &QEventLoop::quit);
-    pause.exec();
-    m_pauses.pop_back();
+    // Host texts keep arriving inside the pause.
+    Pause(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : milliseconds);
 }
 
 void HeadlessPlatform::MessageBox(const std::string& text, const std::string& caption,
@@ -52,13 +31,8 @@ void HeadlessPlatform::MessageBox(const std::string& text, const std::string& ca
 }
 
 void HeadlessPlatform::EndDialog(int result) {
-    if (m_ended) {
+    if (!MarkEnded(result)) {
         return;
-    }
-    m_ended = true;
-    m_exitStatus = result;
-    for (QEventLoop* pause : m_pauses) {
-        pause->quit();
     }
     if (onEnd) {
         onEnd(result);

@@ -3,32 +3,16 @@
 // through a function the program wires to its host link, the shot's pause is
 // a nested event loop, and everything visual or audible is left out. With
 // IRONWAKE_TRACE=1 log lines and host texts are mirrored to stderr.
-#include <QEventLoop>
-#include <functional>
-#include <vector>
-
-#include "platform/qt_trace.h"
+#include "platform/qt_game_run.h"
 #include "ui/game_platform.h"
 
 namespace ironwake {
 
-class HeadlessPlatform final : public IGamePlatform {
+class HeadlessPlatform final : public IGamePlatform, public QtGameRun {
 public:
-    HeadlessPlatform();
-
-    // Sends one text to a host window handle; without it nothing is sent.
-    std::function<bool(int64_t, const std::string&)> post;
-    // Ends the program with the dialog's result; by default the application's
-    // event loop is left with that status.
-    std::function<void(int)> onEnd;
-
     // A pause of this length in place of every one the game asks for; -1
     // keeps the game's own.
     void SetPauseOverride(int milliseconds) { m_pauseOverrideMs = milliseconds; }
-
-    bool Ended() const { return m_ended; }
-    int ExitStatus() const { return m_exitStatus; }
-    HostTrace& Trace() { return m_trace; }
 
     bool PostToHost(int32_t hostWnd, const std::string& text) override;
     int64_t OwnWindowHandle() const override;
@@ -56,12 +40,8 @@ public:
     std::string OwnProgramPath() const override { return {}; }
 
 private:
-    HostTrace m_trace;
     std::string m_chatInput;
-    std::vector<QEventLoop*> m_pauses;  // innermost last
     int m_pauseOverrideMs = -1;
-    bool m_ended = false;
-    int m_exitStatus = 0;
 };
 
 }  // namespace ironwake

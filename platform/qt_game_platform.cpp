@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <climits>
 
 #include "host/cp1252.h"
@@ -24,19 +23,10 @@ QString FromCp1252(const std::string& text) {
 
 }  // namespace
 
-QtGamePlatform::QtGamePlatform(const GameMedia& media)
-    : onEnd([](int status) { QCoreApplication::exit(status); }),
-      m_media(media),
-      m_trace(HostTrace::EnabledByEnvironment()) {}
+QtGamePlatform::QtGamePlatform(const GameMedia& media) : m_media(media) {}
 
 bool QtGamePlatform::PostToHost(int32_t hostWnd, const std::string& text) {
-    // Once the window has ended nothing more leaves the game, not even what
-    // a handler still running under it would send.
-    if (m_ended || !post) {
-        return false;
-    }
-    m_trace.Sent(text);
-    return post(hostWnd, text);
+    return Post(hostWnd, text);
 }
 
 int64_t QtGamePlatform::OwnWindowHandle() const {
@@ -72,7 +62,7 @@ void QtGamePlatform::SetWindowIcons() {
 }
 
 void QtGamePlatform::LogInsertAtEnd(ColorRef colour, const std::string& text) {
-    m_trace.Log(text);
+    Trace().Log(text);
     m_window->Log()->InsertAtEnd(colour, text);
 }
 
@@ -101,16 +91,7 @@ void QtGamePlatform::FlashWindow() {
 }
 
 void QtGamePlatform::PumpMessagesFor(int milliseconds) {
-    if (m_ended) {
-        return;
-    }
-    // A nested loop ended by a precise timer: host texts, paints and input
-    // are handled inside it without spinning the processor.
-    QEventLoop pause;
-    m_pauses.push_back(&pause);
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
-    pause.exec();
-    m_pauses.pop_back();
+    Pause(milliseconds);
 }
 
 void QtGamePlatform::SetAimingCursor(bool aiming) {
@@ -132,13 +113,8 @@ void QtGamePlatform::MessageBox(const std::string& text, const std::string& capt
 }
 
 void QtGamePlatform::EndDialog(int result) {
-    if (m_ended) {
+    if (!MarkEnded(result)) {
         return;
-    }
-    m_ended = true;
-    m_exitStatus = result;
-    for (QEventLoop* pause : m_pauses) {
-        pause->quit();
     }
     m_window->hide();
     if (onEnd) {

@@ -2,33 +2,19 @@
 // The game's platform on Qt: the window's controls, the log, the nested
 // pause, the registry file, and posting to the host through a function the
 // program wires to its host link.
-#include <QEventLoop>
-#include <functional>
-#include <vector>
-
 #include "platform/qt_game_media.h"
-#include "platform/qt_trace.h"
+#include "platform/qt_game_run.h"
 #include "ui/game_platform.h"
 
 namespace ironwake {
 
 class QtGameWindow;
 
-class QtGamePlatform : public IGamePlatform {
+class QtGamePlatform : public IGamePlatform, public QtGameRun {
 public:
     explicit QtGamePlatform(const GameMedia& media);
 
     void SetWindow(QtGameWindow* window) { m_window = window; }
-
-    // Sends one text to a host window handle; without it nothing is sent.
-    std::function<bool(int64_t, const std::string&)> post;
-    // Ends the program with the dialog's result; by default the application's
-    // event loop is left with that status.
-    std::function<void(int)> onEnd;
-
-    bool Ended() const { return m_ended; }
-    int ExitStatus() const { return m_exitStatus; }
-    HostTrace& Trace() { return m_trace; }
 
     bool PostToHost(int32_t hostWnd, const std::string& text) override;
     int64_t OwnWindowHandle() const override;
@@ -56,10 +42,6 @@ public:
 private:
     const GameMedia& m_media;
     QtGameWindow* m_window = nullptr;
-    HostTrace m_trace;
-    std::vector<QEventLoop*> m_pauses;  // innermost last
-    bool m_ended = false;
-    int m_exitStatus = 0;
 };
 
 }  // namespace ironwake

@@ -1,6 +1,5 @@
 // The ironwake-bot program with the test playing the host's part.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +14,7 @@
 #include "platform/datagram_endpoint.h"
 #include "platform/runtime_dir.h"
 #include "tests/e2e/child_process.h"
+#include "tests/platform/receive_within.h"
 #include "tests/platform/temp_dir.h"
 
 namespace ironwake {
@@ -43,21 +43,7 @@ protected:
     }
 
     // The next text the host receives, waiting up to `ms`.
-    std::optional<std::string> Receive(int ms) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            if (std::optional<std::string> text = host.ReceiveOne()) {
-                return text;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                return std::nullopt;
-            }
-            pollfd p{host.ReadFd(), POLLIN, 0};
-            poll(&p, 1, static_cast<int>(left.count()));
-        }
-    }
+    std::optional<std::string> Receive(int ms) { return testing::ReceiveWithin(host, ms); }
     // The next game command the bot sends, without its envelope.
     std::optional<std::string> ReceiveCommand(int ms) {
         const std::string prefix = "G" + FF + "tag9" + FF + "C" + FF;

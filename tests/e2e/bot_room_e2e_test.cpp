@@ -12,7 +12,8 @@
 #include <thread>
 
 #include "tests/e2e/child_process.h"
-#include "tests/e2e/window_driver.h"
+#include "tests/e2e/game_screen.h"
+#include "tests/e2e/game_traces.h"
 #include "tests/platform/temp_dir.h"
 #include "ui/resource_ids.h"
 
@@ -20,9 +21,11 @@ namespace ironwake {
 namespace {
 
 using testing::ChildProcess;
+using testing::GameScreen;
+using testing::GameWindow;
 using testing::TempDir;
+using testing::Traces;
 using testing::VirtualDisplay;
-using testing::WindowDriver;
 using Lines = std::vector<std::string>;
 
 const std::vector<std::string> kBots = {"hal", "kit"};
@@ -44,9 +47,8 @@ protected:
         if (!display.Ok()) {
             GTEST_SKIP() << "no Xvfb";
         }
-        traceDir = tmp / "traces";
         runtimeDir = tmp / "rt";
-        ASSERT_EQ(mkdir(traceDir.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);
         ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
         // The window's pause is the game's own two seconds; the bots', that
         // only they would wait for, is cut short.
@@ -54,7 +56,7 @@ protected:
             std::vector<std::string>{ZORVEX_HOST_PATH, "--game", ROOM_E2E_GAME, "--bot", TRACED_BOT,
                                      "--bot-level", "hard", "you", "bot:hal", "bot:kit"},
             std::map<std::string, std::string>{{"ZORVEX_RUNTIME_DIR", runtimeDir},
-                                               {"ROOM_E2E_TRACE_DIR", traceDir},
+                                               {"ROOM_E2E_TRACE_DIR", traces.Dir()},
                                                {"IRONWAKE_TRACE", "1"},
                                                {"IRONWAKE_BOT_DELAY_MS", "50"},
                                                {"IRONWAKE_BOT_PAUSE_MS", "50"},
@@ -70,21 +72,9 @@ protected:
         }
     }
 
-    Lines Trace(const std::string& name) const {
-        Lines lines;
-        std::ifstream in(traceDir + "/" + name + ".trace");
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    size_t Count(const std::string& name, const std::string& line) const {
-        Lines lines = Trace(name);
-        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-    }
     bool WaitFor(const std::string& name, const std::string& line, int ms = 15000) const {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (Count(name, line) == 0) {
+        while (traces.CountLine(name, line) == 0) {
             if (std::chrono::steady_clock::now() > deadline || !host->Running()) {
                 return false;
             }
@@ -95,7 +85,7 @@ protected:
     // The received commands of the window's trace, as "sender", fields.
     std::vector<std::pair<std::string, Lines>> Received() const {
         std::vector<std::pair<std::string, Lines>> commands;
-        for (const std::string& line : Trace("you")) {
+        for (const std::string& line : traces.Of("you")) {
             const size_t ff = line.find("<FF>");
             if (line.rfind("recv: ", 0) == 0 && ff != std::string::npos) {
                 commands.emplace_back(line.substr(6, ff - 6), Fields(line.substr(ff + 4)));
@@ -106,7 +96,7 @@ protected:
 
     VirtualDisplay display;
     TempDir tmp;
-    std::string traceDir;
+    Traces traces{tmp / "traces"};
     std::string runtimeDir;
     std::unique_ptr<ChildProcess> host;
 };
@@ -115,17 +105,13 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
     for (const std::string& bot : kBots) {
         ASSERT_TRUE(WaitFor("you", "recv: [ENTER]<FF>" + bot)) << bot << " never entered";
     }
-    pid_t pid = -1;
-    for (const std::string& line : Trace("you")) {
-        if (size_t at = line.find("<FF>I<FF>"); line.rfind("send: ", 0) == 0 && at != line.npos) {
-            pid = std::atoi(line.c_str() + at + 9);
-        }
-    }
-    WindowDriver you(display.Name());
-    ASSERT_TRUE(you.Find(pid)) << "the window of pid " << pid;
+    const pid_t pid = traces.Pid("you");
+    GameScreen screen(display.Name());
+    const GameWindow you = screen.Find(pid);
+    ASSERT_FALSE(you.id.empty()) << "the window of pid " << pid;
 
     // Start the Battle, the first command of the Game menu, from the keyboard.
-    you.X({"windowfocus", "--sync", you.Window(), "key", "--delay", "150", "alt+g", "Return"});
+    screen.X({"windowfocus", "--sync", you.id, "key", "--delay", "150", "alt+g", "Return"});
     Lines roster;
     ASSERT_TRUE([&] {
         for (int i = 0; i < 500 && roster.empty(); ++i) {
@@ -143,9 +129,9 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
     };
     ASSERT_LT(positionOf("you"), 3u);
 
-    you.ClickControl(IDC_RANDOM);
+    screen.ClickControl(you, IDC_RANDOM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    you.ClickControl(IDC_READY);
+    screen.ClickControl(you, IDC_READY);
     ASSERT_TRUE(WaitFor("you", "log: All players ready. Game starting."));
 
     // Shoot row by row at the first opponent still in, whenever a press fires.
@@ -160,7 +146,7 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
         std::set<std::string> out;
         std::set<std::pair<size_t, size_t>> shot;  // (position, cell)
         size_t sent = 0;
-        for (const std::string& line : Trace("you")) {
+        for (const std::string& line : traces.Of("you")) {
             if (line.rfind("log: *** ", 0) == 0 && line.ends_with(" is out of the game. ***")) {
                 out.insert(line.substr(9, line.size() - 9 - 24));
             } else if (line.rfind("log: *** ", 0) == 0 && line.ends_with(" wins the game!! ***")) {
@@ -192,26 +178,27 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
         if (wanted != target) {
             target = wanted;
             next = 0;
-            ASSERT_TRUE(you.SelectInList(positionOf(target))) << "no list entry for " << target;
+            ASSERT_TRUE(screen.SelectEntry(you, static_cast<int>(positionOf(target))))
+                << "no list entry for " << target;
         }
         while (next < 100 && shot.count({positionOf(target), next}) != 0) {
             ++next;
         }
         ASSERT_LT(next, 100u) << "every cell of " << target << " shot, yet " << target << " is in";
         // Outside the own turn, or while the shot is judged, a press fires nothing.
-        you.Fire(static_cast<int>(next / 10), static_cast<int>(next % 10));
+        screen.ClickTarget(you, static_cast<int>(next / 10), static_cast<int>(next % 10));
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
 
     // Every instance declared the same winner; the two bots end on the same
     // boards.
     const std::string winLine = "*** " + winner + " wins the game!! ***";
-    EXPECT_EQ(Count("you", "log: " + winLine), 1u);
+    EXPECT_EQ(traces.CountLine("you", "log: " + winLine), 1u);
     EXPECT_GT(fired, 0u) << "the window never fired";
     std::map<std::string, Lines> boards;
     for (const std::string& bot : kBots) {
         ASSERT_TRUE(WaitFor(bot, "final: " + bot + " result " + winLine, 5000)) << bot;
-        for (const std::string& line : Trace(bot)) {
+        for (const std::string& line : traces.Of(bot)) {
             const std::string prefix = "final: " + bot + " board ";
             if (line.rfind(prefix, 0) == 0) {
                 boards[bot].push_back(line.substr(prefix.size()));
@@ -221,7 +208,7 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
         // A greeting, maybe before the window came in, and a "good game"
         // that reached it; each once.
         size_t hellos = 0;
-        for (const std::string& line : Trace(bot)) {
+        for (const std::string& line : traces.Of(bot)) {
             hellos +=
                 line.rfind("send: ", 0) == 0 && line.find("<FF>C<FF>chat<FE>Hello!") != line.npos;
         }
@@ -233,9 +220,9 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
         EXPECT_EQ(goodGames, 1u) << bot;
     }
     EXPECT_EQ(boards["hal"], boards["kit"]);
-    EXPECT_EQ(Count("you", "log: *** you is out of the game. ***") +
-                  Count("you", "log: *** hal is out of the game. ***") +
-                  Count("you", "log: *** kit is out of the game. ***"),
+    EXPECT_EQ(traces.CountLine("you", "log: *** you is out of the game. ***") +
+                  traces.CountLine("you", "log: *** hal is out of the game. ***") +
+                  traces.CountLine("you", "log: *** kit is out of the game. ***"),
               2u);
 }
 

@@ -22,6 +22,8 @@
 #include "platform/runtime_dir.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/game_screen.h"
+#include "tests/e2e/game_traces.h"
+#include "tests/e2e/wait_until.h"
 #include "tests/platform/datagram_flood.h"
 #include "tests/platform/temp_dir.h"
 #include "ui/resource_ids.h"
@@ -34,7 +36,9 @@ using testing::ChildProcess;
 using testing::GameScreen;
 using testing::GameWindow;
 using testing::TempDir;
+using testing::Traces;
 using testing::VirtualDisplay;
+using testing::WaitUntil;
 using Lines = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
@@ -45,56 +49,6 @@ const std::string kUnreachable = "log: *** The chat host cannot be reached. ***"
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// Each game's standard error, its trace, goes to a file of its own.
-class Traces {
-public:
-    explicit Traces(std::string dir) : m_dir(std::move(dir)) {}
-    const std::string& Dir() const { return m_dir; }
-
-    Lines Of(const std::string& name) const {
-        Lines lines;
-        std::ifstream in(m_dir + "/" + name + ".trace");
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    size_t Count(const std::string& name, const std::string& part) const {
-        Lines lines = Of(name);
-        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
-            return l.find(part) != std::string::npos;
-        }));
-    }
-    bool Wait(const std::string& name, const std::string& part, size_t times = 1,
-              int ms = 15000) const {
-        return WaitUntil([&] { return Count(name, part) >= times; }, ms);
-    }
-    // The handle, which is the pid, that the game's "I" message carried.
-    pid_t Pid(const std::string& name) const {
-        for (const std::string& line : Of(name)) {
-            if (size_t at = line.find("<FF>I<FF>");
-                line.rfind("send: ", 0) == 0 && at != line.npos) {
-                return static_cast<pid_t>(std::atoi(line.c_str() + at + 9));
-            }
-        }
-        return -1;
-    }
-
-private:
-    std::string m_dir;
-};
 
 // The test plays the host for one game: it owns the endpoint the game posts
 // to and posts to the game's.

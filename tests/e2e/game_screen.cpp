@@ -136,7 +136,7 @@ bool GameScreen::SelectEntry(const GameWindow& window, int index) const {
     }
     std::vector<std::pair<int, int>> bands;
     bool inBand = false;
-    for (int y = list.top() + 2; y < list.bottom() - 2; ++y) {
+    for (int y = list.top() + 2; y < list.bottom() - 2 && window.top + y < picture.height; ++y) {
         bool marked = false;
         for (int x = list.left() + 4; x < list.right() - 4 && !marked; ++x) {
             marked = !(picture.At(x, window.top + y) == Rgb{255, 255, 255});

@@ -1,6 +1,5 @@
 // The real program started the way the host starts it.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "platform/datagram_endpoint.h"
 #include "platform/runtime_dir.h"
 #include "tests/e2e/child_process.h"
+#include "tests/platform/receive_within.h"
 #include "tests/platform/temp_dir.h"
 
 namespace ironwake {
@@ -44,21 +44,7 @@ protected:
     }
 
     // The next text the host receives, waiting up to `ms`.
-    std::optional<std::string> Receive(int ms) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            if (std::optional<std::string> text = host.ReceiveOne()) {
-                return text;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                return std::nullopt;
-            }
-            pollfd p{host.ReadFd(), POLLIN, 0};
-            poll(&p, 1, static_cast<int>(left.count()));
-        }
-    }
+    std::optional<std::string> Receive(int ms) { return testing::ReceiveWithin(host, ms); }
 
     std::string Endpoint(pid_t pid) const { return EndpointPath(runtimeDir, pid); }
 

@@ -18,6 +18,7 @@
 #include "platform/qt_dialog_template.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/game_screen.h"
+#include "tests/e2e/game_traces.h"
 #include "tests/platform/temp_dir.h"
 #include "ui/resource_ids.h"
 
@@ -32,6 +33,7 @@ using testing::Picture;
 using testing::Rgb;
 using testing::RunAndRead;
 using testing::TempDir;
+using testing::Traces;
 using testing::VirtualDisplay;
 using Lines = std::vector<std::string>;
 
@@ -55,14 +57,13 @@ protected:
         if (!display.Ok()) {
             GTEST_SKIP() << "no Xvfb";
         }
-        traceDir = tmp / "traces";
         runtimeDir = tmp / "rt";
-        ASSERT_EQ(mkdir(traceDir.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);
         ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
         artefacts = std::string(E2E_ARTEFACT_DIR) + (OverXmpp() ? "/room-xmpp" : "/room");
         std::filesystem::create_directories(artefacts);
         const std::map<std::string, std::string> env{{"ZORVEX_RUNTIME_DIR", runtimeDir},
-                                                     {"ROOM_E2E_TRACE_DIR", traceDir},
+                                                     {"ROOM_E2E_TRACE_DIR", traces.Dir()},
                                                      {"IRONWAKE_TRACE", "1"},
                                                      {"DISPLAY", display.Name()},
                                                      {"QT_QPA_PLATFORM", "xcb"},
@@ -113,33 +114,19 @@ protected:
         }
         for (const char* name : {"captain", "admiral"}) {
             std::error_code ec;
-            std::filesystem::copy_file(traceDir + "/" + name + ".trace",
+            std::filesystem::copy_file(traces.Dir() + "/" + name + ".trace",
                                        artefacts + "/" + name + ".trace",
                                        std::filesystem::copy_options::overwrite_existing, ec);
         }
     }
 
-    Lines Trace(const std::string& name) const {
-        Lines lines;
-        std::ifstream in(traceDir + "/" + name + ".trace");
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    size_t Count(const std::string& name, const std::string& part) const {
-        Lines lines = Trace(name);
-        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
-            return l.find(part) != std::string::npos;
-        }));
-    }
     bool HostsRunning() {
         return std::all_of(hosts.begin(), hosts.end(), [](auto& host) { return host->Running(); });
     }
     // Waits until both traces hold `part` at least `times` times.
     bool WaitBoth(const std::string& part, size_t times = 1, int ms = 15000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (Count("captain", part) < times || Count("admiral", part) < times) {
+        while (traces.Count("captain", part) < times || traces.Count("admiral", part) < times) {
             if (std::chrono::steady_clock::now() > deadline || !HostsRunning()) {
                 return false;
             }
@@ -149,7 +136,7 @@ protected:
     }
     bool WaitOne(const std::string& name, const std::string& part, int ms = 15000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (Count(name, part) == 0) {
+        while (traces.Count(name, part) == 0) {
             if (std::chrono::steady_clock::now() > deadline || !HostsRunning()) {
                 return false;
             }
@@ -168,12 +155,7 @@ protected:
     // The window of `name`, found by its pid once it has identified itself.
     void FindPlayer(const std::string& name, Player& player) {
         player.name = name;
-        for (const std::string& line : Trace(name)) {
-            if (size_t at = line.find("<FF>I<FF>");
-                line.rfind("send: ", 0) == 0 && at != line.npos) {
-                player.pid = std::atoi(line.c_str() + at + 9);
-            }
-        }
+        player.pid = traces.Pid(name);
         ASSERT_GT(player.pid, 0) << name << " never identified itself";
         player.window = screen.Find(player.pid);
         ASSERT_FALSE(player.window.id.empty()) << name << "'s window and board";
@@ -196,7 +178,7 @@ protected:
     VirtualDisplay display;
     GameScreen screen{display.Name()};
     TempDir tmp;
-    std::string traceDir;
+    Traces traces{tmp / "traces"};
     std::string runtimeDir;
     std::string artefacts;
     std::vector<std::unique_ptr<ChildProcess>> hosts;
@@ -230,7 +212,7 @@ TEST_P(RoomEndToEnd, TwoPlayersPlayAWholeMatchThroughTheRoom) {
     screen.StartTheBattle(captain.window);
     ASSERT_TRUE(WaitBoth("recv: captain<FF>start<FE>2")) << "no start";
     Lines roster;
-    for (const std::string& line : Trace("captain")) {
+    for (const std::string& line : traces.Of("captain")) {
         if (line.rfind("recv: captain<FF>start<FE>2<FE>", 0) == 0) {
             std::string names = line.substr(31);
             roster = {names.substr(0, names.find("<FE>")), names.substr(names.find("<FE>") + 4)};
@@ -268,7 +250,7 @@ TEST_P(RoomEndToEnd, TwoPlayersPlayAWholeMatchThroughTheRoom) {
     size_t captainShots = 0;
     size_t admiralShots = 0;
     const std::string winner = "log: *** captain wins the game!! ***";
-    for (size_t turn = 0; Count("captain", winner) == 0; ++turn) {
+    for (size_t turn = 0; traces.Count("captain", winner) == 0; ++turn) {
         ASSERT_LT(turn, 45u) << "the match does not end";
         bool captainFires = roster[turn % 2] == "captain";
         if (captainFires) {
@@ -288,8 +270,8 @@ TEST_P(RoomEndToEnd, TwoPlayersPlayAWholeMatchThroughTheRoom) {
     }
     ASSERT_TRUE(WaitBoth(winner));
     EXPECT_EQ(captainShots, 20u);
-    EXPECT_EQ(Count("captain", "log: *** admiral is out of the game. ***"), 1u);
-    EXPECT_EQ(Count("admiral", "log: *** admiral is out of the game. ***"), 1u);
+    EXPECT_EQ(traces.Count("captain", "log: *** admiral is out of the game. ***"), 1u);
+    EXPECT_EQ(traces.Count("admiral", "log: *** admiral is out of the game. ***"), 1u);
     SaveShot(captain, "captain-won.png");
     SaveShot(admiral, "admiral-won.png");
 }

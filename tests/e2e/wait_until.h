@@ -1,0 +1,20 @@
+#pragma once
+// Polls a condition until it holds or time runs out.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace ironwake::testing {
+
+inline bool WaitUntil(const std::function<bool()>& done, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+}  // namespace ironwake::testing
