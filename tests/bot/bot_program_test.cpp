@@ -14,26 +14,18 @@
 #include "platform/datagram_endpoint.h"
 #include "platform/runtime_dir.h"
 #include "tests/e2e/child_process.h"
-#include "tests/platform/receive_within.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/platform/test_host.h"
 
 namespace ironwake {
 namespace {
 
 using testing::ChildProcess;
-using testing::TempDir;
 
 const std::string FF(1, ENVELOPE_SEP);
 
-class BotProgram : public ::testing::Test {
+class BotProgram : public testing::TestHost {
 protected:
-    void SetUp() override {
-        runtimeDir = tmp / "rt";
-        mkdir(runtimeDir.c_str(), 0700);
-        std::string error;
-        ASSERT_TRUE(host.Bind(runtimeDir, kHostHandle, error)) << error;
-    }
-
     std::unique_ptr<ChildProcess> Start(std::vector<std::string> args,
                                         std::map<std::string, std::string> env = {}) {
         env["ZORVEX_RUNTIME_DIR"] = runtimeDir;
@@ -42,8 +34,6 @@ protected:
         return std::make_unique<ChildProcess>(args, env);
     }
 
-    // The next text the host receives, waiting up to `ms`.
-    std::optional<std::string> Receive(int ms) { return testing::ReceiveWithin(host, ms); }
     // The next game command the bot sends, without its envelope.
     std::optional<std::string> ReceiveCommand(int ms) {
         const std::string prefix = "G" + FF + "tag9" + FF + "C" + FF;
@@ -58,13 +48,6 @@ protected:
     void Relay(pid_t bot, const std::string& sender, const std::string& command) {
         ASSERT_TRUE(host.Post(bot, sender + FF + command));
     }
-
-    std::string Endpoint(pid_t pid) const { return EndpointPath(runtimeDir, pid); }
-
-    static constexpr int64_t kHostHandle = 778;
-    TempDir tmp;
-    std::string runtimeDir;
-    DatagramEndpoint host;
 };
 
 TEST_F(BotProgram, WithoutItsFourTokensPrintsUsageAndNeverRegisters) {

@@ -11,27 +11,19 @@
 #include "platform/datagram_endpoint.h"
 #include "platform/runtime_dir.h"
 #include "tests/e2e/child_process.h"
-#include "tests/platform/receive_within.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/platform/test_host.h"
 
 namespace ironwake {
 namespace {
 
 using testing::ChildProcess;
-using testing::TempDir;
 using testing::VirtualDisplay;
 
 const std::string FF(1, ENVELOPE_SEP);
 
-class LaunchedGame : public ::testing::Test {
+class LaunchedGame : public testing::TestHost {
 protected:
-    void SetUp() override {
-        runtimeDir = tmp / "rt";
-        mkdir(runtimeDir.c_str(), 0700);
-        std::string error;
-        ASSERT_TRUE(host.Bind(runtimeDir, kHostHandle, error)) << error;
-    }
-
     std::unique_ptr<ChildProcess> Start(const std::string& owner, const std::string& name,
                                         std::map<std::string, std::string> env = {}) {
         env["ZORVEX_RUNTIME_DIR"] = runtimeDir;
@@ -44,14 +36,6 @@ protected:
     }
 
     // The next text the host receives, waiting up to `ms`.
-    std::optional<std::string> Receive(int ms) { return testing::ReceiveWithin(host, ms); }
-
-    std::string Endpoint(pid_t pid) const { return EndpointPath(runtimeDir, pid); }
-
-    static constexpr int64_t kHostHandle = 777;
-    TempDir tmp;
-    std::string runtimeDir;
-    DatagramEndpoint host;
 };
 
 TEST_F(LaunchedGame, OwnerIdentifiesAnnouncesResetsAndEndsCleanlyOnSigterm) {

@@ -28,17 +28,24 @@ void RunFor(int ms) {
     loop.exec();
 }
 
-TEST(HostLink, TextsArrivingDuringANestedPauseAreHandledInsideIt) {
-    App();
+// A sender at handle 11 and a receiver at 22 in a private runtime folder.
+class LinkPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        std::string error;
+        ASSERT_TRUE(sender.Open(11, error)) << error;
+        ASSERT_TRUE(receiver.Open(22, error)) << error;
+    }
+
     TempDir tmp;
     std::string dir = tmp / "rt";
-    ScopedEnv env("ZORVEX_RUNTIME_DIR", dir.c_str());
+    ScopedEnv env{"ZORVEX_RUNTIME_DIR", dir.c_str()};
     HostLink sender;
     HostLink receiver;
-    std::string error;
-    ASSERT_TRUE(sender.Open(11, error)) << error;
-    ASSERT_TRUE(receiver.Open(22, error)) << error;
+};
 
+TEST_F(LinkPair, TextsArrivingDuringANestedPauseAreHandledInsideIt) {
     int depth = 0;
     std::vector<std::pair<std::string, int>> seen;
     receiver.onText = [&](const std::string& text) {
@@ -61,16 +68,7 @@ TEST(HostLink, TextsArrivingDuringANestedPauseAreHandledInsideIt) {
     }
 }
 
-TEST(HostLink, FlushesAQueueLongerThanTheReceiverHolds) {
-    App();
-    TempDir tmp;
-    std::string dir = tmp / "rt";
-    ScopedEnv env("ZORVEX_RUNTIME_DIR", dir.c_str());
-    HostLink sender;
-    HostLink receiver;
-    std::string error;
-    ASSERT_TRUE(sender.Open(11, error)) << error;
-    ASSERT_TRUE(receiver.Open(22, error)) << error;
+TEST_F(LinkPair, FlushesAQueueLongerThanTheReceiverHolds) {
     std::vector<std::string> seen;
     receiver.onText = [&](const std::string& text) { seen.push_back(text); };
     for (int i = 0; i < 500; ++i) {
