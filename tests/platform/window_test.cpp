@@ -76,6 +76,7 @@ protected:
             return true;
         };
         session->platform.onEnd = [this](int status) { endStatus = status; };
+        session->media.playSound = [this](int id) { sounds.push_back(id); };
         dlg().OnInitDialog(commandLine);
         session->window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&session->window));
@@ -115,6 +116,7 @@ protected:
 
     std::unique_ptr<QtGameSession> session;
     std::vector<std::string> posts;
+    std::vector<int> sounds;
     int endStatus = -1;
 };
 
@@ -317,6 +319,54 @@ TEST_F(Window, AReleaseOverAControlLeavesTheShipDragged) {
     EXPECT_TRUE(dlg().m_ships[0].bDragging);
     // Nor did the move over the control reach the game.
     EXPECT_EQ(dlg().m_ships[0].rcShip, kShipTable[0].dock);
+}
+
+// A disabled control takes no mouse input: over the disabled "Ready!" below
+// the dock a dragged ship follows the pointer and a release drops it, pulled
+// back onto the board. Enabled, the button keeps the mouse to itself.
+TEST_F(Window, OnlyEnabledControlsTakeTheMouseFromTheBoard) {
+    for (bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        Launch("0 5 tag Bob");
+        Roster({"Ann", "Bob"}, 1);
+        QWidget* ready = session->window.Control(IDC_READY);
+        ready->setEnabled(enabled);
+        const ShipSlot& destroyer = dlg().m_ships[0];
+        QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
+        const QPoint over = ready->geometry().center();
+        QTest::mouseMove(surface(), over);
+        QTest::mouseRelease(surface(), Qt::LeftButton, {}, over);
+        EXPECT_EQ(destroyer.bDragging, enabled);
+        if (enabled) {
+            EXPECT_EQ(destroyer.rcShip, kShipTable[0].dock);
+            continue;
+        }
+        // Pointer cell (9, 9): the ship ends against the right edge of row 9.
+        EXPECT_EQ(dlg().m_boards.Cell(1, 9, 8), CELL_DESTROYER);
+        EXPECT_EQ(dlg().m_boards.Cell(1, 9, 9), CELL_DESTROYER);
+        EXPECT_EQ(destroyer.rcShip, (Rect{144, 160, 176, 176}));
+    }
+}
+
+// The second press of a double click is no press: a ship turns once, and one
+// picked up and let go where it lay drops once.
+TEST_F(Window, ADoubleClickActsAsOnePress) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    const ShipSlot& destroyer = dlg().m_ships[0];
+    QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
+    QTest::mouseMove(surface(), QPoint(52, 68));
+    QTest::mouseRelease(surface(), Qt::LeftButton, {}, QPoint(52, 68));
+    ASSERT_EQ(dlg().m_boards.Cell(1, 3, 2), CELL_DESTROYER);
+
+    sounds.clear();
+    QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(52, 68));
+    EXPECT_FALSE(destroyer.bDragging);
+    EXPECT_EQ(sounds, std::vector<int>{IDW_DROP});
+
+    QTest::mouseDClick(surface(), Qt::RightButton, {}, QPoint(52, 68));
+    EXPECT_FALSE(destroyer.bHorizontal);
+    EXPECT_EQ(dlg().m_boards.Cell(1, 4, 2), CELL_DESTROYER);
 }
 
 TEST_F(Window, TheAimingCursorFollowsTheHoverAtOnce) {
