@@ -261,6 +261,46 @@ TEST_F(Window, AStartFromTheHostFillsTheListAndLeavesTheTargetBlocked) {
     EXPECT_EQ(Frame().pixel(320, 20), Rgb(0, 0, 255));
 }
 
+// Enters, exits and outs change the list one entry at a time: a long list
+// scrolled away from its selection stays where the player scrolled it, and
+// the entries that stay keep their items.
+TEST_F(Window, ThePlayerListKeepsItsPlaceAsMembersComeAndGo) {
+    Launch("0 5 tag Bob");
+    for (int p = 0; p < 40; ++p) {
+        dlg().ReceiveHostText("[ENTER]\xFFm" + std::to_string(p));
+    }
+    dlg().m_listPlayers.Select(0);
+    session->platform.PlayerListChanged();
+    QApplication::processEvents();  // the view lays its items out later
+    QScrollBar* scroll = players()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 20);
+    scroll->setValue(10);
+    QListWidgetItem* kept = players()->item(20);
+
+    for (const char* text : {"[ENTER]\xFFZed", "[EXIT]\xFFm35", "[EXIT]\xFFm2"}) {
+        SCOPED_TRACE(text);
+        dlg().ReceiveHostText(text);
+        QApplication::processEvents();
+        EXPECT_EQ(scroll->value(), 10);
+    }
+    ASSERT_EQ(players()->count(), 39);
+    EXPECT_EQ(players()->item(38)->text(), "Zed");
+    EXPECT_EQ(players()->item(2)->text(), "m3");
+    EXPECT_EQ(players()->item(19), kept);
+
+    // A start with the same names changes no entry at all (its selection of
+    // the first entry brings that entry into view, as a selection does).
+    std::vector<std::string> names;
+    for (int p = 0; p < players()->count(); ++p) {
+        names.push_back(players()->item(p)->text().toStdString());
+    }
+    dlg().ReceiveHostText("m0\xFF" + CommandStart(names));
+    dlg().ReceiveHostText("m0\xFFout4");
+    QApplication::processEvents();
+    EXPECT_EQ(players()->item(19), kept);
+    EXPECT_EQ(players()->currentRow(), 0);
+}
+
 TEST_F(Window, APressOnTheTargetGridFiresDuringTheBattle) {
     Launch("0 5 tag Bob");
     BattleOnOwnTurn();
