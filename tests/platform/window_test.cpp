@@ -552,5 +552,24 @@ TEST_F(Window, TheLogShowsColouredLinesAndIsNeverCleared) {
     }
 }
 
+// Chat from the room must not grow the log without end: past its bound the
+// oldest lines go, and the lines kept keep their colours.
+TEST_F(Window, TheLogKeepsOnlyItsMostRecentLines) {
+    Launch("1 5 tag Ann");
+    const int lines = LogView::kKeptLines + 10;
+    for (int i = 0; i < lines; ++i) {
+        dlg().AppendLog(i % 2 == 0 ? LOG_CHAT_OTHER : LOG_ROOM,
+                        "line " + std::to_string(i) + "\r\n");
+    }
+    QTextDocument* document = session->window.Log()->document();
+    EXPECT_EQ(document->blockCount(), LogView::kKeptLines + 1);  // and the empty last one
+    EXPECT_EQ(document->firstBlock().text(), "line 10");
+    QTextBlock last = document->lastBlock().previous();
+    EXPECT_EQ(last.text(), QString("line %1").arg(lines - 1));
+    QTextCursor cursor(last);
+    cursor.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(cursor.charFormat().foreground().color().rgb(), Rgb(128, 0, 128));
+}
+
 }  // namespace
 }  // namespace ironwake
