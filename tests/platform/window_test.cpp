@@ -18,6 +18,7 @@
 #include "host/host_text.h"
 #include "platform/qt_board_surface.h"
 #include "platform/qt_chat_edit.h"
+#include "platform/qt_dialog_font.h"
 #include "platform/qt_dialog_template.h"
 #include "platform/qt_game_session.h"
 #include "platform/qt_log_view.h"
@@ -140,6 +141,34 @@ TEST_F(Window, IsLaidOutFromTheDialogTemplate) {
     }
     EXPECT_EQ(session->window.ChatInput()->maxLength(), 200);
     EXPECT_EQ(session->window.Log()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+// One font for every control, whose base units fit the layout's, and every
+// button's text inside its template size; the buttons drawn flat: one frame
+// colour all round, no raised edge.
+TEST_F(Window, ControlsShareOneDialogFontAndButtonsAreFlat) {
+    Launch("0 5 tag Bob");
+    const QFont dialogFont = surface()->font();
+    const QSize units = FontBaseUnits(dialogFont);
+    EXPECT_LE(units.width(), kBaseUnitX);
+    EXPECT_LE(units.height(), kBaseUnitY);
+    for (const ControlTemplate& control : kControlTemplates) {
+        SCOPED_TRACE(control.id);
+        QWidget* widget = session->window.Control(control.id);
+        EXPECT_EQ(widget->font(), dialogFont);
+        auto* button = qobject_cast<QPushButton*>(widget);
+        if (button == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(button->text(), control.text);
+        EXPECT_TRUE(TextFitsControl(dialogFont, control.text, button->width()));
+        EXPECT_TRUE(button->isFlat());
+        const QImage picture = button->grab().toImage();
+        const QRgb frame = picture.pixel(0, 0);
+        EXPECT_EQ(picture.pixel(picture.width() - 1, picture.height() - 1), frame);
+        EXPECT_EQ(picture.pixel(picture.width() - 1, 0), frame);
+        EXPECT_EQ(picture.pixel(1, 1), button->palette().color(QPalette::Button).rgb());
+    }
 }
 
 TEST_F(Window, TabMovesOnlyBetweenTheChatInputAndSend) {
