@@ -57,9 +57,9 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
     // name up would agree while the list matches the boards, but a list that
     // closed up before the battle, or two entries of one name, would point it
     // at another player's board. An instance whose own entry is gone watches
-    // from the first position past the roster, with its own board: inside the
-    // store, never on turn.
-    const int watcher = std::min(std::max(m_nPlayers, 0), BoardStore::kBoards - 1);
+    // from the first position past the roster, with its own board: never on
+    // turn, and inside the store, as the roster has just lost a member.
+    const int watcher = std::max(m_nPlayers, 0);
     if (own == x) {
         m_nOwnIndex = static_cast<uint8_t>(watcher);
         for (size_t cell = 0; cell < ownCells.size(); ++cell) {

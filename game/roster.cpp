@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <vector>
 
 #include "host/catalogue.h"
@@ -67,11 +66,13 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
         m_listPlayers.Append(std::move(name), 0);
     }
     // A member the roster leaves out (one who entered as the owner started)
-    // watches from the first position past it. Keeping its old position would
-    // make it the player listed there: on that player's turn it could shoot,
-    // and its shot would pass the turn on.
+    // watches from the first position past it. Keeping its old position, or
+    // any position on the roster, would make it the player listed there: on
+    // that player's turn it could shoot, its shot would pass the turn on, and
+    // it would take that player's results for its own. Past a roster of 50
+    // the store has no board, and the watcher has none.
     if (!named) {
-        m_nOwnIndex = static_cast<uint8_t>(std::min(size, BoardStore::kBoards - 1));
+        m_nOwnIndex = static_cast<uint8_t>(size);
     }
     // A "start" is adopted in any phase, also over ships already placed; the
     // own board goes with the own position, or the fleet would be left on a
@@ -90,7 +91,9 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     m_nOutCount = 0;
 
     m_bRosterSet = true;
-    m_platform.EnableControl(IDC_RANDOM, true);
+    // A "start" after the own "ready" or in the battle reopens nothing: the
+    // button would be there to press and do nothing.
+    m_platform.EnableControl(IDC_RANDOM, FleetCanMove());
     m_strStatus = "Waiting for all players ready.";
     Repaint();
 }
@@ -101,11 +104,24 @@ void CGameDlg::MoveOwnBoard(int to) {
     if (to == from) {
         return;
     }
-    m_boards.CopyBoard(from, to);
+    const bool fromBoard = BoardStore::Contains(from, 0, 0);
+    const bool toBoard = BoardStore::Contains(to, 0, 0);
     for (int row = 0; row < BoardStore::kSide; ++row) {
         for (int column = 0; column < BoardStore::kSide; ++column) {
-            m_boards.SetCell(from, row, column, CELL_WATER);
+            // Coming from no board, the fleet lies in the dock: whatever the
+            // new board held was someone else's.
+            const uint8_t code = fromBoard ? m_boards.Cell(from, row, column) : CELL_WATER;
+            if (toBoard) {
+                m_boards.SetCell(to, row, column, code);
+            }
+            if (fromBoard) {
+                m_boards.SetCell(from, row, column, CELL_WATER);
+            }
         }
+    }
+    // A position without a board holds no fleet.
+    if (!toBoard) {
+        ReturnFleetToDock();
     }
 }
 

@@ -129,6 +129,22 @@ void CGameDlg::ReturnHeldShips() {
     Repaint();
 }
 
+void CGameDlg::ReturnFleetToDock() {
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipType& type = kShipTable[static_cast<size_t>(i)];
+        LiftShip(type.cellCode);
+        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        ship.bDragging = false;
+        ship.bHorizontal = true;
+        ship.nHits = 0;
+        ship.rcShip = type.dock;
+        LoadShipPicture(i);
+    }
+    m_nPlacedMask = 0;
+    m_platform.EnableControl(IDC_READY, false);
+    Repaint();
+}
+
 void CGameDlg::LiftShip(uint8_t code) {
     if (!IsShipCode(code)) {
         return;

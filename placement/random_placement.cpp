@@ -13,9 +13,9 @@ constexpr int kTriesPerShip = 1000;
 }  // namespace
 
 void CGameDlg::PlaceRandomly() {
-    // The fleet is frozen once the own "ready" went out or the battle began;
-    // a "start" received then enables the button again all the same.
-    if (m_bReady || m_bBattleOn) {
+    // The fleet is frozen once the own "ready" went out or the battle began,
+    // and a watcher past a full store has no board for it.
+    if (!FleetCanMove()) {
         return;
     }
     const bool soundWasOn = m_bSoundOn;

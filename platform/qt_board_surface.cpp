@@ -86,7 +86,13 @@ void BoardSurface::paintEvent(QPaintEvent*) {
 }
 
 bool BoardSurface::OnSurface(const QPoint& point) const {
-    return rect().contains(point) && childAt(point) == nullptr;
+    if (!rect().contains(point)) {
+        return false;
+    }
+    // A disabled control takes no input: the mouse over it belongs to the
+    // window beneath, so a ship dragged over "Ready!" still follows and lands.
+    const QWidget* control = childAt(point);
+    return control == nullptr || !control->isEnabled();
 }
 
 void BoardSurface::mousePressEvent(QMouseEvent* event) {
@@ -100,6 +106,13 @@ void BoardSurface::mousePressEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::RightButton) {
         m_dlg.OnRButtonDown(flags, at.x(), at.y());
     }
+}
+
+// The game handles single presses only: the second press of a double click
+// is not one, so it neither picks up, turns nor fires. Its release still
+// comes as a release.
+void BoardSurface::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
 }
 
 void BoardSurface::mouseReleaseEvent(QMouseEvent* event) {

@@ -23,13 +23,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    // True when the pointer is over the surface itself: Qt keeps sending a
-    // pressed pointer's events here wherever it goes, but the game takes no
-    // pointer grab and sees nothing over its controls or outside the window.
+    // True when the pointer is over the surface itself or a disabled control
+    // on it: Qt keeps sending a pressed pointer's events here wherever it
+    // goes, but the game takes no pointer grab and sees nothing over its
+    // enabled controls or outside the window.
     bool OnSurface(const QPoint& point) const;
 
     CGameDlg& m_dlg;

@@ -16,11 +16,17 @@ constexpr int MulDiv(int a, int b, int c) {
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
+// Pixels per 4 horizontal and per 8 vertical dialog units. The board's
+// drawing is fixed in pixels, so the layout keeps these and the dialog font
+// is chosen to fit them (platform/qt_dialog_font.h).
+constexpr int kBaseUnitX = 6;
+constexpr int kBaseUnitY = 13;
+
 constexpr int DialogUnitsToPixelsX(int x) {
-    return MulDiv(x, 6, 4);
+    return MulDiv(x, kBaseUnitX, 4);
 }
 constexpr int DialogUnitsToPixelsY(int y) {
-    return MulDiv(y, 13, 8);
+    return MulDiv(y, kBaseUnitY, 8);
 }
 
 struct ControlTemplate {
@@ -29,6 +35,7 @@ struct ControlTemplate {
     int y;
     int cx;
     int cy;
+    const char* text;  // null for a control without a text of its own
 
     QRect Pixels() const {
         return QRect(DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y), DialogUnitsToPixelsX(cx),
@@ -41,12 +48,12 @@ constexpr int kDialogHeightUnits = 214;
 
 // In template order, which is also the tab order.
 constexpr std::array<ControlTemplate, 6> kControlTemplates = {{
-    {IDC_PLAYERS, 240, 132, 81, 74},
-    {IDC_READY, 131, 97, 66, 11},
-    {IDC_CHAT_INPUT, 7, 194, 191, 12},
-    {IDC_SEND, 203, 194, 31, 12},
-    {IDC_LOG, 7, 132, 227, 58},
-    {IDC_RANDOM, 131, 83, 66, 12},
+    {IDC_PLAYERS, 240, 132, 81, 74, nullptr},
+    {IDC_READY, 131, 97, 66, 11, "Ready!"},
+    {IDC_CHAT_INPUT, 7, 194, 191, 12, nullptr},
+    {IDC_SEND, 203, 194, 31, 12, "Send"},
+    {IDC_LOG, 7, 132, 227, 58, nullptr},
+    {IDC_RANDOM, 131, 83, 66, 12, "Random Placement"},
 }};
 
 constexpr const char* kWindowTitle = "Ironwake for Zorvex v1.2";

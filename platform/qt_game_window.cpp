@@ -2,37 +2,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFont>
-#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/qt_board_surface.h"
 #include "platform/qt_chat_edit.h"
+#include "platform/qt_dialog_font.h"
 #include "platform/qt_dialog_template.h"
+#include "platform/qt_flat_button.h"
 #include "platform/qt_log_view.h"
 #include "platform/qt_player_list_view.h"
 #include "ui/game_dlg.h"
 
 namespace ironwake {
-namespace {
-
-// The template's buttons were sized for a narrow font: a wider one is made
-// smaller on that button until its text fits.
-void FitText(QPushButton* button) {
-    const int room = button->width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin) -
-                     2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    QFont small = button->font();
-    while (QFontMetrics(small).horizontalAdvance(button->text()) > room && small.pixelSize() > 8) {
-        small.setPixelSize(small.pixelSize() - 1);
-    }
-    button->setFont(small);
-}
-
-}  // namespace
 
 QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -40,11 +23,6 @@ QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
                            Qt::WindowCloseButtonHint),
       m_dlg(dlg) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
-    // The template's font is an 8-point one: about 11 pixels at 96 dots per
-    // inch, which the controls' sizes are made for.
-    QFont dialogFont = font();
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,6 +31,9 @@ QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_surface = new BoardSurface(dlg, media, this);
+    // Every control, a child of the surface, takes the one dialog font; the
+    // menu keeps the platform's.
+    m_surface->setFont(DialogFont(font()));
     m_surface->setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits),
                             DialogUnitsToPixelsY(kDialogHeightUnits));
     layout->addWidget(m_surface);
@@ -87,7 +68,7 @@ void QtGameWindow::MakeMenu() {
 
 void QtGameWindow::MakeControls() {
     auto button = [this](const char* text, auto handler) {
-        auto* push = new QPushButton(QString::fromLatin1(text), m_surface);
+        auto* push = new FlatButton(QString::fromLatin1(text), m_surface);
         // A focused button takes Enter, as a dialog's buttons do.
         push->setAutoDefault(true);
         push->setFocusPolicy(Qt::ClickFocus);
@@ -109,7 +90,7 @@ void QtGameWindow::MakeControls() {
                 widget = m_players;
                 break;
             case IDC_READY:
-                widget = button("Ready!", [this] { m_dlg.DeclareReady(); });
+                widget = button(control.text, [this] { m_dlg.DeclareReady(); });
                 widget->setEnabled(false);
                 break;
             case IDC_CHAT_INPUT:
@@ -118,7 +99,7 @@ void QtGameWindow::MakeControls() {
                 widget = m_chat;
                 break;
             case IDC_SEND:
-                widget = button("Send", [this] { m_dlg.SendChat(); });
+                widget = button(control.text, [this] { m_dlg.SendChat(); });
                 widget->setFocusPolicy(Qt::StrongFocus);
                 break;
             case IDC_LOG:
@@ -127,14 +108,11 @@ void QtGameWindow::MakeControls() {
                 widget = m_log;
                 break;
             case IDC_RANDOM:
-                widget = button("Random Placement", [this] { m_dlg.PlaceRandomly(); });
+                widget = button(control.text, [this] { m_dlg.PlaceRandomly(); });
                 widget->setEnabled(false);
                 break;
         }
         widget->setGeometry(control.Pixels());
-        if (auto* push = qobject_cast<QPushButton*>(widget)) {
-            FitText(push);
-        }
         m_controls[control.id] = widget;
     }
     setTabOrder(m_chat, m_controls[IDC_SEND]);

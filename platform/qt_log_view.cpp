@@ -14,6 +14,8 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // One block more: the last line end opens an empty block.
+    setMaximumBlockCount(kKeptLines + 1);
 }
 
 void LogView::InsertAtEnd(ColorRef colour, const std::string& text) {

@@ -1,5 +1,7 @@
 #pragma once
-// The read-only log: coloured text appended at the end, never cleared.
+// The read-only log: coloured text appended at the end, never cleared; only
+// the most recent lines are kept, so chat from the room cannot grow it
+// without end.
 #include <QPlainTextEdit>
 #include <string>
 
@@ -10,6 +12,9 @@ namespace ironwake {
 class LogView : public QPlainTextEdit {
     Q_OBJECT
 public:
+    // Lines kept; the oldest go first.
+    static constexpr int kKeptLines = 5000;
+
     explicit LogView(QWidget* parent);
 
     // Windows-1252 text; "\r\n" line ends become the view's own.

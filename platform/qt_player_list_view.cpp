@@ -15,13 +15,38 @@ PlayerListView::PlayerListView(QWidget* parent) : QListWidget(parent) {
 
 void PlayerListView::Mirror(const PlayerList& model) {
     const QSignalBlocker blocker(this);
-    clear();
-    for (const PlayerList::Entry& entry : model.Entries()) {
-        addItem(QString::fromStdString(Cp1252ToUtf8(entry.text)));
+    const std::vector<PlayerList::Entry>& entries = model.Entries();
+    const auto textOf = [&entries](int position) {
+        return QString::fromStdString(Cp1252ToUtf8(entries[static_cast<size_t>(position)].text));
+    };
+    // Only the entries that changed are touched: refilling the widget would
+    // lose its scroll position and the player's place in a long list. The
+    // model changes one entry at a time, or wholesale at a start, so what
+    // differs lies between the entries both keep at the head and the tail.
+    const int shown = count();
+    const int wanted = static_cast<int>(entries.size());
+    int head = 0;
+    while (head < shown && head < wanted && item(head)->text() == textOf(head)) {
+        ++head;
     }
+    int tail = 0;
+    while (tail < shown - head && tail < wanted - head &&
+           item(shown - 1 - tail)->text() == textOf(wanted - 1 - tail)) {
+        ++tail;
+    }
+    for (int position = shown - tail - 1; position >= head; --position) {
+        delete takeItem(position);
+    }
+    for (int position = head; position < wanted - tail; ++position) {
+        insertItem(position, textOf(position));
+    }
+
     m_modelSelection = model.Selection();
+    // Setting the current entry scrolls to it: only a changed one is set.
     if (m_modelSelection >= 0) {
-        setCurrentRow(m_modelSelection);
+        if (currentRow() != m_modelSelection || !item(m_modelSelection)->isSelected()) {
+            setCurrentRow(m_modelSelection);
+        }
     } else {
         setCurrentRow(-1);
         clearSelection();

@@ -4,6 +4,10 @@ add_library(ironwake_window STATIC
     ${CMAKE_CURRENT_LIST_DIR}/qt_game_media.h
     ${CMAKE_CURRENT_LIST_DIR}/qt_canvas.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_dialog_template.h
+    ${CMAKE_CURRENT_LIST_DIR}/qt_dialog_font.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qt_dialog_font.h
+    ${CMAKE_CURRENT_LIST_DIR}/qt_flat_button.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qt_flat_button.h
     ${CMAKE_CURRENT_LIST_DIR}/qt_chat_edit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_chat_edit.h
     ${CMAKE_CURRENT_LIST_DIR}/qt_log_view.cpp

@@ -109,7 +109,8 @@ public:
 private:
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
-    // The own board and position move to `to`; the board left is open water
+    // The own board and position move to `to`; the board left is open water.
+    // A position past the store has no board: the fleet goes back to the dock
     // (game/roster.cpp).
     void MoveOwnBoard(int to);
 
@@ -121,6 +122,13 @@ private:
     void LayShip(int ship, CellPair first, bool horizontal);
     // Ends any drag as the fleet freezes: a held ship goes back to where it lay.
     void ReturnHeldShips();
+    // Takes every ship off the own board and back to its dock place.
+    void ReturnFleetToDock();
+    // The fleet may still be moved: not yet declared, not in the battle, and
+    // there is an own board to lay it on.
+    bool FleetCanMove() const {
+        return !m_bReady && !m_bBattleOn && BoardStore::Contains(m_nOwnIndex, 0, 0);
+    }
     // One random try for a ship: three draws and a drop; true when it landed.
     bool DropShipAtRandom(int ship);
     void Repaint() { m_platform.Invalidate(); }

@@ -83,8 +83,9 @@ const char* BrokenFleet(const CGameDlg& dlg) {
 }
 
 const char* BrokenPosition(const CGameDlg& dlg) {
-    if (dlg.m_nOwnIndex >= BoardStore::kBoards) {
-        return "the own position lies outside the store";
+    // A watcher past a roster of 50 sits just past the store, with no board.
+    if (dlg.m_nOwnIndex > BoardStore::kBoards) {
+        return "the own position lies beyond the first position past the store";
     }
     if (dlg.m_nTurn >= BoardStore::kBoards) {
         return "the turn lies outside the store";

@@ -46,13 +46,62 @@ TEST(Start, LeavesAMemberItDoesNotNameOffTurn) {
     d.dlg.m_bTargetBlocked = false;
     ClickTargetCell(d.dlg, 0, 0);
     EXPECT_TRUE(d.TakeCommands().empty());
+}
 
+// Past a roster of 50 there is no board: the watcher's position must still not
+// be the last player's, or on p49's turn it would fire and flash, and take
+// p49's results for its own.
+TEST(Start, AWatcherPastAFullRosterHoldsNoPlayersPosition) {
+    Solo z("Zed");
+    z.Roster({"Zed", "Ann"});
+    PlaceFleet(z.dlg, StandardFleet());
     std::vector<std::string> fifty;
     for (int p = 0; p < 50; ++p) {
         fifty.push_back("p" + std::to_string(p));
     }
-    d.Roster(fifty);
-    EXPECT_EQ(d.dlg.m_nOwnIndex, 49);  // the store has no board past a roster of 50
+    z.Battle(fifty);
+    EXPECT_EQ(z.dlg.m_nOwnIndex, 50);
+    // The fleet has no board to lie on; board 0, where it lay, is p0's.
+    EXPECT_EQ(z.dlg.m_nPlacedMask, 0u);
+    EXPECT_EQ(z.dlg.m_ships[4].rcShip, kShipTable[4].dock);
+    for (int cell = 0; cell < 100; ++cell) {
+        EXPECT_EQ(z.dlg.m_boards.Cell(0, cell / 10, cell % 10), CELL_WATER);
+    }
+    EXPECT_FALSE(z.platform.controlEnabled[IDC_READY]);
+
+    z.dlg.m_nTurn = 48;
+    z.Receive("p48", "status" + FE + "47" + FE + "0" + FE + "0" + FE + "1");
+    ASSERT_EQ(z.dlg.m_nTurn, 49);
+    EXPECT_EQ(z.platform.flashes, 0);
+    Aim(z.dlg, 0);
+    z.dlg.m_bTargetBlocked = false;
+    ClickTargetCell(z.dlg, 1, 1);
+    EXPECT_TRUE(z.TakeCommands().empty());
+    z.Receive("p0", "status" + FE + "49" + FE + "2" + FE + "3" + FE + "2");
+    EXPECT_EQ(z.dlg.m_boards.Cell(49, 2, 3), CELL_HIT);
+    EXPECT_EQ(z.dlg.m_nTurn, 0);
+
+    // A later roster that names it gives it a fresh board to place on.
+    z.dlg.m_boards.SetCell(1, 4, 4, CELL_MISS);
+    z.Roster({"Ann", "Zed"});
+    EXPECT_EQ(z.dlg.m_nOwnIndex, 1);
+    EXPECT_EQ(KnownBoard(z.dlg, 1), BoardCells{});
+}
+
+// "Random Placement" is enabled by a "start" only while it can place.
+TEST(Start, EnablesRandomPlacementOnlyWhileTheFleetCanMove) {
+    Solo b("B");
+    b.Roster({"A", "B"});
+    EXPECT_TRUE(b.platform.controlEnabled[IDC_RANDOM]);
+    PlaceFleet(b.dlg, StandardFleet());
+    b.dlg.DeclareReady();
+    b.Roster({"A", "B"});  // a late start, after the own "ready"
+    EXPECT_FALSE(b.platform.controlEnabled[IDC_RANDOM]);
+
+    Solo c("C");
+    c.Battle({"A", "C"});
+    c.Roster({"A", "C"});  // adopted in the battle
+    EXPECT_FALSE(c.platform.controlEnabled[IDC_RANDOM]);
 }
 
 // A second "start" that moves the own position, over a fleet already placed.

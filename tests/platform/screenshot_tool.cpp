@@ -2,7 +2,7 @@
 // window (under Xvfb: start it, wait for its "ready" line, capture the
 // screen). The scenes are set on the game's state directly.
 //
-//   ironwake_screenshot lobby|placement|battle|waiting [--grab FILE.png]
+//   ironwake_screenshot lobby|placement|battle|waiting|won|lost [--grab FILE.png]
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -133,6 +133,69 @@ void Battle(CGameDlg& dlg, IGamePlatform& platform, bool ownTurn) {
     platform.EnableControl(IDC_READY, false);
 }
 
+struct Lay {
+    int ship;
+    int row;
+    int column;
+    bool horizontal;
+};
+
+// The two fleets of the finished match: the admiral's at roster position 0,
+// the captain's at 1.
+constexpr Lay kAdmiralFleet[] = {
+    {0, 0, 0, true}, {1, 3, 6, false}, {2, 9, 3, true}, {3, 4, 0, true}, {4, 1, 9, false}};
+constexpr Lay kCaptainFleet[] = {
+    {0, 6, 0, true}, {1, 8, 5, true}, {2, 4, 9, false}, {3, 2, 4, true}, {4, 3, 2, false}};
+
+// One match, two players, the captain the winner; the scene is the window of
+// the winner or of the loser.
+void FinishedMatch(CGameDlg& dlg, bool winner) {
+    for (const char* name : {"admiral", "captain"}) {
+        dlg.m_listPlayers.Append(name, 0);
+        dlg.AppendLog(LOG_ROOM, std::string(name) + " entered the room.\r\n");
+    }
+    dlg.m_nPlayers = 2;
+    dlg.m_nOwnIndex = winner ? 1 : 0;
+    dlg.m_bRosterSet = true;
+    for (const Lay& lay : winner ? kCaptainFleet : kAdmiralFleet) {
+        Place(dlg, lay.ship, lay.row, lay.column, lay.horizontal);
+    }
+    for (const char* name : {"captain", "admiral"}) {
+        dlg.AppendLog(LOG_EVENT, std::string(name) + " is ready.\r\n");
+    }
+    dlg.AppendLog(LOG_EVENT, "All players ready. Game starting.\r\n");
+
+    // Every ship of the admiral's sank; the captain's Carrier took two hits.
+    for (const Lay& lay : kAdmiralFleet) {
+        for (int k = 0; k < ShipLength(lay.ship); ++k) {
+            dlg.m_boards.SetCell(0, lay.horizontal ? lay.row : lay.row + k,
+                                 lay.horizontal ? lay.column + k : lay.column, CELL_WRECK);
+        }
+        dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("admiral", ShipLength(lay.ship)));
+        dlg.AppendLog(LOG_EVENT, "\r\n");
+    }
+    for (const CellPair& cell : {CellPair{2, 2}, CellPair{5, 5}, CellPair{7, 7}, CellPair{8, 1}}) {
+        dlg.m_boards.SetCell(0, cell.row, cell.column, CELL_MISS);
+    }
+    dlg.m_boards.SetCell(1, 2, 5, CELL_HIT);
+    dlg.m_boards.SetCell(1, 2, 6, CELL_HIT);
+    for (const CellPair& cell : {CellPair{0, 0}, CellPair{0, 1}, CellPair{0, 2}, CellPair{1, 3},
+                                 CellPair{3, 1}, CellPair{5, 6}, CellPair{7, 3}, CellPair{9, 9}}) {
+        dlg.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
+    }
+    dlg.AppendLog(LOG_OUT, "*** admiral is out of the game. ***\r\n");
+    dlg.AppendLog(LOG_WIN, "*** captain wins the game!! ***\r\n");
+
+    dlg.m_listPlayers.SetMark(0, 1);
+    dlg.m_listPlayers.Select(winner ? 0 : 1);
+    dlg.m_bTargetBlocked = winner;  // the admiral is out
+    dlg.m_bBattleOn = true;
+    dlg.m_bReady = true;
+    dlg.m_bGameOver = true;
+    dlg.m_nTurn = 1;
+    dlg.m_strStatus = "*** captain wins the game!! ***";
+}
+
 QIcon StandInIcon() {
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
@@ -151,7 +214,8 @@ QIcon StandInIcon() {
 int main(int argc, char** argv) {
     using namespace ironwake;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s lobby|placement|battle|waiting [--grab FILE.png]\n",
+        std::fprintf(stderr,
+                     "usage: %s lobby|placement|battle|waiting|won|lost [--grab FILE.png]\n",
                      argv[0]);
         return 2;
     }
@@ -171,13 +235,19 @@ int main(int argc, char** argv) {
     QtGameSession session(media);
     CGameDlg& dlg = session.dialog;
     const bool owner = scene == "lobby" || scene == "placement";
-    dlg.OnInitDialog(owner ? "1 0 tag Ann" : "0 0 tag Bob");
+    const char* launch = owner             ? "1 0 tag Ann"
+                         : scene == "won"  ? "0 0 tag captain"
+                         : scene == "lost" ? "0 0 tag admiral"
+                                           : "0 0 tag Bob";
+    dlg.OnInitDialog(launch);
     if (scene == "lobby") {
         Lobby(dlg);
     } else if (scene == "placement") {
         Placement(dlg, session.platform);
     } else if (scene == "battle" || scene == "waiting") {
         Battle(dlg, session.platform, scene == "battle");
+    } else if (scene == "won" || scene == "lost") {
+        FinishedMatch(dlg, scene == "won");
     } else {
         std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
         return 2;

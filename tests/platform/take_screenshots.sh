@@ -35,3 +35,9 @@ shoot lobby lobby.png
 shoot placement placement-dragging.png
 shoot battle battle.png
 shoot waiting battle-another-turn.png
+# The end of a match: the winner's window beside the loser's.
+shoot won .room-match-won.png >/dev/null
+shoot lost .room-match-lost.png >/dev/null
+convert "$out/.room-match-won.png" "$out/.room-match-lost.png" +append "$out/room-match.png"
+rm -f "$out/.room-match-won.png" "$out/.room-match-lost.png"
+echo "$out/room-match.png"

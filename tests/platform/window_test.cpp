@@ -18,6 +18,7 @@
 #include "host/host_text.h"
 #include "platform/qt_board_surface.h"
 #include "platform/qt_chat_edit.h"
+#include "platform/qt_dialog_font.h"
 #include "platform/qt_dialog_template.h"
 #include "platform/qt_game_session.h"
 #include "platform/qt_log_view.h"
@@ -76,6 +77,7 @@ protected:
             return true;
         };
         session->platform.onEnd = [this](int status) { endStatus = status; };
+        session->media.playSound = [this](int id) { sounds.push_back(id); };
         dlg().OnInitDialog(commandLine);
         session->window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&session->window));
@@ -115,6 +117,7 @@ protected:
 
     std::unique_ptr<QtGameSession> session;
     std::vector<std::string> posts;
+    std::vector<int> sounds;
     int endStatus = -1;
 };
 
@@ -138,6 +141,34 @@ TEST_F(Window, IsLaidOutFromTheDialogTemplate) {
     }
     EXPECT_EQ(session->window.ChatInput()->maxLength(), 200);
     EXPECT_EQ(session->window.Log()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+// One font for every control, whose base units fit the layout's, and every
+// button's text inside its template size; the buttons drawn flat: one frame
+// colour all round, no raised edge.
+TEST_F(Window, ControlsShareOneDialogFontAndButtonsAreFlat) {
+    Launch("0 5 tag Bob");
+    const QFont dialogFont = surface()->font();
+    const QSize units = FontBaseUnits(dialogFont);
+    EXPECT_LE(units.width(), kBaseUnitX);
+    EXPECT_LE(units.height(), kBaseUnitY);
+    for (const ControlTemplate& control : kControlTemplates) {
+        SCOPED_TRACE(control.id);
+        QWidget* widget = session->window.Control(control.id);
+        EXPECT_EQ(widget->font(), dialogFont);
+        auto* button = qobject_cast<QPushButton*>(widget);
+        if (button == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(button->text(), control.text);
+        EXPECT_TRUE(TextFitsControl(dialogFont, control.text, button->width()));
+        EXPECT_TRUE(button->isFlat());
+        const QImage picture = button->grab().toImage();
+        const QRgb frame = picture.pixel(0, 0);
+        EXPECT_EQ(picture.pixel(picture.width() - 1, picture.height() - 1), frame);
+        EXPECT_EQ(picture.pixel(picture.width() - 1, 0), frame);
+        EXPECT_EQ(picture.pixel(1, 1), button->palette().color(QPalette::Button).rgb());
+    }
 }
 
 TEST_F(Window, TabMovesOnlyBetweenTheChatInputAndSend) {
@@ -259,6 +290,46 @@ TEST_F(Window, AStartFromTheHostFillsTheListAndLeavesTheTargetBlocked) {
     EXPECT_EQ(Frame().pixel(320, 20), Rgb(0, 0, 255));
 }
 
+// Enters, exits and outs change the list one entry at a time: a long list
+// scrolled away from its selection stays where the player scrolled it, and
+// the entries that stay keep their items.
+TEST_F(Window, ThePlayerListKeepsItsPlaceAsMembersComeAndGo) {
+    Launch("0 5 tag Bob");
+    for (int p = 0; p < 40; ++p) {
+        dlg().ReceiveHostText("[ENTER]\xFFm" + std::to_string(p));
+    }
+    dlg().m_listPlayers.Select(0);
+    session->platform.PlayerListChanged();
+    QApplication::processEvents();  // the view lays its items out later
+    QScrollBar* scroll = players()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 20);
+    scroll->setValue(10);
+    QListWidgetItem* kept = players()->item(20);
+
+    for (const char* text : {"[ENTER]\xFFZed", "[EXIT]\xFFm35", "[EXIT]\xFFm2"}) {
+        SCOPED_TRACE(text);
+        dlg().ReceiveHostText(text);
+        QApplication::processEvents();
+        EXPECT_EQ(scroll->value(), 10);
+    }
+    ASSERT_EQ(players()->count(), 39);
+    EXPECT_EQ(players()->item(38)->text(), "Zed");
+    EXPECT_EQ(players()->item(2)->text(), "m3");
+    EXPECT_EQ(players()->item(19), kept);
+
+    // A start with the same names changes no entry at all (its selection of
+    // the first entry brings that entry into view, as a selection does).
+    std::vector<std::string> names;
+    for (int p = 0; p < players()->count(); ++p) {
+        names.push_back(players()->item(p)->text().toStdString());
+    }
+    dlg().ReceiveHostText("m0\xFF" + CommandStart(names));
+    dlg().ReceiveHostText("m0\xFFout4");
+    QApplication::processEvents();
+    EXPECT_EQ(players()->item(19), kept);
+    EXPECT_EQ(players()->currentRow(), 0);
+}
+
 TEST_F(Window, APressOnTheTargetGridFiresDuringTheBattle) {
     Launch("0 5 tag Bob");
     BattleOnOwnTurn();
@@ -317,6 +388,54 @@ TEST_F(Window, AReleaseOverAControlLeavesTheShipDragged) {
     EXPECT_TRUE(dlg().m_ships[0].bDragging);
     // Nor did the move over the control reach the game.
     EXPECT_EQ(dlg().m_ships[0].rcShip, kShipTable[0].dock);
+}
+
+// A disabled control takes no mouse input: over the disabled "Ready!" below
+// the dock a dragged ship follows the pointer and a release drops it, pulled
+// back onto the board. Enabled, the button keeps the mouse to itself.
+TEST_F(Window, OnlyEnabledControlsTakeTheMouseFromTheBoard) {
+    for (bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        Launch("0 5 tag Bob");
+        Roster({"Ann", "Bob"}, 1);
+        QWidget* ready = session->window.Control(IDC_READY);
+        ready->setEnabled(enabled);
+        const ShipSlot& destroyer = dlg().m_ships[0];
+        QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
+        const QPoint over = ready->geometry().center();
+        QTest::mouseMove(surface(), over);
+        QTest::mouseRelease(surface(), Qt::LeftButton, {}, over);
+        EXPECT_EQ(destroyer.bDragging, enabled);
+        if (enabled) {
+            EXPECT_EQ(destroyer.rcShip, kShipTable[0].dock);
+            continue;
+        }
+        // Pointer cell (9, 9): the ship ends against the right edge of row 9.
+        EXPECT_EQ(dlg().m_boards.Cell(1, 9, 8), CELL_DESTROYER);
+        EXPECT_EQ(dlg().m_boards.Cell(1, 9, 9), CELL_DESTROYER);
+        EXPECT_EQ(destroyer.rcShip, (Rect{144, 160, 176, 176}));
+    }
+}
+
+// The second press of a double click is no press: a ship turns once, and one
+// picked up and let go where it lay drops once.
+TEST_F(Window, ADoubleClickActsAsOnePress) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    const ShipSlot& destroyer = dlg().m_ships[0];
+    QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
+    QTest::mouseMove(surface(), QPoint(52, 68));
+    QTest::mouseRelease(surface(), Qt::LeftButton, {}, QPoint(52, 68));
+    ASSERT_EQ(dlg().m_boards.Cell(1, 3, 2), CELL_DESTROYER);
+
+    sounds.clear();
+    QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(52, 68));
+    EXPECT_FALSE(destroyer.bDragging);
+    EXPECT_EQ(sounds, std::vector<int>{IDW_DROP});
+
+    QTest::mouseDClick(surface(), Qt::RightButton, {}, QPoint(52, 68));
+    EXPECT_FALSE(destroyer.bHorizontal);
+    EXPECT_EQ(dlg().m_boards.Cell(1, 4, 2), CELL_DESTROYER);
 }
 
 TEST_F(Window, TheAimingCursorFollowsTheHoverAtOnce) {
@@ -460,6 +579,25 @@ TEST_F(Window, TheLogShowsColouredLinesAndIsNeverCleared) {
         cursor.movePosition(QTextCursor::NextCharacter);
         EXPECT_EQ(cursor.charFormat().foreground().color().rgb(), lines[i].colour);
     }
+}
+
+// Chat from the room must not grow the log without end: past its bound the
+// oldest lines go, and the lines kept keep their colours.
+TEST_F(Window, TheLogKeepsOnlyItsMostRecentLines) {
+    Launch("1 5 tag Ann");
+    const int lines = LogView::kKeptLines + 10;
+    for (int i = 0; i < lines; ++i) {
+        dlg().AppendLog(i % 2 == 0 ? LOG_CHAT_OTHER : LOG_ROOM,
+                        "line " + std::to_string(i) + "\r\n");
+    }
+    QTextDocument* document = session->window.Log()->document();
+    EXPECT_EQ(document->blockCount(), LogView::kKeptLines + 1);  // and the empty last one
+    EXPECT_EQ(document->firstBlock().text(), "line 10");
+    QTextBlock last = document->lastBlock().previous();
+    EXPECT_EQ(last.text(), QString("line %1").arg(lines - 1));
+    QTextCursor cursor(last);
+    cursor.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(cursor.charFormat().foreground().color().rgb(), Rgb(128, 0, 128));
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// A push button drawn flat, as the template's buttons are: the button face
+// inside a one-pixel frame, the text centred, grey while disabled. Qt's own
+// flat buttons draw no face and no frame at all.
+#include <QPushButton>
+
+namespace ironwake {
+
+class FlatButton : public QPushButton {
+    Q_OBJECT
+public:
+    FlatButton(const QString& text, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace ironwake
