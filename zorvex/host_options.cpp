@@ -252,6 +252,7 @@ Environment:
                       /tmp/zorvex-UID); it must be yours and closed to others
   ZORVEX_REGISTRY     the registry file (else
                       $XDG_CONFIG_HOME/zorvex/registry.reg)
+  ZORVEX_XMPP_PASSWORD  the password of --jid; never passed on to the games
 
 Exit status: 0 when the room ended normally, 1 when it could not open or a
 game could not be started, 2 for a wrong command line.

@@ -121,7 +121,8 @@ TEST_F(HostTest, StartsTheRegisteredGameWithFourTokensEach) {
                                     "{4B7D1E20-8A3C-4F6E-9D12-7C5E0A9B3F41}",
                                     std::string(FAKE_GAME_PATH) + ";Ironwake v1.2", error))
         << error;
-    StartHost({{"alice", "Jos\xC3\xA9", "bob"}});
+    // The host's own secret stays with the host.
+    StartHost({{"alice", "Jos\xC3\xA9", "bob"}, {{"ZORVEX_XMPP_PASSWORD", "hunter2"}}});
     const std::string josé = "Jos\xE9";  // the name as it travels
     ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 3; })) << Stderr();
     const std::string h = std::to_string(host);
@@ -132,6 +133,11 @@ TEST_F(HostTest, StartsTheRegisteredGameWithFourTokensEach) {
     EXPECT_TRUE(Has(startLine(josé), " pos=540,40 args=4"));
     EXPECT_TRUE(Has(startLine("bob"), "start 0 " + h + " t3 bob pid="));
     EXPECT_TRUE(Has(startLine("bob"), " pos=1060,40 args=4"));
+    for (const std::string& name : {std::string("alice"), josé, std::string("bob")}) {
+        const Lines report = Report(name);
+        EXPECT_EQ(std::count(report.begin(), report.end(), "secret ZORVEX_XMPP_PASSWORD"), 0)
+            << name;
+    }
     EXPECT_TRUE(Has(Stdout(), "* Jos\xC3\xA9 entered")) << Stdout();
     EXPECT_TRUE(Has(Stdout(), "alice announces Ironwake: \" \"")) << Stdout();
 }
