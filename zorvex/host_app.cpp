@@ -75,7 +75,7 @@ int HostApp::Run() {
     };
     Say("# room open: window " + std::to_string(handle) + " in " + m_link.Endpoint().Dir());
 
-    if (!StartGames()) {
+    if (!m_gamesWhenAsked && !StartGames()) {
         Close(1);
     } else if (m_console.Start()) {
         m_console.onLine = [this](const std::string& line) { OnConsoleLine(line); };
@@ -88,7 +88,14 @@ int HostApp::Run() {
     return status;
 }
 
+void HostApp::StartGamesNow() {
+    if (!m_closing && !m_gamesStarted && !StartGames()) {
+        Close(1);
+    }
+}
+
 bool HostApp::StartGames() {
+    m_gamesStarted = true;
     for (size_t i = 0; i < m_names.size(); ++i) {
         InstanceLaunch launch{TagOf(i), m_names[i], i == 0 && m_firstOwns, static_cast<int>(i), {}};
         const bool bot = m_bots.Plays(i);
@@ -115,9 +122,14 @@ void HostApp::OnSignal(int signo) {
     if (signo == SIGCHLD) {
         OnChildrenChanged();
     } else if (signo == SIGINT || signo == SIGTERM) {
-        if (m_closing) {
-            // Asked twice: no more waiting.
+        if (m_closing && signo == SIGINT) {
+            // A person pressing Ctrl-C again will not wait.
             m_runner.SignalAll(SIGKILL);
+        } else if (m_closing) {
+            // A second SIGTERM (a service manager's, say) is no reason to
+            // cut the games' time to end short.
+            Say("# terminated again: the games still have their " +
+                std::to_string(kGraceMs / 1000) + " seconds to end");
         } else {
             Say(std::string("# ") + (signo == SIGINT ? "interrupted" : "terminated") +
                 ": ending every game");
@@ -160,6 +172,10 @@ void HostApp::Close(int status) {
 }
 
 void HostApp::FinishWhenEmpty() {
+    if (m_runner.Running() == 0 && m_gamesStarted && !m_closing && !m_relay.AnyIdentified()) {
+        Complain("no game started: every one ended before it joined the room");
+        m_status = 1;
+    }
     if (m_runner.Running() == 0) {
         m_grace.stop();
         m_link.Close();

@@ -39,6 +39,12 @@ public:
     // room has ended. Needs a QCoreApplication.
     int Run();
 
+    // The games wait for StartGamesNow instead of starting in Run: a room on
+    // a chat server starts them once it is logged in, so that a refused
+    // connection never opens a window.
+    void StartGamesWhenAsked() { m_gamesWhenAsked = true; }
+    void StartGamesNow();
+
 private:
     void Deliver(int64_t handle, const std::string& text) override;
     void Traffic(const std::string& line) override;
@@ -64,6 +70,8 @@ private:
     ConsoleReader m_console;
     QTimer m_grace;
     bool m_closing = false;
+    bool m_gamesWhenAsked = false;
+    bool m_gamesStarted = false;
     int m_status = 0;
     std::set<int64_t> m_unreachable;
 };

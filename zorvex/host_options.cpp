@@ -245,7 +245,8 @@ What is ignored (a malformed envelope, an unknown tag) is reported on
 standard error.
 
 The room ends when the last game has ended. Ctrl-C (SIGINT), SIGTERM or
-quit end every game (SIGTERM, then SIGKILL after 5 seconds) and the room.
+quit end every game (SIGTERM, then SIGKILL after 5 seconds) and the room;
+a second Ctrl-C kills the games at once.
 
 Environment:
   ZORVEX_RUNTIME_DIR  the room's folder (else $XDG_RUNTIME_DIR/zorvex, else
@@ -254,8 +255,9 @@ Environment:
                       $XDG_CONFIG_HOME/zorvex/registry.reg)
   ZORVEX_XMPP_PASSWORD  the password of --jid; never passed on to the games
 
-Exit status: 0 when the room ended normally, 1 when it could not open or a
-game could not be started, 2 for a wrong command line.
+Exit status: 0 when the room ended normally, 1 when it could not open, a
+game could not be started or every game ended before it joined the room, 2
+for a wrong command line.
 )";
 }
 

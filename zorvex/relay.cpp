@@ -13,7 +13,7 @@ const std::string kEnter = "[ENTER]";
 const std::string kExit = "[EXIT]";
 
 std::string Shown(const std::string& name) {
-    return VisibleText(name);
+    return ShownName(name);
 }
 
 // A window handle: a positive decimal number, nothing else.
@@ -46,7 +46,7 @@ bool Relay::AddInstance(const std::string& tag, const std::string& name, bool ow
     if (FindByTag(tag) != nullptr) {
         return false;
     }
-    m_instances.push_back({tag, name, owner, 0, State::Started});
+    m_instances.push_back({tag, name, owner, 0, State::Started, false});
     return true;
 }
 
@@ -114,6 +114,7 @@ void Relay::Identify(Instance& instance, const std::string& handleText) {
     }
     instance.handle = handle;
     instance.state = State::Joining;
+    instance.identified = true;
     m_out.Traffic("# " + Shown(instance.name) + "'s game is window " + std::to_string(handle));
     // A local room reports the entry inside Join; that turns it Present.
     if (!m_room.Join(instance.name)) {
@@ -297,6 +298,11 @@ std::vector<std::string> Relay::Describe() const {
         }
     }
     return lines;
+}
+
+bool Relay::AnyIdentified() const {
+    return std::any_of(m_instances.begin(), m_instances.end(),
+                       [](const Instance& instance) { return instance.identified; });
 }
 
 Relay::Instance* Relay::FindByTag(const std::string& tag) {

@@ -50,6 +50,9 @@ public:
     bool LeaveGuest(const std::string& name, std::string& error);
     bool SayAsGuest(const std::string& name, const std::string& text, std::string& error);
 
+    // Whether any game has identified itself, ended or not.
+    bool AnyIdentified() const;
+
     // Who is in the room, in the order they entered, then the instances not
     // in it (yet or any more); readable lines.
     std::vector<std::string> Describe() const;
@@ -62,6 +65,7 @@ private:
         bool owner = false;
         int64_t handle = 0;
         State state = State::Started;
+        bool identified = false;
     };
 
     void OnMemberEntered(const std::string& name) override;

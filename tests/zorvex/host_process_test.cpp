@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "host/catalogue.h"
 #include "platform/registry_file.h"
 #include "tests/platform/datagram_flood.h"
 #include "tests/zorvex/room_fixture.h"
@@ -53,6 +54,7 @@ TEST_P(HostRefuses, BeforeAnythingStarts) {
     StartHost({GetParam().args});
     ASSERT_EQ(WaitHostExit(5000), GetParam().status);
     EXPECT_TRUE(Has(Stderr(), GetParam().message)) << Stderr();
+    EXPECT_LT(Stderr().size(), 1000u) << "a refusal echoes all of what it refuses";
     EXPECT_EQ(Stdout(), "");
     EXPECT_FALSE(AnyReport()) << "a game was started";
     EXPECT_TRUE(std::filesystem::is_empty(runtimeDir)) << "an endpoint was made";
@@ -83,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "characters of Windows-1252"},
         RefusalCase{
             "NameTooLong", {"--game", "%GAME%", std::string(50, 'x')}, 2, "at most 49 bytes"},
+        RefusalCase{"NameFarTooLong",
+                    {"--game", "%GAME%", std::string(10000, 'x')},
+                    2,
+                    "\"" + std::string(60, 'x') +
+                        "\xE2\x80\xA6\": a name can have at most 49 bytes "
+                        "in Windows-1252, this one has 10000"},
         RefusalCase{"NamesDifferInCase",
                     {"--game", "%GAME%", "Jos\xC3\xA9", "JOS\xC3\x89"},
                     2,
@@ -309,9 +317,35 @@ TEST_F(HostTest, KillsAGameThatIgnoresSigtermAfterTheGracePeriod) {
     ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>alice"));
     ASSERT_EQ(kill(host, SIGTERM), 0);
     ASSERT_TRUE(WaitUntil([&] { return Report("alice").back() == "term"; }));
+    // A second SIGTERM does not cut the grace short.
+    ASSERT_EQ(kill(host, SIGTERM), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Stdout(), "# terminated again"); })) << Stdout();
+    EXPECT_EQ(kill(FakePid("alice"), 0), 0) << "the game was killed at once";
     EXPECT_TRUE(HostRunning());
     EXPECT_EQ(WaitHostExit(8000), 0);
     EXPECT_TRUE(Has(Stdout(), "# alice's game ended: killed by signal 9")) << Stdout();
+}
+
+TEST_F(HostTest, EveryGameEndingBeforeItJoinsIsAFailure) {
+    // Started, then gone at once, as a game without a display would be.
+    StartHost({{"--game", "/bin/false", "alice", "bob"}});
+    EXPECT_EQ(WaitHostExit(5000), 1);
+    EXPECT_TRUE(Has(Stderr(), "no game started: every one ended before it joined the room"))
+        << Stderr();
+}
+
+TEST_F(HostTest, AClosedStandardInputIsNoConsole) {
+    Launch launch{{"--game", "%GAME%", "alice", "bob"}};
+    launch.closeStdin = true;
+    StartHost(launch);
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 2; })) << Stderr();
+    // Else the next descriptor opened (the event loop's) would be read as one.
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(host) + "/fd/0", ec),
+              "/dev/null");
+    Control("alice", "send:" + BuildCommand(CommandChat("hi")));
+    EXPECT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>hi"));
+    EXPECT_EQ(Stderr(), "");
 }
 
 TEST_F(HostTest, EndsTheRoomWhenAGameCannotBeStarted) {

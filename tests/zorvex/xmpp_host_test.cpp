@@ -174,6 +174,7 @@ TEST_F(XmppHostTest, ServerWithoutTlsIsRefusedUnlessInsecure) {
     StartNamedHost("alice", launch);
     EXPECT_EQ(WaitNamedHostExit("alice", 10000), 1);
     EXPECT_TRUE(Has(Output("alice.err"), "offers no TLS")) << Output("alice.err");
+    EXPECT_FALSE(AnyReport()) << "the game was started before the connection was checked";
 }
 
 struct Refusal {
