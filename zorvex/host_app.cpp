@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -14,6 +16,14 @@ namespace ironwake::zorvex {
 namespace {
 
 constexpr int kGraceMs = 5000;
+// A game whose queue has not shrunk for this long is not waited for.
+constexpr int64_t kStalledMs = 3000;
+constexpr int kPumpMs = 2;
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 void PrintLine(FILE* stream, const std::string& line) {
     std::fputs(line.c_str(), stream);
@@ -50,6 +60,20 @@ HostApp::HostApp(std::string gamePath, std::vector<std::string> names, Room& roo
             " seconds; killing what is left");
         m_runner.SignalAll(SIGKILL);
     });
+    m_pump.setInterval(kPumpMs);
+    connect(&m_pump, &QTimer::timeout, this, [this] {
+        m_relay.Pump();
+        if (!m_relay.AnyWaiting()) {
+            m_pump.stop();
+        }
+    });
+}
+
+void HostApp::OnHostText(const std::string& text) {
+    m_relay.OnHostText(text);
+    if (m_relay.AnyWaiting() && !m_pump.isActive()) {
+        m_pump.start();
+    }
 }
 
 int HostApp::Run() {
@@ -65,7 +89,7 @@ int HostApp::Run() {
         Complain("cannot open the room: " + error);
         return 1;
     }
-    m_link.onText = [this](const std::string& text) { m_relay.OnHostText(text); };
+    m_link.onText = [this](const std::string& text) { OnHostText(text); };
     m_link.onDestinationGone = [this](int64_t to) {
         // While the room closes its games go away one by one; that is no news.
         if (!m_closing && m_unreachable.insert(to).second) {
@@ -145,7 +169,7 @@ void HostApp::OnChildrenChanged() {
     }
     // What an instance sent before it ended is relayed before its exit.
     while (std::optional<std::string> text = m_link.Endpoint().ReceiveOne()) {
-        m_relay.OnHostText(*text);
+        OnHostText(*text);
     }
     for (const InstanceRunner::Ended& end : ended) {
         for (size_t i = 0; i < m_names.size(); ++i) {
@@ -244,6 +268,29 @@ void HostApp::Remark(const std::string& line) {
 
 void HostApp::Deliver(int64_t handle, const std::string& text) {
     m_link.Post(handle, text);
+    m_deliveries.try_emplace(handle, Delivery{0, NowMs()});
+}
+
+size_t HostApp::Backlog() {
+    const int64_t now = NowMs();
+    size_t most = 0;
+    for (auto it = m_deliveries.begin(); it != m_deliveries.end();) {
+        const size_t queued = m_link.Endpoint().QueuedFor(it->first);
+        Delivery& delivery = it->second;
+        if (queued == 0 || queued < delivery.queued) {
+            delivery.movedMs = now;
+        }
+        delivery.queued = queued;
+        if (queued == 0 && m_unreachable.count(it->first) != 0) {
+            it = m_deliveries.erase(it);
+            continue;
+        }
+        if (now - delivery.movedMs < kStalledMs) {
+            most = std::max(most, queued);
+        }
+        ++it;
+    }
+    return most;
 }
 
 void HostApp::Traffic(const std::string& line) {

@@ -2,6 +2,7 @@
 
 #include "host/cp1252.h"
 #include "zorvex/member_name.h"
+#include "zorvex/relay.h"
 
 namespace ironwake::zorvex {
 namespace {
@@ -242,7 +243,11 @@ Output: the room's traffic on standard output, one line each:
   alice announces Ironwake: "..."         an announcement
   # ...                                   the host's own notes
 What is ignored (a malformed envelope, an unknown tag) is reported on
-standard error.
+standard error. While the games are behind, each game's commands wait at the
+host in a queue of their own, the games taking turns; one that floods the
+host loses what comes beyond )" +
+           std::to_string(kMaxWaitingCommands) + R"( waiting, and that is reported on
+standard error too.
 
 The room ends when the last game has ended. Ctrl-C (SIGINT), SIGTERM or
 quit end every game (SIGTERM, then SIGKILL after 5 seconds) and the room;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <map>
 
 #include "host/catalogue.h"
 #include "platform/registry_file.h"
@@ -288,6 +289,43 @@ TEST_F(HostTest, OutlastsAFloodOfJunkAndLosesNoneOfTheRealTrafficAfter) {
     // Junk is never relayed: each game holds the two entries and the chats.
     EXPECT_EQ(Received("alice").size(), 2 + 2 * burst);
     EXPECT_TRUE(HostRunning());
+}
+
+TEST_F(HostTest, AFloodingGameLosesWhatDoesNotFitWhileTheGamesAreBehind) {
+    StartHost({{"--game", "%GAME%", "alice", "bob", "carol"}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("carol")).size() == 3; }));
+    // Carol takes nothing for a while, so what is relayed piles up for her.
+    const pid_t carol = FakePid("carol");
+    ASSERT_EQ(kill(carol, SIGSTOP), 0);
+    Control("alice", "burst:3000");
+    Control("bob", "send:" + BuildCommand(CommandChat("bob here")));
+    const bool dropping =
+        WaitUntil([&] { return Has(Stderr(), "alice's game sends commands faster"); });
+    ASSERT_EQ(kill(carol, SIGCONT), 0);
+    ASSERT_TRUE(dropping) << Stderr();
+    ASSERT_TRUE(
+        WaitUntil([&] { return Has(Stderr(), " commands of alice, which did not fit"); }, 10000))
+        << Stderr();
+
+    // Bob's own commands are never lost, and everyone hears one sequence.
+    const std::string marker = "bob<FF>chat<FE>bob again";
+    Control("bob", "send:" + BuildCommand(CommandChat("bob again")));
+    std::map<std::string, Lines> heard;
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                Lines chats = Chats(Received(name));
+                auto at = std::find(chats.begin(), chats.end(), marker);
+                heard[name].assign(chats.begin(), at);
+                return at != chats.end();
+            },
+            10000))
+            << name;
+    }
+    EXPECT_EQ(std::count(heard["alice"].begin(), heard["alice"].end(), "bob<FF>chat<FE>bob here"),
+              1);
+    EXPECT_EQ(heard["bob"], heard["alice"]);
+    EXPECT_EQ(heard["carol"], heard["alice"]);
 }
 
 class HostSignal : public RoomFixture, public ::testing::WithParamInterface<int> {};
