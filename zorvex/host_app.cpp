@@ -202,6 +202,7 @@ void HostApp::FinishWhenEmpty() {
     }
     if (m_runner.Running() == 0) {
         m_grace.stop();
+        m_pump.stop();
         m_link.Close();
         // Queued: this may run before the event loop does.
         QTimer::singleShot(0, this, [this] { QCoreApplication::exit(m_status); });
