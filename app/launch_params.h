@@ -16,6 +16,11 @@ struct LaunchParams {
 // Pieces 0 to 3 of the command line split at single spaces.
 LaunchParams ParseLaunchParams(std::string_view commandLine);
 
+// Why the host cannot be told of this window, empty when it can: with the
+// host tag the identification and the announcement must each fit in one
+// host text.
+std::string LaunchProblem(const LaunchParams& params, int64_t ownHandle);
+
 // The program's arguments after argv[0] joined by single spaces.
 std::string JoinCommandLine(int argc, const char* const* argv);
 

@@ -124,7 +124,8 @@ void QtGamePlatform::EndDialog(int result) {
 
 bool QtGamePlatform::WriteRegistryValue(const std::string& key, const std::string& name,
                                         const std::string& value, std::string& error) {
-    return WriteRegistryString(RegistryFilePath(), key, name, value, error);
+    std::string file = RegistryFilePath(&error);
+    return !file.empty() && WriteRegistryString(file, key, name, value, error);
 }
 
 std::string QtGamePlatform::OwnProgramPath() const {

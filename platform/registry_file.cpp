@@ -1,6 +1,7 @@
 #include "platform/registry_file.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -80,10 +80,9 @@ bool Continues(const std::string& line) {
     return !l.empty() && l.back() == '\\';
 }
 
-std::vector<std::string> ReadLines(const std::string& file, bool& exists) {
-    std::ifstream in(file, std::ios::binary);
-    exists = static_cast<bool>(in);
+std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         lines.push_back(line);
@@ -91,27 +90,120 @@ std::vector<std::string> ReadLines(const std::string& file, bool& exists) {
     return lines;
 }
 
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole file. A FIFO or a device in its place is refused without
+// blocking; any failure but "does not exist" is one, with the reason.
+ReadResult ReadWholeFile(const std::string& file, std::string& text, std::string& error) {
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return ReadResult::Missing;
+        }
+        error = "cannot read " + file + ": " + std::strerror(errno);
+        return ReadResult::Failed;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "cannot read " + file + ": it is not a regular file";
+        close(fd);
+        return ReadResult::Failed;
+    }
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = "cannot read " + file + ": " + std::strerror(errno);
+            close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return ReadResult::Read;
+}
+
+// The file a chain of symbolic links at `file` ends at, which need not exist
+// yet; `file` itself when it is no link.
+bool FinalTarget(const std::string& file, std::string& target, std::string& error) {
+    namespace fs = std::filesystem;
+    fs::path path(file);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        fs::file_status status = fs::symlink_status(path, ec);
+        if (ec || !fs::is_symlink(status)) {
+            target = path.string();
+            return true;
+        }
+        fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            error = "cannot follow the link " + path.string() + ": " + ec.message();
+            return false;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    error = "cannot follow the link " + file + ": too many levels of links";
+    return false;
+}
+
 }  // namespace
 
-std::string RegistryFilePath() {
+std::string RegistryFilePath(std::string* error) {
     if (const char* explicitFile = std::getenv("ZORVEX_REGISTRY");
         explicitFile != nullptr && *explicitFile != '\0') {
         return explicitFile;
     }
-    std::string config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-        config = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        config = std::string(home != nullptr ? home : "") + "/.config";
+    // A relative value does not count, as for every XDG folder.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+        return std::string(xdg) + "/zorvex/registry.reg";
     }
-    return config + "/zorvex/registry.reg";
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
+        home = env;
+    } else if (const passwd* entry = getpwuid(getuid());
+               entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+        home = entry->pw_dir;
+    } else {
+        if (error != nullptr) {
+            *error =
+                "no place for the registry file: HOME is not set and this user has no home "
+                "folder; set ZORVEX_REGISTRY or XDG_CONFIG_HOME";
+        }
+        return {};
+    }
+    return home + "/.config/zorvex/registry.reg";
 }
 
-bool WriteRegistryString(const std::string& file, const std::string& key, const std::string& name,
+bool WriteRegistryString(const std::string& link, const std::string& key, const std::string& name,
                          const std::string& value, std::string& error) {
-    bool exists = false;
-    std::vector<std::string> lines = ReadLines(file, exists);
+    if (link.empty()) {
+        error = "no registry file given";
+        return false;
+    }
+    // A linked file (dotfile managers do that) stays linked: the file
+    // rewritten is the link's target, in its own folder.
+    std::string file;
+    if (!FinalTarget(link, file, error)) {
+        return false;
+    }
+    std::string old;
+    ReadResult read = ReadWholeFile(file, old, error);
+    if (read == ReadResult::Failed) {
+        return false;
+    }
+    const bool exists = read == ReadResult::Read;
+    std::vector<std::string> lines = SplitLines(old);
+    if (!lines.empty() && StripCr(lines[0]) != "REGEDIT4") {
+        error =
+            file + " is not a registry text (its first line is not REGEDIT4); it is left as it is";
+        return false;
+    }
     const bool crlf = !lines.empty() && !lines[0].empty() && lines[0].back() == '\r';
     const std::string cr = crlf ? "\r" : "";
     const std::string valueLine = Quote(name) + "=" + Quote(value) + cr;
@@ -208,8 +300,12 @@ bool WriteRegistryString(const std::string& file, const std::string& key, const 
 
 std::optional<std::string> ReadRegistryString(const std::string& file, const std::string& key,
                                               const std::string& name) {
-    bool exists = false;
-    std::vector<std::string> lines = ReadLines(file, exists);
+    std::string text;
+    std::string error;
+    if (file.empty() || ReadWholeFile(file, text, error) != ReadResult::Read) {
+        return std::nullopt;
+    }
+    std::vector<std::string> lines = SplitLines(text);
     bool inSection = false;
     for (const auto& raw : lines) {
         std::string line = StripCr(raw);

@@ -1,5 +1,6 @@
 #include "platform/runtime_dir.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,14 +16,24 @@ std::string Env(const char* name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
+// A trailing slash would make the kernel follow a link at the end of the
+// path, however it is opened.
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
 }  // namespace
 
 RuntimeDir OpenRuntimeDir() {
     RuntimeDir dir;
+    // XDG: a relative (or empty) XDG_RUNTIME_DIR is invalid and ignored.
     if (std::string explicitDir = Env("ZORVEX_RUNTIME_DIR"); !explicitDir.empty()) {
-        dir.path = explicitDir;
-    } else if (std::getenv("XDG_RUNTIME_DIR") != nullptr) {
-        dir.path = Env("XDG_RUNTIME_DIR") + "/zorvex";
+        dir.path = WithoutTrailingSlashes(explicitDir);
+    } else if (std::string xdg = Env("XDG_RUNTIME_DIR"); !xdg.empty() && xdg[0] == '/') {
+        dir.path = WithoutTrailingSlashes(xdg) + "/zorvex";
     } else {
         dir.path = "/tmp/zorvex-" + std::to_string(getuid());
     }
@@ -31,13 +42,21 @@ RuntimeDir OpenRuntimeDir() {
         dir.error = "cannot create " + dir.path + ": " + std::strerror(errno);
         return dir;
     }
-    struct stat st {};
-    if (lstat(dir.path.c_str(), &st) != 0) {
-        dir.error = "cannot inspect " + dir.path + ": " + std::strerror(errno);
+    // Checked through a descriptor of the folder itself, never through a link.
+    int fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            dir.error = dir.path + " is a symbolic link";
+        } else if (errno == ENOTDIR) {
+            dir.error = dir.path + " is not a directory";
+        } else {
+            dir.error = "cannot open " + dir.path + ": " + std::strerror(errno);
+        }
         return dir;
     }
-    if (S_ISLNK(st.st_mode)) {
-        dir.error = dir.path + " is a symbolic link";
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        dir.error = "cannot inspect " + dir.path + ": " + std::strerror(errno);
     } else if (!S_ISDIR(st.st_mode)) {
         dir.error = dir.path + " is not a directory";
     } else if (st.st_uid != getuid()) {
@@ -47,6 +66,7 @@ RuntimeDir OpenRuntimeDir() {
     } else {
         dir.ok = true;
     }
+    close(fd);
     return dir;
 }
 

@@ -71,7 +71,12 @@ GameLocation LocateGame(const std::optional<std::string>& gameOption) {
         }
         return location;
     }
-    const std::string file = RegistryFilePath();
+    std::string noFile;
+    const std::string file = RegistryFilePath(&noFile);
+    if (file.empty()) {
+        location.error = noFile + ", or pass --game PATH";
+        return location;
+    }
     std::optional<std::string> value = ReadRegistryString(file, kGamesKey, kGameGuid);
     const std::string remedy =
         "Run the game's program (ironwake) once with no arguments to register it, or pass "

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -14,6 +16,14 @@ namespace ironwake::zorvex {
 namespace {
 
 constexpr int kGraceMs = 5000;
+// A game whose queue has not shrunk for this long is not waited for.
+constexpr int64_t kStalledMs = 3000;
+constexpr int kPumpMs = 2;
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 void PrintLine(FILE* stream, const std::string& line) {
     std::fputs(line.c_str(), stream);
@@ -50,6 +60,20 @@ HostApp::HostApp(std::string gamePath, std::vector<std::string> names, Room& roo
             " seconds; killing what is left");
         m_runner.SignalAll(SIGKILL);
     });
+    m_pump.setInterval(kPumpMs);
+    connect(&m_pump, &QTimer::timeout, this, [this] {
+        m_relay.Pump();
+        if (!m_relay.AnyWaiting()) {
+            m_pump.stop();
+        }
+    });
+}
+
+void HostApp::OnHostText(const std::string& text) {
+    m_relay.OnHostText(text);
+    if (m_relay.AnyWaiting() && !m_pump.isActive()) {
+        m_pump.start();
+    }
 }
 
 int HostApp::Run() {
@@ -65,7 +89,7 @@ int HostApp::Run() {
         Complain("cannot open the room: " + error);
         return 1;
     }
-    m_link.onText = [this](const std::string& text) { m_relay.OnHostText(text); };
+    m_link.onText = [this](const std::string& text) { OnHostText(text); };
     m_link.onDestinationGone = [this](int64_t to) {
         // While the room closes its games go away one by one; that is no news.
         if (!m_closing && m_unreachable.insert(to).second) {
@@ -75,7 +99,7 @@ int HostApp::Run() {
     };
     Say("# room open: window " + std::to_string(handle) + " in " + m_link.Endpoint().Dir());
 
-    if (!StartGames()) {
+    if (!m_gamesWhenAsked && !StartGames()) {
         Close(1);
     } else if (m_console.Start()) {
         m_console.onLine = [this](const std::string& line) { OnConsoleLine(line); };
@@ -88,7 +112,14 @@ int HostApp::Run() {
     return status;
 }
 
+void HostApp::StartGamesNow() {
+    if (!m_closing && !m_gamesStarted && !StartGames()) {
+        Close(1);
+    }
+}
+
 bool HostApp::StartGames() {
+    m_gamesStarted = true;
     for (size_t i = 0; i < m_names.size(); ++i) {
         InstanceLaunch launch{TagOf(i), m_names[i], i == 0 && m_firstOwns, static_cast<int>(i), {}};
         const bool bot = m_bots.Plays(i);
@@ -115,9 +146,14 @@ void HostApp::OnSignal(int signo) {
     if (signo == SIGCHLD) {
         OnChildrenChanged();
     } else if (signo == SIGINT || signo == SIGTERM) {
-        if (m_closing) {
-            // Asked twice: no more waiting.
+        if (m_closing && signo == SIGINT) {
+            // A person pressing Ctrl-C again will not wait.
             m_runner.SignalAll(SIGKILL);
+        } else if (m_closing) {
+            // A second SIGTERM (a service manager's, say) is no reason to
+            // cut the games' time to end short.
+            Say("# terminated again: the games still have their " +
+                std::to_string(kGraceMs / 1000) + " seconds to end");
         } else {
             Say(std::string("# ") + (signo == SIGINT ? "interrupted" : "terminated") +
                 ": ending every game");
@@ -133,7 +169,7 @@ void HostApp::OnChildrenChanged() {
     }
     // What an instance sent before it ended is relayed before its exit.
     while (std::optional<std::string> text = m_link.Endpoint().ReceiveOne()) {
-        m_relay.OnHostText(*text);
+        OnHostText(*text);
     }
     for (const InstanceRunner::Ended& end : ended) {
         for (size_t i = 0; i < m_names.size(); ++i) {
@@ -160,8 +196,13 @@ void HostApp::Close(int status) {
 }
 
 void HostApp::FinishWhenEmpty() {
+    if (m_runner.Running() == 0 && m_gamesStarted && !m_closing && !m_relay.AnyIdentified()) {
+        Complain("no game started: every one ended before it joined the room");
+        m_status = 1;
+    }
     if (m_runner.Running() == 0) {
         m_grace.stop();
+        m_pump.stop();
         m_link.Close();
         // Queued: this may run before the event loop does.
         QTimer::singleShot(0, this, [this] { QCoreApplication::exit(m_status); });
@@ -228,6 +269,29 @@ void HostApp::Remark(const std::string& line) {
 
 void HostApp::Deliver(int64_t handle, const std::string& text) {
     m_link.Post(handle, text);
+    m_deliveries.try_emplace(handle, Delivery{0, NowMs()});
+}
+
+size_t HostApp::Backlog() {
+    const int64_t now = NowMs();
+    size_t most = 0;
+    for (auto it = m_deliveries.begin(); it != m_deliveries.end();) {
+        const size_t queued = m_link.Endpoint().QueuedFor(it->first);
+        Delivery& delivery = it->second;
+        if (queued == 0 || queued < delivery.queued) {
+            delivery.movedMs = now;
+        }
+        delivery.queued = queued;
+        if (queued == 0 && m_unreachable.count(it->first) != 0) {
+            it = m_deliveries.erase(it);
+            continue;
+        }
+        if (now - delivery.movedMs < kStalledMs) {
+            most = std::max(most, queued);
+        }
+        ++it;
+    }
+    return most;
 }
 
 void HostApp::Traffic(const std::string& line) {

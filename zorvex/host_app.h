@@ -4,6 +4,7 @@
 // server's).
 #include <QObject>
 #include <QTimer>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,10 +40,18 @@ public:
     // room has ended. Needs a QCoreApplication.
     int Run();
 
+    // The games wait for StartGamesNow instead of starting in Run: a room on
+    // a chat server starts them once it is logged in, so that a refused
+    // connection never opens a window.
+    void StartGamesWhenAsked() { m_gamesWhenAsked = true; }
+    void StartGamesNow();
+
 private:
     void Deliver(int64_t handle, const std::string& text) override;
     void Traffic(const std::string& line) override;
     void Note(const std::string& line) override;
+    size_t Backlog() override;
+    void OnHostText(const std::string& text);
 
     bool StartGames();
     void OnSignal(int signo);
@@ -64,8 +73,18 @@ private:
     ConsoleReader m_console;
     QTimer m_grace;
     bool m_closing = false;
+    bool m_gamesWhenAsked = false;
+    bool m_gamesStarted = false;
     int m_status = 0;
     std::set<int64_t> m_unreachable;
+    // What waits for each window delivered to, and when its queue last
+    // shrank: a game that takes nothing for long holds up no one else.
+    struct Delivery {
+        size_t queued = 0;
+        int64_t movedMs = 0;
+    };
+    std::map<int64_t, Delivery> m_deliveries;
+    QTimer m_pump;  // says waiting commands as the deliveries move on
 };
 
 }  // namespace ironwake::zorvex

@@ -2,6 +2,7 @@
 
 #include "host/cp1252.h"
 #include "zorvex/member_name.h"
+#include "zorvex/relay.h"
 
 namespace ironwake::zorvex {
 namespace {
@@ -242,19 +243,26 @@ Output: the room's traffic on standard output, one line each:
   alice announces Ironwake: "..."         an announcement
   # ...                                   the host's own notes
 What is ignored (a malformed envelope, an unknown tag) is reported on
-standard error.
+standard error. While the games are behind, each game's commands wait at the
+host in a queue of their own, the games taking turns; one that floods the
+host loses what comes beyond )" +
+           std::to_string(kMaxWaitingCommands) + R"( waiting, and that is reported on
+standard error too.
 
 The room ends when the last game has ended. Ctrl-C (SIGINT), SIGTERM or
-quit end every game (SIGTERM, then SIGKILL after 5 seconds) and the room.
+quit end every game (SIGTERM, then SIGKILL after 5 seconds) and the room;
+a second Ctrl-C kills the games at once.
 
 Environment:
   ZORVEX_RUNTIME_DIR  the room's folder (else $XDG_RUNTIME_DIR/zorvex, else
                       /tmp/zorvex-UID); it must be yours and closed to others
   ZORVEX_REGISTRY     the registry file (else
                       $XDG_CONFIG_HOME/zorvex/registry.reg)
+  ZORVEX_XMPP_PASSWORD  the password of --jid; never passed on to the games
 
-Exit status: 0 when the room ended normally, 1 when it could not open or a
-game could not be started, 2 for a wrong command line.
+Exit status: 0 when the room ended normally, 1 when it could not open, a
+game could not be started or every game ended before it joined the room, 2
+for a wrong command line.
 )";
 }
 

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "zorvex/xmpp_account.h"
+
 extern char** environ;
 
 namespace ironwake::zorvex {
@@ -21,8 +23,10 @@ bool HasName(const char* entry, const char* name) {
 
 std::vector<std::string> ChildEnvironment(const InstanceLaunch& launch,
                                           const std::string& runtimeDir) {
+    // Left out: set below, or the host's secrets, which no game needs.
     auto setHere = [&](const char* entry) {
-        if (HasName(entry, "IRONWAKE_WINDOW_POS") || HasName(entry, "ZORVEX_RUNTIME_DIR")) {
+        if (HasName(entry, "IRONWAKE_WINDOW_POS") || HasName(entry, "ZORVEX_RUNTIME_DIR") ||
+            HasName(entry, kPasswordVariable)) {
             return true;
         }
         for (const auto& [name, value] : launch.env) {

@@ -1,8 +1,12 @@
 // zorvex-host: a local Zorvex Chat room that starts and relays Ironwake games,
 // or one player's bridge to a room on an XMPP server.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,14 +74,32 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     HostApp host(game.path, names, room, xmpp.owner);
     room.onFatal = [&host](const std::string& why) { host.Abort(why); };
     room.onNote = [&host](const std::string& line) { host.Remark(line); };
-    // From the loop, so that a refusal ends the game started by Run.
+    // The game starts once the server has let us in, so that a refused
+    // connection (no TLS, say) never opens its window.
+    host.StartGamesWhenAsked();
+    room.onLoggedIn = [&host] { host.StartGamesNow(); };
     QTimer::singleShot(0, &room, [&room] { room.Open(); });
     return host.Run();
 }
 
 }  // namespace
 
+// A descriptor 0 to 2 closed at start would be handed to the next file
+// opened (the event loop's, say) and then read or written as the console.
+void OpenClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+    }
+}
+
 int main(int argc, char** argv) {
+    OpenClosedStandardDescriptors();
     using namespace ironwake::zorvex;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;

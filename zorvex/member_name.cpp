@@ -6,7 +6,7 @@ namespace ironwake::zorvex {
 namespace {
 
 std::string Quoted(std::string_view name) {
-    return "\"" + VisibleText(name) + "\"";
+    return "\"" + ShownName(name) + "\"";
 }
 
 size_t Digits(size_t n) {
@@ -14,6 +14,15 @@ size_t Digits(size_t n) {
 }
 
 }  // namespace
+
+std::string ShownName(std::string_view name) {
+    // Enough of a name to recognise it; a refused one can be of any length.
+    constexpr size_t kShownBytes = 60;
+    if (name.size() > kShownBytes) {
+        return VisibleText(name.substr(0, kShownBytes)) + "\xE2\x80\xA6";
+    }
+    return VisibleText(name);
+}
 
 std::string NameProblem(std::string_view name) {
     if (name.empty()) {

@@ -20,6 +20,10 @@ constexpr size_t kMaxNameBytes = kMaxHostTextBytes - 1 - 5 - kMaxChatText;
 // The game keeps this many boards, one per roster position.
 constexpr size_t kMaxPlayers = 50;
 
+// A name as output shows it (UTF-8, separators visible), a long one cut
+// short with an ellipsis.
+std::string ShownName(std::string_view name);
+
 // Why a Windows-1252 name cannot be used, or empty when it can.
 std::string NameProblem(std::string_view name);
 

@@ -13,7 +13,7 @@ const std::string kEnter = "[ENTER]";
 const std::string kExit = "[EXIT]";
 
 std::string Shown(const std::string& name) {
-    return VisibleText(name);
+    return ShownName(name);
 }
 
 // A window handle: a positive decimal number, nothing else.
@@ -46,7 +46,7 @@ bool Relay::AddInstance(const std::string& tag, const std::string& name, bool ow
     if (FindByTag(tag) != nullptr) {
         return false;
     }
-    m_instances.push_back({tag, name, owner, 0, State::Started});
+    m_instances.push_back({tag, name, owner, 0, State::Started, false, 0});
     return true;
 }
 
@@ -114,6 +114,7 @@ void Relay::Identify(Instance& instance, const std::string& handleText) {
     }
     instance.handle = handle;
     instance.state = State::Joining;
+    instance.identified = true;
     m_out.Traffic("# " + Shown(instance.name) + "'s game is window " + std::to_string(handle));
     // A local room reports the entry inside Join; that turns it Present.
     if (!m_room.Join(instance.name)) {
@@ -136,7 +137,42 @@ void Relay::Command(const Instance& instance, const std::string& command) {
                    ", whose game has not identified itself: " + VisibleText(command));
         return;
     }
+    if (!m_gate.Push(instance.tag, command)) {
+        Instance& sender = *FindByTag(instance.tag);
+        if (sender.dropped++ == 0) {
+            m_out.Note(Shown(sender.name) +
+                       "'s game sends commands faster than the room takes "
+                       "them: dropping what comes beyond the " +
+                       std::to_string(m_gate.PerSender()) + " waiting");
+        }
+        return;
+    }
+    Pump();
+}
+
+void Relay::Pump() {
+    while (!m_gate.Empty() && m_out.Backlog() < kRelayBacklog) {
+        std::optional<std::pair<std::string, std::string>> next = m_gate.Pop();
+        if (Instance* instance = FindByTag(next->first); instance != nullptr) {
+            SayNow(*instance, next->second);
+        }
+    }
+}
+
+void Relay::SayNow(Instance& instance, const std::string& command) {
     m_room.Say(instance.name, command);
+    if (instance.dropped > 0 && m_gate.Waiting(instance.tag) < m_gate.PerSender() / 2) {
+        ReportDropped(instance);
+    }
+}
+
+void Relay::ReportDropped(Instance& instance) {
+    if (instance.dropped > 0) {
+        m_out.Note("dropped " + std::to_string(instance.dropped) + " command" +
+                   (instance.dropped == 1 ? "" : "s") + " of " + Shown(instance.name) +
+                   ", which did not fit in the room's queue");
+        instance.dropped = 0;
+    }
 }
 
 void Relay::OnInstanceEnded(const std::string& tag) {
@@ -145,6 +181,11 @@ void Relay::OnInstanceEnded(const std::string& tag) {
         return;
     }
     bool entered = instance->state != State::Started;
+    // What it said before it ended goes out before its exit.
+    for (const std::string& command : m_gate.TakeAll(tag)) {
+        m_room.Say(instance->name, command);
+    }
+    ReportDropped(*instance);
     instance->state = State::Ended;
     if (entered) {
         m_room.Leave(std::string(instance->name));
@@ -297,6 +338,11 @@ std::vector<std::string> Relay::Describe() const {
         }
     }
     return lines;
+}
+
+bool Relay::AnyIdentified() const {
+    return std::any_of(m_instances.begin(), m_instances.end(),
+                       [](const Instance& instance) { return instance.identified; });
 }
 
 Relay::Instance* Relay::FindByTag(const std::string& tag) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "zorvex/command_gate.h"
 #include "zorvex/room.h"
 
 namespace ironwake::zorvex {
@@ -20,6 +21,9 @@ public:
     virtual void Traffic(const std::string& line) = 0;
     // Something received and ignored, or not relayed, and why (UTF-8).
     virtual void Note(const std::string& line) = 0;
+    // The most texts waiting to be delivered to any one instance that is
+    // still taking them: past kRelayBacklog the games' commands wait.
+    virtual size_t Backlog() { return 0; }
 
 protected:
     ~RelayOutput() = default;
@@ -28,6 +32,13 @@ protected:
 // The sender of the host's own chat lines; with its space it can be no
 // member's name.
 inline constexpr const char* kHostSender = "zorvex host";
+
+// While this many texts wait for a game, no further command is said in the
+// room: they wait at the host, each game's in a queue of its own.
+inline constexpr size_t kRelayBacklog = 32;
+// How many commands of one game may wait; what comes beyond is dropped.
+// A game's own few a second never come near it.
+inline constexpr size_t kMaxWaitingCommands = 256;
 
 class Relay : private RoomListener {
 public:
@@ -44,11 +55,19 @@ public:
     // The instance's process has ended, however it ended.
     void OnInstanceEnded(const std::string& tag);
 
+    // Says waiting commands in the room, the games in turn, while the
+    // backlog allows; call it again when deliveries have moved on.
+    void Pump();
+    bool AnyWaiting() const { return !m_gate.Empty(); }
+
     // Members without a game instance, played by a person at the console.
     // False and the reason in `error` when it cannot be done.
     bool EnterGuest(const std::string& name, std::string& error);
     bool LeaveGuest(const std::string& name, std::string& error);
     bool SayAsGuest(const std::string& name, const std::string& text, std::string& error);
+
+    // Whether any game has identified itself, ended or not.
+    bool AnyIdentified() const;
 
     // Who is in the room, in the order they entered, then the instances not
     // in it (yet or any more); readable lines.
@@ -62,6 +81,8 @@ private:
         bool owner = false;
         int64_t handle = 0;
         State state = State::Started;
+        bool identified = false;
+        size_t dropped = 0;  // commands lost since the last report
     };
 
     void OnMemberEntered(const std::string& name) override;
@@ -72,6 +93,8 @@ private:
     void Identify(Instance& instance, const std::string& handleText);
     void Announce(const Instance& instance, const std::string& announcement);
     void Command(const Instance& instance, const std::string& command);
+    void SayNow(Instance& instance, const std::string& command);
+    void ReportDropped(Instance& instance);
     void DeliverToPresent(const std::string& text);
 
     Instance* FindByTag(const std::string& tag);
@@ -84,8 +107,9 @@ private:
 
     Room& m_room;
     RelayOutput& m_out;
-    std::vector<Instance> m_instances;   // in the order they were started
-    std::vector<std::string> m_members;  // in the room, in the order they entered
+    std::vector<Instance> m_instances;        // in the order they were started
+    std::vector<std::string> m_members;       // in the room, in the order they entered
+    CommandGate m_gate{kMaxWaitingCommands};  // by tag
 };
 
 }  // namespace ironwake::zorvex

@@ -11,17 +11,22 @@ namespace ironwake::zorvex {
 
 std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error) {
     // Opened first and checked through the descriptor, so the file read is
-    // the file checked.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // the file checked; without blocking, so that a FIFO cannot hold us.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        error = "cannot open the password file " + path + ": " + std::strerror(errno);
+        if (errno == ELOOP) {
+            error = "the password file " + path +
+                    " is a symbolic link; give the path of the file itself";
+        } else {
+            error = "cannot open the password file " + path + ": " + std::strerror(errno);
+        }
         return std::nullopt;
     }
     struct stat st {};
     std::string text;
     error.clear();
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "the password file " + path + " is not a plain file";
+        error = "the password file " + path + " is not a regular file";
     } else if (st.st_uid != geteuid()) {
         error = "the password file " + path + " is not yours";
     } else if ((st.st_mode & 077) != 0) {

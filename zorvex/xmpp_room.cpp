@@ -202,6 +202,9 @@ void XmppRoom::handleEvent(const gloox::Event& event) {
 void XmppRoom::onConnect() {
     m_link = Link::Connected;
     Note("logged in as " + m_client->jid().full());
+    if (onLoggedIn) {
+        onLoggedIn();
+    }
     if (m_wanted) {
         EnterRoom();
     }

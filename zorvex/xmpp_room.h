@@ -53,6 +53,8 @@ public:
     // The room cannot be used (no connection at first, refused login or
     // entry); UTF-8.
     std::function<void(const std::string&)> onFatal;
+    // Logged in on the server (TLS as asked included), each time.
+    std::function<void()> onLoggedIn;
     // A readable line about the connection for the console; UTF-8.
     std::function<void(const std::string&)> onNote;
 

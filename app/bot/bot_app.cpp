@@ -97,6 +97,13 @@ int CBotApp::Run() {
     QuitSignals quitSignals;
     quitSignals.Install([&platform](int) { platform.EndDialog(0); });
 
+    if (std::string problem =
+            LaunchProblem(ParseLaunchParams(m_commandLine), platform.OwnWindowHandle());
+        !problem.empty()) {
+        Say(problem);
+        return 2;
+    }
+
     // Opened before the start-up so the identification carries its handle.
     HostLink link;
     std::string error;

@@ -32,6 +32,13 @@ int CGameApp::Run(const std::function<GameMedia()>& makeMedia) {
     // carry this window's handle. The registration path needs no channel.
     HostLink link;
     if (!m_commandLine.empty()) {
+        // A game the host can never hear of would wait for nothing.
+        if (std::string problem =
+                LaunchProblem(ParseLaunchParams(m_commandLine), platform.OwnWindowHandle());
+            !problem.empty()) {
+            std::fprintf(stderr, "ironwake: %s\n", problem.c_str());
+            return 1;
+        }
         std::string error;
         if (!link.Open(platform.OwnWindowHandle(), error)) {
             std::fprintf(stderr, "ironwake: no host channel: %s\n", error.c_str());

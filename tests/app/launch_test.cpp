@@ -47,6 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
                       LaunchCase{"negative_handle", "0 -3 t bob", false, -3, "t", "bob"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LaunchProblem, TheLongestTagIsTheOneWhoseAnnouncementJustFits) {
+    // "G", tag and "A", "Ironwake", " " with their separators: 15 bytes besides the tag.
+    LaunchParams params;
+    params.m_strHostTag = std::string(240, 't');
+    EXPECT_EQ(LaunchProblem(params, 1234567), "");
+    params.m_strHostTag += 't';
+    EXPECT_NE(LaunchProblem(params, 1234567).find("256 bytes, at most 255"), std::string::npos)
+        << LaunchProblem(params, 1234567);
+}
+
 TEST(CommandLine, JoinsArgumentsWithSingleSpaces) {
     const char* argv[] = {"ironwake", "1", "77", "t1", "-style"};
     EXPECT_EQ(JoinCommandLine(5, argv), "1 77 t1 -style");

@@ -63,6 +63,14 @@ TEST_F(BotProgram, WithoutItsFourTokensPrintsUsageAndNeverRegisters) {
     EXPECT_NE(usage.find("Usage: ironwake-bot OWNER HOST TAG NAME"), std::string::npos) << usage;
 }
 
+TEST_F(BotProgram, TagTooLongForItsIdentificationSaysWhyAndEnds) {
+    auto bot = Start({"0", std::to_string(kHostHandle), std::string(241, 't'), "hal"});
+    const int status = bot->WaitFor(10000);
+    ASSERT_NE(status, -1) << "the bot waits for a host that never hears of it";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
+    EXPECT_EQ(Receive(200), std::nullopt);
+}
+
 // A whole exchange: identification, greeting, placement and ready, a shot at
 // it judged after the pause, its own shot after the delay, and its end when
 // the host's endpoint vanishes.

@@ -25,14 +25,16 @@ const std::string FF(1, ENVELOPE_SEP);
 class LaunchedGame : public testing::TestHost {
 protected:
     std::unique_ptr<ChildProcess> Start(const std::string& owner, const std::string& name,
-                                        std::map<std::string, std::string> env = {}) {
+                                        std::map<std::string, std::string> env = {},
+                                        const std::string& tag = "tag9",
+                                        const std::string& stderrPath = "") {
         env["ZORVEX_RUNTIME_DIR"] = runtimeDir;
         env.emplace("QT_QPA_PLATFORM", "offscreen");
         env["SDL_AUDIODRIVER"] = "dummy";
         return std::make_unique<ChildProcess>(
-            std::vector<std::string>{IRONWAKE_BINARY, owner, std::to_string(kHostHandle), "tag9",
+            std::vector<std::string>{IRONWAKE_BINARY, owner, std::to_string(kHostHandle), tag,
                                      name},
-            env);
+            env, stderrPath);
     }
 
     // The next text the host receives, waiting up to `ms`.
@@ -54,6 +56,18 @@ TEST_F(LaunchedGame, OwnerIdentifiesAnnouncesResetsAndEndsCleanlyOnSigterm) {
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_NE(access(Endpoint(game->Pid()).c_str(), F_OK), 0) << "endpoint left behind";
     EXPECT_EQ(Receive(200), std::nullopt) << "nothing is sent on the way out";
+}
+
+TEST_F(LaunchedGame, TagTooLongForItsIdentificationSaysWhyAndEnds) {
+    const std::string errors = tmp / "game.err";
+    auto game = Start("0", "alice", {}, std::string(1000, 'x'), errors);
+    const int status = game->WaitFor(10000);
+    ASSERT_NE(status, -1) << "the game waits for a host that never hears of it";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
+    const std::string said = testing::RunAndRead({"cat", errors});
+    EXPECT_NE(said.find("(1000 bytes) is too long"), std::string::npos) << said;
+    EXPECT_LT(said.size(), 400u) << "the whole tag was echoed";
+    EXPECT_EQ(Receive(200), std::nullopt);
 }
 
 TEST_F(LaunchedGame, OtherPlayerSendsOnlyIdentificationAndAnnouncement) {

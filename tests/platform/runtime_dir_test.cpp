@@ -35,6 +35,16 @@ TEST(RuntimeDir, FollowsXdgRuntimeDirWhenNotSetExplicitly) {
     EXPECT_EQ(opened.path, tmp / "zorvex");
 }
 
+TEST(RuntimeDir, IgnoresAnXdgRuntimeDirThatIsEmptyOrRelative) {
+    TempDir tmp;
+    ScopedEnv explicitDir("ZORVEX_RUNTIME_DIR", "");
+    const std::string fallback = "/tmp/zorvex-" + std::to_string(getuid());
+    for (const char* xdg : {"", "relative", "./run"}) {
+        ScopedEnv env("XDG_RUNTIME_DIR", xdg);
+        EXPECT_EQ(OpenRuntimeDir().path, fallback) << "XDG_RUNTIME_DIR=" << xdg;
+    }
+}
+
 TEST(RuntimeDir, RefusesFoldersOthersCouldUse) {
     TempDir tmp;
     std::string open = tmp / "open";
@@ -47,11 +57,14 @@ TEST(RuntimeDir, RefusesFoldersOthersCouldUse) {
     std::string file = tmp / "file";
     std::ofstream(file) << "x";
 
-    for (const std::string& dir : {open, link, file}) {
+    // A trailing slash must not get the link through either.
+    for (const std::string& dir : {open, link, link + "/", link + "//", file}) {
         ScopedEnv env("ZORVEX_RUNTIME_DIR", dir.c_str());
         RuntimeDir opened = OpenRuntimeDir();
         EXPECT_FALSE(opened.ok) << dir;
-        EXPECT_NE(opened.error.find(dir), std::string::npos) << opened.error;
+        EXPECT_NE(opened.error.find(dir.substr(0, dir.find_last_not_of('/') + 1)),
+                  std::string::npos)
+            << opened.error;
     }
 }
 

@@ -5,7 +5,8 @@
 //
 //   FAKE_GAME_REPORT_DIR   the report is <dir>/<name>.log, one line each:
 //                          "start <owner> <host> <tag> <name> pid=<pid> pos=<pos> args=<n>",
-//                          "recv <text>" (separators shown), "term"
+//                          "recv <text>" (separators shown), "term", and
+//                          "secret <variable>" for each of the host's secrets it got
 //   FAKE_GAME_CONTROL_DIR  its control endpoint <dir>/wnd-<pid>; each text there is
 //                          "send:<body>", "burst:<n>" (n chat lines "<name>#<i>"), "identify"
 //                          or "exit"
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
            std::to_string(params.m_hHostWnd) + " " + params.m_strHostTag + " " +
            VisibleText(params.m_strPlayerName) + " pid=" + std::to_string(getpid()) +
            " pos=" + Env("IRONWAKE_WINDOW_POS") + " args=" + std::to_string(argc - 1));
+
+    if (std::getenv("ZORVEX_XMPP_PASSWORD") != nullptr) {
+        Report("secret ZORVEX_XMPP_PASSWORD");
+    }
 
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <map>
 
+#include "host/catalogue.h"
 #include "platform/registry_file.h"
 #include "tests/platform/datagram_flood.h"
 #include "tests/zorvex/room_fixture.h"
@@ -53,6 +55,7 @@ TEST_P(HostRefuses, BeforeAnythingStarts) {
     StartHost({GetParam().args});
     ASSERT_EQ(WaitHostExit(5000), GetParam().status);
     EXPECT_TRUE(Has(Stderr(), GetParam().message)) << Stderr();
+    EXPECT_LT(Stderr().size(), 1000u) << "a refusal echoes all of what it refuses";
     EXPECT_EQ(Stdout(), "");
     EXPECT_FALSE(AnyReport()) << "a game was started";
     EXPECT_TRUE(std::filesystem::is_empty(runtimeDir)) << "an endpoint was made";
@@ -83,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "characters of Windows-1252"},
         RefusalCase{
             "NameTooLong", {"--game", "%GAME%", std::string(50, 'x')}, 2, "at most 49 bytes"},
+        RefusalCase{"NameFarTooLong",
+                    {"--game", "%GAME%", std::string(10000, 'x')},
+                    2,
+                    "\"" + std::string(60, 'x') +
+                        "\xE2\x80\xA6\": a name can have at most 49 bytes "
+                        "in Windows-1252, this one has 10000"},
         RefusalCase{"NamesDifferInCase",
                     {"--game", "%GAME%", "Jos\xC3\xA9", "JOS\xC3\x89"},
                     2,
@@ -121,7 +130,8 @@ TEST_F(HostTest, StartsTheRegisteredGameWithFourTokensEach) {
                                     "{4B7D1E20-8A3C-4F6E-9D12-7C5E0A9B3F41}",
                                     std::string(FAKE_GAME_PATH) + ";Ironwake v1.2", error))
         << error;
-    StartHost({{"alice", "Jos\xC3\xA9", "bob"}});
+    // The host's own secret stays with the host.
+    StartHost({{"alice", "Jos\xC3\xA9", "bob"}, {{"ZORVEX_XMPP_PASSWORD", "hunter2"}}});
     const std::string josé = "Jos\xE9";  // the name as it travels
     ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 3; })) << Stderr();
     const std::string h = std::to_string(host);
@@ -132,6 +142,11 @@ TEST_F(HostTest, StartsTheRegisteredGameWithFourTokensEach) {
     EXPECT_TRUE(Has(startLine(josé), " pos=540,40 args=4"));
     EXPECT_TRUE(Has(startLine("bob"), "start 0 " + h + " t3 bob pid="));
     EXPECT_TRUE(Has(startLine("bob"), " pos=1060,40 args=4"));
+    for (const std::string& name : {std::string("alice"), josé, std::string("bob")}) {
+        const Lines report = Report(name);
+        EXPECT_EQ(std::count(report.begin(), report.end(), "secret ZORVEX_XMPP_PASSWORD"), 0)
+            << name;
+    }
     EXPECT_TRUE(Has(Stdout(), "* Jos\xC3\xA9 entered")) << Stdout();
     EXPECT_TRUE(Has(Stdout(), "alice announces Ironwake: \" \"")) << Stdout();
 }
@@ -276,6 +291,43 @@ TEST_F(HostTest, OutlastsAFloodOfJunkAndLosesNoneOfTheRealTrafficAfter) {
     EXPECT_TRUE(HostRunning());
 }
 
+TEST_F(HostTest, AFloodingGameLosesWhatDoesNotFitWhileTheGamesAreBehind) {
+    StartHost({{"--game", "%GAME%", "alice", "bob", "carol"}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("carol")).size() == 3; }));
+    // Carol takes nothing for a while, so what is relayed piles up for her.
+    const pid_t carol = FakePid("carol");
+    ASSERT_EQ(kill(carol, SIGSTOP), 0);
+    Control("alice", "burst:3000");
+    Control("bob", "send:" + BuildCommand(CommandChat("bob here")));
+    const bool dropping =
+        WaitUntil([&] { return Has(Stderr(), "alice's game sends commands faster"); });
+    ASSERT_EQ(kill(carol, SIGCONT), 0);
+    ASSERT_TRUE(dropping) << Stderr();
+    ASSERT_TRUE(
+        WaitUntil([&] { return Has(Stderr(), " commands of alice, which did not fit"); }, 10000))
+        << Stderr();
+
+    // Bob's own commands are never lost, and everyone hears one sequence.
+    const std::string marker = "bob<FF>chat<FE>bob again";
+    Control("bob", "send:" + BuildCommand(CommandChat("bob again")));
+    std::map<std::string, Lines> heard;
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                Lines chats = Chats(Received(name));
+                auto at = std::find(chats.begin(), chats.end(), marker);
+                heard[name].assign(chats.begin(), at);
+                return at != chats.end();
+            },
+            10000))
+            << name;
+    }
+    EXPECT_EQ(std::count(heard["alice"].begin(), heard["alice"].end(), "bob<FF>chat<FE>bob here"),
+              1);
+    EXPECT_EQ(heard["bob"], heard["alice"]);
+    EXPECT_EQ(heard["carol"], heard["alice"]);
+}
+
 class HostSignal : public RoomFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HostSignal, EndsEveryGameWithSigtermThenTheRoom) {
@@ -303,9 +355,35 @@ TEST_F(HostTest, KillsAGameThatIgnoresSigtermAfterTheGracePeriod) {
     ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>alice"));
     ASSERT_EQ(kill(host, SIGTERM), 0);
     ASSERT_TRUE(WaitUntil([&] { return Report("alice").back() == "term"; }));
+    // A second SIGTERM does not cut the grace short.
+    ASSERT_EQ(kill(host, SIGTERM), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Stdout(), "# terminated again"); })) << Stdout();
+    EXPECT_EQ(kill(FakePid("alice"), 0), 0) << "the game was killed at once";
     EXPECT_TRUE(HostRunning());
     EXPECT_EQ(WaitHostExit(8000), 0);
     EXPECT_TRUE(Has(Stdout(), "# alice's game ended: killed by signal 9")) << Stdout();
+}
+
+TEST_F(HostTest, EveryGameEndingBeforeItJoinsIsAFailure) {
+    // Started, then gone at once, as a game without a display would be.
+    StartHost({{"--game", "/bin/false", "alice", "bob"}});
+    EXPECT_EQ(WaitHostExit(5000), 1);
+    EXPECT_TRUE(Has(Stderr(), "no game started: every one ended before it joined the room"))
+        << Stderr();
+}
+
+TEST_F(HostTest, AClosedStandardInputIsNoConsole) {
+    Launch launch{{"--game", "%GAME%", "alice", "bob"}};
+    launch.closeStdin = true;
+    StartHost(launch);
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 2; })) << Stderr();
+    // Else the next descriptor opened (the event loop's) would be read as one.
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(host) + "/fd/0", ec),
+              "/dev/null");
+    Control("alice", "send:" + BuildCommand(CommandChat("hi")));
+    EXPECT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>hi"));
+    EXPECT_EQ(Stderr(), "");
 }
 
 TEST_F(HostTest, EndsTheRoomWhenAGameCannotBeStarted) {

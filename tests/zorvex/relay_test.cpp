@@ -22,7 +22,9 @@ struct Recorder : RelayOutput {
     }
     void Traffic(const std::string& line) override { traffic.push_back(line); }
     void Note(const std::string& line) override { notes.push_back(line); }
+    size_t Backlog() override { return backlog; }
 
+    size_t backlog = 0;  // as if the games were this far behind
     std::map<int64_t, Lines> delivered;
     Lines traffic;
     Lines notes;
@@ -126,6 +128,48 @@ TEST_F(RelayTest, EndedGameLeavesTheRoomOnce) {
     EXPECT_EQ(out.delivered[30].back(), "alice<FF>ready");
     ASSERT_EQ(out.notes.size(), 1u);
     EXPECT_NE(out.notes[0].find("ended game of bob"), std::string::npos) << out.notes[0];
+}
+
+TEST_F(RelayTest, AFloodingGameLosesWhatDoesNotFitAndTheOthersGoInTurn) {
+    StartThreeIdentifyTwo();
+    Identify("t3", 30);
+    out.delivered.clear();
+    out.backlog = kRelayBacklog;  // the games are behind: commands wait at the host
+    const size_t flood = kMaxWaitingCommands + 100;
+    for (size_t i = 0; i < flood; ++i) {
+        Send("t1", CommandChat("a" + std::to_string(i)));
+    }
+    Send("t2", CommandChat("b0"));
+    Send("t3", CommandChat("c0"));
+    Send("t2", CommandChat("b1"));
+    EXPECT_TRUE(out.delivered.empty());
+    ASSERT_EQ(out.notes.size(), 1u) << "one note when the dropping begins";
+    EXPECT_NE(out.notes[0].find("alice's game sends commands faster"), std::string::npos)
+        << out.notes[0];
+
+    out.backlog = 0;
+    relay.Pump();
+    const Lines& seen = out.delivered[20];
+    ASSERT_EQ(seen.size(), kMaxWaitingCommands + 3);
+    // Alice's oldest first, then each waiting game's in turn.
+    EXPECT_EQ(Lines(seen.begin(), seen.begin() + 6),
+              Lines({"alice<FF>chat<FE>a0", "bob<FF>chat<FE>b0", "carol<FF>chat<FE>c0",
+                     "alice<FF>chat<FE>a1", "bob<FF>chat<FE>b1", "alice<FF>chat<FE>a2"}));
+    EXPECT_EQ(seen.back(), "alice<FF>chat<FE>a" + std::to_string(kMaxWaitingCommands - 1));
+    EXPECT_EQ(out.delivered[10], seen);
+    EXPECT_EQ(out.delivered[30], seen);
+    ASSERT_EQ(out.notes.size(), 2u);
+    EXPECT_NE(out.notes[1].find("dropped 100 commands of alice"), std::string::npos)
+        << out.notes[1];
+}
+
+TEST_F(RelayTest, WhatAnEndedGameLeftWaitingGoesOutBeforeItsExit) {
+    StartThreeIdentifyTwo();
+    out.backlog = kRelayBacklog;
+    Send("t2", CommandChat("last"));
+    relay.OnInstanceEnded("t2");
+    EXPECT_EQ(out.delivered[10], Lines({"bob<FF>chat<FE>last", "[EXIT]<FF>bob"}));
+    EXPECT_FALSE(relay.AnyWaiting());
 }
 
 TEST_F(RelayTest, GameThatNeverIdentifiedEndsWithoutAnExit) {

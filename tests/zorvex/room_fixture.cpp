@@ -138,6 +138,8 @@ void RoomFixture::Spawn(const Launch& launch, const std::string& out, const std:
     if (stdinFd != nullptr) {
         ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+    } else if (launch.closeStdin) {
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }

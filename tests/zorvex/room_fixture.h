@@ -26,6 +26,7 @@ protected:
         std::vector<std::string> args;  // after the program's name; %GAME% is the fake game
         std::vector<std::pair<std::string, std::string>> env;
         bool pipeStdin = false;
+        bool closeStdin = false;  // started with no descriptor 0 at all
     };
     void StartHost(const Launch& launch);
     // Further hosts, each known by a label; its output goes to <label>.out

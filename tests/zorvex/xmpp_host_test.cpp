@@ -174,6 +174,7 @@ TEST_F(XmppHostTest, ServerWithoutTlsIsRefusedUnlessInsecure) {
     StartNamedHost("alice", launch);
     EXPECT_EQ(WaitNamedHostExit("alice", 10000), 1);
     EXPECT_TRUE(Has(Output("alice.err"), "offers no TLS")) << Output("alice.err");
+    EXPECT_FALSE(AnyReport()) << "the game was started before the connection was checked";
 }
 
 struct Refusal {
@@ -192,9 +193,17 @@ TEST_P(XmppRefuses, BeforeConnecting) {
     std::string secret = tmp / "secret";
     { std::ofstream(secret) << "hunter2\n"; }
     chmod(secret.c_str(), 0644);
+    // A FIFO nobody writes to would block a reader that waits for one.
+    std::string fifo = tmp / "fifo";
+    mkfifo(fifo.c_str(), 0600);
+    std::string link = tmp / "link";
+    symlink(secret.c_str(), link.c_str());
     std::vector<std::string> args = {"--game", "%GAME%", "--xmpp", "game@conference.localhost"};
     for (const std::string& arg : GetParam().args) {
-        args.push_back(arg == "%SECRET%" ? secret : arg);
+        args.push_back(arg == "%SECRET%" ? secret
+                       : arg == "%FIFO%" ? fifo
+                       : arg == "%LINK%" ? link
+                                         : arg);
     }
     StartHost({args, {{"ZORVEX_XMPP_PASSWORD", ""}}});
     ASSERT_EQ(WaitHostExit(5000), 2);
@@ -215,6 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OpenPasswordFile",
                 {"--nick", "a", "--jid", "a@localhost", "--password-file", "%SECRET%"},
                 "can be read by others"},
+        Refusal{"FifoPasswordFile",
+                {"--nick", "a", "--jid", "a@localhost", "--password-file", "%FIFO%"},
+                "is not a regular file"},
+        Refusal{"LinkedPasswordFile",
+                {"--nick", "a", "--jid", "a@localhost", "--password-file", "%LINK%"},
+                "is a symbolic link"},
         Refusal{"JidWithoutPassword", {"--nick", "a", "--jid", "a@localhost"}, "needs a password"},
         Refusal{"RoomWithoutService", {"--nick", "a", "--xmpp", "game"}, "room@service"}),
     [](const auto& info) { return std::string(info.param.label); });
