@@ -35,3 +35,4 @@ shoot lobby lobby.png
 shoot placement placement-dragging.png
 shoot battle battle.png
 shoot waiting battle-another-turn.png
+shoot revealed fair-play-revealed.png
