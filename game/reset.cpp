@@ -5,6 +5,7 @@
 namespace ironwake {
 
 void CGameDlg::ResetGame() {
+    CloseFairPlayMatch();
     m_nPlacedMask = 0;
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);

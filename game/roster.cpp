@@ -135,6 +135,7 @@ void CGameDlg::DeclareReady() {
     // after the fleet was declared, or over the hits it takes in the battle.
     ReturnHeldShips();
     SendToHost(BuildCommand(CommandReady()));
+    SendFleetCommitment();
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
 }

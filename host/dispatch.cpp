@@ -19,9 +19,17 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
     // Only prefixes are compared, so the order matters: "status" must not be
     // taken for "start", and "sunk" comes after "status".
     static constexpr Keyword kKeywords[] = {
-        {"chat", HostRoute::Chat},     {"start", HostRoute::Start}, {"fire", HostRoute::Fire},
-        {"status", HostRoute::Status}, {"sunk", HostRoute::Sunk},   {"reset", HostRoute::Reset},
-        {"ready", HostRoute::Ready},   {"out", HostRoute::Out},
+        {"chat", HostRoute::Chat},
+        {"start", HostRoute::Start},
+        {"fire", HostRoute::Fire},
+        {"status", HostRoute::Status},
+        {"sunk", HostRoute::Sunk},
+        {"reset", HostRoute::Reset},
+        {"ready", HostRoute::Ready},
+        {"out", HostRoute::Out},
+        // Fair play: unknown to an instance without it, which ignores them.
+        {"commit", HostRoute::Commit},
+        {"reveal", HostRoute::Reveal},
     };
     for (const Keyword& keyword : kKeywords) {
         if (MatchesKeyword(payload, keyword.text)) {
@@ -32,7 +40,10 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
 }
 
 void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
-    switch (RouteHostMessage(sender, payload)) {
+    const HostRoute route = RouteHostMessage(sender, payload);
+    const bool wasOver = m_bGameOver;
+    NoteForFairPlay(route, sender, payload);
+    switch (route) {
         case HostRoute::RoomEnter:
             OnHostRoomEnter(sender, payload);
             break;
@@ -63,9 +74,16 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
         case HostRoute::Out:
             OnHostOut(sender, payload);
             break;
+        case HostRoute::Commit:
+            OnHostCommit(sender, payload);
+            break;
+        case HostRoute::Reveal:
+            OnHostReveal(sender, payload);
+            break;
         case HostRoute::None:
             break;
     }
+    AfterFairPlayReceipt(route, wasOver);
 }
 
 }  // namespace ironwake

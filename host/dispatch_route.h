@@ -15,6 +15,8 @@ enum class HostRoute {
     Reset,
     Ready,
     Out,
+    Commit,
+    Reveal,
     None
 };
 

@@ -8,5 +8,6 @@ add_library(ironwake_headless STATIC
     ${CMAKE_CURRENT_LIST_DIR}/qt_game_run.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_game_run.h
     ${CMAKE_CURRENT_LIST_DIR}/qt_trace.cpp)
-target_link_libraries(ironwake_headless PUBLIC ironwake_bot_player ironwake_transport Qt6::Core)
+target_link_libraries(ironwake_headless PUBLIC ironwake_bot_player ironwake_transport ironwake_sodium
+    Qt6::Core)
 target_compile_options(ironwake_headless PRIVATE ${IRONWAKE_WARNINGS})

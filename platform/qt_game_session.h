@@ -4,6 +4,7 @@
 #include "platform/qt_game_media.h"
 #include "platform/qt_game_platform.h"
 #include "platform/qt_game_window.h"
+#include "platform/sodium_fair_play.h"
 #include "ui/game_dlg.h"
 
 namespace ironwake {
@@ -12,6 +13,7 @@ struct QtGameSession {
     explicit QtGameSession(GameMedia gameMedia = {})
         : media(std::move(gameMedia)), platform(media), dialog(platform), window(dialog, media) {
         platform.SetWindow(&window);
+        dialog.SetFairPlayCrypto(SodiumFairPlay());
     }
     QtGameSession(const QtGameSession&) = delete;
     QtGameSession& operator=(const QtGameSession&) = delete;

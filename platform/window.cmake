@@ -24,5 +24,6 @@ add_library(ironwake_window STATIC
     ${CMAKE_CURRENT_LIST_DIR}/qt_game_run.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_game_run.h
     ${CMAKE_CURRENT_LIST_DIR}/qt_trace.cpp)
-target_link_libraries(ironwake_window PUBLIC ironwake_core ironwake_transport Qt6::Widgets)
+target_link_libraries(ironwake_window PUBLIC ironwake_core ironwake_transport ironwake_sodium
+    Qt6::Widgets)
 target_compile_options(ironwake_window PRIVATE ${IRONWAKE_WARNINGS})

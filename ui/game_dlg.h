@@ -2,9 +2,12 @@
 // The game window: every rule of the game, with no toolkit in sight. Its
 // members are defined in one file per concern, in the folder of each concern.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/launch_params.h"
+#include "game/fair_play_crypto.h"
+#include "game/fair_play_ledger.h"
 #include "game/game_state.h"
 #include "game/player_list.h"
 #include "placement/random_source.h"
@@ -13,6 +16,8 @@
 #include "ui/log_palette.h"
 
 namespace ironwake {
+
+enum class HostRoute;
 
 class CGameDlg : public GameState, public LaunchParams {
 public:
@@ -47,6 +52,14 @@ public:
     void OnHostReset(const std::string& sender, const std::string& payload);
     void OnHostReady(const std::string& sender, const std::string& payload);
     void OnHostOut(const std::string& sender, const std::string& payload);
+
+    // Fair play (game/fair_play.cpp). Without a crypto source the instance
+    // sends no commitment and ignores those of others.
+    void SetFairPlayCrypto(IFairPlayCrypto* crypto);
+    void OnHostCommit(const std::string& sender, const std::string& payload);
+    void OnHostReveal(const std::string& sender, const std::string& payload);
+    // The fleet the player at `position` revealed, or null.
+    const RevealedFleet* RevealedFleetAt(int position) const;
 
     // Game state (game/reset.cpp).
     void ResetGame();
@@ -133,6 +146,18 @@ private:
     bool DropShipAtRandom(int ship);
     void Repaint() { m_platform.Invalidate(); }
 
+    // Fair play helpers (game/fair_play.cpp).
+    void SendFleetCommitment();
+    // What the ledger learns of a received text, before its branch runs.
+    void NoteForFairPlay(HostRoute route, const std::string& sender, const std::string& payload);
+    // After the branch: a won match sends the own reveal.
+    void AfterFairPlayReceipt(HostRoute route, bool wasOver);
+    // A reset or a new roster ends the match; whoever was not judged is named.
+    void CloseFairPlayMatch();
+    bool OnFairPlayRoster(const std::string& name) const;
+    // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
+    void DrawRevealedShips(ICanvas& canvas, int position) const;
+
     IGamePlatform& m_platform;
     StdRandomSource m_stdRandom;
     IRandomSource* m_pRandom = &m_stdRandom;
@@ -141,6 +166,10 @@ private:
     // Whom the pending shot was fired at: if that player leaves, no answer
     // will come (game/room.cpp).
     std::string m_strPendingTarget;
+    IFairPlayCrypto* m_pFairPlay = nullptr;
+    FairPlayLedger m_fairPlayLedger;
+    // What the own reveal will carry, from the commitment until it is sent.
+    std::optional<FleetReveal> m_ownReveal;
 };
 
 }  // namespace ironwake

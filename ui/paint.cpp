@@ -110,6 +110,7 @@ void CGameDlg::OnPaint(ICanvas& canvas, int width, int height, bool iconic) cons
     DrawMarks(canvas, own, m_boards, m_nOwnIndex, marks);
     int selected = m_listPlayers.Selection();
     if (selected >= 0) {
+        DrawRevealedShips(canvas, selected);
         DrawMarks(canvas, target, m_boards, selected, marks);
     }
 }

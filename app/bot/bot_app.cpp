@@ -17,6 +17,7 @@
 #include "platform/host_link.h"
 #include "platform/qt_bot_timer.h"
 #include "platform/runtime_dir.h"
+#include "platform/sodium_fair_play.h"
 #include "ui/game_dlg.h"
 
 namespace ironwake {
@@ -91,6 +92,7 @@ int CBotApp::Run() {
     HeadlessPlatform platform;
     platform.SetPauseOverride(settings.judgementPauseMs);
     CGameDlg dlg(platform);
+    dlg.SetFairPlayCrypto(SodiumFairPlay());
     QtBotTimer timer;
     bot::BotPlayer player(dlg, timer, settings);
 

@@ -9,6 +9,7 @@ IRONWAKE_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick
     prosody libgloox-dev
     valgrind
+    libsodium-dev
 )
 
 ironwake_install_packages() {

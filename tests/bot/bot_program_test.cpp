@@ -90,6 +90,11 @@ TEST_F(BotProgram, PlaysItsPartAndEndsWhenTheHostIsGone) {
 
     Relay(pid, "ann", CommandStart({"ann", "hal"}));
     EXPECT_EQ(ReceiveCommand(5000), "ready");
+    // The computer player binds itself to its fleet as every player does.
+    std::optional<std::string> commit = ReceiveCommand(5000);
+    ASSERT_TRUE(commit);
+    EXPECT_EQ(Field(*commit, 0), "commit");
+    EXPECT_EQ(Field(*commit, 1).size(), 64u);
     Relay(pid, "ann", "ready");
     Relay(pid, "hal", "ready");
 

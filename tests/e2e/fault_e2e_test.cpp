@@ -201,6 +201,8 @@ TEST_F(GameWithTestHost, HundredShotsAtOnceAreEachJudgedOnce) {
         << "fleet of " << fleet.size() << " cells on screen";
     screen.ClickControl(window, IDC_READY);
     ASSERT_TRUE(host.WaitFor("C" + FF + "ready", 5000));
+    // The commitment to the fleet follows the "ready".
+    ASSERT_TRUE(host.WaitFor("C" + FF + "commit" + FE, 5000));
     Relay("bob", "ready");
     Relay("alice", "ready");
     ASSERT_TRUE(traces.Wait("alice", "log: All players ready. Game starting."));

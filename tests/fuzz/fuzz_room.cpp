@@ -30,6 +30,7 @@ FuzzRoom::FuzzRoom() {
         // The pause delivers the instance's own queue, checked text by text.
         Platform(k).onPump = [this, k](int) { PauseOf(k); };
         Dlg(k).SetRandomSource(&Random(k));
+        Dlg(k).SetFairPlayCrypto(&m_crypto);
     }
     PumpAll();
 }

@@ -9,6 +9,7 @@
 
 #include "placement/random_source.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/fixed_salt_crypto.h"
 
 namespace ironwake::fuzz {
 
@@ -59,6 +60,8 @@ private:
 
     testing::FakeHost m_host;
     std::array<SeededRandom, kMembers> m_random;
+    // Every instance takes part in fair play, so its texts reach the checks.
+    ::ironwake::testing::FixedSaltCrypto m_crypto;
     int m_delivered = 0;
     int m_pauseDepth = 0;
 };

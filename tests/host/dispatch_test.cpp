@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"out_alone", "bob", "out", HostRoute::Out},
                       RouteCase{"out_index", "bob", "out3", HostRoute::Out},
                       RouteCase{"prefix_only", "bob", "readyish", HostRoute::Ready},
+                      RouteCase{"commit", "bob", "commit" + FE + "ab", HostRoute::Commit},
+                      RouteCase{"reveal_not_reset", "bob", "reveal" + FE + "0", HostRoute::Reveal},
                       RouteCase{"error_ignored", "bob", "Error in CheckStatus", HostRoute::None},
                       RouteCase{"empty_ignored", "bob", "", HostRoute::None},
                       RouteCase{"short_ignored", "bob", "sta", HostRoute::None},

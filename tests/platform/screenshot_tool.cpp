@@ -2,13 +2,14 @@
 // window (under Xvfb: start it, wait for its "ready" line, capture the
 // screen). The scenes are set on the game's state directly.
 //
-//   ironwake_screenshot lobby|placement|battle|waiting|won|lost [--grab FILE.png]
+//   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed [--grab FILE.png]
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "game/fleet_commitment.h"
 #include "host/catalogue.h"
 #include "platform/qt_board_surface.h"
 #include "platform/qt_game_session.h"
@@ -196,6 +197,37 @@ void FinishedMatch(CGameDlg& dlg, bool winner) {
     dlg.m_strStatus = "*** captain wins the game!! ***";
 }
 
+// The match is over and Cat, the winner, has revealed its fleet: the ships
+// that did not sink show on its board, pale over a lighter sea.
+void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
+    Battle(dlg, platform, true);
+    for (const ShipSlot& ship : dlg.m_ships) {
+        for (int k = 0; k < kMaxShipLength; ++k) {
+            const CellPair& cell = ship.cells[static_cast<size_t>(k)];
+            if (dlg.m_boards.Cell(1, cell.row, cell.column) >= CELL_DESTROYER) {
+                dlg.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
+            }
+        }
+    }
+    dlg.AppendLog(LOG_OUT, "*** Ann is out of the game. ***\r\n");
+    dlg.AppendLog(LOG_OUT, "*** Bob is out of the game. ***\r\n");
+    dlg.AppendLog(LOG_WIN, "*** Cat wins the game!! ***\r\n");
+    dlg.m_listPlayers.SetMark(0, 1);
+    dlg.m_listPlayers.SetMark(1, 1);
+    dlg.m_strStatus = "*** Cat wins the game!! ***";
+
+    // Cat's fleet agrees with what its board shows: the Submarine sunk down
+    // column 8, two hits on the Carrier, water wherever a shot missed.
+    const FleetReveal cat{"5d2f8a41c09b7e3614f0aa28c3d9e751",
+                          {{{0, 3, 0}, {3, 8, 1}, {9, 0, 0}, {7, 1, 0}, {1, 9, 1}}}};
+    IFairPlayCrypto* crypto = SodiumFairPlay();
+    if (crypto != nullptr) {
+        dlg.DispatchHostMessage("Cat", CommandCommit(CommitmentDigest(*crypto, cat)));
+    }
+    dlg.m_bGameOver = true;
+    dlg.DispatchHostMessage("Cat", CommandReveal(cat));
+}
+
 QIcon StandInIcon() {
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
@@ -214,9 +246,10 @@ QIcon StandInIcon() {
 int main(int argc, char** argv) {
     using namespace ironwake;
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: %s lobby|placement|battle|waiting|won|lost [--grab FILE.png]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s lobby|placement|battle|waiting|won|lost|revealed [--grab FILE.png]\n",
+            argv[0]);
         return 2;
     }
     const std::string scene = argv[1];
@@ -248,6 +281,8 @@ int main(int argc, char** argv) {
         Battle(dlg, session.platform, scene == "battle");
     } else if (scene == "won" || scene == "lost") {
         FinishedMatch(dlg, scene == "won");
+    } else if (scene == "revealed") {
+        Revealed(dlg, session.platform);
     } else {
         std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
         return 2;

@@ -35,6 +35,7 @@ shoot lobby lobby.png
 shoot placement placement-dragging.png
 shoot battle battle.png
 shoot waiting battle-another-turn.png
+shoot revealed fair-play-revealed.png
 # The end of a match: the winner's window beside the loser's.
 shoot won .room-match-won.png >/dev/null
 shoot lost .room-match-lost.png >/dev/null

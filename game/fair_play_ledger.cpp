@@ -1,0 +1,315 @@
+#include "game/fair_play_ledger.h"
+
+#include <algorithm>
+#include <array>
+
+#include "host/catalogue.h"
+#include "host/cp1252.h"
+#include "host/host_text.h"
+
+namespace ironwake {
+namespace {
+
+constexpr int kSide = 10;
+
+std::string At(int row, int column) {
+    return "row " + std::to_string(row) + ", column " + std::to_string(column);
+}
+
+std::string ShipName(int i) {
+    return kShipTable[static_cast<size_t>(i)].name;
+}
+
+std::string Quoted(std::string_view keyword) {
+    return "\"" + std::string(keyword) + "\"";
+}
+
+bool OnBoard(int row, int column) {
+    return row >= 0 && row < kSide && column >= 0 && column < kSide;
+}
+
+}  // namespace
+
+std::string FairVerdictLine(std::string_view name) {
+    return std::string(name) + " played fair: every answer matches the fleet it committed to.";
+}
+
+std::string UnfairVerdictLine(std::string_view name, std::string_view fault) {
+    return std::string(name) + "'s answers do not match its fleet: " + std::string(fault) + ".";
+}
+
+FairPlayLedger::Player* FairPlayLedger::Find(std::string_view name) {
+    for (Player& player : m_players) {
+        if (EqualsNoCase(player.name, name)) {
+            return &player;
+        }
+    }
+    return nullptr;
+}
+
+const FairPlayLedger::Player* FairPlayLedger::Find(std::string_view name) const {
+    return const_cast<FairPlayLedger*>(this)->Find(name);
+}
+
+FairPlayLedger::Player& FairPlayLedger::Get(std::string_view name) {
+    if (Player* player = Find(name)) {
+        return *player;
+    }
+    m_players.push_back(Player{});
+    m_players.back().name = std::string(name);
+    return m_players.back();
+}
+
+void FairPlayLedger::Add(std::string_view name, Answer answer) {
+    Player& player = Get(name);
+    if (!player.judged && player.answers.size() < kMaxAnswers) {
+        player.answers.push_back(std::move(answer));
+    }
+}
+
+bool FairPlayLedger::Commit(std::string_view name, std::string_view payload) {
+    Player& player = Get(name);
+    // Only the first counts, so a player cannot change its fleet once the
+    // others have seen a commitment; a late one could be made to fit answers.
+    const bool first = !player.commitSeen;
+    player.commitSeen = true;
+    if (!first || !player.answers.empty()) {
+        return false;
+    }
+    player.commitment = ReadCommit(payload);
+    return player.commitment.has_value();
+}
+
+void FairPlayLedger::Fire(std::string_view target, int row, int column) {
+    Get(target).lastShot = std::pair{row, column};
+}
+
+void FairPlayLedger::Status(std::string_view name, int row, int column, int result) {
+    Answer answer{Answer::Kind::Status};
+    answer.row = row;
+    answer.column = column;
+    answer.result = result;
+    Add(name, std::move(answer));
+}
+
+void FairPlayLedger::Sunk(std::string_view name, std::string_view payload) {
+    Answer answer{Answer::Kind::Sunk};
+    answer.length = FieldInt(payload, 2);
+    const auto fields = std::count(payload.begin(), payload.end(), COMMAND_SEP) + 1;
+    const int pairs = fields > 3 ? static_cast<int>((fields - 3) / 2) : 0;
+    // The pairs beyond the largest ship are never needed to tell a lie.
+    for (int j = 0; j < std::min(pairs, kMaxShipLength + 1); ++j) {
+        answer.cells.emplace_back(FieldInt(payload, 3 + 2 * j), FieldInt(payload, 4 + 2 * j));
+    }
+    if (fields > 3 && (fields - 3) % 2 != 0) {
+        answer.length = -1;  // a row without its column: not a ship's cells
+    }
+    Add(name, std::move(answer));
+}
+
+void FairPlayLedger::Out(std::string_view name) {
+    Add(name, Answer{Answer::Kind::Out});
+}
+
+void FairPlayLedger::CheckStatusError(std::string_view name) {
+    Answer answer{Answer::Kind::CheckStatusError};
+    const Player& player = Get(name);
+    answer.known = player.lastShot.has_value();
+    if (player.lastShot) {
+        answer.row = player.lastShot->first;
+        answer.column = player.lastShot->second;
+    }
+    Add(name, std::move(answer));
+}
+
+std::optional<FairPlayVerdict> FairPlayLedger::Reveal(std::string_view name,
+                                                      std::string_view payload,
+                                                      IFairPlayCrypto& crypto) {
+    Player* player = Find(name);
+    if (player == nullptr || !player->commitment || player->judged) {
+        return std::nullopt;
+    }
+    player->judged = true;
+    std::optional<FleetReveal> reveal = ReadReveal(payload);
+    std::optional<std::string> fault;
+    if (!reveal) {
+        fault = "its reveal could not be read";
+    } else if (CommitmentDigest(crypto, *reveal) != *player->commitment) {
+        fault = "the fleet it revealed is not the one it committed to";
+    } else if ((fault = FleetFault(reveal->fleet))) {
+        *fault = "its fleet is not a legal one: " + *fault;
+    } else {
+        player->revealed = reveal->fleet;
+        fault = FirstFault(*player, reveal->fleet);
+    }
+    if (fault) {
+        return FairPlayVerdict{false, UnfairVerdictLine(player->name, *fault)};
+    }
+    return FairPlayVerdict{true, FairVerdictLine(player->name)};
+}
+
+std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
+                                                      const RevealedFleet& fleet) {
+    std::array<std::array<int, kSide>, kSide> shipAt{};
+    std::array<std::array<bool, kSide>, kSide> shot{};
+    std::array<std::array<bool, kSide>, kSide> hit{};
+    for (auto& row : shipAt) {
+        row.fill(-1);
+    }
+    for (int i = 0; i < kShipCount; ++i) {
+        const auto cells = FleetShipCells(fleet[static_cast<size_t>(i)], i);
+        for (int j = 0; j < ShipLength(i); ++j) {
+            const auto [row, column] = cells[static_cast<size_t>(j)];
+            shipAt[static_cast<size_t>(row)][static_cast<size_t>(column)] = i;
+        }
+    }
+    std::array<int, kShipCount> hits{};
+    std::array<bool, kShipCount> sunk{};
+    int owedSunk = -1;  // the ship whose last cell was just hit
+    std::pair<int, int> lastHit;
+    bool owedOut = false;
+    auto afloat = [&]() -> int {
+        for (int i = 0; i < kShipCount; ++i) {
+            if (!sunk[static_cast<size_t>(i)]) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    auto tooLate = [&]() {
+        return "no " + Quoted("sunk") + " after the last hit on its " + ShipName(owedSunk) +
+               ", at " + At(lastHit.first, lastHit.second);
+    };
+    const std::string noOut = "no " + Quoted("out") + " after its last ship sank";
+
+    for (const Answer& answer : player.answers) {
+        if (owedSunk >= 0 &&
+            !(answer.kind == Answer::Kind::Sunk && answer.length == ShipLength(owedSunk))) {
+            return tooLate();
+        }
+        if (owedOut && answer.kind != Answer::Kind::Out) {
+            return noOut;
+        }
+        switch (answer.kind) {
+            case Answer::Kind::Status: {
+                const bool on = OnBoard(answer.row, answer.column);
+                const int ship =
+                    on ? shipAt[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)]
+                       : -1;
+                if (answer.result == CELL_MISS) {
+                    if (ship >= 0) {
+                        return "a miss at " + At(answer.row, answer.column) + ", where its " +
+                               ShipName(ship) + " lay";
+                    }
+                } else if (answer.result == CELL_HIT) {
+                    if (ship < 0) {
+                        return "a hit at " + At(answer.row, answer.column) + ", where no ship lay";
+                    }
+                    bool& cell =
+                        hit[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)];
+                    if (!cell) {
+                        cell = true;
+                        if (++hits[static_cast<size_t>(ship)] == ShipLength(ship)) {
+                            owedSunk = ship;
+                            lastHit = {answer.row, answer.column};
+                        }
+                    }
+                } else {
+                    return "an answer at " + At(answer.row, answer.column) +
+                           " that is neither a miss nor a hit";
+                }
+                if (on) {
+                    shot[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)] =
+                        true;
+                }
+                break;
+            }
+            case Answer::Kind::Sunk: {
+                const ShipType* type = ShipByLength(answer.length);
+                if (type == nullptr) {
+                    return "a " + Quoted("sunk") + " of length " + std::to_string(answer.length) +
+                           ", which no ship has";
+                }
+                const int i = type->length - 2;
+                const std::string name = ShipName(i);
+                if (sunk[static_cast<size_t>(i)]) {
+                    return "a second " + Quoted("sunk") + " for its " + name;
+                }
+                const auto cells = FleetShipCells(fleet[static_cast<size_t>(i)], i);
+                std::vector<std::pair<int, int>> expected(cells.begin(),
+                                                          cells.begin() + type->length);
+                std::vector<std::pair<int, int>> told = answer.cells;
+                std::sort(expected.begin(), expected.end());
+                std::sort(told.begin(), told.end());
+                if (told != expected) {
+                    return "a " + Quoted("sunk") + " for its " + name +
+                           " with cells that are not the " + name + "'s";
+                }
+                if (hits[static_cast<size_t>(i)] < type->length) {
+                    return "a " + Quoted("sunk") + " for its " + name +
+                           " before every cell of it was hit";
+                }
+                sunk[static_cast<size_t>(i)] = true;
+                owedSunk = -1;
+                owedOut = afloat() < 0;
+                break;
+            }
+            case Answer::Kind::Out:
+                if (afloat() >= 0) {
+                    return "an " + Quoted("out") + " while its " + ShipName(afloat()) +
+                           " was still afloat";
+                }
+                owedOut = false;
+                break;
+            case Answer::Kind::CheckStatusError:
+                if (!answer.known) {
+                    return "an " + Quoted("Error in CheckStatus") + " with no shot to answer";
+                }
+                if (!OnBoard(answer.row, answer.column) ||
+                    !shot[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)]) {
+                    return "an " + Quoted("Error in CheckStatus") + " for " +
+                           At(answer.row, answer.column) + ", which had not been shot at";
+                }
+                break;
+        }
+    }
+    if (owedSunk >= 0) {
+        return tooLate();
+    }
+    if (owedOut) {
+        return noOut;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> FairPlayLedger::UncheckedAtEnd() {
+    std::vector<std::string> lines;
+    for (Player& player : m_players) {
+        if (!player.commitment && !player.answers.empty() && !player.named) {
+            player.named = true;
+            lines.push_back(player.name +
+                            " was not checked: it made no commitment to a fleet before it "
+                            "answered.");
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> FairPlayLedger::UncheckedAtClose() {
+    std::vector<std::string> lines = UncheckedAtEnd();
+    for (Player& player : m_players) {
+        if (player.commitment && !player.judged && !player.named) {
+            player.named = true;
+            lines.push_back(player.name +
+                            " was not checked: it never revealed the fleet it committed to.");
+        }
+    }
+    return lines;
+}
+
+const RevealedFleet* FairPlayLedger::Revealed(std::string_view name) const {
+    const Player* player = Find(name);
+    return player != nullptr && player->revealed ? &*player->revealed : nullptr;
+}
+
+}  // namespace ironwake

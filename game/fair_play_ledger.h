@@ -1,0 +1,92 @@
+#pragma once
+// What each player answered about its own fleet in one match, and the check
+// of those answers against the fleet it reveals at the end. Players are known
+// by name: a departure renumbers the roster, names stay.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/fair_play_crypto.h"
+#include "game/fleet_commitment.h"
+
+namespace ironwake {
+
+struct FairPlayVerdict {
+    bool fair = false;
+    std::string line;  // the log line, without its line break
+};
+
+class FairPlayLedger {
+public:
+    // No honest match needs more answers from one player; past this a
+    // flooding peer is judged on what was kept.
+    static constexpr size_t kMaxAnswers = 1000;
+
+    // A new match: everything of the last one is dropped.
+    void Clear() { m_players.clear(); }
+
+    // A "commit" payload; it counts only as the player's first, before its
+    // first answer, and well formed. Returns whether it counted.
+    bool Commit(std::string_view name, std::string_view payload);
+    // A shot at `target`, so that an "Error in CheckStatus" from it names a cell.
+    void Fire(std::string_view target, int row, int column);
+    void Status(std::string_view name, int row, int column, int result);
+    // A "sunk" payload, read here in full.
+    void Sunk(std::string_view name, std::string_view payload);
+    void Out(std::string_view name);
+    void CheckStatusError(std::string_view name);
+
+    // A "reveal" payload: the verdict, or nothing when the player has no
+    // commitment that counts or was judged already.
+    std::optional<FairPlayVerdict> Reveal(std::string_view name, std::string_view payload,
+                                          IFairPlayCrypto& crypto);
+
+    // Players whose answers can never be checked, as the match ends: they
+    // answered without a commitment. Each is named once.
+    std::vector<std::string> UncheckedAtEnd();
+    // Everyone not judged when the match is closed, with the reason; each is
+    // named once.
+    std::vector<std::string> UncheckedAtClose();
+
+    // The fleet a player revealed and was judged on, while the match lasts.
+    const RevealedFleet* Revealed(std::string_view name) const;
+
+private:
+    struct Answer {
+        enum class Kind { Status, Sunk, Out, CheckStatusError };
+        explicit Answer(Kind k) : kind(k) {}
+        Kind kind;
+        int row = 0;
+        int column = 0;
+        int result = 0;                          // status: 1 miss, 2 hit
+        int length = 0;                          // sunk
+        bool known = true;                       // an error: whether a shot at the player was seen
+        std::vector<std::pair<int, int>> cells;  // sunk
+    };
+    struct Player {
+        std::string name;
+        std::optional<std::string> commitment;
+        bool commitSeen = false;
+        std::vector<Answer> answers;
+        std::optional<std::pair<int, int>> lastShot;
+        bool judged = false;
+        bool named = false;  // as unchecked
+        std::optional<RevealedFleet> revealed;
+    };
+
+    Player* Find(std::string_view name);
+    const Player* Find(std::string_view name) const;
+    Player& Get(std::string_view name);
+    void Add(std::string_view name, Answer answer);
+    // The first answer that does not agree with the fleet, in words.
+    static std::optional<std::string> FirstFault(const Player& player, const RevealedFleet& fleet);
+
+    std::vector<Player> m_players;
+};
+
+std::string FairVerdictLine(std::string_view name);
+std::string UnfairVerdictLine(std::string_view name, std::string_view fault);
+
+}  // namespace ironwake
