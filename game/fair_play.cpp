@@ -67,8 +67,11 @@ void CGameDlg::NoteForFairPlay(HostRoute route, const std::string& sender,
     if (!m_bRosterSet) {
         return;
     }
-    auto defender = [this](int32_t position) -> std::optional<std::string> {
-        if (position < 0 || position >= m_nPlayers || !m_listPlayers.Has(position)) {
+    // An answer is the defender's only when the defender sent it: a status
+    // another member forges for someone's board says nothing of that fleet.
+    auto defender = [this, &sender](int32_t position) -> std::optional<std::string> {
+        if (position < 0 || position >= m_nPlayers || !m_listPlayers.Has(position) ||
+            m_listPlayers.Find(sender) != position) {
             return std::nullopt;
         }
         return m_listPlayers.Text(position);

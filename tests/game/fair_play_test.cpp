@@ -299,6 +299,41 @@ TEST(FairPlayRoom, HonestMatchOfThreeEndsWithThreeIdenticalFairLinesEverywhere) 
     }
 }
 
+TEST(FairPlayRoom, AnAnswerForgedByAnotherMemberIsNotHeldAgainstTheDefender) {
+    const std::vector<Fleet> fleets = Fleets(3, 31);
+    Room room({"Ann", "Bob", "Cy"});
+    std::vector<std::unique_ptr<FixedSaltCrypto>> cryptos;
+    for (int m = 0; m < 3; ++m) {
+        cryptos.push_back(std::make_unique<FixedSaltCrypto>(static_cast<uint8_t>(16 * m)));
+        room.host.Dlg(m).SetFairPlayCrypto(cryptos.back().get());
+    }
+    room.Begin(fleets);
+
+    // Cy claims a hit on a cell of Bob's board where Bob has water.
+    bool ship[10][10] = {};
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipPlacement& at = fleets[1][static_cast<size_t>(i)];
+        for (int k = 0; k < ShipLength(i); ++k) {
+            ship[at.horizontal ? at.row : at.row + k][at.horizontal ? at.column + k : at.column] =
+                true;
+        }
+    }
+    int water = 0;
+    while (ship[water / 10][water % 10]) {
+        ++water;
+    }
+    for (int m = 0; m < 3; ++m) {
+        room.host.Deliver(m, "Cy" + FF + CommandStatus(1, water / 10, water % 10, CELL_HIT));
+    }
+    room.PlayOut(NextOpponent, FirstUnshotCell);
+    room.host.Pump();
+
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_EQ(LinesWith(room.host.Platform(m), "Bob played fair").size(), 1u) << "member " << m;
+        EXPECT_TRUE(LinesWith(room.host.Platform(m), "do not match").empty()) << "member " << m;
+    }
+}
+
 TEST(FairPlayRoom, AnInstanceThatTakesNoPartPlaysAsBeforeAndIsNamedUnchecked) {
     const std::vector<Fleet> fleets = Fleets(3, 47);
     Room before({"Ann", "Bob", "Cy"});
