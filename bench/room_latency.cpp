@@ -29,7 +29,7 @@
 #include "app/launch_params.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "platform/host_link.h"
+#include "platform/transport/host_link.h"
 
 extern char** environ;
 

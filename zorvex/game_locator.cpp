@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/launch_params.h"
-#include "platform/registry_file.h"
+#include "platform/transport/registry_file.h"
 
 namespace ironwake::zorvex {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_link.h"
+#include "platform/transport/host_link.h"
 #include "zorvex/computer_players.h"
 #include "zorvex/console_reader.h"
 #include "zorvex/instance_runner.h"

@@ -10,13 +10,13 @@
 #include <ctime>
 
 #include "app/launch_params.h"
-#include "app/qt/quit_signals.h"
 #include "bot/bot_player.h"
 #include "bot/final_boards.h"
-#include "platform/headless_platform.h"
-#include "platform/host_link.h"
-#include "platform/qt_bot_timer.h"
-#include "platform/runtime_dir.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/qt_bot_timer.h"
+#include "platform/run/quit_signals.h"
+#include "platform/transport/host_link.h"
+#include "platform/transport/runtime_dir.h"
 #include "ui/game_dlg.h"
 
 namespace ironwake {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/datagram_endpoint.h"
+#include "platform/transport/datagram_endpoint.h"
 
 namespace ironwake::testing {
 

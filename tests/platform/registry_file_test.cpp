@@ -1,11 +1,11 @@
-#include "platform/registry_file.h"
+#include "platform/transport/registry_file.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace ironwake {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "host/catalogue.h"
-#include "platform/qt_board_surface.h"
-#include "platform/qt_game_session.h"
+#include "platform/window/qt_board_surface.h"
+#include "platform/window/qt_game_session.h"
 #include "tests/platform/stand_in_pictures.h"
 #ifdef IRONWAKE_HAVE_RESOURCE_LOADER
-#include "platform/resource_loader.h"
+#include "platform/media/resource_loader.h"
 #endif
 
 namespace ironwake {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/datagram_endpoint.h"
-#include "platform/runtime_dir.h"
+#include "platform/transport/datagram_endpoint.h"
+#include "platform/transport/runtime_dir.h"
 #include "tests/platform/receive_within.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace ironwake::testing {
 

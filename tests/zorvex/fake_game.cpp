@@ -27,8 +27,8 @@
 #include "app/launch_params.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "platform/datagram_endpoint.h"
-#include "platform/host_link.h"
+#include "platform/transport/datagram_endpoint.h"
+#include "platform/transport/host_link.h"
 
 namespace {
 

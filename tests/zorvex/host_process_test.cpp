@@ -5,9 +5,9 @@
 #include <csignal>
 #include <fstream>
 
-#include "platform/registry_file.h"
+#include "platform/transport/registry_file.h"
 #include "tests/platform/datagram_flood.h"
-#include "tests/zorvex/room_fixture.h"
+#include "tests/support/room_fixture.h"
 
 namespace ironwake::zorvex::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "host/catalogue.h"
-#include "tests/zorvex/room_fixture.h"
+#include "tests/support/room_fixture.h"
 
 extern char** environ;
 

@@ -1,0 +1,25 @@
+#pragma once
+// One game window with everything it needs, in the order they depend on one
+// another: the media, the platform, the game and the Qt window.
+#include "platform/window/qt_game_media.h"
+#include "platform/window/qt_game_platform.h"
+#include "platform/window/qt_game_window.h"
+#include "ui/game_dlg.h"
+
+namespace ironwake {
+
+struct QtGameSession {
+    explicit QtGameSession(GameMedia gameMedia = {})
+        : media(std::move(gameMedia)), platform(media), dialog(platform), window(dialog, media) {
+        platform.SetWindow(&window);
+    }
+    QtGameSession(const QtGameSession&) = delete;
+    QtGameSession& operator=(const QtGameSession&) = delete;
+
+    GameMedia media;
+    QtGamePlatform platform;
+    CGameDlg dialog;
+    QtGameWindow window;
+};
+
+}  // namespace ironwake
