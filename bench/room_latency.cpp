@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/launch_params.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
+#include "host/launch_params.h"
 #include "platform/transport/host_link.h"
 #include "tests/support/child_process.h"
 

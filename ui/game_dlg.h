@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/launch_params.h"
+#include "engine/player_list.h"
 #include "game/game_state.h"
-#include "game/player_list.h"
+#include "host/launch_params.h"
 #include "placement/random_source.h"
 #include "ui/canvas.h"
 #include "ui/game_platform.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/launch_params.h"
+#include "host/launch_params.h"
 #include "platform/transport/registry_file.h"
 
 namespace ironwake::zorvex {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/launch_params.h"
 #include "bot/bot_player.h"
 #include "bot/final_boards.h"
+#include "host/launch_params.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/qt_bot_timer.h"
 #include "platform/run/quit_signals.h"

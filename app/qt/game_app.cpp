@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/launch_params.h"
+#include "host/launch_params.h"
 #include "platform/run/quit_signals.h"
 #include "platform/transport/host_link.h"
 #include "platform/window/qt_chat_edit.h"

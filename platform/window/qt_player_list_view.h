@@ -4,7 +4,7 @@
 // the mouse or the keys, is reported once through `userSelected`.
 #include <QListWidget>
 
-#include "game/player_list.h"
+#include "engine/player_list.h"
 
 namespace ironwake {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/launch_params.h"
 #include "host/host_text.h"
+#include "host/launch_params.h"
 #include "tests/support/fake_platform.h"
 #include "ui/game_dlg.h"
 

@@ -24,9 +24,9 @@
 #include <memory>
 #include <string>
 
-#include "app/launch_params.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
+#include "host/launch_params.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/host_link.h"
 

@@ -1,4 +1,4 @@
-#include "app/launch_params.h"
+#include "host/launch_params.h"
 
 #include "host/host_text.h"
 
