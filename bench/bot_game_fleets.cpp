@@ -3,7 +3,7 @@
 #include "bench/bot_fleet_source.h"
 #include "bench/bot_quiet_platform.h"
 #include "bot/placement_draws.h"
-#include "ui/game_dlg.h"
+#include "engine/game_dlg.h"
 
 namespace ironwake::bench {
 

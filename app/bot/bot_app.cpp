@@ -11,13 +11,13 @@
 
 #include "bot/bot_player.h"
 #include "bot/final_boards.h"
+#include "engine/game_dlg.h"
 #include "host/launch_params.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/qt_bot_timer.h"
 #include "platform/run/quit_signals.h"
 #include "platform/transport/host_link.h"
 #include "platform/transport/runtime_dir.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 namespace {

@@ -3,8 +3,8 @@
 // through a function the program wires to its host link, the shot's pause is
 // a nested event loop, and everything visual or audible is left out. With
 // IRONWAKE_TRACE=1 log lines and host texts are mirrored to stderr.
+#include "engine/game_platform.h"
 #include "platform/run/qt_game_run.h"
-#include "ui/game_platform.h"
 
 namespace ironwake {
 

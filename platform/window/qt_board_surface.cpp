@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cstdio>
 
+#include "engine/game_dlg.h"
 #include "platform/run/qt_trace.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 namespace {

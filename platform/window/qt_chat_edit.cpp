@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "ui/game_dlg.h"
+#include "engine/game_dlg.h"
 
 namespace ironwake {
 

@@ -2,9 +2,9 @@
 // The game's platform on Qt: the window's controls, the log, the nested
 // pause, the registry file, and posting to the host through a function the
 // program wires to its host link.
+#include "engine/game_platform.h"
 #include "platform/run/qt_game_run.h"
 #include "platform/window/qt_game_media.h"
-#include "ui/game_platform.h"
 
 namespace ironwake {
 

@@ -1,10 +1,10 @@
 #pragma once
 // One game window with everything it needs, in the order they depend on one
 // another: the media, the platform, the game and the Qt window.
+#include "engine/game_dlg.h"
 #include "platform/window/qt_game_media.h"
 #include "platform/window/qt_game_platform.h"
 #include "platform/window/qt_game_window.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 

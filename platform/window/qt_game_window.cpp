@@ -10,12 +10,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "engine/game_dlg.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_dialog_template.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 namespace {

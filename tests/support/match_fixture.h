@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_dlg.h"
 #include "host/host_text.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/fake_platform.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake::testing {
 

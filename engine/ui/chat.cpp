@@ -1,6 +1,6 @@
+#include "engine/game_dlg.h"
 #include "host/catalogue.h"
 #include "host/cp1252.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 namespace {

@@ -1,5 +1,5 @@
+#include "engine/game_dlg.h"
 #include "host/host_text.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 

@@ -1,4 +1,4 @@
-#include "ui/game_dlg.h"
+#include "engine/game_dlg.h"
 
 #include "ui/resource_ids.h"
 

@@ -1,9 +1,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game_dlg.h"
 #include "host/catalogue.h"
 #include "host/cp1252.h"
-#include "ui/game_dlg.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/game_dlg.h"
+#include "engine/game_dlg.h"
 
 namespace ironwake {
 namespace {

@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "engine/game_dlg.h"
 #include "placement/free_slot_search.h"
-#include "ui/game_dlg.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

@@ -1,5 +1,5 @@
+#include "engine/game_dlg.h"
 #include "host/catalogue.h"
-#include "ui/game_dlg.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

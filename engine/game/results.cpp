@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/game_dlg.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "ui/game_dlg.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

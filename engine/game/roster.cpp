@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/game_dlg.h"
 #include "host/catalogue.h"
 #include "host/cp1252.h"
 #include "host/host_text.h"
-#include "ui/game_dlg.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

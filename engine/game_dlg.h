@@ -1,15 +1,15 @@
 #pragma once
 // The game window: every rule of the game, with no toolkit in sight. Its
-// members are defined in one file per concern, in the folder of each concern.
+// members are defined in one file per concern, in the folder of each concern below this one.
 #include <cstdint>
 #include <string>
 
+#include "engine/game_platform.h"
 #include "engine/player_list.h"
 #include "game/game_state.h"
 #include "host/launch_params.h"
 #include "placement/random_source.h"
 #include "ui/canvas.h"
-#include "ui/game_platform.h"
 #include "ui/log_palette.h"
 
 namespace ironwake {
@@ -21,7 +21,7 @@ public:
     CGameDlg(const CGameDlg&) = delete;
     CGameDlg& operator=(const CGameDlg&) = delete;
 
-    // Start-up (app/init_dialog.cpp). `commandLine` is the text after the
+    // Start-up (host/init_dialog.cpp). `commandLine` is the text after the
     // program's name. Returns true.
     bool OnInitDialog(const std::string& commandLine);
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/game_dlg.h"
 #include "host/cp1252.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 

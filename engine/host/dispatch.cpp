@@ -1,7 +1,7 @@
+#include "engine/game_dlg.h"
 #include "host/cp1252.h"
 #include "host/dispatch_route.h"
 #include "host/host_text.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 
