@@ -10,12 +10,10 @@
 #include <string>
 
 #include "host/catalogue.h"
+#include "platform/media/resource_loader.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
-#include "tests/platform/stand_in_pictures.h"
-#ifdef IRONWAKE_HAVE_RESOURCE_LOADER
-#include "platform/media/resource_loader.h"
-#endif
+#include "ui/resource_ids.h"
 
 namespace ironwake {
 namespace {
@@ -161,13 +159,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     GameMedia media;
-#ifdef IRONWAKE_HAVE_RESOURCE_LOADER
     media.picture = [](int id) { return LoadPicture(id); };
     media.icon = LoadGameIcon();
-#else
-    media.picture = testing::StandInPicture;
-    media.icon = StandInIcon();
-#endif
     QtGameSession session(media);
     CGameDlg& dlg = session.dialog;
     const bool owner = scene == "lobby" || scene == "placement";
