@@ -64,9 +64,16 @@ pid_t Spawn(std::vector<std::string> argv, const std::map<std::string, std::stri
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::map<std::string, std::string>& env,
-                           const std::string& stderrPath, const std::string& stdoutPath) {
+                           const std::string& stderrPath, const std::string& stdoutPath,
+                           Input input) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (input == Input::kPipe && pipe2(pipeFds, O_CLOEXEC) == 0) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+    } else if (input != Input::kInherited) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     for (const auto& [fd, path] :
          {std::pair{STDERR_FILENO, stderrPath}, {STDOUT_FILENO, stdoutPath}}) {
         if (!path.empty()) {
@@ -76,9 +83,26 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     }
     m_pid = Spawn(argv, env, &actions);
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeFds[0] >= 0) {
+        close(pipeFds[0]);
+        m_stdin = pipeFds[1];
+    }
+}
+
+bool ChildProcess::WriteStdin(const std::string& text) {
+    return m_stdin >= 0 &&
+           write(m_stdin, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+void ChildProcess::CloseStdin() {
+    if (m_stdin >= 0) {
+        close(m_stdin);
+        m_stdin = -1;
+    }
 }
 
 ChildProcess::~ChildProcess() {
+    CloseStdin();
     // Asked first, so that a program ends its own way (and a tool it runs
     // under writes its report).
     if (m_pid > 0 && Running()) {

@@ -11,11 +11,18 @@ namespace ironwake::testing {
 
 class ChildProcess {
 public:
+    // Where the child's standard input comes from.
+    enum class Input {
+        kInherited,  // the test's own
+        kNone,       // /dev/null
+        kPipe,       // a pipe the test writes through WriteStdin
+    };
+
     // Starts `argv[0]` with `argv` and the test's environment plus `env`;
     // its standard error and output go to the files given, if any.
     ChildProcess(const std::vector<std::string>& argv,
                  const std::map<std::string, std::string>& env, const std::string& stderrPath = "",
-                 const std::string& stdoutPath = "");
+                 const std::string& stdoutPath = "", Input input = Input::kInherited);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -26,8 +33,13 @@ public:
     // Waits up to `ms`; returns the wait status, or -1 if it is still running.
     int WaitFor(int ms);
 
+    // With Input::kPipe: writes all of `text`, or false.
+    bool WriteStdin(const std::string& text);
+    void CloseStdin();
+
 private:
     pid_t m_pid = -1;
+    int m_stdin = -1;
     bool m_reaped = false;
     int m_status = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +14,6 @@
 #include <thread>
 
 #include "platform/transport/runtime_dir.h"
-
-extern char** environ;
 
 namespace ironwake::zorvex::testing {
 namespace {
@@ -46,14 +43,16 @@ void RoomFixture::SetUp() {
 
 void RoomFixture::TearDown() {
     CloseStdin();
-    if (host > 0 && m_status < 0) {
-        kill(host, SIGKILL);
-        waitpid(host, nullptr, 0);
+    // Killed at once: a test that ends with a host running has no use for
+    // its own way of ending.
+    if (m_host && m_status < 0) {
+        m_host->Signal(SIGKILL);
+        m_host->WaitFor(5000);
     }
-    for (auto& [label, pid] : hosts) {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+    for (auto& [label, process] : m_namedHosts) {
+        if (hosts[label] > 0) {
+            process->Signal(SIGKILL);
+            process->WaitFor(5000);
         }
     }
     // The host's games die with it; this is for a host that left one behind.
@@ -66,106 +65,67 @@ void RoomFixture::TearDown() {
     }
 }
 
+namespace {
+
+// An exit status as a shell shows it; -1 while the process runs.
+int ExitCode(int status) {
+    if (status < 0) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
 void RoomFixture::StartHost(const Launch& launch) {
-    Spawn(launch, "stdout", "stderr", host, launch.pipeStdin ? &m_stdin : nullptr);
+    m_host = Spawn(launch, "stdout", "stderr");
+    host = m_host->Pid();
 }
 
 void RoomFixture::StartNamedHost(const std::string& label, const Launch& launch) {
-    pid_t pid = -1;
-    Spawn(launch, label + ".out", label + ".err", pid, nullptr);
-    hosts[label] = pid;
+    std::unique_ptr<ChildProcess>& process = m_namedHosts[label];
+    process = Spawn(launch, label + ".out", label + ".err");
+    hosts[label] = process->Pid();
 }
 
 int RoomFixture::WaitNamedHostExit(const std::string& label, int ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     pid_t& pid = hosts[label];
-    while (pid > 0) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (pid <= 0) {
+        return -1;
     }
-    return -1;
+    int code = ExitCode(m_namedHosts[label]->WaitFor(ms));
+    if (code >= 0) {
+        pid = -1;
+    }
+    return code;
 }
 
 std::string RoomFixture::Output(const std::string& file) const {
     return Slurp(tmp / file);
 }
 
-void RoomFixture::Spawn(const Launch& launch, const std::string& out, const std::string& err,
-                        pid_t& pid, int* stdinFd) {
+std::unique_ptr<RoomFixture::ChildProcess> RoomFixture::Spawn(const Launch& launch,
+                                                              const std::string& out,
+                                                              const std::string& err) {
     std::vector<std::string> args = {ZORVEX_HOST_PATH};
     for (const std::string& arg : launch.args) {
         args.push_back(arg == "%GAME%" ? std::string(FAKE_GAME_PATH) : arg);
     }
-    std::vector<std::pair<std::string, std::string>> vars = {{"ZORVEX_RUNTIME_DIR", runtimeDir},
-                                                             {"ZORVEX_REGISTRY", registry},
-                                                             {"FAKE_GAME_REPORT_DIR", reportDir},
-                                                             {"FAKE_GAME_CONTROL_DIR", controlDir}};
-    vars.insert(vars.end(), launch.env.begin(), launch.env.end());
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        bool replaced = false;
-        for (const auto& [name, value] : vars) {
-            replaced = replaced || std::strncmp(*entry, (name + "=").c_str(), name.size() + 1) == 0;
-        }
-        if (!replaced) {
-            env.emplace_back(*entry);
-        }
-    }
-    for (const auto& [name, value] : vars) {
-        env.push_back(name + "=" + value);
-    }
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& var : env) {
-        envp.push_back(var.data());
-    }
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int pipeFds[2] = {-1, -1};
-    if (stdinFd != nullptr) {
-        ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (tmp / out).c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (tmp / err).c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (stdinFd != nullptr) {
-        close(pipeFds[0]);
-        *stdinFd = pipeFds[1];
-    }
-    ASSERT_EQ(rc, 0) << std::strerror(rc);
+    std::map<std::string, std::string> env(launch.env.begin(), launch.env.end());
+    env["ZORVEX_RUNTIME_DIR"] = runtimeDir;
+    env["ZORVEX_REGISTRY"] = registry;
+    env["FAKE_GAME_REPORT_DIR"] = reportDir;
+    env["FAKE_GAME_CONTROL_DIR"] = controlDir;
+    auto process = std::make_unique<ChildProcess>(
+        args, env, tmp / err, tmp / out,
+        launch.pipeStdin ? ChildProcess::Input::kPipe : ChildProcess::Input::kNone);
+    EXPECT_GT(process->Pid(), 0) << "cannot start " << args[0];
+    return process;
 }
 
 int RoomFixture::WaitHostExit(int ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (m_status < 0) {
-        int status = 0;
-        if (waitpid(host, &status, WNOHANG) == host) {
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (m_status < 0 && m_host) {
+        m_status = ExitCode(m_host->WaitFor(ms));
     }
     return m_status;
 }
@@ -268,14 +228,12 @@ void RoomFixture::Flush(DatagramEndpoint& endpoint) {
 }
 
 void RoomFixture::WriteStdin(const std::string& text) {
-    ASSERT_GE(m_stdin, 0);
-    ASSERT_EQ(write(m_stdin, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ASSERT_TRUE(m_host && m_host->WriteStdin(text));
 }
 
 void RoomFixture::CloseStdin() {
-    if (m_stdin >= 0) {
-        close(m_stdin);
-        m_stdin = -1;
+    if (m_host) {
+        m_host->CloseStdin();
     }
 }
 

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/transport/datagram_endpoint.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace ironwake::zorvex::testing {
@@ -67,11 +69,13 @@ protected:
     std::map<std::string, pid_t> hosts;
 
 private:
-    void Spawn(const Launch& launch, const std::string& out, const std::string& err, pid_t& pid,
-               int* stdinFd);
+    using ChildProcess = ::ironwake::testing::ChildProcess;
+    std::unique_ptr<ChildProcess> Spawn(const Launch& launch, const std::string& out,
+                                        const std::string& err);
     void Flush(DatagramEndpoint& endpoint);
 
-    int m_stdin = -1;
+    std::unique_ptr<ChildProcess> m_host;
+    std::map<std::string, std::unique_ptr<ChildProcess>> m_namedHosts;
     int m_status = -1;
     DatagramEndpoint m_control;
     DatagramEndpoint m_raw;
