@@ -23,8 +23,8 @@
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
 #include "tests/e2e/wait_until.h"
-#include "tests/platform/datagram_flood.h"
 #include "tests/support/child_process.h"
+#include "tests/support/datagram_flood.h"
 #include "tests/support/temp_dir.h"
 #include "ui/resource_ids.h"
 

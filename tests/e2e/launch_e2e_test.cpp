@@ -10,9 +10,9 @@
 #include "host/host_text.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
-#include "tests/platform/test_host.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace ironwake {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/transport/registry_file.h"
-#include "tests/platform/datagram_flood.h"
+#include "tests/support/datagram_flood.h"
 #include "tests/support/room_fixture.h"
 
 namespace ironwake::zorvex::testing {

@@ -9,7 +9,7 @@
 
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
-#include "tests/platform/receive_within.h"
+#include "tests/support/receive_within.h"
 #include "tests/support/temp_dir.h"
 
 namespace ironwake::testing {
