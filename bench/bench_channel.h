@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/datagram_endpoint.h"
+#include "platform/transport/datagram_endpoint.h"
 
 namespace ironwake::bench {
 

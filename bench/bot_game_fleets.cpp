@@ -2,15 +2,16 @@
 // fresh from a reset (every ship in the dock), pressing "Random Placement".
 #include "bench/bot_fleet_source.h"
 #include "bench/bot_quiet_platform.h"
-#include "bench/bot_seeded_random.h"
-#include "ui/game_dlg.h"
+#include "bot/placement_draws.h"
+#include "engine/game_dlg.h"
 
 namespace ironwake::bench {
 
 std::array<uint8_t, bot::kCells> RandomFleetBoard(uint64_t seed) {
     QuietPlatform platform;
     CGameDlg game(platform);
-    SeededRandomSource random(seed);
+    // Seeded, not clock-driven, so a simulation repeats fleet for fleet.
+    bot::PlacementDraws random(seed);
     game.SetRandomSource(&random);
     game.ResetGame();
     game.PlaceRandomly();

@@ -1,7 +1,7 @@
 #pragma once
 // A platform that does nothing: enough for the game's placement to run
 // without a window in the simulation.
-#include "ui/game_platform.h"
+#include "engine/game_platform.h"
 
 namespace ironwake::bench {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/qt_board_surface.h"
-#include "platform/qt_game_session.h"
-#include "tests/platform/synthetic_media.h"
+#include "platform/window/qt_board_surface.h"
+#include "platform/window/qt_game_session.h"
+#include "tests/support/synthetic_media.h"
 
 namespace ironwake {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "bench/bench_channel.h"
 #include "host/host_text.h"
-#include "tests/e2e/child_process.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 using namespace ironwake;
 using bench::Clock;

@@ -9,9 +9,6 @@
 // sends COUNT chat lines holding the monotonic time, 10 ms apart, once
 // "receiver" is in the room; "receiver" writes each line's delay to
 // $ROOM_LATENCY_OUT and ends after the last.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -22,16 +19,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/launch_params.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "platform/host_link.h"
-
-extern char** environ;
+#include "host/launch_params.h"
+#include "platform/transport/host_link.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -93,27 +90,13 @@ int RunGame(int argc, char** argv) {
     return QCoreApplication::exec();
 }
 
-pid_t Spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 std::vector<double> Measure(const std::vector<std::vector<std::string>>& hosts,
                             const std::string& outFile) {
     std::remove(outFile.c_str());
-    std::vector<pid_t> pids;
+    std::vector<std::unique_ptr<testing::ChildProcess>> processes;
     for (const auto& args : hosts) {
-        pids.push_back(Spawn(args));
+        processes.push_back(std::make_unique<testing::ChildProcess>(
+            args, std::map<std::string, std::string>{}, "", "/dev/null"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     // The receiver's game ends when it has every line; then its host does.
@@ -130,10 +113,7 @@ std::vector<double> Measure(const std::vector<std::vector<std::string>>& hosts,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    for (pid_t pid : pids) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+    processes.clear();  // each is sent SIGTERM and waited for
     std::sort(ms.begin(), ms.end());
     return ms;
 }

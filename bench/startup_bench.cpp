@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "bench/bench_channel.h"
-#include "tests/e2e/child_process.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 using namespace ironwake;
 using bench::Clock;

@@ -15,7 +15,7 @@
 #include "bot/opponent_view.h"
 #include "bot/placement_draws.h"
 #include "bot/targeting_strategy.h"
-#include "ui/game_dlg.h"
+#include "engine/game_dlg.h"
 
 namespace ironwake::bot {
 

@@ -22,6 +22,54 @@ std::optional<int64_t> ReadNumber(std::string_view text, int64_t low, int64_t hi
 constexpr int64_t kMaxDelayMs = 60000;
 constexpr int64_t kMaxLeaveMs = 24 * 3600 * 1000;
 
+// A number in [low, high] into one of the settings.
+template <int BotSettings::*kMember, int64_t kLow, int64_t kHigh>
+bool ReadInto(std::string_view text, BotSettings& settings) {
+    auto number = ReadNumber(text, kLow, kHigh);
+    if (number) {
+        settings.*kMember = static_cast<int>(*number);
+    }
+    return number.has_value();
+}
+
+// One setting the environment may give; a value that `read` refuses leaves
+// the default, and the player is told what was wanted.
+struct Variable {
+    const char* name;
+    const char* wanted;
+    bool (*read)(std::string_view text, BotSettings& settings);
+};
+
+constexpr Variable kVariables[] = {
+    {"IRONWAKE_BOT_LEVEL", "easy, normal or hard",
+     [](std::string_view text, BotSettings& settings) {
+         auto level = ParseBotLevel(text);
+         if (level) {
+             settings.level = *level;
+         }
+         return level.has_value();
+     }},
+    {"IRONWAKE_BOT_DELAY_MS", "a number of milliseconds from 0 to 60000",
+     ReadInto<&BotSettings::shotDelayMs, 0, kMaxDelayMs>},
+    {"IRONWAKE_BOT_ROOM_SIZE", "a number of members from 0 to 50",
+     ReadInto<&BotSettings::roomSize, 0, 50>},
+    {"IRONWAKE_BOT_LEAVE_AFTER_MS", "-1 or a number of milliseconds",
+     ReadInto<&BotSettings::leaveAfterGameMs, -1, kMaxLeaveMs>},
+    {"IRONWAKE_BOT_PAUSE_MS", "a number of milliseconds from 0 to 60000",
+     ReadInto<&BotSettings::judgementPauseMs, 0, kMaxDelayMs>},
+    {"IRONWAKE_BOT_SEED", "a whole number",
+     [](std::string_view text, BotSettings& settings) {
+         uint64_t seed = 0;
+         const char* end = text.data() + text.size();
+         auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+         if (ec != std::errc() || ptr != end) {
+             return false;
+         }
+         settings.seed = seed;
+         return true;
+     }},
+};
+
 }  // namespace
 
 std::optional<BotLevel> ParseBotLevel(std::string_view text) {
@@ -47,61 +95,14 @@ const char* BotLevelName(BotLevel level) {
 
 void ReadBotEnvironment(const std::function<const char*(const char*)>& lookup,
                         BotSettings& settings, std::vector<std::string>& problems) {
-    auto value = [&](const char* name) -> std::optional<std::string_view> {
-        const char* text = lookup(name);
+    for (const Variable& variable : kVariables) {
+        const char* text = lookup(variable.name);
         if (text == nullptr || *text == '\0') {
-            return std::nullopt;
+            continue;
         }
-        return std::string_view(text);
-    };
-    auto refuse = [&](const char* name, std::string_view text, const char* wanted) {
-        problems.push_back(std::string(name) + "=" + std::string(text) + " is not " + wanted +
-                           "; using the default");
-    };
-
-    if (auto text = value("IRONWAKE_BOT_LEVEL")) {
-        if (auto level = ParseBotLevel(*text)) {
-            settings.level = *level;
-        } else {
-            refuse("IRONWAKE_BOT_LEVEL", *text, "easy, normal or hard");
-        }
-    }
-    if (auto text = value("IRONWAKE_BOT_DELAY_MS")) {
-        if (auto ms = ReadNumber(*text, 0, kMaxDelayMs)) {
-            settings.shotDelayMs = static_cast<int>(*ms);
-        } else {
-            refuse("IRONWAKE_BOT_DELAY_MS", *text, "a number of milliseconds from 0 to 60000");
-        }
-    }
-    if (auto text = value("IRONWAKE_BOT_ROOM_SIZE")) {
-        if (auto size = ReadNumber(*text, 0, 50)) {
-            settings.roomSize = static_cast<int>(*size);
-        } else {
-            refuse("IRONWAKE_BOT_ROOM_SIZE", *text, "a number of members from 0 to 50");
-        }
-    }
-    if (auto text = value("IRONWAKE_BOT_LEAVE_AFTER_MS")) {
-        if (auto ms = ReadNumber(*text, -1, kMaxLeaveMs)) {
-            settings.leaveAfterGameMs = static_cast<int>(*ms);
-        } else {
-            refuse("IRONWAKE_BOT_LEAVE_AFTER_MS", *text, "-1 or a number of milliseconds");
-        }
-    }
-    if (auto text = value("IRONWAKE_BOT_PAUSE_MS")) {
-        if (auto ms = ReadNumber(*text, 0, kMaxDelayMs)) {
-            settings.judgementPauseMs = static_cast<int>(*ms);
-        } else {
-            refuse("IRONWAKE_BOT_PAUSE_MS", *text, "a number of milliseconds from 0 to 60000");
-        }
-    }
-    if (auto text = value("IRONWAKE_BOT_SEED")) {
-        uint64_t seed = 0;
-        const char* end = text->data() + text->size();
-        auto [ptr, ec] = std::from_chars(text->data(), end, seed);
-        if (ec == std::errc() && ptr == end) {
-            settings.seed = seed;
-        } else {
-            refuse("IRONWAKE_BOT_SEED", *text, "a whole number");
+        if (!variable.read(text, settings)) {
+            problems.push_back(std::string(variable.name) + "=" + text + " is not " +
+                               variable.wanted + "; using the default");
         }
     }
 }

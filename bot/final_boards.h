@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/game_dlg.h"
+#include "engine/game_dlg.h"
 
 namespace ironwake::bot {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/launch_params.h"
-#include "platform/registry_file.h"
+#include "host/launch_params.h"
+#include "platform/transport/registry_file.h"
 
 namespace ironwake::zorvex {
 namespace {
@@ -58,19 +58,26 @@ std::string Absolute(const std::string& path) {
     return ec ? path : absolute.lexically_normal().string();
 }
 
+// A program named on the command line by `option`: found as a shell would,
+// or why it cannot be run.
+GameLocation FromOption(const char* option, const std::string& given) {
+    GameLocation location;
+    std::string path = SearchPath(given);
+    if (std::string problem = RunProblem(path); !problem.empty()) {
+        location.error = std::string(option) + " " + given + ": " + problem;
+    } else {
+        location.path = Absolute(path);
+    }
+    return location;
+}
+
 }  // namespace
 
 GameLocation LocateGame(const std::optional<std::string>& gameOption) {
-    GameLocation location;
     if (gameOption) {
-        std::string path = SearchPath(*gameOption);
-        if (std::string problem = RunProblem(path); !problem.empty()) {
-            location.error = "--game " + *gameOption + ": " + problem;
-        } else {
-            location.path = Absolute(path);
-        }
-        return location;
+        return FromOption("--game", *gameOption);
     }
+    GameLocation location;
     std::string noFile;
     const std::string file = RegistryFilePath(&noFile);
     if (file.empty()) {
@@ -101,16 +108,10 @@ GameLocation LocateGame(const std::optional<std::string>& gameOption) {
 
 GameLocation LocateBot(const std::optional<std::string>& botOption,
                        const std::string& hostProgram) {
-    GameLocation location;
     if (botOption) {
-        std::string path = SearchPath(*botOption);
-        if (std::string problem = RunProblem(path); !problem.empty()) {
-            location.error = "--bot " + *botOption + ": " + problem;
-        } else {
-            location.path = Absolute(path);
-        }
-        return location;
+        return FromOption("--bot", *botOption);
     }
+    GameLocation location;
     if (!hostProgram.empty()) {
         std::string beside =
             (std::filesystem::path(hostProgram).parent_path() / "ironwake-bot").string();

@@ -78,11 +78,14 @@ void HostApp::OnHostText(const std::string& text) {
 
 int HostApp::Run() {
     std::string error;
-    if (!m_signals.Install(error)) {
+    if (!m_signals.Install(
+            {SIGINT, SIGTERM, SIGCHLD}, [this](int signo) { OnSignal(signo); }, error)) {
         Complain(error);
         return 1;
     }
-    m_signals.onSignal = [this](int signo) { OnSignal(signo); };
+    // Writing to a closed output must not kill the room and leave its games
+    // behind; the games get the default back when they are started.
+    signal(SIGPIPE, SIG_IGN);
 
     const int64_t handle = getpid();
     if (!m_link.Open(handle, error)) {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_link.h"
+#include "platform/run/quit_signals.h"
+#include "platform/transport/host_link.h"
 #include "zorvex/computer_players.h"
 #include "zorvex/console_reader.h"
 #include "zorvex/instance_runner.h"
 #include "zorvex/relay.h"
 #include "zorvex/room.h"
-#include "zorvex/signal_pipe.h"
 
 namespace ironwake::zorvex {
 
@@ -69,7 +69,7 @@ private:
     Relay m_relay;
     HostLink m_link;
     InstanceRunner m_runner;
-    SignalPipe m_signals;
+    QuitSignals m_signals;
     ConsoleReader m_console;
     QTimer m_grace;
     bool m_closing = false;

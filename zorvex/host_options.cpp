@@ -1,5 +1,7 @@
 #include "zorvex/host_options.h"
 
+#include <array>
+
 #include "host/cp1252.h"
 #include "zorvex/member_name.h"
 #include "zorvex/relay.h"
@@ -12,171 +14,284 @@ bool IsBotLevel(const std::string& level) {
            EqualsNoCase(level, "hard");
 }
 
+// What the options read so far have set.
+struct Reading {
+    HostOptions options;
+    XmppOptions xmpp;
+    bool namesOnly = false;
+    bool xmppAsked = false;
+    std::vector<std::string> xmppOnly;  // options given that only a chat server's room takes
+};
+
+enum class Takes {
+    kNothing,  // a flag: the option alone
+    kValue,    // the next argument, or the text after "="
+    kRefused,  // never accepted, with or without a value
+};
+
+enum class Section {
+    kGeneral,  // "Options:"
+    kXmpp,     // the chat server's room
+    kNone,     // told of in another option's text
+};
+
+struct Option {
+    const char* name;
+    const char* alias;  // another spelling of a flag, or null
+    Takes takes;
+    Section section;
+    bool xmppOnly;  // said to go with --xmpp when it comes without
+    // Where an option that may be given once keeps its value; null for one
+    // whose last value holds.
+    std::optional<std::string> HostOptions::*once;
+    // How the option appears in the help, and its text there; every line of
+    // the text after the first is indented under the first.
+    const char* usage;
+    const char* help;
+    // Takes the value (empty for a flag); false with `error` when it cannot.
+    bool (*apply)(Reading& reading, const std::string& value, std::string& error);
+};
+
+bool SetServer(Reading& r, const std::string& value, std::string& error) {
+    size_t colon = value.rfind(':');
+    r.xmpp.server = value.substr(0, colon);
+    if (colon != std::string::npos) {
+        std::string port = value.substr(colon + 1);
+        int number = 0;
+        for (char c : port) {
+            number = c >= '0' && c <= '9' && number < 100000 ? number * 10 + (c - '0') : 100000;
+        }
+        if (port.empty() || number < 1 || number > 65535 || r.xmpp.server.empty()) {
+            error = "--server " + value + " is not HOST or HOST:PORT";
+            return false;
+        }
+        r.xmpp.port = number;
+    }
+    return true;
+}
+
+bool SetRoom(Reading& r, const std::string& value, std::string& error) {
+    r.xmpp.room = value;
+    size_t at = value.find('@');
+    if (at == 0 || at == std::string::npos || at + 1 >= value.size() ||
+        value.find('/') != std::string::npos) {
+        error = "--xmpp " + value + " is not of the form room@service";
+        return false;
+    }
+    r.xmppAsked = true;
+    return true;
+}
+
+// In the order of the help text.
+const std::array kOptions = {
+    Option{"--game", nullptr, Takes::kValue, Section::kGeneral, false, &HostOptions::gamePath,
+           "--game PATH",
+           "the game's program; without it, the path registered in the\n"
+           "registry file (run `ironwake` once with no arguments to\n"
+           "register it)",
+           [](Reading& r, const std::string& value, std::string&) {
+               r.options.gamePath = value;
+               return true;
+           }},
+    Option{"--bot", nullptr, Takes::kValue, Section::kGeneral, false, &HostOptions::botPath,
+           "--bot PATH",
+           "the computer player's program; without it, ironwake-bot\n"
+           "next to zorvex-host, else the one found in PATH",
+           [](Reading& r, const std::string& value, std::string&) {
+               r.options.botPath = value;
+               return true;
+           }},
+    Option{"--bot-level", nullptr, Takes::kValue, Section::kGeneral, false, &HostOptions::botLevel,
+           "--bot-level L",
+           "how well the computer players play: easy, normal or hard\n"
+           "(without it, their own default: hard)",
+           [](Reading& r, const std::string& value, std::string& error) {
+               if (!IsBotLevel(value)) {
+                   error = "--bot-level " + value + ": the level is easy, normal or hard";
+                   return false;
+               }
+               r.options.botLevel = value;
+               return true;
+           }},
+    Option{"--help", "-h", Takes::kNothing, Section::kGeneral, false, nullptr, "-h, --help",
+           "show this text and end",
+           [](Reading& r, const std::string&, std::string&) {
+               r.options.help = true;
+               return true;
+           }},
+    Option{"--", nullptr, Takes::kNothing, Section::kGeneral, false, nullptr, "--",
+           "every argument after this is a NAME, even one that\n"
+           "begins with -",
+           [](Reading& r, const std::string&, std::string&) {
+               r.namesOnly = true;
+               return true;
+           }},
+    Option{"--xmpp", nullptr, Takes::kValue, Section::kXmpp, false, nullptr, "--xmpp ROOM@SERVICE",
+           "join that room and start one game for --nick; the\n"
+           "other players do the same on their machines",
+           SetRoom},
+    Option{"--nick", nullptr, Takes::kValue, Section::kXmpp, true, nullptr, "--nick NAME",
+           "this player's name in the room (the rules of names below)",
+           [](Reading& r, const std::string& value, std::string&) {
+               r.xmpp.nick = value;
+               return true;
+           }},
+    Option{"--owner", nullptr, Takes::kNothing, Section::kXmpp, true, nullptr, "--owner",
+           "this player owns the game (one player in the room should)",
+           [](Reading& r, const std::string&, std::string&) {
+               r.xmpp.owner = true;
+               return true;
+           }},
+    Option{"--server", nullptr, Takes::kValue, Section::kXmpp, true, nullptr,
+           "--server HOST[:PORT]", "where to connect (else the domain's DNS records)", SetServer},
+    Option{"--jid", nullptr, Takes::kValue, Section::kXmpp, true, nullptr, "--jid USER@DOMAIN",
+           "log in with this account; its password is the first\n"
+           "line of --password-file FILE (yours alone: mode 600) or\n"
+           "$ZORVEX_XMPP_PASSWORD. Without --jid the login is\n"
+           "anonymous, on --domain DOMAIN or else the service's parent\n"
+           "domain (conference.example.org: example.org)",
+           [](Reading& r, const std::string& value, std::string&) {
+               r.xmpp.jid = value;
+               return true;
+           }},
+    Option{"--password-file", nullptr, Takes::kValue, Section::kNone, true, nullptr, "", "",
+           [](Reading& r, const std::string& value, std::string&) {
+               r.xmpp.passwordFile = value;
+               return true;
+           }},
+    Option{"--domain", nullptr, Takes::kValue, Section::kNone, true, nullptr, "", "",
+           [](Reading& r, const std::string& value, std::string&) {
+               r.xmpp.domain = value;
+               return true;
+           }},
+    Option{"--insecure", nullptr, Takes::kNothing, Section::kXmpp, true, nullptr, "--insecure",
+           "allow a connection without TLS and a certificate that\n"
+           "cannot be verified (loopback tests only)",
+           [](Reading& r, const std::string&, std::string&) {
+               r.xmpp.insecure = true;
+               return true;
+           }},
+    Option{"--password", nullptr, Takes::kRefused, Section::kNone, false, nullptr, "", "",
+           [](Reading&, const std::string&, std::string& error) {
+               error =
+                   "a password is never given on the command line (others can read it there); "
+                   "use --password-file FILE or $ZORVEX_XMPP_PASSWORD";
+               return false;
+           }},
+};
+
+// The option that `arg` names, as itself or as "--name=value" for one that
+// takes a value; null for none.
+const Option* Find(const std::string& arg) {
+    for (const Option& option : kOptions) {
+        const std::string name = option.name;
+        if (arg == name || (option.alias != nullptr && arg == option.alias)) {
+            return &option;
+        }
+        if (option.takes != Takes::kNothing && arg.rfind(name + "=", 0) == 0) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+std::string MissingValue(const std::string& name) {
+    // The game's path is the one value a plain host run often needs.
+    return name == "--game" ? "--game needs the path of the game's program"
+                            : name + " needs a value";
+}
+
+void AppendHelp(std::string& text, Section section) {
+    constexpr size_t kTextColumn = 18;
+    for (const Option& option : kOptions) {
+        if (option.section != section) {
+            continue;
+        }
+        std::string line = std::string("  ") + option.usage + "  ";
+        if (line.size() < kTextColumn) {
+            line.resize(kTextColumn, ' ');
+        }
+        for (const char* c = option.help; *c != '\0'; ++c) {
+            line += *c;
+            if (*c == '\n') {
+                line.append(kTextColumn, ' ');
+            }
+        }
+        text += line + "\n";
+    }
+}
+
 }  // namespace
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args,
                                             std::string& error) {
-    HostOptions options;
-    bool namesOnly = false;
-    auto setGame = [&](const std::string& path) {
-        if (options.gamePath) {
-            error = "--game is given twice";
-            return false;
-        }
-        if (path.empty()) {
-            error = "--game needs the path of the game's program";
-            return false;
-        }
-        options.gamePath = path;
-        return true;
-    };
-    XmppOptions xmpp;
-    bool xmppAsked = false;
-    std::vector<std::string> xmppOnly;  // options given that only a chat server's room takes
-    // An option's value, as the next argument or after "=".
-    auto valueOf = [&](size_t& i, const std::string& option, std::string& value) {
-        const std::string& arg = args[i];
-        if (arg == option) {
-            if (i + 1 >= args.size()) {
-                error = option + " needs a value";
-                return false;
-            }
-            value = args[++i];
-        } else {
-            value = arg.substr(option.size() + 1);
-        }
-        if (value.empty()) {
-            error = option + " needs a value";
-            return false;
-        }
-        return true;
-    };
-    auto is = [](const std::string& arg, const std::string& option) {
-        return arg == option || arg.rfind(option + "=", 0) == 0;
-    };
+    Reading r;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        std::string value;
-        if (namesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.names.push_back(arg);
-        } else if (arg == "--") {
-            namesOnly = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "--game") {
-            if (i + 1 >= args.size()) {
-                error = "--game needs the path of the game's program";
-                return std::nullopt;
-            }
-            if (!setGame(args[++i])) {
-                return std::nullopt;
-            }
-        } else if (arg.rfind("--game=", 0) == 0) {
-            if (!setGame(arg.substr(7))) {
-                return std::nullopt;
-            }
-        } else if (is(arg, "--bot") || is(arg, "--bot-level")) {
-            const std::string option = arg.substr(0, arg.find('='));
-            std::optional<std::string>& target =
-                option == "--bot" ? options.botPath : options.botLevel;
-            if (target) {
-                error = option + " is given twice";
-                return std::nullopt;
-            }
-            if (!valueOf(i, option, value)) {
-                return std::nullopt;
-            }
-            if (option == "--bot-level" && !IsBotLevel(value)) {
-                error = "--bot-level " + value + ": the level is easy, normal or hard";
-                return std::nullopt;
-            }
-            target = value;
-        } else if (is(arg, "--xmpp")) {
-            if (!valueOf(i, "--xmpp", xmpp.room)) {
-                return std::nullopt;
-            }
-            size_t at = xmpp.room.find('@');
-            if (at == 0 || at == std::string::npos || at + 1 >= xmpp.room.size() ||
-                xmpp.room.find('/') != std::string::npos) {
-                error = "--xmpp " + xmpp.room + " is not of the form room@service";
-                return std::nullopt;
-            }
-            xmppAsked = true;
-        } else if (is(arg, "--nick")) {
-            if (!valueOf(i, "--nick", xmpp.nick)) {
-                return std::nullopt;
-            }
-            xmppOnly.push_back("--nick");
-        } else if (arg == "--owner" || arg == "--insecure") {
-            (arg == "--owner" ? xmpp.owner : xmpp.insecure) = true;
-            xmppOnly.push_back(arg);
-        } else if (is(arg, "--server")) {
-            if (!valueOf(i, "--server", value)) {
-                return std::nullopt;
-            }
-            size_t colon = value.rfind(':');
-            xmpp.server = value.substr(0, colon);
-            if (colon != std::string::npos) {
-                std::string port = value.substr(colon + 1);
-                int number = 0;
-                for (char c : port) {
-                    number =
-                        c >= '0' && c <= '9' && number < 100000 ? number * 10 + (c - '0') : 100000;
-                }
-                if (port.empty() || number < 1 || number > 65535 || xmpp.server.empty()) {
-                    error = "--server " + value + " is not HOST or HOST:PORT";
-                    return std::nullopt;
-                }
-                xmpp.port = number;
-            }
-            xmppOnly.push_back("--server");
-        } else if (is(arg, "--jid") || is(arg, "--password-file") || is(arg, "--domain")) {
-            std::string option = arg.substr(0, arg.find('='));
-            std::string& target = option == "--jid"      ? xmpp.jid
-                                  : option == "--domain" ? xmpp.domain
-                                                         : xmpp.passwordFile;
-            if (!valueOf(i, option, target)) {
-                return std::nullopt;
-            }
-            xmppOnly.push_back(option);
-        } else if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
-            error =
-                "a password is never given on the command line (others can read it there); "
-                "use --password-file FILE or $ZORVEX_XMPP_PASSWORD";
-            return std::nullopt;
-        } else {
+        if (r.namesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
+            r.options.names.push_back(arg);
+            continue;
+        }
+        const Option* option = Find(arg);
+        if (option == nullptr) {
             error = "unknown option " + arg + " (a player name that begins with - goes after --)";
             return std::nullopt;
         }
+        const std::string name = option->name;
+        if (option->once != nullptr && r.options.*(option->once)) {
+            error = name + " is given twice";
+            return std::nullopt;
+        }
+        std::string value;
+        if (option->takes == Takes::kValue) {
+            if (arg != name) {
+                value = arg.substr(name.size() + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                error = MissingValue(name);
+                return std::nullopt;
+            }
+            if (value.empty()) {
+                error = MissingValue(name);
+                return std::nullopt;
+            }
+        }
+        if (!option->apply(r, value, error)) {
+            return std::nullopt;
+        }
+        if (option->xmppOnly) {
+            r.xmppOnly.push_back(name);
+        }
     }
-    if (options.help) {
-        return options;
+    if (r.options.help) {
+        return r.options;
     }
-    if (xmppAsked) {
-        if (xmpp.nick.empty()) {
+    if (r.xmppAsked) {
+        if (r.xmpp.nick.empty()) {
             error = "--xmpp needs --nick NAME, the name this player has in the room";
             return std::nullopt;
         }
-        if (!options.names.empty()) {
+        if (!r.options.names.empty()) {
             error = "--xmpp plays one player, named by --nick; no NAME goes with it";
             return std::nullopt;
         }
-        if (options.botPath || options.botLevel) {
+        if (r.options.botPath || r.options.botLevel) {
             error = "computer players (bot:NAME, --bot, --bot-level) play in a local room only";
             return std::nullopt;
         }
-        options.xmpp = xmpp;
-    } else if (!xmppOnly.empty()) {
-        error = xmppOnly.front() + " goes with --xmpp";
+        r.options.xmpp = r.xmpp;
+    } else if (!r.xmppOnly.empty()) {
+        error = r.xmppOnly.front() + " goes with --xmpp";
         return std::nullopt;
     }
-    return options;
+    return r.options;
 }
 
 std::string HostHelpText() {
     const std::string maxName = std::to_string(kMaxNameBytes);
     const std::string maxPlayers = std::to_string(kMaxPlayers);
-    return R"(Usage: zorvex-host [options] NAME...
+    std::string text = R"(Usage: zorvex-host [options] NAME...
        zorvex-host --xmpp ROOM@SERVICE --nick NAME [--owner] [options]
 
 Opens a local Zorvex Chat room on this machine and starts one Ironwake game
@@ -187,36 +302,18 @@ The room relays every game command to every game, the sender's own
 included, and tells each game who is in the room.
 
 Options:
-  --game PATH     the game's program; without it, the path registered in the
-                  registry file (run `ironwake` once with no arguments to
-                  register it)
-  --bot PATH      the computer player's program; without it, ironwake-bot
-                  next to zorvex-host, else the one found in PATH
-  --bot-level L   how well the computer players play: easy, normal or hard
-                  (without it, their own default: hard)
-  -h, --help      show this text and end
-  --              every argument after this is a NAME, even one that
-                  begins with -
-
+)";
+    AppendHelp(text, Section::kGeneral);
+    text += R"(
 A room on a chat server (an XMPP multi-user chat) in place of the local one:
-  --xmpp ROOM@SERVICE  join that room and start one game for --nick; the
-                  other players do the same on their machines
-  --nick NAME     this player's name in the room (the rules of names below)
-  --owner         this player owns the game (one player in the room should)
-  --server HOST[:PORT]  where to connect (else the domain's DNS records)
-  --jid USER@DOMAIN  log in with this account; its password is the first
-                  line of --password-file FILE (yours alone: mode 600) or
-                  $ZORVEX_XMPP_PASSWORD. Without --jid the login is
-                  anonymous, on --domain DOMAIN or else the service's parent
-                  domain (conference.example.org: example.org)
-  --insecure      allow a connection without TLS and a certificate that
-                  cannot be verified (loopback tests only)
-
+)";
+    AppendHelp(text, Section::kXmpp);
+    text += R"(
 Names: not empty; no spaces, control characters, þ or ÿ; characters of
 Windows-1252 only; at most )" +
-           maxName + R"( bytes; unique without regard to case; not
+            maxName + R"( bytes; unique without regard to case; not
 [ENTER] or [EXIT]; at most )" +
-           maxPlayers + R"( players.
+            maxPlayers + R"( players.
 
 Each game is started directly (no shell) with four arguments: 1 for the
 owner and 0 for the others, this room's window handle (the host's process
@@ -246,7 +343,7 @@ What is ignored (a malformed envelope, an unknown tag) is reported on
 standard error. While the games are behind, each game's commands wait at the
 host in a queue of their own, the games taking turns; one that floods the
 host loses what comes beyond )" +
-           std::to_string(kMaxWaitingCommands) + R"( waiting, and that is reported on
+            std::to_string(kMaxWaitingCommands) + R"( waiting, and that is reported on
 standard error too.
 
 The room ends when the last game has ended. Ctrl-C (SIGINT), SIGTERM or
@@ -264,6 +361,7 @@ Exit status: 0 when the room ended normally, 1 when it could not open, a
 game could not be started or every game ended before it joined the room, 2
 for a wrong command line.
 )";
+    return text;
 }
 
 }  // namespace ironwake::zorvex

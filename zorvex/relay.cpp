@@ -12,10 +12,6 @@ namespace {
 const std::string kEnter = "[ENTER]";
 const std::string kExit = "[EXIT]";
 
-std::string Shown(const std::string& name) {
-    return ShownName(name);
-}
-
 // A window handle: a positive decimal number, nothing else.
 bool ReadHandle(const std::string& text, int64_t& handle) {
     if (text.empty() || text.size() > 18) {
@@ -70,21 +66,21 @@ void Relay::OnHostText(const std::string& text) {
         return;
     }
     if (instance->state == State::Ended) {
-        m_out.Note("ignored an envelope from the ended game of " + Shown(instance->name) + ": " +
-                   VisibleText(text));
+        m_out.Note("ignored an envelope from the ended game of " + ShownName(instance->name) +
+                   ": " + VisibleText(text));
         return;
     }
     size_t kindEnd = body.find(ENVELOPE_SEP);
     std::string kind = body.substr(0, kindEnd);
     if (kind != "I" && kind != "A" && kind != "C") {
-        m_out.Note("ignored an envelope from " + Shown(instance->name) +
+        m_out.Note("ignored an envelope from " + ShownName(instance->name) +
                    " with the unknown body kind \"" + VisibleText(kind) +
                    "\": " + VisibleText(text));
         return;
     }
     if (kindEnd == std::string::npos) {
         m_out.Note("ignored an \"" + kind + "\" without its separator from " +
-                   Shown(instance->name));
+                   ShownName(instance->name));
         return;
     }
     std::string rest = body.substr(kindEnd + 1);
@@ -100,14 +96,14 @@ void Relay::OnHostText(const std::string& text) {
 void Relay::Identify(Instance& instance, const std::string& handleText) {
     int64_t handle = 0;
     if (!ReadHandle(handleText, handle)) {
-        m_out.Note("ignored an identification from " + Shown(instance.name) +
+        m_out.Note("ignored an identification from " + ShownName(instance.name) +
                    " with the window handle \"" + VisibleText(handleText) + "\"");
         return;
     }
     if (instance.state != State::Started) {
         if (handle != instance.handle) {
             instance.handle = handle;
-            m_out.Traffic("# " + Shown(instance.name) + "'s game is now window " +
+            m_out.Traffic("# " + VisibleText(instance.name) + "'s game is now window " +
                           std::to_string(handle));
         }
         return;
@@ -115,11 +111,13 @@ void Relay::Identify(Instance& instance, const std::string& handleText) {
     instance.handle = handle;
     instance.state = State::Joining;
     instance.identified = true;
-    m_out.Traffic("# " + Shown(instance.name) + "'s game is window " + std::to_string(handle));
+    m_out.Traffic("# " + VisibleText(instance.name) + "'s game is window " +
+                  std::to_string(handle));
     // A local room reports the entry inside Join; that turns it Present.
     if (!m_room.Join(instance.name)) {
         instance.state = State::Started;
-        m_out.Note(Shown(instance.name) + " cannot enter the room: a member of that name is there");
+        m_out.Note(ShownName(instance.name) +
+                   " cannot enter the room: a member of that name is there");
     }
 }
 
@@ -127,20 +125,20 @@ void Relay::Announce(const Instance& instance, const std::string& announcement) 
     size_t gameEnd = announcement.find(ENVELOPE_SEP);
     std::string game = announcement.substr(0, gameEnd);
     std::string text = gameEnd == std::string::npos ? "" : announcement.substr(gameEnd + 1);
-    m_out.Traffic(Shown(instance.name) + " announces " + VisibleText(game) + ": \"" +
+    m_out.Traffic(VisibleText(instance.name) + " announces " + VisibleText(game) + ": \"" +
                   VisibleText(text) + "\"");
 }
 
 void Relay::Command(const Instance& instance, const std::string& command) {
     if (instance.state == State::Started) {
-        m_out.Note("ignored a command from " + Shown(instance.name) +
+        m_out.Note("ignored a command from " + ShownName(instance.name) +
                    ", whose game has not identified itself: " + VisibleText(command));
         return;
     }
     if (!m_gate.Push(instance.tag, command)) {
         Instance& sender = *FindByTag(instance.tag);
         if (sender.dropped++ == 0) {
-            m_out.Note(Shown(sender.name) +
+            m_out.Note(ShownName(sender.name) +
                        "'s game sends commands faster than the room takes "
                        "them: dropping what comes beyond the " +
                        std::to_string(m_gate.PerSender()) + " waiting");
@@ -169,7 +167,7 @@ void Relay::SayNow(Instance& instance, const std::string& command) {
 void Relay::ReportDropped(Instance& instance) {
     if (instance.dropped > 0) {
         m_out.Note("dropped " + std::to_string(instance.dropped) + " command" +
-                   (instance.dropped == 1 ? "" : "s") + " of " + Shown(instance.name) +
+                   (instance.dropped == 1 ? "" : "s") + " of " + ShownName(instance.name) +
                    ", which did not fit in the room's queue");
         instance.dropped = 0;
     }
@@ -194,7 +192,7 @@ void Relay::OnInstanceEnded(const std::string& tag) {
 
 void Relay::OnMemberEntered(const std::string& name) {
     m_members.push_back(name);
-    m_out.Traffic("* " + Shown(name) + " entered");
+    m_out.Traffic("* " + VisibleText(name) + " entered");
     Instance* newcomer = nullptr;
     for (Instance& instance : m_instances) {
         if (instance.state == State::Joining && EqualsNoCase(instance.name, name)) {
@@ -219,7 +217,7 @@ void Relay::OnMemberLeft(const std::string& name) {
     if (it != m_members.end()) {
         m_members.erase(it);
     }
-    m_out.Traffic("* " + Shown(name) + " left");
+    m_out.Traffic("* " + VisibleText(name) + " left");
     DeliverToPresent(kExit + ENVELOPE_SEP + name);
 }
 
@@ -227,12 +225,12 @@ void Relay::OnCommand(const std::string& sender, const std::string& command) {
     std::string text = sender + ENVELOPE_SEP + command;
     if (text.size() > kMaxHostTextBytes) {
         // Dropped for everyone alike, so all instances still see one order.
-        m_out.Note("could not relay a command of " + Shown(sender) + ": " +
+        m_out.Note("could not relay a command of " + ShownName(sender) + ": " +
                    std::to_string(text.size()) + " bytes with the name, at most " +
                    std::to_string(kMaxHostTextBytes) + " fit: " + VisibleText(command));
         return;
     }
-    m_out.Traffic(Shown(sender) + ": " + VisibleText(command));
+    m_out.Traffic(VisibleText(sender) + ": " + VisibleText(command));
     DeliverToPresent(text);
 }
 
@@ -255,15 +253,15 @@ bool Relay::EnterGuest(const std::string& name, std::string& error) {
         return false;
     }
     if (InRoom(name)) {
-        error = Shown(name) + " is in the room already";
+        error = ShownName(name) + " is in the room already";
         return false;
     }
     if (LiveInstanceOf(name) != nullptr) {
-        error = Shown(name) + " is the name of a game started here";
+        error = ShownName(name) + " is the name of a game started here";
         return false;
     }
     if (!m_room.Join(name)) {
-        error = "the room does not let " + Shown(name) + " in";
+        error = "the room does not let " + ShownName(name) + " in";
         return false;
     }
     return true;
@@ -304,13 +302,13 @@ bool Relay::SayAsGuest(const std::string& typed, const std::string& text, std::s
 
 bool Relay::FindGuest(const std::string& typed, std::string& name, std::string& error) const {
     if (LiveInstanceOf(typed) != nullptr) {
-        error = Shown(typed) + " plays in a game started here; end that game instead";
+        error = ShownName(typed) + " plays in a game started here; end that game instead";
         return false;
     }
     auto it = std::find_if(m_members.begin(), m_members.end(),
                            [&](const std::string& member) { return EqualsNoCase(member, typed); });
     if (it == m_members.end()) {
-        error = Shown(typed) + " is not in the room";
+        error = ShownName(typed) + " is not in the room";
         return false;
     }
     name = *it;
@@ -322,18 +320,19 @@ std::vector<std::string> Relay::Describe() const {
     for (const std::string& member : m_members) {
         const Instance* instance = LiveInstanceOf(member);
         if (instance == nullptr) {
-            lines.push_back(Shown(member) + ": console");
+            lines.push_back(VisibleText(member) + ": console");
         } else {
-            lines.push_back(Shown(member) + ": game " + VisibleText(instance->tag) + ", window " +
-                            std::to_string(instance->handle) + (instance->owner ? ", owner" : ""));
+            lines.push_back(VisibleText(member) + ": game " + VisibleText(instance->tag) +
+                            ", window " + std::to_string(instance->handle) +
+                            (instance->owner ? ", owner" : ""));
         }
     }
     for (const Instance& instance : m_instances) {
         if (instance.state == State::Started) {
-            lines.push_back(Shown(instance.name) + ": game " + VisibleText(instance.tag) +
+            lines.push_back(VisibleText(instance.name) + ": game " + VisibleText(instance.tag) +
                             " started, not identified yet");
         } else if (instance.state == State::Ended) {
-            lines.push_back(Shown(instance.name) + ": game " + VisibleText(instance.tag) +
+            lines.push_back(VisibleText(instance.name) + ": game " + VisibleText(instance.tag) +
                             " ended");
         }
     }

@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/launch_params.h"
-#include "app/qt/quit_signals.h"
 #include "bot/bot_player.h"
 #include "bot/final_boards.h"
-#include "platform/headless_platform.h"
-#include "platform/host_link.h"
-#include "platform/qt_bot_timer.h"
-#include "platform/runtime_dir.h"
-#include "platform/sodium_fair_play.h"
-#include "ui/game_dlg.h"
+#include "engine/game_dlg.h"
+#include "host/launch_params.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/qt_bot_timer.h"
+#include "platform/run/quit_signals.h"
+#include "platform/sodium/sodium_fair_play.h"
+#include "platform/transport/host_link.h"
+#include "platform/transport/runtime_dir.h"
 
 namespace ironwake {
 namespace {

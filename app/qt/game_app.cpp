@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/launch_params.h"
-#include "app/qt/quit_signals.h"
-#include "platform/host_link.h"
-#include "platform/qt_chat_edit.h"
-#include "platform/qt_game_session.h"
+#include "host/launch_params.h"
+#include "platform/run/quit_signals.h"
+#include "platform/transport/host_link.h"
+#include "platform/window/qt_chat_edit.h"
+#include "platform/window/qt_game_session.h"
 
 namespace ironwake {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt_game_media.h"
+#include "platform/window/qt_game_media.h"
 
 namespace ironwake {
 

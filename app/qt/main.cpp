@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "app/qt/game_app.h"
-#include "platform/resource_loader.h"
-#include "platform/sound_player.h"
+#include "platform/media/resource_loader.h"
+#include "platform/media/sound_player.h"
 
 int main(int argc, char** argv) {
     ironwake::CGameApp app(argc, argv);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/launch_params.h"
+#include "engine/game_dlg.h"
 #include "host/host_text.h"
+#include "host/launch_params.h"
 #include "tests/support/fake_platform.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 namespace {

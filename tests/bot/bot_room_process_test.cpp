@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "tests/zorvex/room_fixture.h"
+#include "tests/support/room_fixture.h"
 
 namespace ironwake::zorvex::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "host/dispatch_route.h"
 #include "host/host_text.h"
 #include "tests/bot/bot_room.h"
-#include "tests/game/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake::bot {
 namespace {

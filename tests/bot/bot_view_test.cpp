@@ -4,7 +4,7 @@
 #include "bot/bot_player.h"
 #include "host/catalogue.h"
 #include "tests/bot/fake_clock.h"
-#include "tests/game/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake::bot {
 namespace {

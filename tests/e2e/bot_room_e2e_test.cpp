@@ -11,10 +11,10 @@
 #include <set>
 #include <thread>
 
-#include "tests/e2e/child_process.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

@@ -18,14 +18,14 @@
 #include <thread>
 
 #include "host/host_text.h"
-#include "platform/datagram_endpoint.h"
-#include "platform/runtime_dir.h"
-#include "tests/e2e/child_process.h"
+#include "platform/transport/datagram_endpoint.h"
+#include "platform/transport/runtime_dir.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
 #include "tests/e2e/wait_until.h"
-#include "tests/platform/datagram_flood.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/datagram_flood.h"
+#include "tests/support/temp_dir.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

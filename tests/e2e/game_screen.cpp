@@ -4,8 +4,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/qt_dialog_template.h"
-#include "tests/e2e/child_process.h"
+#include "platform/window/qt_dialog_template.h"
+#include "tests/support/child_process.h"
 
 namespace ironwake::testing {
 namespace {

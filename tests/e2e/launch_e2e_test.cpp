@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "host/host_text.h"
-#include "platform/datagram_endpoint.h"
-#include "platform/runtime_dir.h"
-#include "tests/e2e/child_process.h"
-#include "tests/platform/temp_dir.h"
-#include "tests/platform/test_host.h"
+#include "platform/transport/datagram_endpoint.h"
+#include "platform/transport/runtime_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace ironwake {
 namespace {

@@ -15,11 +15,11 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/qt_dialog_template.h"
-#include "tests/e2e/child_process.h"
+#include "platform/window/qt_dialog_template.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

@@ -1,7 +1,7 @@
 #pragma once
 // What must hold in every instance whatever the host sends: cell codes,
 // the own fleet against the own board, and positions inside the store.
-#include "ui/game_dlg.h"
+#include "engine/game_dlg.h"
 
 namespace ironwake::fuzz {
 

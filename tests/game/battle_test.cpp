@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "tests/game/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake {
 namespace {

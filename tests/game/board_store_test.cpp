@@ -37,8 +37,18 @@ TEST(BoardStore, NeverTouchesCellsOutsideIt) {
     // Neighbours of the refused writes are untouched.
     EXPECT_EQ(store.Cell(1, 0, 0), CELL_WATER);
     EXPECT_EQ(store.Cell(49, 9, 9), CELL_WATER);
-    store.CopyBoard(60, 0);
-    store.CopyBoard(0, 60);
+
+    // A copy from or to a board that is not there does nothing at all.
+    store.SetCell(0, 0, 0, CELL_HIT);
+    store.SetCell(49, 9, 9, CELL_MISS);
+    const int copies[][2] = {{60, 0}, {50, 49}, {-1, 0}, {0, 60}, {49, 50}, {0, -1}};
+    for (const auto& copy : copies) {
+        store.CopyBoard(copy[0], copy[1]);
+        EXPECT_EQ(store.Cell(0, 0, 0), CELL_HIT) << copy[0] << " to " << copy[1];
+        EXPECT_EQ(store.Cell(0, 9, 9), CELL_WATER) << copy[0] << " to " << copy[1];
+        EXPECT_EQ(store.Cell(49, 0, 0), CELL_WATER) << copy[0] << " to " << copy[1];
+        EXPECT_EQ(store.Cell(49, 9, 9), CELL_MISS) << copy[0] << " to " << copy[1];
+    }
 }
 
 TEST(BoardStore, CopiesWholeBoards) {

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "tests/game/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake {
 namespace {

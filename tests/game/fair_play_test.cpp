@@ -8,8 +8,8 @@
 #include "game/fleet_commitment.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "tests/game/match_fixture.h"
 #include "tests/support/fixed_salt_crypto.h"
+#include "tests/support/match_fixture.h"
 #include "tests/ui/recording_canvas.h"
 
 namespace ironwake {

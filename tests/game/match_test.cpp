@@ -6,7 +6,7 @@
 #include <random>
 
 #include "host/catalogue.h"
-#include "tests/game/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake {
 namespace {

@@ -1,7 +1,7 @@
 // Host texts handled inside the defender's two-second pause.
 #include <gtest/gtest.h>
 
-#include "tests/game/match_fixture.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/player_list.h"
+#include "engine/player_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/game_dlg.h"
 #include "host/host_text.h"
 #include "tests/support/fake_platform.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 namespace {

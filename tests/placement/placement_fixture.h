@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "engine/game_dlg.h"
 #include "placement/random_source.h"
 #include "tests/support/fake_platform.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake::testing {
 

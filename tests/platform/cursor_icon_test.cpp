@@ -6,8 +6,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "platform/cursor_file.h"
-#include "platform/resource_loader.h"
+#include "platform/media/cursor_file.h"
+#include "platform/media/resource_loader.h"
 #include "res/resource_files.h"
 #include "tests/platform/media_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "platform/datagram_endpoint.h"
+#include "platform/transport/datagram_endpoint.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "platform/runtime_dir.h"
-#include "tests/platform/temp_dir.h"
+#include "platform/transport/runtime_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace ironwake {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host_link.h"
+#include "platform/transport/host_link.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace ironwake {
 namespace {

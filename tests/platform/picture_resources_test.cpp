@@ -7,7 +7,7 @@
 #include <QImage>
 #include <set>
 
-#include "platform/resource_loader.h"
+#include "platform/media/resource_loader.h"
 #include "res/resource_files.h"
 #include "tests/platform/media_test_support.h"
 

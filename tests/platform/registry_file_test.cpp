@@ -1,4 +1,4 @@
-#include "platform/registry_file.h"
+#include "platform/transport/registry_file.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace ironwake {
 namespace {

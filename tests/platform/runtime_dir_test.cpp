@@ -1,4 +1,4 @@
-#include "platform/runtime_dir.h"
+#include "platform/transport/runtime_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace ironwake {
 namespace {

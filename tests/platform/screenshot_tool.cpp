@@ -11,12 +11,10 @@
 
 #include "game/fleet_commitment.h"
 #include "host/catalogue.h"
-#include "platform/qt_board_surface.h"
-#include "platform/qt_game_session.h"
-#include "tests/platform/stand_in_pictures.h"
-#ifdef IRONWAKE_HAVE_RESOURCE_LOADER
-#include "platform/resource_loader.h"
-#endif
+#include "platform/media/resource_loader.h"
+#include "platform/window/qt_board_surface.h"
+#include "platform/window/qt_game_session.h"
+#include "ui/resource_ids.h"
 
 namespace ironwake {
 namespace {
@@ -258,13 +256,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     GameMedia media;
-#ifdef IRONWAKE_HAVE_RESOURCE_LOADER
     media.picture = [](int id) { return LoadPicture(id); };
     media.icon = LoadGameIcon();
-#else
-    media.picture = testing::StandInPicture;
-    media.icon = StandInIcon();
-#endif
     QtGameSession session(media);
     CGameDlg& dlg = session.dialog;
     const bool owner = scene == "lobby" || scene == "placement";

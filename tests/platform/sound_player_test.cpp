@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/resource_loader.h"
-#include "platform/sound_player.h"
+#include "platform/media/resource_loader.h"
+#include "platform/media/sound_player.h"
 #include "tests/platform/media_test_support.h"
 #include "ui/resource_ids.h"
 

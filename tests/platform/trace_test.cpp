@@ -1,4 +1,4 @@
-#include "platform/qt_trace.h"
+#include "platform/run/qt_trace.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace ironwake {
 namespace {

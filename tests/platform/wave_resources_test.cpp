@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/resource_loader.h"
+#include "platform/media/resource_loader.h"
 #include "tests/platform/media_test_support.h"
 #include "ui/resource_ids.h"
 

@@ -16,14 +16,14 @@
 
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "platform/qt_board_surface.h"
-#include "platform/qt_chat_edit.h"
-#include "platform/qt_dialog_font.h"
-#include "platform/qt_dialog_template.h"
-#include "platform/qt_game_session.h"
-#include "platform/qt_log_view.h"
-#include "platform/qt_player_list_view.h"
-#include "tests/platform/synthetic_media.h"
+#include "platform/window/qt_board_surface.h"
+#include "platform/window/qt_chat_edit.h"
+#include "platform/window/qt_dialog_font.h"
+#include "platform/window/qt_dialog_template.h"
+#include "platform/window/qt_game_session.h"
+#include "platform/window/qt_log_view.h"
+#include "platform/window/qt_player_list_view.h"
+#include "tests/support/synthetic_media.h"
 
 namespace ironwake {
 namespace {

@@ -6,10 +6,4 @@ target_link_libraries(window_tests PRIVATE ironwake_window Qt6::Test)
 
 # Shows the window in a set scene for the screenshots in docs/ (not a test).
 add_executable(ironwake_screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_tool.cpp)
-target_link_libraries(ironwake_screenshot PRIVATE ironwake_window)
-target_include_directories(ironwake_screenshot PRIVATE ${PROJECT_SOURCE_DIR})
-# The game's own pictures once the media library is there; stand-ins before.
-if(TARGET ironwake_media)
-    target_link_libraries(ironwake_screenshot PRIVATE ironwake_media)
-    target_compile_definitions(ironwake_screenshot PRIVATE IRONWAKE_HAVE_RESOURCE_LOADER)
-endif()
+target_link_libraries(ironwake_screenshot PRIVATE ironwake_window ironwake_media)

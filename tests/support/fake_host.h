@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_dlg.h"
 #include "tests/support/fake_platform.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/game_platform.h"
+#include "engine/game_platform.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake::testing {

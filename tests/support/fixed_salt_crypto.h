@@ -1,6 +1,6 @@
 #pragma once
 // libsodium's digest with a salt the test chooses, for repeatable matches.
-#include "platform/sodium_fair_play.h"
+#include "platform/sodium/sodium_fair_play.h"
 
 namespace ironwake::testing {
 

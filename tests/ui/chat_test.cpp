@@ -3,9 +3,9 @@
 
 #include <ostream>
 
+#include "engine/game_dlg.h"
 #include "host/host_text.h"
 #include "tests/support/fake_platform.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 namespace {

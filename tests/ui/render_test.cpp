@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/game_dlg.h"
 #include "tests/support/fake_platform.h"
 #include "tests/ui/recording_canvas.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 namespace {

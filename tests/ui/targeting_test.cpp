@@ -2,8 +2,8 @@
 
 #include <climits>
 
+#include "engine/game_dlg.h"
 #include "tests/support/fake_platform.h"
-#include "ui/game_dlg.h"
 
 namespace ironwake {
 namespace {

@@ -25,11 +25,11 @@
 #include <memory>
 #include <string>
 
-#include "app/launch_params.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "platform/datagram_endpoint.h"
-#include "platform/host_link.h"
+#include "host/launch_params.h"
+#include "platform/transport/datagram_endpoint.h"
+#include "platform/transport/host_link.h"
 
 namespace {
 

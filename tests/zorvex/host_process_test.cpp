@@ -7,9 +7,9 @@
 #include <map>
 
 #include "host/catalogue.h"
-#include "platform/registry_file.h"
-#include "tests/platform/datagram_flood.h"
-#include "tests/zorvex/room_fixture.h"
+#include "platform/transport/registry_file.h"
+#include "tests/support/datagram_flood.h"
+#include "tests/support/room_fixture.h"
 
 namespace ironwake::zorvex::testing {
 namespace {

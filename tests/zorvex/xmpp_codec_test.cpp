@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "zorvex/member_name.h"
 #include "zorvex/xmpp_account.h"
 

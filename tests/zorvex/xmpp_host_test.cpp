@@ -1,20 +1,17 @@
 // zorvex-host over a room of a real XMPP server on loopback (scripts/test
 // starts one and sets IRONWAKE_XMPP_PORT); each host runs a fake game.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "host/catalogue.h"
-#include "tests/zorvex/room_fixture.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/room_fixture.h"
 
 namespace ironwake::zorvex::testing {
 namespace {
@@ -67,23 +64,15 @@ protected:
     }
 
     // The plain chat client: joins as `nick`, says `text`, listens `ms`.
-    pid_t StartPlainClient(const std::string& nick, const std::string& text, int ms) {
-        std::vector<std::string> args = {XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
-                                         std::to_string(ms)};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (tmp / (nick + ".plain")).c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(rc, 0);
-        return pid;
+    std::unique_ptr<::ironwake::testing::ChildProcess> StartPlainClient(const std::string& nick,
+                                                                        const std::string& text,
+                                                                        int ms) {
+        auto client = std::make_unique<::ironwake::testing::ChildProcess>(
+            std::vector<std::string>{XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
+                                     std::to_string(ms)},
+            std::map<std::string, std::string>{}, "", tmp / (nick + ".plain"));
+        EXPECT_GT(client->Pid(), 0);
+        return client;
     }
 
     std::string room;
@@ -138,10 +127,10 @@ TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     Control("alice", "send:" + BuildCommand(CommandChat("said before dave came")));
     ASSERT_TRUE(WaitReceived("alice", "alice<FF>chat<FE>said before dave came"));
 
-    pid_t dave = StartPlainClient("dave",
-                                  "hello \xC3\xBE"
-                                  "ere\nnext line \xE2\x98\x83",
-                                  3000);
+    auto dave = StartPlainClient("dave",
+                                 "hello \xC3\xBE"
+                                 "ere\nnext line \xE2\x98\x83",
+                                 3000);
     ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>dave", 10000));
     // Separators and what Windows-1252 lacks become '?', a new line a space.
     EXPECT_TRUE(WaitReceived("alice", "dave<FF>chat<FE>hello ?ere next line ?"))
@@ -149,8 +138,7 @@ TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     Control("alice", "send:" + BuildCommand(CommandChat("hi dave, caf\xE9")));
     // The fire command has no body, so a chat client shows nothing of it.
     Control("alice", "send:" + BuildCommand(CommandFire("dave", 3, 4)));
-    int status = 0;
-    ASSERT_EQ(waitpid(dave, &status, 0), dave);
+    ASSERT_GE(dave->WaitFor(20000), 0) << "the plain client never ended";
     EXPECT_TRUE(WaitReceived("alice", "[EXIT]<FF>dave"));
     std::string heard = Output("dave.plain");
     EXPECT_TRUE(Has(heard, "joined\n")) << heard;

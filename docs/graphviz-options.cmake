@@ -1,0 +1,11 @@
+# Options for CMake's --graphviz when it draws docs/targets.png: the
+# programs and libraries only, without outside libraries, tests and benchmarks.
+set(GRAPHVIZ_GRAPH_NAME "Ironwake targets")
+set(GRAPHVIZ_EXTERNAL_LIBS FALSE)
+set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)
+set(GRAPHVIZ_GENERATE_DEPENDERS FALSE)
+set(GRAPHVIZ_CUSTOM_TARGETS FALSE)
+set(GRAPHVIZ_IGNORE_TARGETS
+    ".*_tests$" "^ironwake_test_.*" "^ironwake_e2e_support$" "^traced_bot$" "^room_e2e_game$"
+    "^zorvex_fake_game$" "^xmpp_plain_client$" "^ironwake_screenshot$" "^host_text_fuzzer$"
+    ".*_bench$" "^room_latency$" "^ironwake_bot_simulation$" "_resources_[0-9]+$")

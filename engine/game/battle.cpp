@@ -1,0 +1,108 @@
+#include <utility>
+#include <vector>
+
+#include "engine/game_dlg.h"
+#include "host/catalogue.h"
+#include "host/cp1252.h"
+#include "ui/resource_ids.h"
+
+namespace ironwake {
+namespace {
+
+constexpr int kShotPauseMs = 2000;
+
+bool HoldsShotResult(uint8_t code) {
+    return code == CELL_MISS || code == CELL_HIT || code == CELL_WRECK;
+}
+
+bool FleetIsGone(const GameState& state) {
+    for (int i = 0; i < kShipCount; ++i) {
+        if (state.m_ships[static_cast<size_t>(i)].nHits != ShipLength(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CGameDlg::FireAt(int32_t x, int32_t y) {
+    if (!m_bBattleOn || m_nTurn != m_nOwnIndex) {
+        return;
+    }
+    const int target = m_listPlayers.Selection();
+    if (target == PlayerList::kNone) {
+        return;
+    }
+    if (m_bShotPending || m_bTargetBlocked || m_bGameOver) {
+        return;
+    }
+    // The grid's left and top border lines belong to no cell.
+    if (x <= m_nCellSize + TARGET_OFFSET_X || y <= m_nCellSize) {
+        return;
+    }
+    const int column = (x - m_nCellSize - TARGET_OFFSET_X) / m_nCellSize;
+    const int row = (y - m_nCellSize) / m_nCellSize;
+    if (column >= m_nGridSize || row >= m_nGridSize) {
+        return;
+    }
+    if (HoldsShotResult(m_boards.Cell(target, row, column))) {
+        return;
+    }
+    m_bShotPending = true;
+    m_strPendingTarget = m_listPlayers.Text(target);
+    PlayGameSound(IDW_SHOT);
+    SendToHost(BuildCommand(CommandFire(m_listPlayers.Text(target), row, column)));
+}
+
+void CGameDlg::OnHostFire(const std::string& sender, const std::string& payload) {
+    const std::string target = Field(payload, 1);
+    m_strStatus = sender + " fires at " + target;
+    Repaint();
+    if (EqualsNoCase(target, m_strPlayerName)) {
+        ResolveIncomingShot(FieldByte(payload, 2), FieldByte(payload, 3));
+    }
+}
+
+void CGameDlg::ResolveIncomingShot(uint8_t row, uint8_t column) {
+    PlayGameSound(IDW_INCOMING);
+    // Host messages are handled in here, a reset or a departure included, so
+    // the own position, board and fleet are read only afterwards.
+    m_platform.PumpMessagesFor(kShotPauseMs);
+    // A reset inside the pause ended the match this shot belonged to: judging
+    // it would mark the fresh board and move everyone's turn.
+    if (!m_bBattleOn) {
+        return;
+    }
+
+    const int own = m_nOwnIndex;
+    const uint8_t code = m_boards.Cell(own, row, column);
+    if (code == CELL_WATER) {
+        // A cell outside the board reads as water: the shot counts as a miss
+        // and the match goes on.
+        m_boards.SetCell(own, row, column, CELL_MISS);
+        SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_MISS)));
+    } else if (IsShipCode(code)) {
+        const int i = code - CELL_DESTROYER;
+        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        m_boards.SetCell(own, row, column, CELL_HIT);
+        ++ship.nHits;
+        SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_HIT)));
+        if (ship.nHits == ShipLength(i)) {
+            std::vector<std::pair<int, int>> cells;
+            for (int j = 0; j < ShipLength(i); ++j) {
+                const CellPair& cell = ship.cells[static_cast<size_t>(j)];
+                cells.emplace_back(cell.row, cell.column);
+            }
+            SendToHost(BuildCommand(CommandSunk(own, cells)));
+        }
+    } else {
+        SendToHost(BuildCommand(CommandErrorInCheckStatus()));
+    }
+
+    if (FleetIsGone(*this)) {
+        SendToHost(BuildCommand(CommandOut(own)));
+    }
+}
+
+}  // namespace ironwake

@@ -1,0 +1,163 @@
+// Fair play: a commitment to the own fleet at "Ready!", the fleet revealed
+// when the match is won, and every player's answers checked against the fleet
+// it revealed. Without a crypto source the instance takes no part.
+#include <algorithm>
+
+#include "engine/game_dlg.h"
+#include "game/fleet_commitment.h"
+#include "host/catalogue.h"
+#include "host/dispatch_route.h"
+#include "host/host_text.h"
+
+namespace ironwake {
+namespace {
+
+constexpr ColorRef LOG_FAIR = LOG_WIN;
+constexpr ColorRef LOG_UNFAIR = LOG_EVENT;
+constexpr ColorRef LOG_UNCHECKED = 0x606060;
+
+}  // namespace
+
+void CGameDlg::SetFairPlayCrypto(IFairPlayCrypto* crypto) {
+    m_pFairPlay = crypto;
+}
+
+const RevealedFleet* CGameDlg::RevealedFleetAt(int position) const {
+    if (m_pFairPlay == nullptr || !m_listPlayers.Has(position)) {
+        return nullptr;
+    }
+    return m_fairPlayLedger.Revealed(m_listPlayers.Text(position));
+}
+
+bool CGameDlg::OnFairPlayRoster(const std::string& name) const {
+    const int position = m_listPlayers.Find(name);
+    return position >= 0 && position < m_nPlayers;
+}
+
+void CGameDlg::SendFleetCommitment() {
+    m_ownReveal.reset();
+    if (m_pFairPlay == nullptr) {
+        return;
+    }
+    FleetReveal reveal;
+    const FleetSalt salt = m_pFairPlay->NewSalt();
+    reveal.salt = LowerHex(salt.data(), salt.size());
+    for (size_t i = 0; i < m_ships.size(); ++i) {
+        // The first cell a drop writes is the top-left one.
+        const CellPair& first = m_ships[i].cells[0];
+        reveal.fleet[i] = {first.row, first.column, m_ships[i].bHorizontal ? 0 : 1};
+    }
+    SendToHost(BuildCommand(CommandCommit(CommitmentDigest(*m_pFairPlay, reveal))));
+    m_ownReveal = std::move(reveal);
+}
+
+void CGameDlg::NoteForFairPlay(HostRoute route, const std::string& sender,
+                               const std::string& payload) {
+    if (m_pFairPlay == nullptr) {
+        return;
+    }
+    if (route == HostRoute::Start) {
+        // The same test the receipt makes: a roster it refuses starts nothing.
+        const int32_t size = FieldInt(payload, 1);
+        if (size >= 0 && size <= BoardStore::kBoards) {
+            CloseFairPlayMatch();
+        }
+        return;
+    }
+    if (!m_bRosterSet) {
+        return;
+    }
+    // An answer is the defender's only when the defender sent it: a status
+    // another member forges for someone's board says nothing of that fleet.
+    auto defender = [this, &sender](int32_t position) -> std::optional<std::string> {
+        if (position < 0 || position >= m_nPlayers || !m_listPlayers.Has(position) ||
+            m_listPlayers.Find(sender) != position) {
+            return std::nullopt;
+        }
+        return m_listPlayers.Text(position);
+    };
+    switch (route) {
+        case HostRoute::Fire:
+            if (OnFairPlayRoster(Field(payload, 1))) {
+                m_fairPlayLedger.Fire(m_listPlayers.Text(m_listPlayers.Find(Field(payload, 1))),
+                                      FieldByte(payload, 2), FieldByte(payload, 3));
+            }
+            break;
+        case HostRoute::Status:
+            if (auto name = defender(FieldInt(payload, 1))) {
+                m_fairPlayLedger.Status(*name, FieldByte(payload, 2), FieldByte(payload, 3),
+                                        FieldByte(payload, 4));
+            }
+            break;
+        case HostRoute::Sunk:
+            if (auto name = defender(FieldByte(payload, 1))) {
+                m_fairPlayLedger.Sunk(*name, payload);
+            }
+            break;
+        case HostRoute::Out:
+            if (auto name = defender(
+                    AtoI(std::string_view(payload).substr(std::min<size_t>(3, payload.size()))))) {
+                m_fairPlayLedger.Out(*name);
+            }
+            break;
+        case HostRoute::None:
+            // No instance acts on it, but it is an answer all the same.
+            if (MatchesKeyword(payload, CommandErrorInCheckStatus()) && OnFairPlayRoster(sender)) {
+                m_fairPlayLedger.CheckStatusError(sender);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CGameDlg::AfterFairPlayReceipt(HostRoute route, bool wasOver) {
+    if (m_pFairPlay == nullptr || route != HostRoute::Out || wasOver || !m_bGameOver) {
+        return;
+    }
+    // The match is won: every answer is in.
+    if (m_ownReveal) {
+        SendToHost(BuildCommand(CommandReveal(*m_ownReveal)));
+        m_ownReveal.reset();
+    }
+    for (const std::string& line : m_fairPlayLedger.UncheckedAtEnd()) {
+        AppendLog(LOG_UNCHECKED, line + "\r\n");
+    }
+}
+
+void CGameDlg::OnHostCommit(const std::string& sender, const std::string& payload) {
+    if (m_pFairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
+        return;
+    }
+    m_fairPlayLedger.Commit(m_listPlayers.Text(m_listPlayers.Find(sender)), payload);
+}
+
+void CGameDlg::OnHostReveal(const std::string& sender, const std::string& payload) {
+    // A reveal before the end would show a fleet that is still being shot at.
+    if (m_pFairPlay == nullptr || !m_bGameOver || !OnFairPlayRoster(sender)) {
+        return;
+    }
+    std::optional<FairPlayVerdict> verdict = m_fairPlayLedger.Reveal(
+        m_listPlayers.Text(m_listPlayers.Find(sender)), payload, *m_pFairPlay);
+    if (!verdict) {
+        return;
+    }
+    AppendLog(verdict->fair ? LOG_FAIR : LOG_UNFAIR, verdict->line + "\r\n");
+    if (m_bOwner) {
+        SendToHost(BuildAnnouncement(verdict->line));
+    }
+    Repaint();
+}
+
+void CGameDlg::CloseFairPlayMatch() {
+    m_ownReveal.reset();
+    if (m_pFairPlay == nullptr) {
+        return;
+    }
+    for (const std::string& line : m_fairPlayLedger.UncheckedAtClose()) {
+        AppendLog(LOG_UNCHECKED, line + "\r\n");
+    }
+    m_fairPlayLedger.Clear();
+}
+
+}  // namespace ironwake

@@ -1,0 +1,56 @@
+#include "engine/game_dlg.h"
+#include "host/catalogue.h"
+#include "ui/resource_ids.h"
+
+namespace ironwake {
+
+void CGameDlg::ResetGame() {
+    CloseFairPlayMatch();
+    m_nPlacedMask = 0;
+    m_platform.EnableControl(IDC_READY, false);
+    m_platform.EnableControl(IDC_RANDOM, false);
+    if (m_bOwner) {
+        m_platform.EnableMenuItem(ID_GAME_START, true);
+    }
+
+    m_nTurn = 0;
+    m_bHoverTarget = false;
+    m_bReady = false;
+    m_bGameOver = false;
+    m_nReadyCount = 0;
+    m_nOutCount = 0;
+    m_bBattleOn = false;
+    m_bRosterSet = false;
+    m_bShotPending = false;
+    m_bTargetBlocked = true;
+
+    m_strStatus = "Welcome to Ironwake for Zorvex Chat.";
+
+    for (int i = 0; i < kShipCount; ++i) {
+        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        ship.bDragging = false;
+        ship.bHorizontal = true;
+        ship.rcShip = kShipTable[static_cast<size_t>(i)].dock;
+    }
+    for (int i = 0; i < kShipCount; ++i) {
+        LoadShipPicture(i);
+    }
+    for (ShipSlot& ship : m_ships) {
+        ship.nHits = 0;
+        ship.cells.fill(CellPair{});
+    }
+
+    m_boards.Release();
+    m_nPlayers = BoardStore::kBoards;
+    m_boards.Make();
+
+    if (m_bOwner) {
+        SendToHost(BuildCommand(CommandReset()));
+    }
+}
+
+void CGameDlg::OnResetGame() {
+    ResetGame();
+}
+
+}  // namespace ironwake

@@ -1,0 +1,166 @@
+#include <algorithm>
+#include <optional>
+
+#include "engine/game_dlg.h"
+#include "host/catalogue.h"
+#include "host/host_text.h"
+#include "ui/resource_ids.h"
+
+namespace ironwake {
+namespace {
+
+void ShowTurnLine(CGameDlg& dlg) {
+    dlg.m_strStatus = dlg.m_listPlayers.Text(dlg.m_nTurn) + "'s Turn.";
+}
+
+// How many (row, column) pairs a "sunk" command really carries after its
+// first three fields.
+int CarriedPairs(const std::string& payload) {
+    const auto fields = std::count(payload.begin(), payload.end(), COMMAND_SEP) + 1;
+    return fields > 3 ? static_cast<int>((fields - 3) / 2) : 0;
+}
+
+// Whether the own-board cell belongs to an own ship that has sunk.
+bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
+        if (ship.nHits != ShipLength(i)) {
+            continue;
+        }
+        for (int j = 0; j < ShipLength(i); ++j) {
+            if (ship.cells[static_cast<size_t>(j)] == CellPair{column, row}) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& payload) {
+    const int32_t position = FieldInt(payload, 1);
+    const uint8_t row = FieldByte(payload, 2);
+    const uint8_t column = FieldByte(payload, 3);
+    const uint8_t result = FieldByte(payload, 4);
+
+    if (result == CELL_HIT) {
+        PlayGameSound(IDW_HIT);
+    } else if (result == CELL_MISS) {
+        PlayGameSound(IDW_MISS);
+    }
+    // Only a miss or a hit is a shot result; any other code would plant a
+    // ship or erase one on a board. The own board already holds what the own
+    // judgement wrote: a result naming the own position can only repeat it,
+    // or, from a peer whose roster differs, put a miss on an unhit ship that
+    // then never sinks.
+    if (m_bBattleOn && (result == CELL_MISS || result == CELL_HIT) && position != m_nOwnIndex) {
+        m_boards.SetCell(position, row, column, result);
+    }
+    AdvanceTurn();
+    if (m_bBattleOn) {
+        ShowTurnLine(*this);
+    }
+    m_bShotPending = false;
+    Repaint();
+}
+
+void CGameDlg::OnHostSunk(const std::string& /*sender*/, const std::string& payload) {
+    const uint8_t position = FieldByte(payload, 1);
+    const int32_t length = FieldInt(payload, 2);
+    // Pairs the command does not carry are not invented.
+    const int pairs = std::min(length, CarriedPairs(payload));
+    for (int j = 0; j < pairs; ++j) {
+        const int32_t row = FieldInt(payload, 3 + 2 * j);
+        const int32_t column = FieldInt(payload, 4 + 2 * j);
+        // On the own board the own judgement knows which ships sank; a "sunk"
+        // it did not send would wreck water or an afloat ship, and a later
+        // shot there would find it already shot.
+        if (position != m_nOwnIndex || OnSunkOwnShip(*this, row, column)) {
+            m_boards.SetCell(position, row, column, CELL_WRECK);
+        }
+    }
+    PlayGameSound(IDW_SUNK);
+    Repaint();
+
+    // A length without a ship names nothing: no line and no announcement.
+    std::optional<std::string> line = ShipDestroyedSentence(m_listPlayers.Text(position), length);
+    if (!line) {
+        return;
+    }
+    if (m_bBattleOn) {
+        SetLogColor(LOG_EVENT);
+        m_platform.LogInsertAtEnd(m_nLogColor, *line);
+        m_platform.LogInsertAtEnd(m_nLogColor, "\r\n");
+        m_platform.LogScrollToEnd();
+    }
+    if (m_bOwner) {
+        SendToHost(BuildAnnouncement(*line));
+    }
+}
+
+void CGameDlg::OnHostOut(const std::string& sender, const std::string& payload) {
+    const int32_t position =
+        AtoI(std::string_view(payload).substr(std::min<size_t>(3, payload.size())));
+    // A player who is out still judges a shot fired at it before its "out"
+    // arrived, and then says "out" again; counting that twice would declare
+    // a winner while two players are still in.
+    if (m_listPlayers.Mark(position) == 1) {
+        return;
+    }
+
+    const bool turnMoves = m_nTurn == position;
+    if (turnMoves) {
+        AdvanceTurn();  // before the mark, so the search may still come back to it
+    }
+    ++m_nOutCount;
+    m_listPlayers.SetMark(position, 1);
+    m_platform.PlayerListChanged();
+    if (m_listPlayers.Selection() == position) {
+        m_bTargetBlocked = true;
+    }
+    AppendLog(LOG_OUT, "*** " + sender + " is out of the game. ***\r\n");
+
+    std::string winner;
+    if (m_nPlayers > 0 && m_nOutCount == m_nPlayers - 1) {
+        for (int q = 0; q < m_nPlayers; ++q) {
+            if (m_listPlayers.Mark(q) == 0) {
+                winner = "*** " + m_listPlayers.Text(q) + " wins the game!! ***";
+                AppendLog(LOG_WIN, winner + "\r\n");
+                m_bGameOver = true;
+                break;
+            }
+        }
+    }
+    // The line of the last "status" names the player who has just gone out.
+    if (!winner.empty()) {
+        m_strStatus = winner;
+        Repaint();
+    } else if (turnMoves && m_bBattleOn) {
+        ShowTurnLine(*this);
+        Repaint();
+    }
+}
+
+void CGameDlg::AdvanceTurn() {
+    // With every position marked there is nobody to pass to: the turn stays.
+    const int ring = std::max(m_nPlayers, 1);
+    int turn = m_nTurn;
+    bool found = false;
+    for (int step = 0; step < ring && !found; ++step) {
+        ++turn;
+        if (turn > m_nPlayers - 1) {
+            turn = 0;
+        }
+        found = m_listPlayers.Mark(turn) != 1;
+    }
+    if (found) {
+        m_nTurn = static_cast<uint8_t>(turn);
+        if (m_nTurn == m_nOwnIndex) {
+            m_platform.FlashWindow();
+        }
+    }
+    Repaint();
+}
+
+}  // namespace ironwake

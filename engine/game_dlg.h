@@ -1,0 +1,175 @@
+#pragma once
+// The game window: every rule of the game, with no toolkit in sight. Its
+// members are defined in one file per concern, in the folder of each concern below this one.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/game_platform.h"
+#include "engine/player_list.h"
+#include "game/fair_play_crypto.h"
+#include "game/fair_play_ledger.h"
+#include "game/game_state.h"
+#include "host/launch_params.h"
+#include "placement/random_source.h"
+#include "ui/canvas.h"
+#include "ui/log_palette.h"
+
+namespace ironwake {
+
+enum class HostRoute;
+
+class CGameDlg : public GameState, public LaunchParams {
+public:
+    explicit CGameDlg(IGamePlatform& platform);
+    ~CGameDlg();
+    CGameDlg(const CGameDlg&) = delete;
+    CGameDlg& operator=(const CGameDlg&) = delete;
+
+    // Start-up (host/init_dialog.cpp). `commandLine` is the text after the
+    // program's name. Returns true.
+    bool OnInitDialog(const std::string& commandLine);
+
+    // Host channel (host/channel.cpp, host/dispatch.cpp).
+    // Frames a body and posts it; false when it was not sent (too long for
+    // the channel, or no host).
+    bool SendToHost(const std::string& body);
+    // One text received from the host: split, dispatch, release.
+    void ReceiveHostText(const std::string& text);
+    // The platform found the host's endpoint gone; the player is told once
+    // until a text reaches the host again.
+    void OnHostUnreachable();
+    void DispatchHostMessage(std::string sender, std::string payload);
+
+    // Receipts (game/roster.cpp, game/battle.cpp, ui/chat.cpp).
+    void OnHostRoomEnter(const std::string& sender, const std::string& payload);
+    void OnHostRoomExit(const std::string& sender, const std::string& payload);
+    void OnHostChat(const std::string& sender, const std::string& payload);
+    void OnHostStart(const std::string& sender, const std::string& payload);
+    void OnHostFire(const std::string& sender, const std::string& payload);
+    void OnHostStatus(const std::string& sender, const std::string& payload);
+    void OnHostSunk(const std::string& sender, const std::string& payload);
+    void OnHostReset(const std::string& sender, const std::string& payload);
+    void OnHostReady(const std::string& sender, const std::string& payload);
+    void OnHostOut(const std::string& sender, const std::string& payload);
+
+    // Fair play (game/fair_play.cpp). Without a crypto source the instance
+    // sends no commitment and ignores those of others.
+    void SetFairPlayCrypto(IFairPlayCrypto* crypto);
+    void OnHostCommit(const std::string& sender, const std::string& payload);
+    void OnHostReveal(const std::string& sender, const std::string& payload);
+    // The fleet the player at `position` revealed, or null.
+    const RevealedFleet* RevealedFleetAt(int position) const;
+
+    // Game state (game/reset.cpp).
+    void ResetGame();
+
+    // Roster and readiness (game/roster.cpp).
+    void StartBattle();
+    void DeclareReady();
+
+    // Shots and turns (game/battle.cpp).
+    // The battle half of the left press; sends "fire" when every test holds.
+    void FireAt(int32_t x, int32_t y);
+    void ResolveIncomingShot(uint8_t row, uint8_t column);
+    void AdvanceTurn();
+
+    // Placement (placement/*.cpp).
+    void PickUpShip(int32_t x, int32_t y);
+    void DragShips(int32_t x, int32_t y);
+    void RotateShip(uint32_t flags, int32_t x, int32_t y);
+    void DropShip(uint32_t flags, int32_t x, int32_t y);
+    void LiftShip(uint8_t code);
+    void PlaceRandomly();
+    void SetRandomSource(IRandomSource* source);
+
+    // Window messages and commands (ui/message_table.cpp).
+    void OnMouseMove(uint32_t flags, int32_t x, int32_t y);
+    void OnLButtonDown(uint32_t flags, int32_t x, int32_t y);
+    void OnLButtonUp(uint32_t flags, int32_t x, int32_t y);
+    void OnRButtonDown(uint32_t flags, int32_t x, int32_t y);
+    void OnResetGame();
+    void OnExit();
+    void OnClose();
+    void OnSoundOn();
+
+    // The target grid is the own grid moved right by this many pixels.
+    static constexpr int32_t TARGET_OFFSET_X = 300;
+
+    // Rendering (ui/paint.cpp): composes the whole frame of a client area of
+    // width by height pixels.
+    void OnPaint(ICanvas& canvas, int width, int height, bool iconic) const;
+
+    // Targeting (ui/targeting.cpp).
+    void OnSelchangePlayers();
+    void UpdateHover(int32_t x, int32_t y);
+    // True when the aiming cursor is to be shown.
+    bool OnSetCursor() const;
+
+    // Chat and log (ui/chat.cpp, ui/log.cpp).
+    void SetLogColor(ColorRef colour);
+    void AppendLog(ColorRef colour, const std::string& text);
+    void SendChat();
+
+    // Plays a wave resource while sound is on.
+    void PlayGameSound(int resourceId);
+
+    IGamePlatform& Platform() { return m_platform; }
+
+    PlayerList m_listPlayers;
+    std::string m_strChat;
+
+private:
+    // Loads a ship's picture for its orientation.
+    void LoadShipPicture(int ship);
+    // The own board and position move to `to`; the board left is open water.
+    // A position past the store has no board: the fleet goes back to the dock
+    // (game/roster.cpp).
+    void MoveOwnBoard(int to);
+
+    // Placement helpers (placement/drop.cpp, placement/random_placement.cpp).
+    // Drops every flagged ship; false when one found no room and went back
+    // to where it lay before.
+    bool DropFlaggedShips(int32_t x, int32_t y);
+    // Lays a ship on the own board along the run that starts at `first`.
+    void LayShip(int ship, CellPair first, bool horizontal);
+    // Ends any drag as the fleet freezes: a held ship goes back to where it lay.
+    void ReturnHeldShips();
+    // Takes every ship off the own board and back to its dock place.
+    void ReturnFleetToDock();
+    // The fleet may still be moved: not yet declared, not in the battle, and
+    // there is an own board to lay it on.
+    bool FleetCanMove() const {
+        return !m_bReady && !m_bBattleOn && BoardStore::Contains(m_nOwnIndex, 0, 0);
+    }
+    // One random try for a ship: three draws and a drop; true when it landed.
+    bool DropShipAtRandom(int ship);
+    void Repaint() { m_platform.Invalidate(); }
+
+    // Fair play helpers (game/fair_play.cpp).
+    void SendFleetCommitment();
+    // What the ledger learns of a received text, before its branch runs.
+    void NoteForFairPlay(HostRoute route, const std::string& sender, const std::string& payload);
+    // After the branch: a won match sends the own reveal.
+    void AfterFairPlayReceipt(HostRoute route, bool wasOver);
+    // A reset or a new roster ends the match; whoever was not judged is named.
+    void CloseFairPlayMatch();
+    bool OnFairPlayRoster(const std::string& name) const;
+    // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
+    void DrawRevealedShips(ICanvas& canvas, int position) const;
+
+    IGamePlatform& m_platform;
+    StdRandomSource m_stdRandom;
+    IRandomSource* m_pRandom = &m_stdRandom;
+    ColorRef m_nLogColor = LOG_CHAT_OWN;
+    bool m_bHostUnreachableShown = false;
+    // Whom the pending shot was fired at: if that player leaves, no answer
+    // will come (game/room.cpp).
+    std::string m_strPendingTarget;
+    IFairPlayCrypto* m_pFairPlay = nullptr;
+    FairPlayLedger m_fairPlayLedger;
+    // What the own reveal will carry, from the commitment until it is sent.
+    std::optional<FleetReveal> m_ownReveal;
+};
+
+}  // namespace ironwake

@@ -1,0 +1,32 @@
+#include "engine/game_dlg.h"
+#include "host/host_text.h"
+
+namespace ironwake {
+
+bool CGameDlg::SendToHost(const std::string& body) {
+    std::string envelope = ComposeEnvelope(m_strHostTag, body);
+    // An atom cannot hold more; the caller decides what the user sees.
+    if (envelope.size() > kMaxHostTextBytes || m_hHostWnd <= 0) {
+        return false;
+    }
+    if (!m_platform.PostToHost(m_hHostWnd, envelope)) {
+        return false;
+    }
+    m_bHostUnreachableShown = false;
+    return true;
+}
+
+void CGameDlg::OnHostUnreachable() {
+    if (m_bHostUnreachableShown) {
+        return;
+    }
+    m_bHostUnreachableShown = true;
+    AppendLog(LOG_OUT, "*** The chat host cannot be reached. ***\r\n");
+}
+
+void CGameDlg::ReceiveHostText(const std::string& text) {
+    HostText split = SplitHostText(text);
+    DispatchHostMessage(std::move(split.sender), std::move(split.payload));
+}
+
+}  // namespace ironwake

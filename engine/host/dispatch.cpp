@@ -1,0 +1,89 @@
+#include "engine/game_dlg.h"
+#include "host/cp1252.h"
+#include "host/dispatch_route.h"
+#include "host/host_text.h"
+
+namespace ironwake {
+
+HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
+    if (EqualsNoCase(sender, "[ENTER]")) {
+        return HostRoute::RoomEnter;
+    }
+    if (EqualsNoCase(sender, "[EXIT]")) {
+        return HostRoute::RoomExit;
+    }
+    struct Keyword {
+        const char* text;
+        HostRoute route;
+    };
+    // Only prefixes are compared, so the order matters: "status" must not be
+    // taken for "start", and "sunk" comes after "status".
+    static constexpr Keyword kKeywords[] = {
+        {"chat", HostRoute::Chat},
+        {"start", HostRoute::Start},
+        {"fire", HostRoute::Fire},
+        {"status", HostRoute::Status},
+        {"sunk", HostRoute::Sunk},
+        {"reset", HostRoute::Reset},
+        {"ready", HostRoute::Ready},
+        {"out", HostRoute::Out},
+        // Fair play: unknown to an instance without it, which ignores them.
+        {"commit", HostRoute::Commit},
+        {"reveal", HostRoute::Reveal},
+    };
+    for (const Keyword& keyword : kKeywords) {
+        if (MatchesKeyword(payload, keyword.text)) {
+            return keyword.route;
+        }
+    }
+    return HostRoute::None;
+}
+
+void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
+    const HostRoute route = RouteHostMessage(sender, payload);
+    const bool wasOver = m_bGameOver;
+    NoteForFairPlay(route, sender, payload);
+    switch (route) {
+        case HostRoute::RoomEnter:
+            OnHostRoomEnter(sender, payload);
+            break;
+        case HostRoute::RoomExit:
+            OnHostRoomExit(sender, payload);
+            break;
+        case HostRoute::Chat:
+            OnHostChat(sender, payload);
+            break;
+        case HostRoute::Start:
+            OnHostStart(sender, payload);
+            break;
+        case HostRoute::Fire:
+            OnHostFire(sender, payload);
+            break;
+        case HostRoute::Status:
+            OnHostStatus(sender, payload);
+            break;
+        case HostRoute::Sunk:
+            OnHostSunk(sender, payload);
+            break;
+        case HostRoute::Reset:
+            OnHostReset(sender, payload);
+            break;
+        case HostRoute::Ready:
+            OnHostReady(sender, payload);
+            break;
+        case HostRoute::Out:
+            OnHostOut(sender, payload);
+            break;
+        case HostRoute::Commit:
+            OnHostCommit(sender, payload);
+            break;
+        case HostRoute::Reveal:
+            OnHostReveal(sender, payload);
+            break;
+        case HostRoute::None:
+            break;
+    }
+    AfterFairPlayReceipt(route, wasOver);
+}
+
+}  // namespace ironwake

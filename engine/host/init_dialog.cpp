@@ -1,0 +1,55 @@
+#include "engine/game_dlg.h"
+#include "host/catalogue.h"
+#include "ui/resource_ids.h"
+
+namespace ironwake {
+namespace {
+
+constexpr const char* kRegisteredText =
+    "Game Registered!\n\nYou can now start Ironwake through Zorvex Chat.";
+constexpr const char* kRegisterCaption = "Ironwake for Zorvex Chat";
+
+}  // namespace
+
+bool CGameDlg::OnInitDialog(const std::string& commandLine) {
+    m_platform.SetWindowIcons();
+
+    if (!commandLine.empty()) {
+        static_cast<LaunchParams&>(*this) = ParseLaunchParams(commandLine);
+        SendToHost(BuildIdentification(m_platform.OwnWindowHandle()));
+        SendToHost(BuildAnnouncement(" "));
+    } else {
+        std::string value = RegistrationValue(m_platform.OwnProgramPath());
+        std::string error;
+        if (m_platform.WriteRegistryValue(kGamesKey, kGameGuid, value, error)) {
+            m_platform.MessageBox(kRegisteredText, kRegisterCaption, false);
+            m_platform.EndDialog(0);
+        } else {
+            // Saying "registered" when nothing was written would leave the
+            // player unable to find the game in the chat program.
+            m_platform.MessageBox("The game could not be registered.\n\n" + error, kRegisterCaption,
+                                  true);
+            m_platform.EndDialog(1);
+        }
+    }
+
+    SetLogColor(LOG_CHAT_OWN);
+
+    m_nOwnIndex = 0;
+    m_bSoundOn = true;
+    m_nGridSize = 10;
+    m_nCellSize = 16;
+    m_boards.Release();
+    m_bmpHit = IDB_HIT;
+    m_bmpMiss = IDB_MISS;
+    m_bmpWreck = IDB_WRECK;
+
+    ResetGame();
+
+    if (m_bOwner) {
+        m_platform.EnableMenuItem(ID_GAME_RESET, true);
+    }
+    return true;
+}
+
+}  // namespace ironwake

@@ -1,0 +1,162 @@
+#include <algorithm>
+
+#include "engine/game_dlg.h"
+#include "placement/free_slot_search.h"
+#include "ui/resource_ids.h"
+
+namespace ironwake {
+namespace {
+
+// The grid line (column or row) under a pixel, clamped into the grid.
+int32_t GridLine(int32_t pixel, int32_t cell, int32_t grid) {
+    const int64_t line = (int64_t{pixel} - cell) / cell;
+    return static_cast<int32_t>(std::clamp<int64_t>(line, 0, grid - 1));
+}
+
+}  // namespace
+
+void CGameDlg::DropShip(uint32_t /*flags*/, int32_t x, int32_t y) {
+    DropFlaggedShips(x, y);
+}
+
+bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
+    const int32_t cell = m_nCellSize;
+    const int32_t grid = m_nGridSize;
+    PointerCell at{GridLine(x, cell, grid), GridLine(y, cell, grid)};
+    // Working copies in whole cells: what one ship's pull-back leaves is where
+    // the next flagged ship starts.
+    int32_t gx = std::max(m_grabLeft / cell, 0) * cell;
+    int32_t gy = std::max(m_grabTop / cell, 0) * cell;
+
+    bool allLanded = true;
+    for (int i = 0; i < kShipCount; ++i) {
+        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        if (!ship.bDragging) {
+            continue;
+        }
+        const ShipType& type = kShipTable[static_cast<size_t>(i)];
+        // The lift below forgets the old place; keep it to go back to.
+        const bool wasPlaced = (m_nPlacedMask & type.placedBit) != 0;
+        const auto oldCells = ship.cells;
+
+        int32_t& grabPixels = ship.bHorizontal ? gx : gy;
+        ShipLie lie{type.length, ship.bHorizontal, grabPixels / cell};
+        PullBack(lie, at, grid);
+        grabPixels = lie.grab * cell;
+
+        LiftShip(type.cellCode);
+        const auto isFree = [&](PointerCell candidate) {
+            const PointerCell first = RunStart(lie, candidate);
+            for (int32_t j = 0; j < lie.length; ++j) {
+                const int32_t column = lie.horizontal ? first.column + j : first.column;
+                const int32_t row = lie.horizontal ? first.row : first.row + j;
+                if (column < 0 || column >= grid || row < 0 || row >= grid ||
+                    !BoardStore::Contains(m_nOwnIndex, row, column) ||
+                    m_boards.Cell(m_nOwnIndex, row, column) != CELL_WATER) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (FindFreeRun(i, lie, at, grid, isFree)) {
+            const PointerCell first = RunStart(lie, at);
+            LayShip(i, {first.column, first.row}, lie.horizontal);
+            m_nPlacedMask |= type.placedBit;
+            PlayGameSound(IDW_DROP);
+            continue;
+        }
+        allLanded = false;
+        if (wasPlaced) {
+            // No pass found room: writing it anyway would overwrite another
+            // ship, so it goes back to its old cells, turned as it was.
+            LayShip(i, oldCells[0], oldCells[0].row == oldCells[1].row);
+        } else {
+            // Back to the dock, which only ever holds horizontal ships.
+            ship.bHorizontal = true;
+            LoadShipPicture(i);
+            ship.rcShip = type.dock;
+        }
+    }
+
+    if (m_nPlacedMask == kAllShipsPlaced && !m_bBattleOn && !m_bReady) {
+        m_platform.EnableControl(IDC_READY, true);
+    }
+    for (ShipSlot& ship : m_ships) {
+        ship.bDragging = false;
+    }
+    Repaint();
+    return allLanded;
+}
+
+void CGameDlg::LayShip(int ship, CellPair first, bool horizontal) {
+    ShipSlot& slot = m_ships[static_cast<size_t>(ship)];
+    const ShipType& type = kShipTable[static_cast<size_t>(ship)];
+    const int32_t cell = m_nCellSize;
+    slot.bHorizontal = horizontal;
+    LoadShipPicture(ship);
+    const int32_t left = cell * (first.column + 1);
+    const int32_t top = cell * (first.row + 1);
+    slot.rcShip = {left, top, left + (horizontal ? cell * type.length : cell),
+                   top + (horizontal ? cell : cell * type.length)};
+    for (int32_t j = 0; j < type.length; ++j) {
+        CellPair& pair = slot.cells[static_cast<size_t>(j)];
+        pair = horizontal ? CellPair{first.column + j, first.row}
+                          : CellPair{first.column, first.row + j};
+        m_boards.SetCell(m_nOwnIndex, pair.row, pair.column, type.cellCode);
+    }
+}
+
+void CGameDlg::ReturnHeldShips() {
+    const int32_t cell = m_nCellSize;
+    for (int i = 0; i < kShipCount; ++i) {
+        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        if (!ship.bDragging) {
+            continue;
+        }
+        ship.bDragging = false;
+        const ShipType& type = kShipTable[static_cast<size_t>(i)];
+        if ((m_nPlacedMask & type.placedBit) == 0) {
+            ship.bHorizontal = true;
+            LoadShipPicture(i);
+            ship.rcShip = type.dock;
+            continue;
+        }
+        const int32_t left = cell * (ship.cells[0].column + 1);
+        const int32_t top = cell * (ship.cells[0].row + 1);
+        ship.rcShip = {left, top, left + (ship.bHorizontal ? cell * type.length : cell),
+                       top + (ship.bHorizontal ? cell : cell * type.length)};
+    }
+    Repaint();
+}
+
+void CGameDlg::ReturnFleetToDock() {
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipType& type = kShipTable[static_cast<size_t>(i)];
+        LiftShip(type.cellCode);
+        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        ship.bDragging = false;
+        ship.bHorizontal = true;
+        ship.nHits = 0;
+        ship.rcShip = type.dock;
+        LoadShipPicture(i);
+    }
+    m_nPlacedMask = 0;
+    m_platform.EnableControl(IDC_READY, false);
+    Repaint();
+}
+
+void CGameDlg::LiftShip(uint8_t code) {
+    if (!IsShipCode(code)) {
+        return;
+    }
+    for (int32_t row = 0; row < m_nGridSize; ++row) {
+        for (int32_t column = 0; column < m_nGridSize; ++column) {
+            if (m_boards.Cell(m_nOwnIndex, row, column) == code) {
+                m_boards.SetCell(m_nOwnIndex, row, column, CELL_WATER);
+            }
+        }
+    }
+    m_ships[static_cast<size_t>(code - CELL_DESTROYER)].cells.fill(CellPair{});
+}
+
+}  // namespace ironwake

@@ -1,0 +1,44 @@
+#include "engine/game_dlg.h"
+#include "host/catalogue.h"
+#include "host/cp1252.h"
+
+namespace ironwake {
+namespace {
+
+// The input refuses a longer text; one that gets past it is not sent.
+constexpr size_t kMaxChatChars = 200;
+// "chat" and its separator come before the text.
+constexpr size_t kChatTextStart = 5;
+
+}  // namespace
+
+void CGameDlg::SendChat() {
+    std::string text = m_platform.ChatInputText();
+    if (text.size() > kMaxChatChars) {
+        return;
+    }
+    m_strChat = std::move(text);
+    if (m_strChat.empty()) {
+        return;
+    }
+    // Our own line appears only when the host relays it back. A text the host
+    // did not take stays in the input, so nothing typed is lost.
+    if (!SendToHost(BuildCommand(CommandChat(m_strChat)))) {
+        return;
+    }
+    m_strChat.clear();
+    m_platform.SetChatInputText(m_strChat);
+}
+
+void CGameDlg::OnHostChat(const std::string& sender, const std::string& payload) {
+    const std::string_view text =
+        std::string_view(payload).substr(std::min(kChatTextStart, payload.size()));
+    if (!text.empty() && text.front() == '\\') {
+        AppendLog(LOG_CHAT_BACKSLASH, sender + " " + std::string(text.substr(1)) + "\r\n");
+        return;
+    }
+    const ColorRef colour = EqualsNoCase(sender, m_strPlayerName) ? LOG_CHAT_OWN : LOG_CHAT_OTHER;
+    AppendLog(colour, sender + "    " + std::string(text) + "\r\n");
+}
+
+}  // namespace ironwake

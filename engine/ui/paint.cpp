@@ -1,0 +1,118 @@
+#include "engine/game_dlg.h"
+
+namespace ironwake {
+namespace {
+
+// The bottom of the client area holds the log, the list and the chat line.
+constexpr int32_t kControlsHeight = 140;
+constexpr Rect kStatusLine = {0, 185, 0, 205};
+// Every ship picture is smaller; only its own pixels reach the frame.
+constexpr int kShipCopySize = 100;
+
+struct GridLayout {
+    int32_t cell;
+    int32_t size;
+    int32_t offsetX;
+
+    Rect CellRect(int row, int column) const {
+        int32_t left = cell * (column + 1) + offsetX;
+        int32_t top = cell * (row + 1);
+        return {left, top, left + cell, top + cell};
+    }
+};
+
+struct MarkPictures {
+    int hit;
+    int miss;
+    int wreck;
+
+    // Zero for codes that show no mark.
+    int For(uint8_t code) const {
+        switch (code) {
+            case CELL_HIT:
+                return hit;
+            case CELL_MISS:
+                return miss;
+            case CELL_WRECK:
+                return wreck;
+            default:
+                return 0;
+        }
+    }
+};
+
+void DrawMarks(ICanvas& canvas, const GridLayout& grid, const BoardStore& boards, int position,
+               const MarkPictures& marks) {
+    for (int row = 0; row < grid.size; ++row) {
+        for (int column = 0; column < grid.size; ++column) {
+            // The store answers water outside its 50 boards, so any position is safe.
+            int picture = marks.For(boards.Cell(position, row, column));
+            if (picture != 0) {
+                Rect rc = grid.CellRect(row, column);
+                canvas.CopyPicture(picture, rc.left, rc.top, grid.cell, grid.cell,
+                                   CopyMode::Opaque);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void CGameDlg::OnPaint(ICanvas& canvas, int width, int height, bool iconic) const {
+    if (iconic) {
+        canvas.FillButtonFace({0, 0, width, height});
+        canvas.DrawIcon((width - canvas.IconWidth() + 1) / 2,
+                        (height - canvas.IconHeight() + 1) / 2);
+        return;
+    }
+
+    canvas.FillButtonFace({0, 0, width, height});
+    bool othersTurn = m_bBattleOn && m_nTurn != m_nOwnIndex;
+    canvas.FillSolid({0, -kControlsHeight, width, height - kControlsHeight},
+                     othersTurn ? CLR_SEA_DARK : CLR_SEA);
+
+    Rect status = kStatusLine;
+    status.right = width;
+    canvas.DrawCentredText(status, m_strStatus, CLR_STATUS_TEXT);
+
+    const GridLayout own{m_nCellSize, m_nGridSize, 0};
+    const GridLayout target{m_nCellSize, m_nGridSize, TARGET_OFFSET_X};
+    for (int row = 0; row < m_nGridSize; ++row) {
+        for (int column = 0; column < m_nGridSize; ++column) {
+            Rect rc = own.CellRect(row, column);
+            canvas.FillSolid(rc, CLR_SEA);
+            canvas.Draw3dRect(rc, CLR_OWN_BEVEL_LIGHT, CLR_BEVEL_DARK);
+        }
+    }
+    for (int row = 0; row < m_nGridSize; ++row) {
+        for (int column = 0; column < m_nGridSize; ++column) {
+            Rect rc = target.CellRect(row, column);
+            canvas.FillSolid(rc, CLR_SEA);
+            if (m_bTargetBlocked) {
+                canvas.FillSolid(rc, CLR_SEA_DARK);
+                canvas.Draw3dRect(rc, CLR_TARGET_BEVEL_LIGHT, CLR_TARGET_BEVEL_DARK_BLOCKED);
+            } else {
+                canvas.Draw3dRect(rc, CLR_TARGET_BEVEL_LIGHT, CLR_BEVEL_DARK);
+            }
+        }
+    }
+
+    if (m_bRosterSet) {
+        for (const ShipSlot& ship : m_ships) {
+            if (ship.bmp != 0) {
+                canvas.CopyPicture(ship.bmp, ship.rcShip.left, ship.rcShip.top, kShipCopySize,
+                                   kShipCopySize, ship.bDragging ? CopyMode::Or : CopyMode::Opaque);
+            }
+        }
+    }
+
+    const MarkPictures marks{m_bmpHit, m_bmpMiss, m_bmpWreck};
+    DrawMarks(canvas, own, m_boards, m_nOwnIndex, marks);
+    int selected = m_listPlayers.Selection();
+    if (selected >= 0) {
+        DrawRevealedShips(canvas, selected);
+        DrawMarks(canvas, target, m_boards, selected, marks);
+    }
+}
+
+}  // namespace ironwake

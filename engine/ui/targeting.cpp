@@ -1,0 +1,31 @@
+#include "engine/game_dlg.h"
+#include "ui/resource_ids.h"
+
+namespace ironwake {
+
+void CGameDlg::OnSelchangePlayers() {
+    int selected = m_listPlayers.Selection();
+    // Beyond the roster (s >= m_nPlayers is s > m_nPlayers - 1 without its
+    // overflow), the own entry, or a player who is out or not on the roster.
+    m_bTargetBlocked =
+        selected >= m_nPlayers || selected == m_nOwnIndex || m_listPlayers.Mark(selected) == 1;
+    m_platform.FocusControl(IDC_CHAT_INPUT);
+    Repaint();
+}
+
+// The same tests as a shot's, in the same order, so the aiming cursor shows
+// exactly where a press can fire.
+void CGameDlg::UpdateHover(int32_t x, int32_t y) {
+    const int64_t c = m_nCellSize;
+    const int64_t far = c * (static_cast<int64_t>(m_nGridSize) + 1);
+    m_bHoverTarget = m_bBattleOn && m_nTurn == m_nOwnIndex && m_listPlayers.Selection() >= 0 &&
+                     !m_bShotPending && !m_bTargetBlocked && !m_bGameOver &&
+                     x > c + TARGET_OFFSET_X && y > c && x < far + TARGET_OFFSET_X && y < far;
+    m_platform.SetAimingCursor(m_bHoverTarget);
+}
+
+bool CGameDlg::OnSetCursor() const {
+    return m_bHoverTarget;
+}
+
+}  // namespace ironwake

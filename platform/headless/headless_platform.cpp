@@ -1,0 +1,48 @@
+#include "platform/headless/headless_platform.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "host/host_text.h"
+
+namespace ironwake {
+
+bool HeadlessPlatform::PostToHost(int32_t hostWnd, const std::string& text) {
+    return Post(hostWnd, text);
+}
+
+int64_t HeadlessPlatform::OwnWindowHandle() const {
+    return static_cast<int64_t>(getpid());
+}
+
+void HeadlessPlatform::LogInsertAtEnd(ColorRef /*colour*/, const std::string& text) {
+    Trace().Log(text);
+}
+
+void HeadlessPlatform::PumpMessagesFor(int milliseconds) {
+    // Host texts keep arriving inside the pause.
+    Pause(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : milliseconds);
+}
+
+void HeadlessPlatform::MessageBox(const std::string& text, const std::string& caption,
+                                  bool /*error*/) {
+    std::fprintf(stderr, "%s: %s\n", VisibleText(caption).c_str(), VisibleText(text).c_str());
+}
+
+void HeadlessPlatform::EndDialog(int result) {
+    if (!MarkEnded(result)) {
+        return;
+    }
+    if (onEnd) {
+        onEnd(result);
+    }
+}
+
+bool HeadlessPlatform::WriteRegistryValue(const std::string&, const std::string&,
+                                          const std::string&, std::string& error) {
+    error = "a computer player does not register the game";
+    return false;
+}
+
+}  // namespace ironwake

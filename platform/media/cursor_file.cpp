@@ -1,0 +1,103 @@
+#include "platform/media/cursor_file.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ironwake {
+
+namespace {
+
+uint32_t Le(const QByteArray& bytes, qsizetype at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    }
+    return value;
+}
+
+enum class Mix { Black, White, Screen, Inverted };
+
+}  // namespace
+
+std::optional<CursorPicture> DecodeMonochromeCursor(const QByteArray& file) {
+    constexpr qsizetype kDirectory = 6;
+    constexpr qsizetype kEntry = 16;
+    if (file.size() < kDirectory + kEntry || Le(file, 0, 2) != 0 || Le(file, 2, 2) != 2 ||
+        Le(file, 4, 2) < 1) {
+        return std::nullopt;
+    }
+    const int hotX = static_cast<int>(Le(file, kDirectory + 4, 2));
+    const int hotY = static_cast<int>(Le(file, kDirectory + 6, 2));
+    const qsizetype size = Le(file, kDirectory + 8, 4);
+    const qsizetype offset = Le(file, kDirectory + 12, 4);
+    if (offset < kDirectory + kEntry || size < 40 || offset > file.size() ||
+        size > file.size() - offset) {
+        return std::nullopt;
+    }
+    const qsizetype header = offset;
+    const auto width = static_cast<int32_t>(Le(file, header + 4, 4));
+    const auto storedHeight = static_cast<int32_t>(Le(file, header + 8, 4));
+    const uint32_t bits = Le(file, header + 14, 2);
+    const uint32_t compression = Le(file, header + 16, 4);
+    const uint32_t headerSize = Le(file, header, 4);
+    if (headerSize < 40 || bits != 1 || compression != 0 || width <= 0 || width > 256 ||
+        storedHeight <= 0 || storedHeight > 512 || storedHeight % 2 != 0) {
+        return std::nullopt;
+    }
+    const int height = storedHeight / 2;
+    const qsizetype rowBytes = ((width + 31) / 32) * 4;
+    const qsizetype maskBytes = rowBytes * height;
+    const qsizetype xorAt = header + headerSize + 2 * 4;  // after the two palette entries
+    const qsizetype andAt = xorAt + maskBytes;
+    if (andAt + maskBytes > offset + size) {
+        return std::nullopt;
+    }
+
+    auto bit = [&](qsizetype mask, int x, int y) {
+        const qsizetype at = mask + (height - 1 - y) * rowBytes + x / 8;  // rows bottom-up
+        return ((static_cast<unsigned>(static_cast<uint8_t>(file[at])) << (x % 8)) & 0x80u) != 0;
+    };
+    std::vector<Mix> mix(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool keep = bit(andAt, x, y);
+            const bool flip = bit(xorAt, x, y);
+            mix[static_cast<size_t>(y * width + x)] =
+                keep ? (flip ? Mix::Inverted : Mix::Screen) : (flip ? Mix::White : Mix::Black);
+        }
+    }
+    auto opaqueAt = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return false;
+        }
+        const Mix m = mix[static_cast<size_t>(y * width + x)];
+        return m == Mix::White || m == Mix::Black;
+    };
+
+    CursorPicture picture{QImage(width, height, QImage::Format_ARGB32), QPoint(hotX, hotY)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            QRgb colour = qRgba(0, 0, 0, 0);
+            switch (mix[static_cast<size_t>(y * width + x)]) {
+                case Mix::Black:
+                    colour = qRgba(0, 0, 0, 255);
+                    break;
+                case Mix::White:
+                    colour = qRgba(255, 255, 255, 255);
+                    break;
+                case Mix::Screen:
+                    break;
+                case Mix::Inverted:
+                    colour = (opaqueAt(x - 1, y) || opaqueAt(x + 1, y) || opaqueAt(x, y - 1) ||
+                              opaqueAt(x, y + 1))
+                                 ? qRgba(0, 0, 0, 255)
+                                 : kCursorVeil;
+                    break;
+            }
+            picture.image.setPixel(x, y, colour);
+        }
+    }
+    return picture;
+}
+
+}  // namespace ironwake

@@ -1,0 +1,49 @@
+#pragma once
+// What the window's platform and the windowless one share about a game's
+// run on a Qt event loop: posting to the host through a function the program
+// wires to its host link, the trace, the nested pauses, and the end, after
+// which nothing more leaves. Qt Core only.
+#include <QEventLoop>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/run/qt_trace.h"
+
+namespace ironwake {
+
+class QtGameRun {
+public:
+    QtGameRun();
+
+    // Sends one text to a host window handle; without it nothing is sent.
+    std::function<bool(int64_t, const std::string&)> post;
+    // Ends the program with the dialog's result; by default the application's
+    // event loop is left with that status.
+    std::function<void(int)> onEnd;
+
+    bool Ended() const { return m_ended; }
+    int ExitStatus() const { return m_exitStatus; }
+    HostTrace& Trace() { return m_trace; }
+
+protected:
+    // Once ended nothing more leaves, not even what a handler still running
+    // under the ending sends.
+    bool Post(int32_t hostWnd, const std::string& text);
+    // A nested loop ended by a precise timer, as the default kind may end it
+    // early: host texts, paints and input are handled inside it without
+    // spinning the processor. None once ended.
+    void Pause(int milliseconds);
+    // Marks the end with its result and quits every pause; false when the
+    // game had already ended.
+    bool MarkEnded(int result);
+
+private:
+    HostTrace m_trace;
+    std::vector<QEventLoop*> m_pauses;  // innermost last
+    bool m_ended = false;
+    int m_exitStatus = 0;
+};
+
+}  // namespace ironwake

@@ -1,0 +1,132 @@
+#include "platform/window/qt_board_surface.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstdio>
+
+#include "engine/game_dlg.h"
+#include "platform/run/qt_trace.h"
+
+namespace ironwake {
+namespace {
+
+constexpr uint32_t MK_LBUTTON = 0x1;
+constexpr uint32_t MK_RBUTTON = 0x2;
+constexpr uint32_t MK_SHIFT = 0x4;
+constexpr uint32_t MK_CONTROL = 0x8;
+constexpr uint32_t MK_MBUTTON = 0x10;
+
+}  // namespace
+
+uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    uint32_t flags = 0;
+    if (buttons & Qt::LeftButton) {
+        flags |= MK_LBUTTON;
+    }
+    if (buttons & Qt::RightButton) {
+        flags |= MK_RBUTTON;
+    }
+    if (buttons & Qt::MiddleButton) {
+        flags |= MK_MBUTTON;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        flags |= MK_SHIFT;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        flags |= MK_CONTROL;
+    }
+    return flags;
+}
+
+BoardSurface::BoardSurface(CGameDlg& dlg, const GameMedia& media, QWidget* parent)
+    : QWidget(parent), m_dlg(dlg), m_media(media), m_pictures(media.picture) {
+    setMouseTracking(true);
+    // The frame covers every pixel: nothing needs erasing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const QImage& BoardSurface::ComposeFrame() {
+    if (m_frame.size() != size()) {
+        m_frame = QImage(size(), PictureCache::kFormat);
+    }
+    QtCanvas canvas(m_frame, m_pictures, palette().color(QPalette::Window), m_media.icon);
+    m_dlg.OnPaint(canvas, width(), height(), window()->isMinimized());
+    return m_frame;
+}
+
+void BoardSurface::SetAiming(bool aiming) {
+    if (aiming == m_aiming) {
+        return;
+    }
+    m_aiming = aiming;
+    if (aiming) {
+        setCursor(m_media.aimingCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void BoardSurface::paintEvent(QPaintEvent*) {
+    // The pointer moves set the cursor at once; a change without a move (a
+    // reset, say) shows here, as the platform's cursor query would.
+    SetAiming(m_dlg.OnSetCursor());
+    // Composed off screen, put on the screen in one block.
+    const QImage& frame = ComposeFrame();
+    QPainter painter(this);
+    painter.drawImage(0, 0, frame);
+    // The start-up benchmark times the program up to this line.
+    static const bool traced = [] {
+        if (HostTrace::EnabledByEnvironment()) {
+            std::fputs("paint: first frame\n", stderr);
+            std::fflush(stderr);
+        }
+        return true;
+    }();
+    (void)traced;
+}
+
+bool BoardSurface::OnSurface(const QPoint& point) const {
+    if (!rect().contains(point)) {
+        return false;
+    }
+    // A disabled control takes no input: the mouse over it belongs to the
+    // window beneath, so a ship dragged over "Ready!" still follows and lands.
+    const QWidget* control = childAt(point);
+    return control == nullptr || !control->isEnabled();
+}
+
+void BoardSurface::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (!OnSurface(at)) {
+        return;
+    }
+    const uint32_t flags = MouseFlags(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton) {
+        m_dlg.OnLButtonDown(flags, at.x(), at.y());
+    } else if (event->button() == Qt::RightButton) {
+        m_dlg.OnRButtonDown(flags, at.x(), at.y());
+    }
+}
+
+// The game handles single presses only: the second press of a double click
+// is not one, so it neither picks up, turns nor fires. Its release still
+// comes as a release.
+void BoardSurface::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void BoardSurface::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && OnSurface(at)) {
+        m_dlg.OnLButtonUp(MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+    }
+}
+
+void BoardSurface::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (OnSurface(at)) {
+        m_dlg.OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
+    }
+}
+
+}  // namespace ironwake

@@ -1,0 +1,49 @@
+#pragma once
+// The window's client area below the menu: the game's frame is painted here,
+// and presses, releases and moves that land on it (not on a control) go to
+// the game. The controls are its children.
+#include <QWidget>
+
+#include "platform/window/qt_canvas.h"
+#include "platform/window/qt_game_media.h"
+
+namespace ironwake {
+
+class CGameDlg;
+
+class BoardSurface : public QWidget {
+    Q_OBJECT
+public:
+    BoardSurface(CGameDlg& dlg, const GameMedia& media, QWidget* parent);
+
+    // Composes the frame exactly as a paint puts it on the screen.
+    const QImage& ComposeFrame();
+    void SetAiming(bool aiming);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    // True when the pointer is over the surface itself or a disabled control
+    // on it: Qt keeps sending a pressed pointer's events here wherever it
+    // goes, but the game takes no pointer grab and sees nothing over its
+    // enabled controls or outside the window.
+    bool OnSurface(const QPoint& point) const;
+
+    CGameDlg& m_dlg;
+    const GameMedia& m_media;
+    PictureCache m_pictures;
+    // Kept from one paint to the next only to spare the allocation: every
+    // paint draws all of it anew.
+    QImage m_frame;
+    bool m_aiming = false;
+};
+
+// The button and key state word of a mouse message.
+uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
+}  // namespace ironwake

@@ -1,0 +1,36 @@
+#include "platform/window/qt_flat_button.h"
+
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace ironwake {
+
+FlatButton::FlatButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    setFlat(true);
+}
+
+void FlatButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    const QRect whole = rect();
+    painter.fillRect(whole, colours.color(QPalette::Button));
+    painter.setPen(colours.color(QPalette::WindowText));
+    painter.drawRect(whole.adjusted(0, 0, -1, -1));
+
+    QRect inside = whole.adjusted(1, 1, -1, -1);
+    // Held down, the text moves a pixel down and right.
+    if (isDown()) {
+        inside.translate(1, 1);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = whole.adjusted(3, 3, -3, -3);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+    painter.setPen(
+        colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(inside, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+}  // namespace ironwake

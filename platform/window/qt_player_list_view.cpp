@@ -1,0 +1,94 @@
+#include "platform/window/qt_player_list_view.h"
+
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include "host/cp1252.h"
+
+namespace ironwake {
+
+PlayerListView::PlayerListView(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+}
+
+void PlayerListView::Mirror(const PlayerList& model) {
+    const QSignalBlocker blocker(this);
+    const std::vector<PlayerList::Entry>& entries = model.Entries();
+    const auto textOf = [&entries](int position) {
+        return QString::fromStdString(Cp1252ToUtf8(entries[static_cast<size_t>(position)].text));
+    };
+    // Only the entries that changed are touched: refilling the widget would
+    // lose its scroll position and the player's place in a long list. The
+    // model changes one entry at a time, or wholesale at a start, so what
+    // differs lies between the entries both keep at the head and the tail.
+    const int shown = count();
+    const int wanted = static_cast<int>(entries.size());
+    int head = 0;
+    while (head < shown && head < wanted && item(head)->text() == textOf(head)) {
+        ++head;
+    }
+    int tail = 0;
+    while (tail < shown - head && tail < wanted - head &&
+           item(shown - 1 - tail)->text() == textOf(wanted - 1 - tail)) {
+        ++tail;
+    }
+    for (int position = shown - tail - 1; position >= head; --position) {
+        delete takeItem(position);
+    }
+    for (int position = head; position < wanted - tail; ++position) {
+        insertItem(position, textOf(position));
+    }
+
+    m_modelSelection = model.Selection();
+    // Setting the current entry scrolls to it: only a changed one is set.
+    if (m_modelSelection >= 0) {
+        if (currentRow() != m_modelSelection || !item(m_modelSelection)->isSelected()) {
+            setCurrentRow(m_modelSelection);
+        }
+    } else {
+        setCurrentRow(-1);
+        clearSelection();
+    }
+}
+
+void PlayerListView::mousePressEvent(QMouseEvent* event) {
+    m_pressedOnEntry = indexAt(event->position().toPoint()).isValid();
+    QListWidget::mousePressEvent(event);
+}
+
+// A click on an entry reports on release, even when the entry was already
+// selected: that is how the player confirms the program's own selection.
+void PlayerListView::mouseReleaseEvent(QMouseEvent* event) {
+    QListWidget::mouseReleaseEvent(event);
+    if (m_pressedOnEntry) {
+        m_pressedOnEntry = false;
+        ReportSelection();
+    }
+}
+
+void PlayerListView::keyPressEvent(QKeyEvent* event) {
+    int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    if (currentRow() != before) {
+        ReportSelection();
+    }
+}
+
+void PlayerListView::ReportSelection() {
+    QList<QListWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty()) {
+        // The list cannot be emptied of its selection by the user (a
+        // control-click would): put the model's back.
+        const QSignalBlocker blocker(this);
+        if (m_modelSelection >= 0) {
+            setCurrentRow(m_modelSelection);
+        }
+        return;
+    }
+    m_modelSelection = row(selected.front());
+    emit userSelected(m_modelSelection);
+}
+
+}  // namespace ironwake

@@ -1,0 +1,33 @@
+#pragma once
+// The player list widget, a mirror of the game's roster model. Selections the
+// program makes are mirrored silently; each selection the user makes, with
+// the mouse or the keys, is reported once through `userSelected`.
+#include <QListWidget>
+
+#include "engine/player_list.h"
+
+namespace ironwake {
+
+class PlayerListView : public QListWidget {
+    Q_OBJECT
+public:
+    explicit PlayerListView(QWidget* parent);
+
+    void Mirror(const PlayerList& model);
+
+Q_SIGNALS:
+    void userSelected(int position);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ReportSelection();
+
+    bool m_pressedOnEntry = false;
+    int m_modelSelection = PlayerList::kNone;
+};
+
+}  // namespace ironwake
