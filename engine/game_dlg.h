@@ -7,8 +7,8 @@
 
 #include "engine/game_platform.h"
 #include "engine/player_list.h"
-#include "game/fair_play_crypto.h"
-#include "game/fair_play_ledger.h"
+#include "fairplay/fair_play_crypto.h"
+#include "fairplay/fair_play_ledger.h"
 #include "game/game_state.h"
 #include "host/launch_params.h"
 #include "placement/random_source.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/game_dlg.h"
-#include "game/fleet_commitment.h"
+#include "fairplay/fleet_commitment.h"
 #include "host/catalogue.h"
 #include "host/dispatch_route.h"
 #include "host/host_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Fair play's digest and salt from libsodium.
-#include "game/fair_play_crypto.h"
+#include "fairplay/fair_play_crypto.h"
 
 namespace ironwake {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <sstream>
 
-#include "game/fair_play_ledger.h"
-#include "game/fleet_commitment.h"
+#include "fairplay/fair_play_ledger.h"
+#include "fairplay/fleet_commitment.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
 #include "tests/support/fixed_salt_crypto.h"

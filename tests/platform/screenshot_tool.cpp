@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/fleet_commitment.h"
+#include "fairplay/fleet_commitment.h"
 #include "host/catalogue.h"
 #include "platform/media/resource_loader.h"
 #include "platform/window/qt_board_surface.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/fair_play_crypto.h"
+#include "fairplay/fair_play_crypto.h"
 #include "game/ship_table.h"
 
 namespace ironwake {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/fair_play_crypto.h"
-#include "game/fleet_commitment.h"
+#include "fairplay/fair_play_crypto.h"
+#include "fairplay/fleet_commitment.h"
 
 namespace ironwake {
 

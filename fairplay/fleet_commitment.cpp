@@ -1,4 +1,4 @@
-#include "game/fleet_commitment.h"
+#include "fairplay/fleet_commitment.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "game/fair_play_ledger.h"
+#include "fairplay/fair_play_ledger.h"
 
 #include <algorithm>
 #include <array>
