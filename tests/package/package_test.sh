@@ -70,7 +70,8 @@ for page in "$root"/usr/share/man/man6/*.6.gz; do
 done
 
 # The unpacked programs run.
-"$root/usr/games/zorvex-host" --help | grep -q '^Usage: zorvex-host' || fail "zorvex-host --help"
+help=$("$root/usr/games/zorvex-host" --help) || fail "zorvex-host --help failed"
+[[ "$help" == "Usage: zorvex-host"* ]] || fail "zorvex-host --help: $help"
 
 lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian finds errors or warnings"
