@@ -58,6 +58,7 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     : QWidget(parent), m_settings(settings), m_passwords(passwords) {
     setWindowTitle("Ironwake");
     setObjectName("roomWindow");
+    setMinimumWidth(560);
     for (auto [field, name] : {std::pair{Field::Nick, "nickMessage"},
                                {Field::BotCount, "botCountMessage"},
                                {Field::BotLevel, "botLevelMessage"},
@@ -81,7 +82,7 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     m_botLevel = new QComboBox;
     m_botLevel->setObjectName("botLevel");
     m_botLevel->addItems({"easy", "normal", "hard"});
-    m_playComputer = new QPushButton("Play against the computer");
+    m_playComputer = new QPushButton("&Play against the computer");
     m_playComputer->setObjectName("playComputer");
     auto* computer = new QWidget;
     auto* computerForm = new QFormLayout(computer);
@@ -125,7 +126,7 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     passwordBox->layout()->addWidget(m_passwordNote);
     m_owner = new QCheckBox("Owner of the battle (you start it when everyone is there)");
     m_owner->setObjectName("owner");
-    m_playOnline = new QPushButton("Play online");
+    m_playOnline = new QPushButton("&Play online");
     m_playOnline->setObjectName("playOnline");
     auto* online = new QWidget;
     auto* onlineForm = new QFormLayout(online);
@@ -140,8 +141,8 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName("tabs");
-    m_tabs->addTab(computer, "Play against the computer");
-    m_tabs->addTab(online, "Play online");
+    m_tabs->addTab(computer, "Play against the &computer");
+    m_tabs->addTab(online, "Play &online");
 
     // The room while a game runs.
     m_state = new QLabel;
@@ -243,6 +244,7 @@ void RoomWindow::LookUpPassword() {
             m_passwordNote->setText("The password will be kept in the desktop's keyring.");
         }
         m_passwordNote->show();
+        Grow();
     });
 }
 
@@ -263,6 +265,7 @@ bool RoomWindow::Show(const std::vector<FieldProblem>& problems) {
             label->show();
         }
     }
+    Grow();
     return problems.empty();
 }
 
@@ -292,6 +295,7 @@ void RoomWindow::OnPlayOnline() {
                 why.empty() ? QString("Kept in the desktop's keyring.")
                             : Q("The password is not kept: " + why + ". Type it each time."));
             m_passwordNote->show();
+            Grow();
         });
     }
     emit onlineGameRequested();
@@ -325,6 +329,15 @@ void RoomWindow::SetMembers(const std::vector<std::string>& names) {
 void RoomWindow::ShowFailure(const std::string& text) {
     m_failure->setText(Q(text));
     m_failure->setVisible(!text.empty());
+    Grow();
+}
+
+void RoomWindow::Grow() {
+    // Room for messages that just appeared; never shrinks under the user.
+    const QSize wanted = sizeHint().expandedTo(size());
+    if (wanted != size()) {
+        resize(wanted);
+    }
 }
 
 void RoomWindow::closeEvent(QCloseEvent* event) {

@@ -58,6 +58,7 @@ private:
     void ClearMessages();
     // Puts each problem beside its field; true when there was none.
     bool Show(const std::vector<FieldProblem>& problems);
+    void Grow();
     void OnAccountKind();
     void LookUpPassword();
     void OnPlayComputer();

@@ -25,7 +25,7 @@ int RunRoomWindow(char* program) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon::fromTheme("ironwake"));
     // ~/.config/ironwake/room.conf (or under $XDG_CONFIG_HOME).
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "ironwake", "room");
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "ironwake", "room");
     KeyringStore keyring;
     RoomWindow window(settings, keyring);
     RoomSession session(window, FindPrograms());
