@@ -19,6 +19,14 @@
 #include "zorvex/window/password_store.h"
 #include "zorvex/window/room_window.h"
 
+// gloox's GnuTLS client sets up fresh credentials while it disconnects and
+// never frees them; LeakSanitizer would fail this whole program for that.
+// GnuTLS has no frame pointers, so its stacks end inside GnuTLS and its
+// certificate parser.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libgnutls.so\nleak:libtasn1.so\n";
+}
+
 namespace ironwake::zorvex::window {
 namespace {
 

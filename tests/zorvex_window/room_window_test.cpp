@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/platform/temp_dir.h"
 #include "tests/zorvex_window/qt_environment.h"
@@ -207,6 +208,32 @@ TEST_F(RoomWindowTest, ComputerGameIsCheckedRememberedAndLocksTheFieldsWhileItRu
     EXPECT_TRUE(Find<QPushButton>("leave")->isEnabled());
     window->SetRunning(false);
     EXPECT_TRUE(Find<QPushButton>("playComputer")->isEnabled());
+}
+
+// The real keyring with no desktop session around it: the reason comes back,
+// and no file takes the password in its place.
+TEST(Keyring, WithoutOneNothingIsKeptAndTheReasonIsGiven) {
+    ::ironwake::testing::TempDir home;
+    ::ironwake::testing::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    ::ironwake::testing::ScopedEnv config("XDG_CONFIG_HOME", home.Path().c_str());
+    ::ironwake::testing::ScopedEnv data("XDG_DATA_HOME", home.Path().c_str());
+    KeyringStore store;
+    std::optional<std::string> why;
+    store.Write("captain@example.org", "secret", [&](std::string reason) { why = reason; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return why.has_value(); }, 10000));
+    EXPECT_NE(*why, "");
+    std::optional<std::string> read;
+    std::string readWhy;
+    bool answered = false;
+    store.Read("captain@example.org", [&](std::optional<std::string> password, std::string reason) {
+        read = password;
+        readWhy = reason;
+        answered = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    EXPECT_FALSE(read.has_value());
+    EXPECT_NE(readWhy, "");
+    EXPECT_TRUE(std::filesystem::is_empty(home.Path()));
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ std::string Why(const QKeychain::Job& job) {
         case QKeychain::NotImplemented:
             return "this desktop has no keyring";
         default:
+            // Without a session bus there is no Secret Service to ask.
+            if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+                return "this desktop has no keyring (no D-Bus session)";
+            }
             return "the desktop's keyring failed (" + job.errorString().toStdString() + ")";
     }
 }

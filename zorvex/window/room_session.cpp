@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <optional>
 
@@ -138,14 +139,22 @@ int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& pa
     }
 
     BusyWindow busy(m_window, m_running);
+    const int status = RunXmpp(settings, choices);
+    // The room hands its dropped connection to the loop to delete; let it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return status;
+}
+
+int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& choices) {
     LinkState state = LinkState::Connecting;
     m_window.SetState(state);
     XmppRoom room(settings);
-    RoomTap tap(room, name.bytes, choices.owner);
+    RoomTap tap(room, settings.name, choices.owner);
     tap.onMembers = [this](const std::vector<std::string>& members) {
         m_window.SetMembers(members);
     };
-    HostApp host(m_programs.game, {name.bytes}, tap, choices.owner);
+    HostApp host(m_programs.game, {settings.name}, tap, choices.owner);
     room.onFatal = [this, &host, &choices](const std::string& why) {
         m_window.ShowFailure(ExplainFailure(why, choices));
         host.Abort(why);

@@ -7,6 +7,10 @@
 
 #include "zorvex/window/room_choices.h"
 
+namespace ironwake::zorvex {
+struct XmppRoomSettings;
+}
+
 namespace ironwake::zorvex::window {
 
 class RoomWindow;
@@ -36,6 +40,8 @@ public:
     int pingIntervalMs = 10000;
 
 private:
+    int RunXmpp(const XmppRoomSettings& settings, const RoomChoices& choices);
+
     RoomWindow& m_window;
     Programs m_programs;
     bool m_running = false;
