@@ -1,5 +1,8 @@
 #include "zorvex/window/room_window.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -174,7 +177,10 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
 
     RoomChoices choices = LoadChoices(m_settings);
     if (choices.nick.empty()) {
-        choices.nick = qEnvironmentVariable("USER").toStdString();
+        // A first run: the login name, which the check may still refuse.
+        const passwd* user = getpwuid(getuid());
+        choices.nick =
+            qEnvironmentVariable("USER", user != nullptr ? user->pw_name : "").toStdString();
     }
     Fill(choices);
     SetRunning(false);
