@@ -207,5 +207,16 @@ TEST_F(RoomSessionTest, InTheRoomTheOwnerIsToldWhatToDoAndSeesWhoIsThere) {
     EXPECT_TRUE(Failure().empty()) << Failure();
 }
 
+using HostWithoutNames = ::ironwake::zorvex::testing::RoomFixture;
+
+// Run from a terminal with no screen, it says what to do instead of failing
+// inside Qt.
+TEST_F(HostWithoutNames, WithoutADisplayPointsToTheCommandLine) {
+    StartHost({{}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}});
+    EXPECT_EQ(WaitHostExit(5000), 2);
+    EXPECT_NE(Stderr().find("no display for the room window; give NAMEs"), std::string::npos)
+        << Stderr();
+}
+
 }  // namespace
 }  // namespace ironwake::zorvex::window

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSettings>
+#include <cstdio>
 
 #include "zorvex/window/password_store.h"
 #include "zorvex/window/room_session.h"
@@ -18,6 +19,14 @@ enum Next { kClose = 0, kComputerGame = 100, kOnlineGame = 101 };
 }  // namespace
 
 int RunRoomWindow(char* program) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs(
+            "zorvex-host: no display for the room window; give NAMEs for a local room, "
+            "or --xmpp ROOM.\nRun zorvex-host --help for how to use it.\n",
+            stderr);
+        return 2;
+    }
     static int qtArgc = 1;
     static char* qtArgv[] = {program, nullptr};
     QApplication app(qtArgc, qtArgv);
