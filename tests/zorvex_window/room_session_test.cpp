@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 
@@ -205,6 +207,69 @@ TEST_F(RoomSessionTest, InTheRoomTheOwnerIsToldWhatToDoAndSeesWhoIsThere) {
     }
     EXPECT_EQ(State(), "Left the room.");
     EXPECT_TRUE(Failure().empty()) << Failure();
+}
+
+// A loopback relay to the chat server that can cut every connection through
+// it, as a network that drops does.
+class CuttableLink {
+public:
+    explicit CuttableLink(int serverPort) : m_serverPort(static_cast<quint16>(serverPort)) {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* client = m_server.nextPendingConnection()) {
+                auto* server = new QTcpSocket(client);
+                server->connectToHost(QHostAddress::LocalHost, m_serverPort);
+                QObject::connect(client, &QTcpSocket::readyRead,
+                                 [client, server] { server->write(client->readAll()); });
+                QObject::connect(server, &QTcpSocket::readyRead,
+                                 [client, server] { client->write(server->readAll()); });
+                QObject::connect(server, &QTcpSocket::disconnected, client,
+                                 &QTcpSocket::disconnectFromHost);
+                m_clients.push_back(client);
+            }
+        });
+    }
+    int Port() const { return m_server.serverPort(); }
+    void Cut() {
+        for (QTcpSocket* client : m_clients) {
+            client->abort();
+            client->deleteLater();
+        }
+        m_clients.clear();
+    }
+
+private:
+    quint16 m_serverPort;
+    QTcpServer m_server;
+    std::vector<QTcpSocket*> m_clients;
+};
+
+TEST_F(RoomSessionTest, ACutConnectionIsShownAndTheRoomRejoined) {
+    CuttableLink link(std::stoi(Env("IRONWAKE_XMPP_PORT")));
+    RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
+    choices.server = "127.0.0.1:" + std::to_string(link.Port());
+    session->pingIntervalMs = 200;
+    std::vector<std::string> states;
+    bool cut = false;
+    Run(choices, "", [&] {
+        if (states.empty() || states.back() != State()) {
+            states.push_back(State());
+        }
+        if (!cut && State() == "In the room.") {
+            cut = true;
+            link.Cut();
+        }
+        return cut && states.size() >= 3 && State() == "In the room.";
+    });
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[states.size() - 3], "In the room.");
+    EXPECT_EQ(states[states.size() - 2], "Cut off from the server; trying again\xE2\x80\xA6");
+    EXPECT_EQ(states.back(), "In the room.");
+    // The game heard of it in the host's own words.
+    const ::ironwake::zorvex::testing::Lines got = Received("captain");
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const std::string& line) {
+        return line.rfind("zorvex host<FF>chat<FE>Lost the connection", 0) == 0;
+    }));
 }
 
 using HostWithoutNames = ::ironwake::zorvex::testing::RoomFixture;
