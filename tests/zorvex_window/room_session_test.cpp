@@ -43,10 +43,12 @@ public:
               std::function<void(std::optional<std::string>, std::string)> done) override {
         done(std::nullopt, "this desktop has no keyring");
     }
-    void Write(const std::string&, const std::string&,
+    void Write(const std::string& jid, const std::string&,
                std::function<void(std::string)> done) override {
+        written.push_back(jid);
         done("this desktop has no keyring");
     }
+    std::vector<std::string> written;
 };
 
 std::string Env(const char* name) {
@@ -163,6 +165,7 @@ TEST_F(RoomSessionTest, WrongPassword) {
     EXPECT_EQ(Run(choices, "not-the-password"), 1);
     EXPECT_EQ(Failure(), "Wrong password, or no such account: " + choices.jid +
                              " could not log in. Check the account and type the password again.");
+    EXPECT_TRUE(keyring.written.empty()) << "a refused password was kept";
 }
 
 TEST_F(RoomSessionTest, RoomForMembersOnly) {

@@ -152,6 +152,8 @@ TEST_F(RoomWindowTest, AGoodChoiceStartsAndIsRememberedWithoutThePassword) {
     QSignalSpy online(window.get(), &RoomWindow::onlineGameRequested);
     Click("playOnline");
     ASSERT_EQ(online.count(), 1);
+    EXPECT_TRUE(keyring.kept.empty());  // not before the server took it
+    window->LoggedIn();
     EXPECT_EQ(keyring.kept["captain@example.org"], "secret");
     EXPECT_EQ(Note("passwordNote"), "Kept in the desktop's keyring.");
 
@@ -182,6 +184,7 @@ TEST_F(RoomWindowTest, ALockedKeyringIsSaidAndThePasswordAskedEachTime) {
     QSignalSpy online(window.get(), &RoomWindow::onlineGameRequested);
     Click("playOnline");
     EXPECT_EQ(online.count(), 1);  // playing goes on; only keeping fails
+    window->LoggedIn();
     EXPECT_TRUE(Note("passwordNote").contains("not kept")) << Note("passwordNote").toStdString();
     EXPECT_TRUE(Note("passwordNote").contains("each time"));
 

@@ -161,6 +161,9 @@ int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& ch
     };
     room.onNote = [this, &host, &state](const std::string& line) {
         host.Remark(line);
+        if (line.rfind("logged in as ", 0) == 0) {
+            m_window.LoggedIn();
+        }
         state = StateAfterNote(state, line);
         m_window.SetState(state);
     };

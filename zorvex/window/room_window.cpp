@@ -295,16 +295,25 @@ void RoomWindow::OnPlayOnline() {
         return;
     }
     SaveChoices(m_settings, choices);
-    if (!choices.anonymous) {
-        m_passwords.Write(choices.jid, password, [this](std::string why) {
-            m_passwordNote->setText(
-                why.empty() ? QString("Kept in the desktop's keyring.")
-                            : Q("The password is not kept: " + why + ". Type it each time."));
-            m_passwordNote->show();
-            Grow();
-        });
-    }
+    m_keptFor.clear();
     emit onlineGameRequested();
+}
+
+void RoomWindow::LoggedIn() {
+    const RoomChoices choices = Choices();
+    const std::string password = Password();
+    if (choices.anonymous || password.empty() || m_keptFor == choices.jid) {
+        return;
+    }
+    // Only a password the server took is worth keeping.
+    m_keptFor = choices.jid;
+    m_passwords.Write(choices.jid, password, [this](std::string why) {
+        m_passwordNote->setText(
+            why.empty() ? QString("Kept in the desktop's keyring.")
+                        : Q("The password is not kept: " + why + ". Type it each time."));
+        m_passwordNote->show();
+        Grow();
+    });
 }
 
 void RoomWindow::SetRunning(bool running) {

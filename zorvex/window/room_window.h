@@ -34,6 +34,8 @@ public:
     RoomChoices Choices() const;
     std::string Password() const;
 
+    // The server took the account's password: keep it in the keyring.
+    void LoggedIn();
     // While a game runs: the fields stay as they are, and Leave ends it.
     void SetRunning(bool running);
     void SetState(LinkState state);
@@ -87,6 +89,7 @@ private:
     QPushButton* m_leave = nullptr;
     std::map<Field, QLabel*> m_messages;
     std::string m_lookedUp;  // the JID whose password was last asked for
+    std::string m_keptFor;   // the JID whose password this game has kept
     bool m_running = false;
 };
 
