@@ -18,6 +18,7 @@
 #include "zorvex/host_options.h"
 #include "zorvex/local_room.h"
 #include "zorvex/member_name.h"
+#include "zorvex/window/window_app.h"
 #include "zorvex/xmpp_account.h"
 #include "zorvex/xmpp_room.h"
 
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
     OpenClosedStandardDescriptors();
     using namespace ironwake::zorvex;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        // Started from the desktop's menu: ask how to play.
+        return window::RunRoomWindow(argv[0]);
+    }
     std::string error;
     std::optional<HostOptions> options = ParseHostOptions(args, error);
     if (!options) {

@@ -1,15 +1,26 @@
 # Installs the Debian packages the project needs and that are missing.
 # Root uses apt-get directly; anyone else goes through sudo.
+#   ironwake_install_packages [PACKAGE...]  building and playing, plus PACKAGEs
+# scripts/test adds "${IRONWAKE_TEST_PACKAGES[@]}".
 
+# What building and playing need: scripts/play installs only these.
 IRONWAKE_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libsdl2-dev
+    libgloox-dev
+    qtkeychain-qt6-dev libsodium-dev
+)
+
+# What the tests need besides: frameworks, sanitizers and the fuzzer, a
+# virtual screen and its tools, a chat server, memcheck, and the package
+# checks.
+IRONWAKE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev llvm
     xvfb xauth xdotool x11-utils imagemagick
-    prosody libgloox-dev
+    prosody
     valgrind
-    libsodium-dev
+    dpkg-dev lintian appstream desktop-file-utils file
 )
 
 ironwake_install_packages() {

@@ -1,7 +1,9 @@
 # Starts a prosody XMPP server on loopback for the tests of zorvex-host's
 # XMPP room and stops it when the calling script exits. Source it, then call
 # ironwake_start_prosody; it exports IRONWAKE_XMPP_PORT (the client port on
-# 127.0.0.1), IRONWAKE_XMPP_DOMAIN and IRONWAKE_XMPP_MUC. The tests skip
+# 127.0.0.1), IRONWAKE_XMPP_DOMAIN and IRONWAKE_XMPP_MUC, and for refusals
+# IRONWAKE_XMPP_ACCOUNTS (logins need an account) and
+# IRONWAKE_XMPP_MEMBERS_MUC (rooms for members only). The tests skip
 # themselves when IRONWAKE_XMPP_PORT is not set.
 #
 # Prosody refuses to run as root: as root it runs as the prosody user, as a
@@ -45,6 +47,13 @@ authentication = "anonymous"
 VirtualHost "localhost"
 Component "conference.localhost" "muc"
     restrict_room_creation = false
+-- Refusals for the room window's tests: a host that wants a real account
+-- (none is registered, so every login fails), and rooms for members only.
+VirtualHost "accounts.localhost"
+    authentication = "internal_plain"
+Component "members.localhost" "muc"
+    restrict_room_creation = false
+    muc_room_default_members_only = true
 CFG
 }
 
@@ -97,6 +106,8 @@ ironwake_start_prosody() {
             export IRONWAKE_XMPP_PORT=$port
             export IRONWAKE_XMPP_DOMAIN=localhost
             export IRONWAKE_XMPP_MUC=conference.localhost
+            export IRONWAKE_XMPP_ACCOUNTS=accounts.localhost
+            export IRONWAKE_XMPP_MEMBERS_MUC=members.localhost
             echo "prosody listens on 127.0.0.1:$port"
             return 0
         fi

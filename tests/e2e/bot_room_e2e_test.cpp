@@ -13,6 +13,7 @@
 
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
+#include "tests/e2e/window_match.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "ui/resource_ids.h"
@@ -23,23 +24,13 @@ namespace {
 using testing::ChildProcess;
 using testing::GameScreen;
 using testing::GameWindow;
+using testing::MatchResult;
 using testing::TempDir;
 using testing::Traces;
 using testing::VirtualDisplay;
 using Lines = std::vector<std::string>;
 
 const std::vector<std::string> kBots = {"hal", "kit"};
-
-// The fields of a traced command: "status<FE>1<FE>2<FE>3<FE>1" -> {status, 1, 2, 3, 1}.
-Lines Fields(const std::string& command) {
-    Lines fields;
-    size_t start = 0;
-    for (size_t at; (at = command.find("<FE>", start)) != std::string::npos; start = at + 4) {
-        fields.push_back(command.substr(start, at - start));
-    }
-    fields.push_back(command.substr(start));
-    return fields;
-}
 
 class WindowAgainstBots : public ::testing::Test {
 protected:
@@ -82,18 +73,6 @@ protected:
         }
         return true;
     }
-    // The received commands of the window's trace, as "sender", fields.
-    std::vector<std::pair<std::string, Lines>> Received() const {
-        std::vector<std::pair<std::string, Lines>> commands;
-        for (const std::string& line : traces.Of("you")) {
-            const size_t ff = line.find("<FF>");
-            if (line.rfind("recv: ", 0) == 0 && ff != std::string::npos) {
-                commands.emplace_back(line.substr(6, ff - 6), Fields(line.substr(ff + 4)));
-            }
-        }
-        return commands;
-    }
-
     VirtualDisplay display;
     TempDir tmp;
     Traces traces{tmp / "traces"};
@@ -110,85 +89,12 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
     const GameWindow you = screen.Find(pid);
     ASSERT_FALSE(you.id.empty()) << "the window of pid " << pid;
 
-    // Start the Battle, the first command of the Game menu, from the keyboard.
-    screen.X({"windowfocus", "--sync", you.id, "key", "--delay", "150", "alt+g", "Return"});
-    Lines roster;
-    ASSERT_TRUE([&] {
-        for (int i = 0; i < 500 && roster.empty(); ++i) {
-            for (const auto& [sender, fields] : Received()) {
-                if (sender == "you" && fields[0] == "start" && fields.size() == 5) {
-                    roster.assign(fields.begin() + 2, fields.end());
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return !roster.empty();
-    }()) << "no start";
-    auto positionOf = [&](const std::string& name) {
-        return static_cast<size_t>(std::find(roster.begin(), roster.end(), name) - roster.begin());
-    };
-    ASSERT_LT(positionOf("you"), 3u);
-
-    screen.ClickControl(you, IDC_RANDOM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    screen.ClickControl(you, IDC_READY);
-    ASSERT_TRUE(WaitFor("you", "log: All players ready. Game starting."));
-
-    // Shoot row by row at the first opponent still in, whenever a press fires.
-    std::string winner;
-    std::string target;
-    size_t next = 0;  // the next cell of the sweep
-    size_t fired = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(6);
-    while (winner.empty()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the match does not end";
-        ASSERT_TRUE(host->Running());
-        std::set<std::string> out;
-        std::set<std::pair<size_t, size_t>> shot;  // (position, cell)
-        size_t sent = 0;
-        for (const std::string& line : traces.Of("you")) {
-            if (line.rfind("log: *** ", 0) == 0 && line.ends_with(" is out of the game. ***")) {
-                out.insert(line.substr(9, line.size() - 9 - 24));
-            } else if (line.rfind("log: *** ", 0) == 0 && line.ends_with(" wins the game!! ***")) {
-                winner = line.substr(9, line.size() - 9 - 20);
-            } else if (line.rfind("send: ", 0) == 0 &&
-                       line.find("<FF>C<FF>fire<FE>") != line.npos) {
-                ++sent;
-            }
-        }
-        for (const auto& [sender, fields] : Received()) {
-            if (fields[0] == "status" && fields.size() == 5) {
-                shot.insert(
-                    {std::stoul(fields[1]), std::stoul(fields[2]) * 10 + std::stoul(fields[3])});
-            }
-        }
-        if (!winner.empty() || out.count("you") != 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            continue;
-        }
-        if (sent > fired) {
-            fired = sent;  // that press went out; wait for its result
-        }
-        std::string wanted;
-        for (const std::string& name : roster) {
-            if (name != "you" && out.count(name) == 0 && wanted.empty()) {
-                wanted = name;
-            }
-        }
-        if (wanted != target) {
-            target = wanted;
-            next = 0;
-            ASSERT_TRUE(screen.SelectEntry(you, static_cast<int>(positionOf(target))))
-                << "no list entry for " << target;
-        }
-        while (next < 100 && shot.count({positionOf(target), next}) != 0) {
-            ++next;
-        }
-        ASSERT_LT(next, 100u) << "every cell of " << target << " shot, yet " << target << " is in";
-        // Outside the own turn, or while the shot is judged, a press fires nothing.
-        screen.ClickTarget(you, static_cast<int>(next / 10), static_cast<int>(next % 10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
+    const MatchResult match =
+        PlayMatch(screen, you, traces, "you", 3, [&] { return host->Running(); });
+    ASSERT_EQ(match.problem, "");
+    ASSERT_NE(std::find(match.roster.begin(), match.roster.end(), "you"), match.roster.end());
+    const std::string& winner = match.winner;
+    const size_t fired = match.fired;
 
     // Every instance declared the same winner; the two bots end on the same
     // boards.
@@ -213,7 +119,7 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
                 line.rfind("send: ", 0) == 0 && line.find("<FF>C<FF>chat<FE>Hello!") != line.npos;
         }
         size_t goodGames = 0;
-        for (const auto& [sender, fields] : Received()) {
+        for (const auto& [sender, fields] : ReceivedCommands(traces, "you")) {
             goodGames += sender == bot && fields[0] == "chat" && fields[1] == "good game";
         }
         EXPECT_EQ(hellos, 1u) << bot;

@@ -12,6 +12,16 @@
 
 namespace ironwake::resgen {
 
+namespace {
+
+// Where a desktop's icon theme looks for the game's icon of `size` pixels.
+std::string HicolorIconFile(int size) {
+    const std::string side = std::to_string(size);
+    return "icons/hicolor/" + side + "x" + side + "/apps/ironwake.png";
+}
+
+}  // namespace
+
 ResourceSet BuildResources() {
     ResourceSet files;
     for (int i = 0; i < kShipCount; ++i) {
@@ -26,6 +36,12 @@ ResourceSet BuildResources() {
     const IndexedImage small = DrawIcon16();
     files[kGameIconFile] = EncodeIcon({&large, &small});
     files[kDesktopIconFile] = EncodePng(large.Scaled(2));
+    // The desktop's icon theme: each size from the nearer drawing, pixels
+    // kept square and sharp.
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const IndexedImage& base = size % 32 == 0 ? large : small;
+        files[HicolorIconFile(size)] = EncodePng(base.Scaled(size / base.Width()));
+    }
     for (const SoundRecipe& sound : SoundRecipes()) {
         files[WaveFile(sound.id)] =
             EncodeWave8(sound.make(sound.rate, SampleCount(sound)), sound.rate);

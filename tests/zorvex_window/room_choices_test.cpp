@@ -1,0 +1,222 @@
+// The room window's checks, words and memory, without a screen.
+#include "zorvex/window/room_choices.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/temp_dir.h"
+
+namespace ironwake::zorvex::window {
+namespace {
+
+RoomChoices Online() {
+    RoomChoices choices;
+    choices.nick = "captain";
+    choices.room = "bay@conference.example.org";
+    return choices;
+}
+
+struct OnlineCase {
+    const char* name;
+    void (*change)(RoomChoices&);
+    const char* password;
+    Field field;
+    const char* says;  // part of the message beside the field
+};
+
+void PrintTo(const OnlineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OnlineChecks : public ::testing::TestWithParam<OnlineCase> {};
+
+TEST_P(OnlineChecks, PutTheProblemBesideItsField) {
+    RoomChoices choices = Online();
+    GetParam().change(choices);
+    std::vector<FieldProblem> problems = CheckOnlineGame(choices, GetParam().password);
+    ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "none" : problems[0].text);
+    EXPECT_EQ(problems[0].field, GetParam().field);
+    EXPECT_NE(problems[0].text.find(GetParam().says), std::string::npos) << problems[0].text;
+}
+
+const OnlineCase kOnlineCases[] = {
+    {"RoomWithoutAt", [](RoomChoices& c) { c.room = "bay.example.org"; }, "", Field::Room,
+     "has an \"@\""},
+    {"RoomEmpty", [](RoomChoices& c) { c.room = ""; }, "", Field::Room, "Type the room"},
+    {"RoomWithoutService", [](RoomChoices& c) { c.room = "bay@"; }, "", Field::Room,
+     "not a room address"},
+    {"RoomWithSpace", [](RoomChoices& c) { c.room = "the bay@conference.example.org"; }, "",
+     Field::Room, "no spaces"},
+    {"NickWithSpace", [](RoomChoices& c) { c.nick = "old salt"; }, "", Field::Nick, "try old_salt"},
+    {"NickEmpty", [](RoomChoices& c) { c.nick = ""; }, "", Field::Nick, "Type the name"},
+    {"NickOutsideTheGamesCharacters", [](RoomChoices& c) { c.nick = "ship\xE2\x98\x83"; }, "",
+     Field::Nick, "cannot carry the character \xE2\x98\x83"},
+    {"NickWithSeparator", [](RoomChoices& c) { c.nick = "a\xC3\xBE"; }, "", Field::Nick,
+     "separators"},
+    {"NickTooLong", [](RoomChoices& c) { c.nick = std::string(60, 'n'); }, "", Field::Nick,
+     "at most"},
+    {"NickOfTheHostsAnnouncements", [](RoomChoices& c) { c.nick = "[enter]"; }, "", Field::Nick,
+     "announces"},
+    {"ServerWithBadPort", [](RoomChoices& c) { c.server = "xmpp.example.org:99999"; }, "",
+     Field::Server, "port"},
+    {"PlainToAnotherMachine",
+     [](RoomChoices& c) {
+         c.server = "xmpp.example.org";
+         c.plain = true;
+     },
+     "", Field::Server, "only for a server on this machine"},
+    {"AccountWithoutJid", [](RoomChoices& c) { c.anonymous = false; }, "secret", Field::Jid,
+     "Type your account"},
+    {"JidWithoutAt",
+     [](RoomChoices& c) {
+         c.anonymous = false;
+         c.jid = "captain";
+     },
+     "secret", Field::Jid, "name@server"},
+    {"AccountWithEmptyPassword",
+     [](RoomChoices& c) {
+         c.anonymous = false;
+         c.jid = "captain@example.org";
+     },
+     "", Field::Password, "password"},
+};
+
+INSTANTIATE_TEST_SUITE_P(BadInput, OnlineChecks, ::testing::ValuesIn(kOnlineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RoomChecks, AcceptWhatCanBePlayed) {
+    EXPECT_TRUE(CheckOnlineGame(Online(), "").empty());
+    RoomChoices account = Online();
+    account.anonymous = false;
+    account.jid = "captain@example.org";
+    account.server = "[::1]:5222";
+    account.plain = true;
+    account.nick = "Z\xC3\xA9ro";  // é is in the game's characters
+    EXPECT_TRUE(CheckOnlineGame(account, "secret").empty());
+    EXPECT_TRUE(CheckComputerGame(account).empty());
+}
+
+TEST(RoomChecks, ComputerGameWantsOneToFourPlayersOfAKnownLevel) {
+    RoomChoices choices = Online();
+    choices.botCount = 5;
+    choices.botLevel = "expert";
+    std::vector<FieldProblem> problems = CheckComputerGame(choices);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].field, Field::BotCount);
+    EXPECT_EQ(problems[1].field, Field::BotLevel);
+}
+
+TEST(RoomChecks, ComputerPlayersNeverShareThePlayersName) {
+    EXPECT_EQ(ComputerGameNames("you", 2), (std::vector<std::string>{"you", "bot:hal", "bot:kit"}));
+    EXPECT_EQ(ComputerGameNames("HAL", 4),
+              (std::vector<std::string>{"HAL", "bot:kit", "bot:ada", "bot:max", "bot:eve"}));
+}
+
+TEST(RoomChecks, ServersSplitIntoHostAndPort) {
+    std::string host;
+    int port = 0;
+    ASSERT_TRUE(SplitServer("127.0.0.1:5333", host, port));
+    EXPECT_EQ(host, "127.0.0.1");
+    EXPECT_EQ(port, 5333);
+    ASSERT_TRUE(SplitServer("xmpp.example.org", host, port));
+    EXPECT_EQ(port, -1);
+    for (const char* bad : {":5222", "a b", "host:", "host:0", "[::1", "[::1]x", "x@y"}) {
+        EXPECT_FALSE(SplitServer(bad, host, port)) << bad;
+    }
+}
+
+// The host's own reasons, as it reports them, and what the player is told.
+TEST(RoomFailures, SayWhatWentWrongAndWhatToTry) {
+    RoomChoices choices = Online();
+    choices.jid = "captain@example.org";
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"cannot reach the room r: the server's name cannot be resolved",
+         {"Server not found", "conference.example.org"}},
+        {"cannot reach the room r: the server refused the connection", {"Server not found"}},
+        {"cannot reach the room r: the server offers no TLS (--insecure allows ...)",
+         {"TLS refused"}},
+        {"cannot reach the room r: TLS could not be set up, or the server's certificate was "
+         "refused",
+         {"TLS refused"}},
+        {"cannot reach the room r: the login was refused (wrong JID or password?)",
+         {"Wrong password", "captain@example.org"}},
+        {"cannot enter the room r: the room needs a password", {"locked", "bay@"}},
+        {"cannot enter the room r: the room is for its members only", {"members only"}},
+        {"cannot enter the room r: the nick captain is taken in the room",
+         {"The nick captain is taken", "try captain2"}},
+        {"cannot reach the room r: the connection broke",
+         {"Cannot reach the room r: the connection broke."}},
+    };
+    for (const auto& [why, parts] : cases) {
+        const std::string text = ExplainFailure(why, choices);
+        for (const char* part : parts) {
+            EXPECT_NE(text.find(part), std::string::npos) << why << " -> " << text;
+        }
+    }
+}
+
+TEST(RoomState, FollowsTheRoomsNotes) {
+    LinkState state = LinkState::Idle;
+    const std::pair<const char*, LinkState> steps[] = {
+        {"connecting to localhost as an anonymous user", LinkState::Connecting},
+        {"logged in as x@localhost/1", LinkState::Connecting},
+        {"in the room bay@conference.localhost as captain", LinkState::InRoom},
+        {"the game will not see a b: a name cannot hold a space", LinkState::InRoom},
+        {"lost the room: the connection broke; rejoining in 2.0 s", LinkState::Retrying},
+        {"connecting to localhost as an anonymous user", LinkState::Retrying},
+        {"cannot enter the room again yet: the nick captain is taken", LinkState::Retrying},
+        {"in the room bay@conference.localhost as captain", LinkState::InRoom},
+    };
+    for (const auto& [note, expected] : steps) {
+        state = StateAfterNote(state, note);
+        EXPECT_EQ(state, expected) << note;
+    }
+}
+
+TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
+    ::ironwake::testing::TempDir tmp;
+    const std::string file = tmp / "room.conf";
+    RoomChoices choices = Online();
+    choices.botCount = 3;
+    choices.botLevel = "easy";
+    choices.anonymous = false;
+    choices.jid = "captain@example.org";
+    choices.owner = true;
+    choices.server = "127.0.0.1:5222";
+    choices.plain = true;
+    {
+        QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
+        SaveChoices(settings, choices);
+    }
+    QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
+    RoomChoices back = LoadChoices(settings);
+    EXPECT_EQ(back.nick, choices.nick);
+    EXPECT_EQ(back.botCount, 3);
+    EXPECT_EQ(back.botLevel, "easy");
+    EXPECT_EQ(back.room, choices.room);
+    EXPECT_EQ(back.server, choices.server);
+    EXPECT_TRUE(back.plain);
+    EXPECT_FALSE(back.anonymous);
+    EXPECT_EQ(back.jid, choices.jid);
+    EXPECT_TRUE(back.owner);
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_EQ(text.str().find("assword"), std::string::npos) << text.str();
+}
+
+TEST(RoomMemory, OutOfRangeValuesFallBackToWhatCanBePlayed) {
+    ::ironwake::testing::TempDir tmp;
+    QSettings settings(QString::fromStdString(tmp / "room.conf"), QSettings::IniFormat);
+    settings.setValue("computer/players", 9);
+    settings.setValue("computer/level", "godlike");
+    RoomChoices back = LoadChoices(settings);
+    EXPECT_EQ(back.botCount, kMaxComputerPlayers);
+    EXPECT_EQ(back.botLevel, "hard");
+    EXPECT_TRUE(CheckComputerGame(back).size() <= 1);  // only the nick may be missing
+}
+
+}  // namespace
+}  // namespace ironwake::zorvex::window

@@ -1,0 +1,67 @@
+#pragma once
+// What the room window asks for, checked before anything starts, and the
+// plain words for what the room reports. No widgets here: tests drive it
+// directly.
+#include <QSettings>
+#include <string>
+#include <vector>
+
+namespace ironwake::zorvex::window {
+
+// Everything the window remembers between runs; never the password.
+struct RoomChoices {
+    std::string nick;
+    int botCount = 1;  // 1 to 4
+    std::string botLevel = "hard";
+    std::string room;    // room@service
+    std::string server;  // host[:port], empty: the domain's DNS records
+    bool plain = false;  // no TLS: a server on this machine only
+    bool anonymous = true;
+    std::string jid;
+    bool owner = false;
+};
+
+inline constexpr int kMaxComputerPlayers = 4;
+
+enum class Field { Nick, BotCount, BotLevel, Room, Server, Jid, Password };
+
+struct FieldProblem {
+    Field field;
+    std::string text;  // UTF-8, shown beside the field
+};
+
+// A game against the computer: the nick and the computer players.
+std::vector<FieldProblem> CheckComputerGame(const RoomChoices& choices);
+// A game in a room of a chat server; `password` only matters for an account.
+std::vector<FieldProblem> CheckOnlineGame(const RoomChoices& choices, const std::string& password);
+
+// The names of a game against `count` computer players: the player's own
+// first, then "bot:NAME" for each computer player, none of them equal to
+// the player's ignoring case.
+std::vector<std::string> ComputerGameNames(const std::string& nick, int count);
+
+// Host and port of `server` ("host", "host:port", "[v6]:port"); false when it
+// is not of that form.
+bool SplitServer(const std::string& server, std::string& host, int& port);
+bool IsLoopback(const std::string& host);
+
+// What a failure the room reported (the host's own reason, UTF-8) means to
+// the player, and what to try.
+std::string ExplainFailure(const std::string& why, const RoomChoices& choices);
+
+enum class LinkState { Idle, Connecting, InRoom, Retrying, Gone };
+
+// The state after one of the room's notes about its connection; `current`
+// when the note is about something else.
+LinkState StateAfterNote(LinkState current, const std::string& note);
+std::string StateText(LinkState state);
+
+RoomChoices LoadChoices(QSettings& settings);
+void SaveChoices(QSettings& settings, const RoomChoices& choices);
+
+// The lines of the host's own that guide a player, in the game's chat.
+inline constexpr const char* kOwnerHint = "Choose Game > Start the Battle when everyone is here.";
+inline constexpr const char* kPlacementHint =
+    "Place your ships (drag them, right button turns), or press Random Placement, then Ready!";
+
+}  // namespace ironwake::zorvex::window

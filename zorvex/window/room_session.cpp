@@ -1,0 +1,176 @@
+#include "zorvex/window/room_session.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <optional>
+
+#include "zorvex/computer_players.h"
+#include "zorvex/game_locator.h"
+#include "zorvex/host_app.h"
+#include "zorvex/local_room.h"
+#include "zorvex/member_name.h"
+#include "zorvex/window/room_tap.h"
+#include "zorvex/window/room_window.h"
+#include "zorvex/xmpp_account.h"
+#include "zorvex/xmpp_room.h"
+
+namespace ironwake::zorvex::window {
+
+namespace {
+
+bool Runnable(const std::string& path) {
+    return access(path.c_str(), X_OK) == 0;
+}
+
+// Marks the window busy for as long as a game runs.
+class BusyWindow {
+public:
+    BusyWindow(RoomWindow& window, bool& flag) : m_window(window), m_flag(flag) {
+        m_flag = true;
+        m_window.ShowFailure({});
+        m_window.SetRunning(true);
+    }
+    ~BusyWindow() {
+        m_flag = false;
+        m_window.SetRunning(false);
+    }
+
+private:
+    RoomWindow& m_window;
+    bool& m_flag;
+};
+
+}  // namespace
+
+Programs FindPrograms() {
+    Programs programs;
+    const std::string own = OwnProgramPath();
+    const std::string dir = own.substr(0, own.rfind('/') + 1);
+    for (const std::string& candidate : {dir + "ironwake", dir + "../app/qt/ironwake"}) {
+        if (!dir.empty() && Runnable(candidate)) {
+            programs.game = candidate;
+            break;
+        }
+    }
+    if (programs.game.empty()) {
+        GameLocation game = LocateGame(std::nullopt);
+        programs.game = game.path;
+        programs.error = game.error;
+    }
+    GameLocation bot = LocateBot(std::nullopt, own);
+    programs.bot = bot.path;
+    if (programs.error.empty()) {
+        programs.error = bot.error;
+    }
+    return programs;
+}
+
+RoomSession::RoomSession(RoomWindow& window, Programs programs)
+    : m_window(window), m_programs(std::move(programs)) {}
+
+void RoomSession::Stop() {
+    if (m_running) {
+        kill(getpid(), SIGTERM);
+    }
+}
+
+int RoomSession::RunComputerGame(const RoomChoices& choices) {
+    if (m_programs.game.empty() || m_programs.bot.empty()) {
+        m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
+        return 1;
+    }
+    std::vector<std::string> typed = ComputerGameNames(choices.nick, choices.botCount);
+    ComputerPlayers bots;
+    bots.seats = TakeBotPrefixes(typed);
+    bots.program = m_programs.bot;
+    bots.level = choices.botLevel;
+    std::vector<std::string> names;
+    if (std::vector<std::string> problems =
+            CheckRoomNames(typed, TagOf(typed.size() - 1).size(), names);
+        !problems.empty()) {
+        m_window.ShowFailure(problems.front());
+        return 2;
+    }
+    BusyWindow busy(m_window, m_running);
+    LocalRoom local;
+    RoomTap tap(local, names.front(), true);
+    tap.onMembers = [this](const std::vector<std::string>& members) {
+        m_window.SetMembers(members);
+    };
+    m_window.SetState(LinkState::InRoom);
+    HostApp host(m_programs.game, names, tap, true, bots);
+    const int status = host.Run();
+    m_window.SetState(LinkState::Gone);
+    return status;
+}
+
+int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& password) {
+    if (m_programs.game.empty()) {
+        m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
+        return 1;
+    }
+    ConvertedName name = ConvertName(choices.nick);
+    const std::string service = choices.room.substr(choices.room.find('@') + 1);
+    std::string error;
+    std::optional<XmppAccount> account =
+        choices.anonymous
+            ? ChooseXmppAccount("", "", nullptr, "", service, error)
+            : ChooseXmppAccount(choices.jid, "", password.c_str(), "", service, error);
+    if (!name.problem.empty() || !account) {
+        m_window.ShowFailure(!name.problem.empty() ? name.problem : error);
+        return 2;
+    }
+    XmppRoomSettings settings;
+    settings.room = choices.room;
+    settings.nick = choices.nick;
+    settings.name = name.bytes;
+    if (!choices.server.empty()) {
+        SplitServer(choices.server, settings.server, settings.port);
+    }
+    settings.insecure = choices.plain;
+    settings.account = *account;
+    if (pingIntervalMs != 10000) {
+        settings.pingIntervalMs = pingIntervalMs;
+        settings.pingTimeoutMs = pingIntervalMs * 3 / 2;
+        settings.rejoinDelayMs = pingIntervalMs;
+    }
+
+    BusyWindow busy(m_window, m_running);
+    const int status = RunXmpp(settings, choices);
+    // The room hands its dropped connection to the loop to delete; let it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return status;
+}
+
+int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& choices) {
+    LinkState state = LinkState::Connecting;
+    m_window.SetState(state);
+    XmppRoom room(settings);
+    RoomTap tap(room, settings.name, choices.owner);
+    tap.onMembers = [this](const std::vector<std::string>& members) {
+        m_window.SetMembers(members);
+    };
+    HostApp host(m_programs.game, {settings.name}, tap, choices.owner);
+    room.onFatal = [this, &host, &choices](const std::string& why) {
+        m_window.ShowFailure(ExplainFailure(why, choices));
+        host.Abort(why);
+    };
+    room.onNote = [this, &host, &state](const std::string& line) {
+        host.Remark(line);
+        if (line.rfind("logged in as ", 0) == 0) {
+            m_window.LoggedIn();
+        }
+        state = StateAfterNote(state, line);
+        m_window.SetState(state);
+    };
+    QTimer::singleShot(0, &room, [&room] { room.Open(); });
+    const int status = host.Run();
+    m_window.SetState(LinkState::Gone);
+    return status;
+}
+
+}  // namespace ironwake::zorvex::window

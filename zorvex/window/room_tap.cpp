@@ -1,0 +1,55 @@
+#include "zorvex/window/room_tap.h"
+
+#include <algorithm>
+
+#include "host/cp1252.h"
+#include "host/host_text.h"
+#include "zorvex/window/room_choices.h"
+
+namespace ironwake::zorvex::window {
+
+RoomTap::RoomTap(Room& inner, std::string ownName, bool owner)
+    : m_inner(inner), m_ownName(std::move(ownName)), m_owner(owner) {}
+
+void RoomTap::SetListener(RoomListener* listener) {
+    m_listener = listener;
+    m_inner.SetListener(listener != nullptr ? this : nullptr);
+}
+
+void RoomTap::OnMemberEntered(const std::string& name) {
+    m_members.push_back(name);
+    m_listener->OnMemberEntered(name);
+    if (name == m_ownName && m_owner) {
+        Hint(kOwnerHint);
+    }
+    if (onMembers) {
+        onMembers(m_members);
+    }
+}
+
+void RoomTap::OnMemberLeft(const std::string& name) {
+    m_members.erase(std::remove(m_members.begin(), m_members.end(), name), m_members.end());
+    m_listener->OnMemberLeft(name);
+    if (onMembers) {
+        onMembers(m_members);
+    }
+}
+
+void RoomTap::OnCommand(const std::string& sender, const std::string& command) {
+    m_listener->OnCommand(sender, command);
+    const std::string start = "start";
+    if (command == start || command.rfind(start + COMMAND_SEP, 0) == 0) {
+        Hint(kPlacementHint);
+    }
+}
+
+void RoomTap::OnRoomNotice(const std::string& text) {
+    m_listener->OnRoomNotice(text);
+}
+
+void RoomTap::Hint(const char* utf8) {
+    // Delivered as the host's own chat line, never said in the room.
+    m_listener->OnRoomNotice(Utf8ToCp1252(utf8));
+}
+
+}  // namespace ironwake::zorvex::window

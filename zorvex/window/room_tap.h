@@ -1,0 +1,45 @@
+#pragma once
+// Sits between the host's relay and its room (local or a chat server's):
+// passes everything through, keeps the list of members for the window, and
+// adds the host's own guiding lines to the games' chat.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zorvex/room.h"
+
+namespace ironwake::zorvex::window {
+
+class RoomTap : public Room, private RoomListener {
+public:
+    // `ownName` (Windows-1252) is this host's player; `owner` whether that
+    // player starts the battles.
+    RoomTap(Room& inner, std::string ownName, bool owner);
+
+    // The members present, in the order they came, Windows-1252.
+    std::function<void(const std::vector<std::string>&)> onMembers;
+    const std::vector<std::string>& Members() const { return m_members; }
+
+    void SetListener(RoomListener* listener) override;
+    bool Join(const std::string& name) override { return m_inner.Join(name); }
+    void Leave(const std::string& name) override { m_inner.Leave(name); }
+    void Say(const std::string& sender, const std::string& command) override {
+        m_inner.Say(sender, command);
+    }
+
+private:
+    void OnMemberEntered(const std::string& name) override;
+    void OnMemberLeft(const std::string& name) override;
+    void OnCommand(const std::string& sender, const std::string& command) override;
+    void OnRoomNotice(const std::string& text) override;
+
+    void Hint(const char* utf8);
+
+    Room& m_inner;
+    std::string m_ownName;
+    bool m_owner;
+    RoomListener* m_listener = nullptr;
+    std::vector<std::string> m_members;
+};
+
+}  // namespace ironwake::zorvex::window

@@ -1,0 +1,76 @@
+#include "zorvex/window/window_app.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSettings>
+#include <cstdio>
+
+#include "zorvex/window/password_store.h"
+#include "zorvex/window/room_session.h"
+#include "zorvex/window/room_window.h"
+
+namespace ironwake::zorvex::window {
+
+namespace {
+
+// What the window's loop was left for.
+enum Next { kClose = 0, kComputerGame = 100, kOnlineGame = 101 };
+
+}  // namespace
+
+int RunRoomWindow(char* program) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs(
+            "zorvex-host: no display for the room window; give NAMEs for a local room, "
+            "or --xmpp ROOM.\nRun zorvex-host --help for how to use it.\n",
+            stderr);
+        return 2;
+    }
+    static int qtArgc = 1;
+    static char* qtArgv[] = {program, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    // A room outlives its window only to end its games.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon::fromTheme("ironwake"));
+    // ~/.config/ironwake/room.conf (or under $XDG_CONFIG_HOME).
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "ironwake", "room");
+    KeyringStore keyring;
+    RoomWindow window(settings, keyring);
+    RoomSession session(window, FindPrograms());
+    bool closing = false;
+
+    // The host runs its own event loop, so the window's is left first and
+    // the game is run from here; the window stays live all the while.
+    QObject::connect(&window, &RoomWindow::computerGameRequested,
+                     [] { QApplication::exit(kComputerGame); });
+    QObject::connect(&window, &RoomWindow::onlineGameRequested,
+                     [] { QApplication::exit(kOnlineGame); });
+    QObject::connect(&window, &RoomWindow::leaveRequested, [&session] { session.Stop(); });
+    QObject::connect(&window, &RoomWindow::closeRequested, [&] {
+        closing = true;
+        if (session.Running()) {
+            session.Stop();
+        } else {
+            QApplication::exit(kClose);
+        }
+    });
+
+    window.show();
+    for (;;) {
+        const int next = QApplication::exec();
+        if (closing || next == kClose) {
+            return 0;
+        }
+        if (next == kComputerGame) {
+            session.RunComputerGame(window.Choices());
+        } else if (next == kOnlineGame) {
+            session.RunOnlineGame(window.Choices(), window.Password());
+        }
+        if (closing) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace ironwake::zorvex::window
