@@ -293,6 +293,10 @@ std::string HostHelpText() {
     const std::string maxPlayers = std::to_string(kMaxPlayers);
     std::string text = R"(Usage: zorvex-host [options] NAME...
        zorvex-host --xmpp ROOM@SERVICE --nick NAME [--owner] [options]
+       zorvex-host
+
+With no arguments at all it opens the room window, where you choose a game
+against computer players or a room on a chat server.
 
 Opens a local Zorvex Chat room on this machine and starts one Ironwake game
 for each NAME. The first NAME owns the game (it starts and resets battles).
