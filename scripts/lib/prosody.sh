@@ -1,8 +1,11 @@
 # Starts a prosody XMPP server on loopback for the tests of zorvex-host's
 # XMPP room and stops it when the calling script exits. Source it, then call
 # ironwake_start_prosody; it exports IRONWAKE_XMPP_PORT (the client port on
-# 127.0.0.1), IRONWAKE_XMPP_DOMAIN and IRONWAKE_XMPP_MUC. The tests skip
-# themselves when IRONWAKE_XMPP_PORT is not set.
+# 127.0.0.1), IRONWAKE_XMPP_DOMAIN, IRONWAKE_XMPP_MUC and
+# IRONWAKE_XMPP_ACCOUNTS (a domain with test accounts, see below),
+# IRONWAKE_XMPP_RESUME_SECS (how long the server keeps a cut-off session;
+# set it before starting to change it). The tests skip themselves when
+# IRONWAKE_XMPP_PORT is not set.
 #
 # Prosody refuses to run as root: as root it runs as the prosody user, as a
 # user with sudo it runs through sudo as the prosody user, and otherwise as
@@ -37,14 +40,26 @@ data_path = "$dir/data"
 log = { info = "$dir/prosody.log"; error = "$dir/prosody.err" }
 interfaces = { "127.0.0.1" }
 c2s_ports = { $port }
-modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "posix" }
+modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "posix"; "smacks" }
 modules_disabled = { "s2s" }
 c2s_require_encryption = false
 allow_unencrypted_plain_auth = true
 authentication = "anonymous"
+-- How long a cut-off session is kept for resumption (prosody's default is
+-- 600 s); tests cut for a few seconds, and a vanished host is seen leaving
+-- after this long.
+smacks_hibernation_time = ${IRONWAKE_XMPP_RESUME_SECS:-10}
 VirtualHost "localhost"
+-- Accounts: a stream can be resumed only by the account that opened it,
+-- and every anonymous login is a new account.
+VirtualHost "accounts.localhost"
+    authentication = "internal_plain"
 Component "conference.localhost" "muc"
     restrict_room_creation = false
+    -- The room's archive gives a host that could not resume what it missed;
+    -- it outlives a restart of the server (file storage).
+    modules_enabled = { "muc_mam" }
+    max_history_messages = 100
 CFG
 }
 
@@ -84,6 +99,11 @@ ironwake_start_prosody() {
                 sudo -n chown -R "$owner" "$ironwake_prosody_dir"
             fi
         fi
+        local user
+        for user in u1 u2 u3 u4 u5 u6 u7 u8 u9 u10 u11 u12; do
+            "${ironwake_prosody_as[@]}" prosodyctl --config "$ironwake_prosody_dir/prosody.cfg.lua" \
+                register "$user" accounts.localhost ironwake-test >/dev/null 2>&1
+        done
         "${ironwake_prosody_as[@]}" prosody --config "$ironwake_prosody_dir/prosody.cfg.lua" \
             >"${TMPDIR:-/tmp}/ironwake-prosody-$port.out" 2>&1 &
         ironwake_prosody_pid=$!
@@ -97,6 +117,11 @@ ironwake_start_prosody() {
             export IRONWAKE_XMPP_PORT=$port
             export IRONWAKE_XMPP_DOMAIN=localhost
             export IRONWAKE_XMPP_MUC=conference.localhost
+            export IRONWAKE_XMPP_RESUME_SECS=${IRONWAKE_XMPP_RESUME_SECS:-10}
+            # Accounts u1 to u12, all with this password; tests that run at
+            # the same time use different ones.
+            export IRONWAKE_XMPP_ACCOUNTS=accounts.localhost
+            export IRONWAKE_XMPP_ACCOUNT_PASSWORD=ironwake-test
             echo "prosody listens on 127.0.0.1:$port"
             return 0
         fi

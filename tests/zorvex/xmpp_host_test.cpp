@@ -10,8 +10,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "host/catalogue.h"
+#include "tests/support/fault_proxy.h"
 #include "tests/zorvex/room_fixture.h"
 
 extern char** environ;
@@ -35,6 +37,17 @@ std::string Port() {
     return port != nullptr ? port : "";
 }
 
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// How long the server keeps a cut-off session (scripts/lib/prosody.sh).
+int ResumeSecs() {
+    const char* secs = std::getenv("IRONWAKE_XMPP_RESUME_SECS");
+    return secs != nullptr && *secs != '\0' ? std::atoi(secs) : 600;
+}
+
 class XmppHostTest : public RoomFixture {
 protected:
     void SetUp() override {
@@ -50,17 +63,31 @@ protected:
         std::transform(room.begin(), room.end(), room.begin(), ::tolower);
     }
 
-    Launch Player(const std::string& nick, bool owner = false) {
+    // `port` 0: the server's; another, a fault proxy's. A host behind a
+    // proxy notices a dead link within a few seconds.
+    // `account`: one of the server's test accounts (u1 to u12), for a
+    // host behind a proxy.
+    Launch Player(const std::string& nick, bool owner = false, int port = 0,
+                  const std::string& account = "") {
         Launch launch{{"--game", "%GAME%", "--xmpp", room, "--nick", nick, "--server",
-                       "127.0.0.1:" + Port(), "--insecure"}};
+                       "127.0.0.1:" + (port == 0 ? Port() : std::to_string(port)), "--insecure"}};
+        if (port != 0) {
+            // With an account of its own: only the account that opened a
+            // stream may resume it.
+            launch.args.insert(launch.args.end(),
+                               {"--jid", account + "@" + Env("IRONWAKE_XMPP_ACCOUNTS")});
+            launch.env.push_back({"ZORVEX_XMPP_PASSWORD", Env("IRONWAKE_XMPP_ACCOUNT_PASSWORD")});
+            launch.env.push_back({"ZORVEX_XMPP_PING_MS", "1000"});
+        }
         if (owner) {
             launch.args.push_back("--owner");
         }
         return launch;
     }
 
-    void Enter(const std::string& nick, bool owner = false) {
-        StartNamedHost(nick, Player(nick, owner));
+    void Enter(const std::string& nick, bool owner = false, int port = 0,
+               const std::string& account = "") {
+        StartNamedHost(nick, Player(nick, owner, port, account));
         ASSERT_TRUE(WaitReceived(nick, "[ENTER]<FF>" + nick, 10000))
             << nick << " never entered; stderr: " << Output(nick + ".err")
             << " stdout: " << Output(nick + ".out");
@@ -126,12 +153,113 @@ TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     EXPECT_EQ(Matching(order, "bob<FF>chat<FE>bob#").size(), kEach);
     EXPECT_EQ(order[0].find("<FF>"), order[0].find("<FF>chat"));  // sender first
 
-    // A host killed outright is a leave for the others, told at once.
+    // A host killed outright is a leave for the others once the server
+    // gives up keeping its session for a resumption; the two who stay keep
+    // talking meanwhile and see it at one place in the room's order.
     kill(hosts["bob"], SIGKILL);
     EXPECT_EQ(WaitNamedHostExit("bob", 5000), 128 + SIGKILL);
-    EXPECT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob"));
-    EXPECT_TRUE(WaitReceived("carol", "[EXIT]<FF>bob"));
+    const int bound = (ResumeSecs() + 5) * 1000;
+    int said = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            Control(said % 2 == 0 ? "alice" : "carol",
+                    "send:" + BuildCommand(CommandChat("after " + std::to_string(said))));
+            ++said;
+            return !Matching(Received("alice"), "[EXIT]<FF>bob").empty() &&
+                   !Matching(Received("carol"), "[EXIT]<FF>bob").empty();
+        },
+        bound))
+        << "not seen leaving within " << bound << " ms";
+    auto tail = [&](const std::string& name) {
+        Lines lines;
+        for (const std::string& line : Received(name)) {
+            if (Has(line, "<FE>after ") || Has(line, "[EXIT]")) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return tail("alice").size() == size_t(said) + 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return tail("carol") == tail("alice"); }))
+        << ::testing::PrintToString(tail("carol"));
 }
+
+// The chat lines a game received from players (not the host's own), and
+// the host's own.
+Lines PlayerChats(const Lines& received) {
+    Lines out;
+    for (const std::string& line : received) {
+        if (Has(line, "<FF>chat<FE>") && line.rfind("zorvex host", 0) != 0) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+struct Cut {
+    const char* label;
+    bool dropPackets;  // the bytes wait; else the sockets are reset
+    const char* account;
+};
+
+void PrintTo(const Cut& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class XmppCutTest : public XmppHostTest, public ::testing::WithParamInterface<Cut> {};
+
+TEST_P(XmppCutTest, ShortCutLosesNothingAndShowsNothing) {
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Enter("alice", true);
+    Enter("bob", false, proxy.Port(), GetParam().account);
+    Enter("carol");
+    ASSERT_TRUE(WaitReceived("bob", "[ENTER]<FF>carol"));
+    Control("alice", "send:" + BuildCommand(CommandChat("before")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
+
+    if (GetParam().dropPackets) {
+        proxy.Stall();
+    } else {
+        proxy.Cut();
+    }
+    const auto cutAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !Matching(Received("bob"), "zorvex host<FF>chat<FE>Cut off").empty(); }, 8000))
+        << Output("bob.err");
+    // Both sides go on talking; bob's own lines wait in its host.
+    Control("alice", "burst:5");
+    Control("carol", "burst:5");
+    Control("bob", "burst:3");
+    std::this_thread::sleep_until(cutAt + std::chrono::seconds(4));
+    proxy.Restore();
+
+    constexpr size_t kAll = 1 + 5 + 5 + 3;
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        ASSERT_TRUE(WaitUntil([&] { return PlayerChats(Received(name)).size() >= kAll; }, 15000))
+            << name << " got " << ::testing::PrintToString(PlayerChats(Received(name)))
+            << "\nbob's host: " << Output("bob.err") << Output("bob.out");
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        return !Matching(Received("bob"), "zorvex host<FF>chat<FE>Back in the room").empty();
+    }));
+    const Lines order = PlayerChats(Received("alice"));
+    EXPECT_EQ(order.size(), kAll);
+    EXPECT_EQ(PlayerChats(Received("bob")), order);
+    EXPECT_EQ(PlayerChats(Received("carol")), order);
+    EXPECT_EQ(Matching(order, "bob<FF>chat<FE>bob#").size(), 3u);
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        EXPECT_EQ(Matching(Received(name), "[ENTER]").size(), 3u) << name;
+        EXPECT_TRUE(Matching(Received(name), "[EXIT]").empty()) << name;
+    }
+    // The notices are bob's own, never the room's.
+    EXPECT_TRUE(Matching(Received("alice"), "zorvex host").empty());
+    EXPECT_TRUE(Matching(Received("carol"), "zorvex host").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, XmppCutTest,
+                         ::testing::Values(Cut{"PacketsDropped", true, "u1"},
+                                           Cut{"SocketsReset", false, "u2"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     Enter("alice", true);
