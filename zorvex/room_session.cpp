@@ -136,10 +136,19 @@ void RoomSession::Back() {
     Flush();
 }
 
+void RoomSession::DropLink() {
+    // The wire may report the drop at once; the reason is ours.
+    m_connected = false;
+    m_pingSentMs = -1;
+    m_dropping = true;
+    m_wire.Drop();
+    m_dropping = false;
+}
+
 void RoomSession::OnDisconnected(const std::string& why) {
     m_connected = false;
     m_pingSentMs = -1;
-    if (m_leaving || m_state == LinkState::Gone) {
+    if (m_dropping || m_leaving || m_state == LinkState::Gone) {
         return;
     }
     if (!m_everIn) {
@@ -150,6 +159,7 @@ void RoomSession::OnDisconnected(const std::string& why) {
 }
 
 void RoomSession::Lost(const std::string& why) {
+    ReleaseHeld(true);
     if (m_state != LinkState::CutOff) {
         SetState(LinkState::CutOff, why);
         Notice("Cut off from the chat server (" + why +
@@ -194,6 +204,27 @@ void RoomSession::Tick() {
     if (m_gapOpen && now >= m_gapQuietAtMs) {
         CloseGap();
     }
+    if (m_settleAtMs >= 0 && now >= m_settleAtMs) {
+        ReleaseHeld(false);
+    }
+    if (m_state == LinkState::InRoom) {
+        std::vector<std::string> gone;
+        for (const Away& a : m_away) {
+            if (now >= a.untilMs) {
+                gone.push_back(a.nick);
+            }
+        }
+        for (const std::string& nick : gone) {
+            m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                        [&](const Away& a) { return a.nick == nick; }),
+                         m_away.end());
+            Note(nick + " did not come back to the room");
+            Notice(nick +
+                   " did not come back after the connection was lost; if the boards "
+                   "now differ, the battle should be reset.");
+            Dismiss(nick);
+        }
+    }
     if (m_retryAtMs >= 0) {
         if (now >= m_retryAtMs) {
             m_retryAtMs = -1;
@@ -203,16 +234,14 @@ void RoomSession::Tick() {
     }
     if (m_connected) {
         if (m_pingSentMs >= 0 && now - m_pingSentMs >= m_settings.pingTimeoutMs) {
-            m_wire.Drop();
-            m_connected = false;
-            m_pingSentMs = -1;
+            DropLink();
             Lost("no answer from the server for " + Seconds(m_settings.pingTimeoutMs));
         } else if (m_pingSentMs < 0 && now - m_lastTrafficMs >= m_settings.pingIntervalMs) {
             m_pingSentMs = now;
             m_wire.Ping();
         }
     } else if (now - m_lastTrafficMs >= m_settings.pingTimeoutMs) {
-        m_wire.Drop();
+        DropLink();
         if (!m_everIn) {
             Fatal("cannot reach the room " + m_settings.room +
                   ": the server did not finish the login");
@@ -289,10 +318,13 @@ void RoomSession::CloseGap() {
     std::vector<Occupant> known = m_occupants;
     for (const Occupant& occupant : known) {
         if (std::find(m_fresh.begin(), m_fresh.end(), occupant.nick) == m_fresh.end()) {
-            Dismiss(occupant.nick);
+            MarkAway(occupant.nick);  // it may be on its way back, as we were
         }
     }
     for (const std::string& nick : m_fresh) {
+        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                    [&](const Away& a) { return a.nick == nick; }),
+                     m_away.end());
         Admit(nick);
     }
     m_fresh.clear();
@@ -323,6 +355,7 @@ void RoomSession::CloseGap() {
 }
 
 void RoomSession::OnSelfLeft(const std::string& why) {
+    ReleaseHeld(true);
     m_inRoom = false;
     if (m_leaving || m_state == LinkState::Gone) {
         return;
@@ -357,6 +390,9 @@ void RoomSession::OnEntryRefused(const std::string& why, bool nickTaken) {
 }
 
 void RoomSession::OnOccupantEntered(const std::string& nick) {
+    if (Hold([this, nick] { OnOccupantEntered(nick); })) {
+        return;
+    }
     if (m_rejoining && !m_inRoom) {
         if (std::find(m_fresh.begin(), m_fresh.end(), nick) == m_fresh.end()) {
             m_fresh.push_back(nick);
@@ -364,16 +400,90 @@ void RoomSession::OnOccupantEntered(const std::string& nick) {
         return;
     }
     CloseGap();
+    auto away =
+        std::find_if(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
+    if (away != m_away.end()) {
+        m_away.erase(away);  // back in time: the game never knew it was gone
+        Note(nick + " is back in the room");
+        OccupantsChanged();
+        return;
+    }
     Admit(nick);
 }
 
 void RoomSession::OnOccupantLeft(const std::string& nick) {
+    if (Hold([this, nick] { OnOccupantLeft(nick); })) {
+        return;
+    }
     if (m_rejoining && !m_inRoom) {
         m_fresh.erase(std::remove(m_fresh.begin(), m_fresh.end(), nick), m_fresh.end());
         return;
     }
     CloseGap();
+    if (!m_replaying && !NameOf(nick).empty()) {
+        // Held, with all that follows, until it is clear the server is not
+        // going down with everyone.
+        m_settleAtMs = m_clock.NowMs() + m_settings.leaveSettleMs;
+        m_settling.push_back(nick);
+        m_held.push_back([this, nick] {
+            if (!IsAway(nick)) {
+                Dismiss(nick);
+            }
+        });
+        return;
+    }
+    if (m_replaying && m_replayLost) {
+        MarkAway(nick);
+        return;
+    }
     Dismiss(nick);
+}
+
+bool RoomSession::IsAway(const std::string& nick) const {
+    return std::any_of(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
+}
+
+bool RoomSession::Hold(std::function<void()> event) {
+    if (m_settleAtMs < 0 || m_replaying) {
+        return false;
+    }
+    m_held.push_back(std::move(event));
+    return true;
+}
+
+void RoomSession::ReleaseHeld(bool linkLost) {
+    if (m_settleAtMs < 0) {
+        return;
+    }
+    m_settleAtMs = -1;
+    std::vector<std::string> settling;
+    settling.swap(m_settling);
+    std::deque<std::function<void()>> held;
+    held.swap(m_held);
+    if (linkLost) {
+        // They may have gone with the server; they are given time to come
+        // back with us. What came meanwhile came before the loss: in order.
+        for (const std::string& nick : settling) {
+            MarkAway(nick);
+        }
+    }
+    m_replaying = true;
+    m_replayLost = linkLost;
+    for (auto& event : held) {
+        event();
+    }
+    m_replaying = false;
+    m_replayLost = false;
+}
+
+void RoomSession::MarkAway(const std::string& nick) {
+    if (NameOf(nick).empty()) {
+        return;
+    }
+    if (IsAway(nick)) {
+        return;
+    }
+    m_away.push_back({nick, m_clock.NowMs() + m_settings.awayGraceMs});
 }
 
 void RoomSession::OnSubject() {
@@ -381,6 +491,9 @@ void RoomSession::OnSubject() {
 }
 
 void RoomSession::OnMessage(const RoomMessage& message) {
+    if (Hold([this, message] { OnMessage(message); })) {
+        return;
+    }
     if (!m_inRoom || m_state == LinkState::Gone) {
         return;
     }

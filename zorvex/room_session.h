@@ -83,6 +83,13 @@ struct SessionSettings {
     int historyStanzas = 100;   // asked for on a rejoin to fill the gap
     int historyQuietMs = 2000;  // no more history after this long
     size_t seenIds = 4096;      // stanza ids remembered for duplicates
+    // A leave is shown this much later, with all that follows it: a server
+    // going down sends everyone's leave just before the stream ends.
+    int leaveSettleMs = 1500;
+    // One missing when we come back, or whose leave came just before our
+    // own link went, has this long to come back too before the game hears
+    // of it.
+    int awayGraceMs = 60000;
 };
 
 // A room message as the adapter read it.
@@ -147,6 +154,7 @@ private:
 
     void SetState(LinkState state, const std::string& why);
     void Lost(const std::string& why);
+    void DropLink();
     void ScheduleRetry(const std::string& what);
     void Retry();
     void Back();
@@ -160,6 +168,11 @@ private:
     void Notice(const std::string& utf8);
     void Fatal(const std::string& why);
     void OccupantsChanged();
+    // True when the event is held behind a settling leave.
+    bool Hold(std::function<void()> event);
+    void ReleaseHeld(bool linkLost);
+    void MarkAway(const std::string& nick);
+    bool IsAway(const std::string& nick) const;
 
     std::string NameOf(const std::string& nick) const;
     void Admit(const std::string& nick);
@@ -179,6 +192,7 @@ private:
     bool m_inRoom = false;     // our own presence came back on this stream
     bool m_everIn = false;
     bool m_leaving = false;
+    bool m_dropping = false;  // inside our own Drop
     int64_t m_pingSentMs = -1;
     int64_t m_lastTrafficMs = 0;
     int64_t m_connectStartMs = 0;
@@ -206,6 +220,17 @@ private:
     std::deque<std::string> m_seenOrder;
     std::set<std::string> m_seen;
     std::string m_lastId;  // of the last message delivered
+
+    int64_t m_settleAtMs = -1;  // a leave is settling until then
+    bool m_replaying = false;
+    bool m_replayLost = false;
+    std::deque<std::function<void()>> m_held;
+    std::vector<std::string> m_settling;  // the leaves held
+    struct Away {
+        std::string nick;
+        int64_t untilMs;
+    };
+    std::vector<Away> m_away;  // not in the room now, not yet reported gone
 
     std::vector<Occupant> m_occupants;   // reported, in the order they entered (not us)
     std::vector<std::string> m_ignored;  // nicks the game cannot carry

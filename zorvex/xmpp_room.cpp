@@ -47,7 +47,7 @@ SessionSettings SessionSettingsOf(const XmppRoomSettings& s) {
     out.pingIntervalMs = s.pingIntervalMs;
     out.pingTimeoutMs = s.pingTimeoutMs;
     out.retryFirstMs = s.rejoinDelayMs;
-    out.retryMostMs = std::max(s.rejoinDelayMs, 30000);
+    out.retryMostMs = std::max(s.rejoinDelayMs, s.rejoinMostMs);
     return out;
 }
 

@@ -33,7 +33,8 @@ struct XmppRoomSettings {
     XmppAccount account;
     int pingIntervalMs = 10000;  // a ping when this long has passed
     int pingTimeoutMs = 15000;   // no answer for this long: the connection is lost
-    int rejoinDelayMs = 1000;    // the first wait before trying again, doubled up to 30 s
+    int rejoinDelayMs = 1000;    // the first wait before trying again, doubled up to:
+    int rejoinMostMs = 30000;
 };
 
 // The gloox side of a RoomSession: one gloox client for the whole run, so

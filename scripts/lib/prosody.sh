@@ -3,6 +3,7 @@
 # ironwake_start_prosody; it exports IRONWAKE_XMPP_PORT (the client port on
 # 127.0.0.1), IRONWAKE_XMPP_DOMAIN, IRONWAKE_XMPP_MUC and
 # IRONWAKE_XMPP_ACCOUNTS (a domain with test accounts, see below),
+# IRONWAKE_XMPP_RESTART (a script that restarts the server),
 # IRONWAKE_XMPP_RESUME_SECS (how long the server keeps a cut-off session;
 # set it before starting to change it). The tests skip themselves when
 # IRONWAKE_XMPP_PORT is not set.
@@ -59,8 +60,35 @@ Component "conference.localhost" "muc"
     -- The room's archive gives a host that could not resume what it missed;
     -- it outlives a restart of the server (file storage).
     modules_enabled = { "muc_mam" }
+    -- An emptied temporary room is destroyed, and its archive with it (as
+    -- every occupant leaves when the server stops): rooms stay.
+    muc_room_default_persistent = true
     max_history_messages = 100
 CFG
+}
+
+# A script that stops the server (as an operator would, so it saves its
+# rooms) and starts it again on the same port and data, for tests of a
+# restart in the middle of a match.
+ironwake_write_prosody_restart() {
+    local dir=$1 port=$2
+    local as
+    as=$(printf '%q ' "${ironwake_prosody_as[@]}")
+    cat >"$dir/restart.sh" <<SCRIPT
+#!/bin/bash
+server=\$($as cat "$dir/prosody.pid" 2>/dev/null)
+if [ -n "\$server" ]; then
+    $as kill "\$server" 2>/dev/null
+    while $as kill -0 "\$server" 2>/dev/null; do sleep 0.05; done
+fi
+$as prosody --config "$dir/prosody.cfg.lua" >>"$dir/restart.out" 2>&1 </dev/null &
+for i in \$(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && exit 0
+    sleep 0.05
+done
+exit 1
+SCRIPT
+    chmod 755 "$dir/restart.sh"
 }
 
 ironwake_port_open() {
@@ -118,6 +146,8 @@ ironwake_start_prosody() {
             export IRONWAKE_XMPP_DOMAIN=localhost
             export IRONWAKE_XMPP_MUC=conference.localhost
             export IRONWAKE_XMPP_RESUME_SECS=${IRONWAKE_XMPP_RESUME_SECS:-10}
+            ironwake_write_prosody_restart "$ironwake_prosody_dir" "$port"
+            export IRONWAKE_XMPP_RESTART="$ironwake_prosody_dir/restart.sh"
             # Accounts u1 to u12, all with this password; tests that run at
             # the same time use different ones.
             export IRONWAKE_XMPP_ACCOUNTS=accounts.localhost

@@ -12,6 +12,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+Lines Matching(const Lines& lines, const std::string& part) {
+    Lines out;
+    for (const std::string& line : lines) {
+        if (line.find(part) != std::string::npos) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
 struct Fake : RoomWire, SessionClock, RoomListener, SessionObserver {
     int64_t now = 1000;
     Lines wire, game, notes, states;
@@ -70,10 +80,16 @@ protected:
         s.retryMostMs = 8000;
         return s;
     }
-    void Advance(int ms) {
+    // `live`: the server answers every ping.
+    void Advance(int ms, bool live = false) {
         for (int i = 0; i < ms; i += 100) {
             fake.now += 100;
             session.Tick();
+            if (live && !fake.wire.empty() && fake.wire.back() == "ping") {
+                fake.wire.pop_back();
+                session.OnTraffic();
+                session.OnPingAnswer();
+            }
         }
     }
     // In the room with bob, having seen the message "m1"; the records cleared.
@@ -245,10 +261,10 @@ TEST_F(RoomSessionTest, EchoInTheGapIsNotSentAgain) {
     EXPECT_EQ(fake.game[1], "cap: chat\xFEmine");
 }
 
-TEST_F(RoomSessionTest, MembersWhoCameOrWentMeanwhileAreReportedAfterTheGap) {
+TEST_F(RoomSessionTest, MemberMissingAfterARejoinHasTimeToComeBack) {
     InRoom();
     CutAndReconnect();
-    session.OnOccupantEntered("dora");  // bob has gone
+    session.OnOccupantEntered("dora");  // bob is not there (yet)
     session.OnSelfEntered("cap");
     session.OnMessage(Command("bob", "m1", "chat\xFEhi", true));
     session.OnMessage(Command("bob", "m2",
@@ -258,8 +274,53 @@ TEST_F(RoomSessionTest, MembersWhoCameOrWentMeanwhileAreReportedAfterTheGap) {
     session.OnSubject();
     EXPECT_EQ(Lines(fake.game.begin() + 1, fake.game.end() - 1), (Lines{"bob: chat\xFE"
                                                                         "bye",
-                                                                        "exit bob", "enter dora"}));
+                                                                        "enter dora"}));
+    fake.game.clear();
+    Advance(59000, true);
+    EXPECT_TRUE(fake.game.empty()) << ::testing::PrintToString(fake.game);
+    Advance(1000, true);
+    ASSERT_EQ(fake.game.size(), 2u);
+    EXPECT_NE(fake.game[0].find("bob did not come back"), std::string::npos);
+    EXPECT_EQ(fake.game[1], "exit bob");
     EXPECT_EQ(session.Occupants(), (Lines{"cap", "dora"}));
+}
+
+TEST_F(RoomSessionTest, LeaveIsShownLaterWithWhatFollowsUnlessTheServerWentWithIt) {
+    InRoom();
+    // An ordinary leave: shown after the settling time, still before the
+    // command that came after it.
+    session.OnOccupantEntered("dora");
+    session.OnOccupantLeft("dora");
+    session.OnMessage(Command("bob", "m2",
+                              "chat\xFE"
+                              "after"));
+    EXPECT_EQ(fake.game, (Lines{"enter dora"}));
+    Advance(1500);
+    EXPECT_EQ(fake.game, (Lines{"enter dora", "exit dora",
+                                "bob: chat\xFE"
+                                "after"}));
+
+    // The server going down: bob's leave, a command, then our own link.
+    fake.game.clear();
+    session.OnOccupantLeft("bob");
+    session.OnMessage(Command("bob", "m3",
+                              "chat\xFE"
+                              "last"));
+    session.OnDisconnected("the server closed the stream");
+    EXPECT_EQ(fake.game.at(0),
+              "bob: chat\xFE"
+              "last");
+    Advance(1000);
+    session.OnConnected(false);
+    session.OnSelfEntered("cap");
+    session.OnSubject();  // no history survived: said to be lost
+    Advance(2000);
+    session.OnOccupantEntered("bob");  // and bob is back in time
+    Advance(60000, true);
+    EXPECT_EQ(Matching(fake.game, "bob"), (Lines{"bob: chat\xFE"
+                                                 "last"}))
+        << ::testing::PrintToString(fake.game);
+    EXPECT_EQ(session.Occupants(), (Lines{"cap", "bob"}));
 }
 
 TEST_F(RoomSessionTest, NickHeldOrRenamedBacksOffAndNeverCarriesOn) {

@@ -14,107 +14,10 @@
 
 #include "host/catalogue.h"
 #include "tests/support/fault_proxy.h"
-#include "tests/zorvex/room_fixture.h"
-
-extern char** environ;
+#include "tests/zorvex/xmpp_fixture.h"
 
 namespace ironwake::zorvex::testing {
 namespace {
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-Lines Matching(const Lines& lines, const std::string& part) {
-    Lines out;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
-                 [&](const std::string& line) { return Has(line, part); });
-    return out;
-}
-
-std::string Port() {
-    const char* port = std::getenv("IRONWAKE_XMPP_PORT");
-    return port != nullptr ? port : "";
-}
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// How long the server keeps a cut-off session (scripts/lib/prosody.sh).
-int ResumeSecs() {
-    const char* secs = std::getenv("IRONWAKE_XMPP_RESUME_SECS");
-    return secs != nullptr && *secs != '\0' ? std::atoi(secs) : 600;
-}
-
-class XmppHostTest : public RoomFixture {
-protected:
-    void SetUp() override {
-        RoomFixture::SetUp();
-        if (Port().empty()) {
-            GTEST_SKIP() << "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts "
-                            "prosody on loopback and sets it)";
-        }
-        // A room of its own for each test, so tests and runs never meet.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        room = "t" + std::to_string(getpid()) + "-" + info->name() + "@conference.localhost";
-        std::replace(room.begin(), room.end(), '/', '-');
-        std::transform(room.begin(), room.end(), room.begin(), ::tolower);
-    }
-
-    // `port` 0: the server's; another, a fault proxy's. A host behind a
-    // proxy notices a dead link within a few seconds.
-    // `account`: one of the server's test accounts (u1 to u12), for a
-    // host behind a proxy.
-    Launch Player(const std::string& nick, bool owner = false, int port = 0,
-                  const std::string& account = "") {
-        Launch launch{{"--game", "%GAME%", "--xmpp", room, "--nick", nick, "--server",
-                       "127.0.0.1:" + (port == 0 ? Port() : std::to_string(port)), "--insecure"}};
-        if (port != 0) {
-            // With an account of its own: only the account that opened a
-            // stream may resume it.
-            launch.args.insert(launch.args.end(),
-                               {"--jid", account + "@" + Env("IRONWAKE_XMPP_ACCOUNTS")});
-            launch.env.push_back({"ZORVEX_XMPP_PASSWORD", Env("IRONWAKE_XMPP_ACCOUNT_PASSWORD")});
-            launch.env.push_back({"ZORVEX_XMPP_PING_MS", "1000"});
-        }
-        if (owner) {
-            launch.args.push_back("--owner");
-        }
-        return launch;
-    }
-
-    void Enter(const std::string& nick, bool owner = false, int port = 0,
-               const std::string& account = "") {
-        StartNamedHost(nick, Player(nick, owner, port, account));
-        ASSERT_TRUE(WaitReceived(nick, "[ENTER]<FF>" + nick, 10000))
-            << nick << " never entered; stderr: " << Output(nick + ".err")
-            << " stdout: " << Output(nick + ".out");
-    }
-
-    // The plain chat client: joins as `nick`, says `text`, listens `ms`.
-    pid_t StartPlainClient(const std::string& nick, const std::string& text, int ms) {
-        std::vector<std::string> args = {XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
-                                         std::to_string(ms)};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (tmp / (nick + ".plain")).c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(rc, 0);
-        return pid;
-    }
-
-    std::string room;
-};
 
 TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     Enter("alice", true);
@@ -182,18 +85,6 @@ TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     ASSERT_TRUE(WaitUntil([&] { return tail("alice").size() == size_t(said) + 1; }));
     ASSERT_TRUE(WaitUntil([&] { return tail("carol") == tail("alice"); }))
         << ::testing::PrintToString(tail("carol"));
-}
-
-// The chat lines a game received from players (not the host's own), and
-// the host's own.
-Lines PlayerChats(const Lines& received) {
-    Lines out;
-    for (const std::string& line : received) {
-        if (Has(line, "<FF>chat<FE>") && line.rfind("zorvex host", 0) != 0) {
-            out.push_back(line);
-        }
-    }
-    return out;
 }
 
 struct Cut {
