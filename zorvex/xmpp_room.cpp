@@ -135,7 +135,18 @@ XmppRoom::XmppRoom(XmppRoomSettings settings)
         }
     });
     m_tick.setInterval(kTickMs);
-    connect(&m_tick, &QTimer::timeout, this, [this] { m_session.Tick(); });
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        // A reset link does not always wake the notifier; a look costs a
+        // select() of no time.
+        if (m_client && m_linkUp) {
+            gloox::ConnectionError e = m_client->recv(0);
+            if (e != gloox::ConnNoError && m_linkUp) {
+                Note("the link is gone (gloox did not say)");
+                onDisconnect(e);
+            }
+        }
+        m_session.Tick();
+    });
 }
 
 XmppRoom::~XmppRoom() {
@@ -229,6 +240,7 @@ void XmppRoom::Connect() {
         return;
     }
     DropNotifier();
+    m_linkUp = true;
     m_notifier = new QSocketNotifier(tcp->socket(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
 }
@@ -310,6 +322,7 @@ bool XmppRoom::onTLSConnect(const gloox::CertInfo& info) {
 }
 
 void XmppRoom::onDisconnect(gloox::ConnectionError e) {
+    m_linkUp = false;
     DropNotifier();
     m_streamUp = false;
     if (m_closing) {

@@ -34,7 +34,7 @@ struct XmppRoomSettings {
     int pingIntervalMs = 10000;  // a ping when this long has passed
     int pingTimeoutMs = 15000;   // no answer for this long: the connection is lost
     int rejoinDelayMs = 1000;    // the first wait before trying again, doubled up to:
-    int rejoinMostMs = 30000;
+    int rejoinMostMs = 8000;
 };
 
 // The gloox side of a RoomSession: one gloox client for the whole run, so
@@ -115,6 +115,7 @@ private:
     QTimer m_tick;
     bool m_streamUp = false;  // onConnect or a resumption reported for this stream
     bool m_closing = false;
+    bool m_linkUp = false;  // a socket gloox has not reported gone
     bool m_nickRenamed = false;
     bool m_freshClient = false;  // the server refused to resume: start over
 };

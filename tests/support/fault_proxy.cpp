@@ -1,6 +1,7 @@
 #include "tests/support/fault_proxy.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,7 +19,7 @@ void Reset(int fd) {
 }
 
 int ConnectTo(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -50,7 +51,7 @@ bool Move(int from, int to) {
 }  // namespace
 
 FaultProxy::FaultProxy(int targetPort) : m_target(targetPort) {
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
+    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
     setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in addr{};
@@ -60,7 +61,7 @@ FaultProxy::FaultProxy(int targetPort) : m_target(targetPort) {
     if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         listen(m_listen, 16) != 0 ||
         getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &length) != 0 ||
-        pipe(m_wake) != 0) {
+        pipe2(m_wake, O_CLOEXEC) != 0) {
         throw std::runtime_error("the fault proxy cannot listen");
     }
     m_port = ntohs(addr.sin_port);
@@ -127,7 +128,7 @@ void FaultProxy::Run() {
             (void)!read(m_wake[0], drain, sizeof drain);
         }
         if ((fds[1].revents & POLLIN) != 0) {
-            int client = accept(m_listen, nullptr, nullptr);
+            int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
                 ++m_accepted;
                 int server = m_mode.load() == Mode::Cut ? -1 : ConnectTo(m_target);

@@ -1,5 +1,6 @@
 #pragma once
-// A TCP relay on loopback for tests of lost connections: clients connect to
+// A TCP relay on loopback for tests of lost connections (its sockets are
+// not inherited by processes started later): clients connect to
 // Port() and each connection is relayed to the target. It can stall every
 // connection (bytes wait, as over a link that drops packets, and flow again
 // on Restore), cut them (reset at once, and new ones refused until Restore)
