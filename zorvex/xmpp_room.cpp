@@ -176,7 +176,7 @@ void XmppRoom::Open() {
 void XmppRoom::MakeClient() {
     const XmppAccount& account = m_settings.account;
     if (account.jid.empty()) {
-        m_client = std::make_unique<gloox::Client>(account.domain);
+        m_client = std::make_unique<ResumingClient>(account.domain);
         m_client->setSASLMechanisms(gloox::SaslMechAnonymous);
     } else {
         gloox::JID jid(account.jid);
@@ -185,7 +185,7 @@ void XmppRoom::MakeClient() {
         if (jid.resource().empty()) {
             jid.setResource("ironwake");
         }
-        m_client = std::make_unique<gloox::Client>(jid, account.password);
+        m_client = std::make_unique<ResumingClient>(jid, account.password);
     }
     if (!m_settings.server.empty()) {
         m_client->setServer(m_settings.server);
@@ -219,12 +219,13 @@ void XmppRoom::Connect() {
         // session by itself; a new client does.
         m_freshClient = false;
         m_muc.reset();
-        gloox::Client* old = m_client.release();
+        ResumingClient* old = m_client.release();
         QTimer::singleShot(0, [old] { delete old; });
     }
     if (!m_client) {
         MakeClient();
     }
+    m_client->AllowResumingAgain();
     const XmppAccount& account = m_settings.account;
     Note("connecting to " + (m_settings.server.empty() ? account.domain : m_settings.server) +
          (m_settings.port > 0 ? ":" + std::to_string(m_settings.port) : std::string()) + " as " +

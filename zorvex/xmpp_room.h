@@ -37,6 +37,18 @@ struct XmppRoomSettings {
     int rejoinMostMs = 8000;
 };
 
+// gloox 1.0 resumes a stream once: after that it neither resumes again
+// nor binds anew. Resumed is, for the next cut, as good as enabled.
+class ResumingClient : public gloox::Client {
+public:
+    using gloox::Client::Client;
+    void AllowResumingAgain() {
+        if (m_smContext == CtxSMResumed) {
+            m_smContext = CtxSMEnabled;
+        }
+    }
+};
+
 // The gloox side of a RoomSession: one gloox client for the whole run, so
 // that the server can resume its stream (XEP-0198) after a cut, a
 // multi-user chat room on it, and the stanza ids (XEP-0359) of each message.
@@ -109,7 +121,7 @@ private:
 
     XmppRoomSettings m_settings;
     RoomSession m_session;
-    std::unique_ptr<gloox::Client> m_client;
+    std::unique_ptr<ResumingClient> m_client;
     std::unique_ptr<gloox::MUCRoom> m_muc;
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_tick;

@@ -108,36 +108,39 @@ TEST_P(XmppCutTest, ShortCutLosesNothingAndShowsNothing) {
     Control("alice", "send:" + BuildCommand(CommandChat("before")));
     ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
 
-    if (GetParam().dropPackets) {
-        proxy.Stall();
-    } else {
-        proxy.Cut();
+    // Twice: a stream that was resumed once must resume again.
+    size_t all = 1;
+    for (int round = 1; round <= 2; ++round) {
+        const auto told = [&](const std::string& part) {
+            return Matching(Received("bob"), "zorvex host<FF>chat<FE>" + part).size() ==
+                   size_t(round);
+        };
+        if (GetParam().dropPackets) {
+            proxy.Stall();
+        } else {
+            proxy.Cut();
+        }
+        const auto cutAt = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitUntil([&] { return told("Cut off"); }, 8000)) << Output("bob.out");
+        // Both sides go on talking; bob's own lines wait in its host.
+        Control("alice", "burst:5");
+        Control("carol", "burst:5");
+        Control("bob", "burst:3");
+        all += 5 + 5 + 3;
+        std::this_thread::sleep_until(cutAt + std::chrono::seconds(4));
+        proxy.Restore();
+        for (const std::string& name : {"alice", "bob", "carol"}) {
+            ASSERT_TRUE(WaitUntil([&] { return PlayerChats(Received(name)).size() >= all; }, 15000))
+                << name << " got " << ::testing::PrintToString(PlayerChats(Received(name)))
+                << "\nbob's host: " << Output("bob.out");
+        }
+        ASSERT_TRUE(WaitUntil([&] { return told("Back in the room"); })) << round;
     }
-    const auto cutAt = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return !Matching(Received("bob"), "zorvex host<FF>chat<FE>Cut off").empty(); }, 8000))
-        << Output("bob.err");
-    // Both sides go on talking; bob's own lines wait in its host.
-    Control("alice", "burst:5");
-    Control("carol", "burst:5");
-    Control("bob", "burst:3");
-    std::this_thread::sleep_until(cutAt + std::chrono::seconds(4));
-    proxy.Restore();
-
-    constexpr size_t kAll = 1 + 5 + 5 + 3;
-    for (const std::string& name : {"alice", "bob", "carol"}) {
-        ASSERT_TRUE(WaitUntil([&] { return PlayerChats(Received(name)).size() >= kAll; }, 15000))
-            << name << " got " << ::testing::PrintToString(PlayerChats(Received(name)))
-            << "\nbob's host: " << Output("bob.err") << Output("bob.out");
-    }
-    EXPECT_TRUE(WaitUntil([&] {
-        return !Matching(Received("bob"), "zorvex host<FF>chat<FE>Back in the room").empty();
-    }));
     const Lines order = PlayerChats(Received("alice"));
-    EXPECT_EQ(order.size(), kAll);
+    EXPECT_EQ(order.size(), all);
     EXPECT_EQ(PlayerChats(Received("bob")), order);
     EXPECT_EQ(PlayerChats(Received("carol")), order);
-    EXPECT_EQ(Matching(order, "bob<FF>chat<FE>bob#").size(), 3u);
+    EXPECT_EQ(Matching(order, "bob<FF>chat<FE>bob#").size(), 6u);
     for (const std::string& name : {"alice", "bob", "carol"}) {
         EXPECT_EQ(Matching(Received(name), "[ENTER]").size(), 3u) << name;
         EXPECT_TRUE(Matching(Received(name), "[EXIT]").empty()) << name;
