@@ -73,7 +73,8 @@ void RoomSession::Leave() {
 void RoomSession::Say(const std::string& command) {
     if (m_state == LinkState::Gone) {
         Note("not in the room any more; dropped the command " + VisibleText(command));
-    } else if (m_state == LinkState::InRoom && m_connected && m_inRoom && !m_gapOpen) {
+    } else if (m_state == LinkState::InRoom && m_connected && m_inRoom &&
+               !(m_gapOpen && m_rejoining)) {
         Send(command);
     } else if (m_kept.size() >= kMostKept) {
         Note("too much kept while out of the room; dropped the command " + VisibleText(command));
@@ -283,6 +284,7 @@ void RoomSession::OnSelfEntered(const std::string& nick) {
         m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
         SetState(LinkState::InRoom, "");
         OccupantsChanged();
+        Flush();  // what the game said before we were in
         return;
     }
     m_gapOpen = true;

@@ -6,6 +6,8 @@
 #include <gloox/message.h>
 #include <gloox/presence.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@ namespace ironwake::zorvex {
 namespace {
 
 constexpr int kTickMs = 250;
+constexpr int kAckEveryTicks = 4;
 const char* const kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 // ZORVEX_XMPP_TRACE set: every byte on the wire to stderr, for finding out
@@ -145,6 +148,12 @@ XmppRoom::XmppRoom(XmppRoomSettings settings)
                 onDisconnect(e);
             }
         }
+        if (m_unacked && m_streamUp && ++m_ackTicks >= kAckEveryTicks) {
+            // Acknowledged stanzas leave gloox's queue for a resumption.
+            m_unacked = false;
+            m_ackTicks = 0;
+            m_client->reqStreamManagement();
+        }
         m_session.Tick();
     });
 }
@@ -242,6 +251,9 @@ void XmppRoom::Connect() {
     }
     DropNotifier();
     m_linkUp = true;
+    // Small stanzas one after another: Nagle's wait would add tens of ms.
+    int on = 1;
+    setsockopt(tcp->socket(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     m_notifier = new QSocketNotifier(tcp->socket(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
 }
@@ -384,7 +396,7 @@ void XmppRoom::SendCommand(const std::string& command, const std::string& origin
     message.addExtension(new CommandExtension(Base64Encode(command)));
     message.addExtension(new StanzaIdExtension(originId));
     m_client->send(message);
-    m_client->reqStreamManagement();
+    m_unacked = true;
 }
 
 void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
@@ -458,6 +470,7 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
 }
 
 void XmppRoom::handleMUCSubject(gloox::MUCRoom* /*room*/, const std::string&, const std::string&) {
+    Note("the room's subject: its history is over");
     m_session.OnSubject();
 }
 

@@ -127,6 +127,8 @@ private:
     QTimer m_tick;
     bool m_streamUp = false;  // onConnect or a resumption reported for this stream
     bool m_closing = false;
+    bool m_unacked = false;  // sent since the last ack request
+    int m_ackTicks = 0;
     bool m_linkUp = false;  // a socket gloox has not reported gone
     bool m_nickRenamed = false;
     bool m_freshClient = false;  // the server refused to resume: start over
