@@ -5,7 +5,10 @@
 // CUT seconds, ROUNDS times, in both ways a link fails: packets dropped
 // (the bytes wait) and sockets reset. Prints the median and the worst.
 //
-//   room_cut ZORVEX_HOST [ROUNDS [CUT]]
+//   room_cut ZORVEX_HOST [ROUNDS [CUT [dropped|reset]]]
+//
+// The server's resumption window must be longer than CUT and the
+// reconnection after it: start it with IRONWAKE_XMPP_RESUME_SECS=60.
 //
 // The hosts log in with the test accounts u11 and u12
 // ($IRONWAKE_XMPP_ACCOUNTS, $IRONWAKE_XMPP_ACCOUNT_PASSWORD), as a stream
@@ -175,7 +178,11 @@ int main(int argc, char** argv) {
     setenv("ROOM_CUT_OUT", outFile.c_str(), 1);
     setenv("ZORVEX_XMPP_PASSWORD", Env("IRONWAKE_XMPP_ACCOUNT_PASSWORD").c_str(), 1);
 
+    const std::string only = argc > 4 ? argv[4] : "";
     for (bool reset : {false, true}) {
+        if (!only.empty() && only != (reset ? "reset" : "dropped")) {
+            continue;
+        }
         std::remove(outFile.c_str());
         std::remove((outFile + ".sent").c_str());
         ironwake::testing::FaultProxy proxy(port);
