@@ -5,7 +5,9 @@
 // CUT seconds, ROUNDS times, in both ways a link fails: packets dropped
 // (the bytes wait) and sockets reset. Prints the median and the worst.
 //
-//   room_cut ZORVEX_HOST [ROUNDS [CUT [dropped|reset]]]
+//   room_cut ZORVEX_HOST [ROUNDS [CUT]]
+//
+// ROOM_CUT_ONLY=dropped or =reset measures one way only.
 //
 // The server's resumption window must be longer than CUT and the
 // reconnection after it: start it with IRONWAKE_XMPP_RESUME_SECS=60.
@@ -178,7 +180,7 @@ int main(int argc, char** argv) {
     setenv("ROOM_CUT_OUT", outFile.c_str(), 1);
     setenv("ZORVEX_XMPP_PASSWORD", Env("IRONWAKE_XMPP_ACCOUNT_PASSWORD").c_str(), 1);
 
-    const std::string only = argc > 4 ? argv[4] : "";
+    const std::string only = Env("ROOM_CUT_ONLY");
     for (bool reset : {false, true}) {
         if (!only.empty() && only != (reset ? "reset" : "dropped")) {
             continue;

@@ -182,6 +182,16 @@ TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     EXPECT_TRUE(Has(heard, "end\n")) << heard;
 }
 
+TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
+    Enter("alice", true);
+    Control("alice", "send:" + BuildCommand(CommandChat("said before bob came")));
+    ASSERT_TRUE(WaitReceived("alice", "alice<FF>chat<FE>said before bob came"));
+    Enter("bob");
+    Control("alice", "send:" + BuildCommand(CommandChat("after")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>after"));
+    EXPECT_EQ(PlayerChats(Received("bob")), Lines{"alice<FF>chat<FE>after"});
+}
+
 TEST_F(XmppHostTest, NickTakenInTheRoomEndsTheSecondHost) {
     Enter("alice", true);
     StartNamedHost("alice2", Player("alice"));
