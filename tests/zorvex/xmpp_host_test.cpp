@@ -155,6 +155,45 @@ INSTANTIATE_TEST_SUITE_P(Links, XmppCutTest,
                                            Cut{"SocketsReset", false, "u2"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// An anonymous login cannot resume: the host comes back as a new account
+// while its old session still holds the nick until the server lets it go.
+// It waits, says once what holds it up, and comes back as bob only.
+TEST_F(XmppHostTest, NickHeldByOurOwnGhostIsWaitedFor) {
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Launch launch = Player("bob", false, 0);
+    launch.args[std::find(launch.args.begin(), launch.args.end(), "--server") -
+                launch.args.begin() + 1] = "127.0.0.1:" + std::to_string(proxy.Port());
+    launch.env.push_back({"ZORVEX_XMPP_PING_MS", "1000"});
+    Enter("alice", true);
+    StartNamedHost("bob", launch);
+    ASSERT_TRUE(WaitReceived("bob", "[ENTER]<FF>bob", 10000));
+    proxy.Cut();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !Matching(Received("bob"), "zorvex host<FF>chat<FE>Cut off").empty(); }));
+    proxy.Restore();
+    const auto told = [&](const std::string& part) {
+        return Matching(Received("bob"), "zorvex host<FF>chat<FE>" + part).size();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return told("Still out of the room") > 0; }, 10000))
+        << Output("bob.out");
+    EXPECT_TRUE(told("Still out of the room: the room still holds the nick bob") == 1)
+        << ::testing::PrintToString(Received("bob"));
+    const int bound = (ResumeSecs() + 15) * 1000;
+    ASSERT_TRUE(WaitUntil([&] { return told("Back in the room") > 0; }, bound))
+        << Output("bob.out");
+    EXPECT_EQ(told("Still out of the room"), 1u);
+    const std::string out = Output("bob.out");
+    size_t entries = 0;
+    for (size_t at = out.find("# in the room "); at != std::string::npos;
+         at = out.find("# in the room ", at + 1)) {
+        ++entries;
+        EXPECT_EQ(out.compare(out.find('\n', at) - 7, 7, " as bob"), 0) << out;
+    }
+    EXPECT_EQ(entries, 2u) << out;
+    Control("bob", "send:" + BuildCommand(CommandChat("back")));
+    EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
+}
+
 TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     Enter("alice", true);
     Control("alice", "send:" + BuildCommand(CommandChat("said before dave came")));
