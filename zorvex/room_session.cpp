@@ -171,8 +171,11 @@ void RoomSession::Lost(const std::string& why) {
 }
 
 void RoomSession::ScheduleRetry(const std::string& what) {
-    m_retryMs =
-        m_retryMs == 0 ? m_settings.retryFirstMs : std::min(m_retryMs * 2, m_settings.retryMostMs);
+    // Reaching the server again costs it little; entering while a ghost
+    // holds the nick only adds refusals.
+    const int most = m_connected ? m_settings.retryMostMs
+                                 : std::min(m_settings.connectMostMs, m_settings.retryMostMs);
+    m_retryMs = m_retryMs == 0 ? m_settings.retryFirstMs : std::min(m_retryMs * 2, most);
     m_retryAtMs = m_clock.NowMs() + m_retryMs;
     Note(what + " in " + Seconds(m_retryMs));
 }

@@ -79,10 +79,11 @@ struct SessionSettings {
     int pingIntervalMs = 10000;  // a ping when nothing came for this long
     int pingTimeoutMs = 15000;   // no answer for this long: the link is dead
     int retryFirstMs = 1000;     // the first wait before trying again, doubled up to:
-    int retryMostMs = 30000;
-    int historyStanzas = 100;   // asked for on a rejoin to fill the gap
-    int historyQuietMs = 2000;  // no more history after this long
-    size_t seenIds = 4096;      // stanza ids remembered for duplicates
+    int retryMostMs = 30000;     // between tries to enter the room
+    int connectMostMs = 4000;    // between tries to reach the server
+    int historyStanzas = 100;    // asked for on a rejoin to fill the gap
+    int historyQuietMs = 2000;   // no more history after this long
+    size_t seenIds = 4096;       // stanza ids remembered for duplicates
     // A leave is shown this much later, with all that follows it: a server
     // going down sends everyone's leave just before the stream ends.
     int leaveSettleMs = 1500;

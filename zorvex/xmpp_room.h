@@ -34,7 +34,7 @@ struct XmppRoomSettings {
     int pingIntervalMs = 10000;  // a ping when this long has passed
     int pingTimeoutMs = 15000;   // no answer for this long: the connection is lost
     int rejoinDelayMs = 1000;    // the first wait before trying again, doubled up to:
-    int rejoinMostMs = 8000;
+    int rejoinMostMs = 8000;     // for the room; the server is tried every 4 s at most
 };
 
 // gloox 1.0 resumes a stream once: after that it neither resumes again

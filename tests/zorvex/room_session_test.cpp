@@ -352,6 +352,20 @@ TEST_F(RoomSessionTest, NickHeldOrRenamedBacksOffAndNeverCarriesOn) {
     EXPECT_EQ(fake.game.back().find("bob:"), std::string::npos);
 }
 
+TEST_F(RoomSessionTest, ServerOutOfReachIsTriedAgainAtMostEveryFourSeconds) {
+    InRoom();
+    session.OnDisconnected("the connection broke");
+    for (int wait : {1000, 2000, 4000, 4000}) {
+        fake.wire.clear();
+        Advance(wait - 100);
+        EXPECT_TRUE(fake.wire.empty()) << wait;
+        Advance(100);
+        EXPECT_EQ(fake.wire, (Lines{"connect"})) << wait << ::testing::PrintToString(fake.notes);
+        session.OnDisconnected("the server refused the connection");
+    }
+    EXPECT_EQ(Matching(fake.game, "Cut off").size(), 1u);
+}
+
 TEST_F(RoomSessionTest, SilentServerIsPingedThenGivenUp) {
     InRoom();
     Advance(10000);
