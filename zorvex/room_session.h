@@ -10,8 +10,10 @@
 // What the game sees is reported to the RoomListener in the room's order;
 // a cut that the server bridges (stream resumption) or a rejoin whose gap
 // the history fills shows the game nothing but two notices of the host's
-// own. Nothing is reported inside a call that asks for something (Join,
-// Say), only inside the events.
+// own. A leave reaches the game leaveSettleMs late, with everything after
+// it held behind it, so the order stays the room's. Nothing is reported to
+// the listener inside a call that asks for something (Join, Say), only
+// inside the events.
 #include <cstdint>
 #include <deque>
 #include <functional>
