@@ -3,7 +3,10 @@
 // as scripts/lib/prosody.sh sets it). Prints the median and the 99th
 // percentile of each, and their ratio.
 //
-//   room_latency ZORVEX_HOST [COUNT]
+//   room_latency ZORVEX_HOST [COUNT [OTHER_ZORVEX_HOST]]
+//
+// OTHER_ZORVEX_HOST, another build of the host (an older one, say), is
+// measured over XMPP in the same run, for the delay one adds to the other.
 //
 // The program is also the game that zorvex-host starts: player "sender"
 // sends COUNT chat lines holding the monotonic time, 10 ms apart, once
@@ -136,12 +139,13 @@ int main(int argc, char** argv) {
         return RunGame(argc, argv);  // started by zorvex-host
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: room_latency ZORVEX_HOST [COUNT]\n");
+        std::fprintf(stderr, "usage: room_latency ZORVEX_HOST [COUNT [OTHER_ZORVEX_HOST]]\n");
         return 2;
     }
     if (argc > 2) {
         setenv("ROOM_LATENCY_COUNT", argv[2], 1);
     }
+    const std::string other = argc > 3 ? argv[3] : "";
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) {
@@ -160,14 +164,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string room = "latency" + std::to_string(getpid()) + "@conference.localhost";
-    auto xmppHost = [&](const char* nick) {
-        return std::vector<std::string>{host,        "--game",   self,
+    auto xmppHost = [&](const char* nick, const std::string& program) {
+        return std::vector<std::string>{program,     "--game",   self,
                                         "--xmpp",    room,       "--nick",
                                         nick,        "--server", std::string("127.0.0.1:") + port,
                                         "--insecure"};
     };
     double xmppMedian = 0;
-    Print("xmpp", Measure({xmppHost("receiver"), xmppHost("sender")}, outFile), xmppMedian);
+    Print("xmpp", Measure({xmppHost("receiver", host), xmppHost("sender", host)}, outFile),
+          xmppMedian);
+    if (!other.empty()) {
+        room = "latency-other" + std::to_string(getpid()) + "@conference.localhost";
+        double otherMedian = 0;
+        Print("other", Measure({xmppHost("receiver", other), xmppHost("sender", other)}, outFile),
+              otherMedian);
+        std::printf("median added over the other: %.3f ms\n", xmppMedian - otherMedian);
+    }
     if (localMedian > 0) {
         std::printf("median ratio xmpp/local: %.1f\n", xmppMedian / localMedian);
     }

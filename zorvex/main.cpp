@@ -70,6 +70,7 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
         settings.pingIntervalMs = std::max(100, std::atoi(ping));
         settings.pingTimeoutMs = settings.pingIntervalMs * 3 / 2;
         settings.rejoinDelayMs = settings.pingIntervalMs;
+        settings.rejoinMostMs = settings.pingIntervalMs * 4;
     }
     XmppRoom room(settings);
     HostApp host(game.path, names, room, xmpp.owner);

@@ -131,11 +131,17 @@ DecodedMessage DecodeRoomMessage(const std::optional<std::string>& payload, std:
         }
         return decoded;
     }
+    if (payload->size() > kMaxRoomCommandBytes * 2) {
+        decoded.problem = "its command is longer than a game command can be";
+        return decoded;
+    }
     std::optional<std::string> command = Base64Decode(*payload);
     if (!command) {
         decoded.problem = "its command is not Base64";
     } else if (command->empty()) {
         decoded.problem = "its command is empty";
+    } else if (command->size() > kMaxRoomCommandBytes) {
+        decoded.problem = "its command is longer than a game command can be";
     } else if (command->find(ENVELOPE_SEP) != std::string::npos ||
                command->find('\0') != std::string::npos) {
         // Either would cut the text the game receives short of what was said.

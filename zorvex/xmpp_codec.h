@@ -12,6 +12,8 @@ namespace ironwake::zorvex {
 
 inline constexpr const char* kCommandNamespace = "urn:x-ironwake:command:1";
 inline constexpr const char* kCommandElement = "command";
+// No game command is longer: with its sender it must fit one host text.
+inline constexpr size_t kMaxRoomCommandBytes = 250;
 
 std::string Base64Encode(std::string_view bytes);
 // Standard alphabet with padding; whitespace is skipped. Nothing for

@@ -2,11 +2,19 @@
 
 #include <gloox/connectiontcpbase.h>
 #include <gloox/delayeddelivery.h>
+#include <gloox/loghandler.h>
 #include <gloox/message.h>
 #include <gloox/presence.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "host/cp1252.h"
@@ -18,11 +26,41 @@ namespace ironwake::zorvex {
 namespace {
 
 constexpr int kTickMs = 250;
+constexpr int kAckEveryTicks = 4;
 const char* const kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 
-int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+// ZORVEX_XMPP_TRACE set: every byte on the wire to stderr, for finding out
+// what a server does.
+class TraceLog : public gloox::LogHandler {
+public:
+    void handleLog(gloox::LogLevel, gloox::LogArea area, const std::string& message) override {
+        std::fprintf(stderr, "xmpp %s %s\n",
+                     area == gloox::LogAreaXmlIncoming   ? "<<"
+                     : area == gloox::LogAreaXmlOutgoing ? ">>"
+                                                         : "--",
+                     message.c_str());
+    }
+};
+
+SessionSettings SessionSettingsOf(const XmppRoomSettings& s) {
+    SessionSettings out;
+    out.room = s.room;
+    out.nick = s.nick;
+    out.name = s.name;
+    out.pingIntervalMs = s.pingIntervalMs;
+    out.pingTimeoutMs = s.pingTimeoutMs;
+    out.retryFirstMs = s.rejoinDelayMs;
+    out.retryMostMs = std::max(s.rejoinDelayMs, s.rejoinMostMs);
+    return out;
+}
+
+// "2026-12-18T20:14:07.123Z" (XEP-0082) in seconds since 1970; -1 if not.
+int64_t StampSecs(const std::string& stamp) {
+    std::tm tm{};
+    if (strptime(stamp.c_str(), "%Y-%m-%dT%H:%M:%S", &tm) == nullptr) {
+        return -1;
+    }
+    return static_cast<int64_t>(timegm(&tm));
 }
 
 std::string ConnectionErrorText(gloox::ConnectionError e, gloox::Client* client) {
@@ -90,22 +128,39 @@ std::string RoomErrorText(gloox::StanzaError error, const std::string& nick) {
 
 }  // namespace
 
-XmppRoom::XmppRoom(XmppRoomSettings settings) : m_settings(std::move(settings)) {
-    m_pingTimer.setInterval(kTickMs);
-    connect(&m_pingTimer, &QTimer::timeout, this, [this] { OnPingTimer(); });
-    m_rejoinTimer.setSingleShot(true);
-    connect(&m_rejoinTimer, &QTimer::timeout, this, [this] {
-        if (m_link == Link::Connected) {
-            EnterRoom();
-        } else if (m_link == Link::Down) {
-            Connect();
+XmppRoom::XmppRoom(XmppRoomSettings settings)
+    : m_settings(std::move(settings)), m_session(SessionSettingsOf(m_settings), *this, *this) {
+    m_session.SetNote([this](const std::string& line) { Note(line); });
+    m_session.SetFatal([this](const std::string& why) {
+        m_tick.stop();
+        if (onFatal) {
+            onFatal(why);
         }
+    });
+    m_tick.setInterval(kTickMs);
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        // A reset link does not always wake the notifier; a look costs a
+        // select() of no time.
+        if (m_client && m_linkUp) {
+            gloox::ConnectionError e = m_client->recv(0);
+            if (e != gloox::ConnNoError && m_linkUp) {
+                Note("the link is gone (gloox did not say)");
+                onDisconnect(e);
+            }
+        }
+        if (m_unacked && m_streamUp && ++m_ackTicks >= kAckEveryTicks) {
+            // Acknowledged stanzas leave gloox's queue for a resumption.
+            m_unacked = false;
+            m_ackTicks = 0;
+            m_client->reqStreamManagement();
+        }
+        m_session.Tick();
     });
 }
 
 XmppRoom::~XmppRoom() {
-    m_leaving = true;
-    m_notifier.reset();
+    m_closing = true;
+    DropNotifier();
     m_muc.reset();
     if (m_client) {
         m_client->disconnect();
@@ -113,20 +168,33 @@ XmppRoom::~XmppRoom() {
     m_client.reset();
 }
 
-void XmppRoom::Open() {
-    Connect();
+int64_t XmppRoom::NowMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void XmppRoom::Connect() {
-    if (m_leaving || m_client) {
-        return;
-    }
+int64_t XmppRoom::WallSecs() const {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+void XmppRoom::Open() {
+    m_tick.start();
+    m_session.Open();
+}
+
+void XmppRoom::MakeClient() {
     const XmppAccount& account = m_settings.account;
     if (account.jid.empty()) {
-        m_client = std::make_unique<gloox::Client>(account.domain);
+        m_client = std::make_unique<ResumingClient>(account.domain);
         m_client->setSASLMechanisms(gloox::SaslMechAnonymous);
     } else {
-        m_client = std::make_unique<gloox::Client>(gloox::JID(account.jid), account.password);
+        gloox::JID jid(account.jid);
+        // One resource for every run: a new session replaces a lost one, and
+        // its ghost leaves the room.
+        if (jid.resource().empty()) {
+            jid.setResource("ironwake");
+        }
+        m_client = std::make_unique<ResumingClient>(jid, account.password);
     }
     if (!m_settings.server.empty()) {
         m_client->setServer(m_settings.server);
@@ -137,76 +205,123 @@ void XmppRoom::Connect() {
     if (std::filesystem::exists(kCaBundle)) {
         m_client->setCACerts({kCaBundle});
     }
+    // Resumable: a cut the server bridges costs neither presence nor messages.
+    m_client->setStreamManagement(true, true);
+    if (const char* trace = std::getenv("ZORVEX_XMPP_TRACE"); trace != nullptr && *trace != '\0') {
+        static TraceLog log;
+        m_client->logInstance().registerLogHandler(gloox::LogLevelDebug, gloox::LogAreaAll, &log);
+    }
     m_client->registerConnectionListener(this);
     m_client->registerStanzaExtension(new CommandExtension());
-    m_muc = std::make_unique<gloox::MUCRoom>(m_client.get(),
-                                             gloox::JID(m_settings.room + "/" + m_settings.nick),
-                                             static_cast<gloox::MUCRoomHandler*>(this), nullptr);
-    // Old messages would replay old commands into a new game.
-    m_muc->setRequestHistory(0, gloox::MUCRoom::HistoryMaxStanzas);
+    m_client->registerStanzaExtension(
+        new StanzaIdExtension(StanzaIdExtension::kStanzaType, nullptr));
+    m_client->registerStanzaExtension(
+        new StanzaIdExtension(StanzaIdExtension::kOriginType, nullptr));
+}
 
-    m_link = Link::Connecting;
+void XmppRoom::Connect() {
+    if (m_closing) {
+        return;
+    }
+    if (m_freshClient && m_client) {
+        // gloox does not find its way from a refused resumption to a new
+        // session by itself; a new client does.
+        m_freshClient = false;
+        m_muc.reset();
+        ResumingClient* old = m_client.release();
+        QTimer::singleShot(0, [old] { delete old; });
+    }
+    if (!m_client) {
+        MakeClient();
+    }
+    m_client->AllowResumingAgain();
+    const XmppAccount& account = m_settings.account;
     Note("connecting to " + (m_settings.server.empty() ? account.domain : m_settings.server) +
          (m_settings.port > 0 ? ":" + std::to_string(m_settings.port) : std::string()) + " as " +
          (account.jid.empty() ? "an anonymous user" : account.jid));
-    gloox::Client* client = m_client.get();
-    bool started = client->connect(false);
-    if (m_client.get() != client) {
-        return;  // it failed, and onDisconnect has dealt with it
-    }
+    m_streamUp = false;
+    bool started = m_client->connect(false);
     auto* tcp = dynamic_cast<gloox::ConnectionTCPBase*>(m_client->connectionImpl());
     if (!started || tcp == nullptr || tcp->socket() < 0) {
-        onDisconnect(gloox::ConnConnectionRefused);
+        if (m_client->state() != gloox::StateDisconnected) {
+            m_client->disconnect();
+        }
+        m_session.OnDisconnected("the server refused the connection");
         return;
     }
-    m_notifier = std::make_unique<QSocketNotifier>(tcp->socket(), QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { OnReadable(); });
-    m_lastTrafficMs = NowMs();
-    m_pingSentMs = -1;
-    m_pingTimer.start();
+    DropNotifier();
+    m_linkUp = true;
+    // Small stanzas one after another: Nagle's wait would add tens of ms.
+    int on = 1;
+    setsockopt(tcp->socket(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    m_notifier = new QSocketNotifier(tcp->socket(), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
+}
+
+void XmppRoom::DropNotifier() {
+    if (m_notifier != nullptr) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
+}
+
+void XmppRoom::Drop() {
+    // The link is taken as dead: no goodbye that would end the session the
+    // server keeps for a resumption; the socket goes, and gloox sees it go.
+    if (!m_client) {
+        return;
+    }
+    if (auto* tcp = dynamic_cast<gloox::ConnectionTCPBase*>(m_client->connectionImpl());
+        tcp != nullptr && tcp->socket() >= 0) {
+        ::shutdown(tcp->socket(), SHUT_RDWR);
+        m_client->recv(0);
+    }
+    DropNotifier();
 }
 
 void XmppRoom::OnReadable() {
     if (!m_client) {
         return;
     }
-    m_lastTrafficMs = NowMs();
+    m_session.OnTraffic();
     m_client->recv(0);
 }
 
-void XmppRoom::OnPingTimer() {
-    if (m_link == Link::Down || !m_client) {
-        return;
-    }
-    const int64_t now = NowMs();
-    if (m_pingSentMs >= 0) {
-        if (now - m_pingSentMs >= m_settings.pingTimeoutMs) {
-            Lost("no answer from the server for " +
-                 std::to_string(m_settings.pingTimeoutMs / 1000) + " seconds");
-        }
-    } else if (m_link == Link::Connected && now - m_lastTrafficMs >= m_settings.pingIntervalMs) {
-        m_pingSentMs = now;
-        m_client->xmppPing(gloox::JID(m_settings.account.domain), this);
-    } else if (m_link == Link::Connecting && now - m_lastTrafficMs >= m_settings.pingTimeoutMs) {
-        Lost("the server did not finish the login");
-    }
+void XmppRoom::Ping() {
+    m_client->xmppPing(gloox::JID(m_settings.account.domain), this);
+    m_client->reqStreamManagement();
 }
 
 void XmppRoom::handleEvent(const gloox::Event& event) {
     if (event.eventType() == gloox::Event::PingPong ||
         event.eventType() == gloox::Event::PingError) {
-        m_pingSentMs = -1;  // an error is an answer too
+        m_session.OnPingAnswer();  // an error is an answer too
     }
 }
 
 void XmppRoom::onConnect() {
-    m_link = Link::Connected;
     Note("logged in as " + m_client->jid().full());
     if (onLoggedIn) {
         onLoggedIn();
     }
-    if (m_wanted) {
-        EnterRoom();
+    if (!m_streamUp) {
+        m_streamUp = true;
+        m_session.OnConnected(false);
+    }
+}
+
+void XmppRoom::onStreamEvent(gloox::StreamEvent event) {
+    if (event == gloox::StreamEventSMResumed && !m_streamUp) {
+        m_streamUp = true;
+        Note("the server resumed the stream");
+        // After gloox has sent again what the server had not acknowledged,
+        // so what was kept here goes after it, and only once.
+        QTimer::singleShot(0, this, [this] { m_session.OnConnected(true); });
+    } else if (event == gloox::StreamEventSMResumeFailed && !m_freshClient) {
+        m_freshClient = true;
+        Note("the server could not resume the stream");
+        QTimer::singleShot(0, this, [this] { Drop(); });
     }
 }
 
@@ -223,82 +338,29 @@ bool XmppRoom::onTLSConnect(const gloox::CertInfo& info) {
 }
 
 void XmppRoom::onDisconnect(gloox::ConnectionError e) {
-    if (!m_client) {
-        return;  // a client given up already, closing
-    }
-    std::string why = ConnectionErrorText(e, m_client.get());
-    DropClient();
-    if (m_leaving) {
+    m_linkUp = false;
+    DropNotifier();
+    m_streamUp = false;
+    if (m_closing) {
         return;
     }
-    if (!m_everIn) {
-        Fatal("cannot reach the room " + m_settings.room + ": " + why);
-    } else {
-        Lost(why);
-    }
+    m_session.OnDisconnected(ConnectionErrorText(e, m_client.get()));
 }
 
-void XmppRoom::DropClient() {
-    m_link = Link::Down;
-    m_inRoom = false;
-    m_pingTimer.stop();
-    m_pingSentMs = -1;
-    m_notifier.reset();
-    // gloox may be inside a call of its own: delete it from the loop.
-    gloox::MUCRoom* muc = m_muc.release();
-    gloox::Client* client = m_client.release();
-    QTimer::singleShot(0, [muc, client] {
-        delete muc;
-        delete client;
-    });
+void XmppRoom::Enter(int historyStanzas) {
+    // A room object per entry: gloox's own keeps that it joined once.
+    m_muc.reset();
+    m_nickRenamed = false;
+    m_muc = std::make_unique<gloox::MUCRoom>(m_client.get(),
+                                             gloox::JID(m_settings.room + "/" + m_settings.nick),
+                                             static_cast<gloox::MUCRoomHandler*>(this), nullptr);
+    m_muc->setRequestHistory(historyStanzas, gloox::MUCRoom::HistoryMaxStanzas);
+    m_muc->join();
 }
 
-void XmppRoom::Lost(const std::string& why) {
-    if (m_leaving) {
-        return;
-    }
-    if (m_client) {
-        gloox::Client* client = m_client.get();
-        DropClient();
-        client->disconnect();
-    }
-    Note("lost the room: " + why + "; rejoining in " +
-         std::to_string(m_settings.rejoinDelayMs / 1000.0).substr(0, 3) + " s");
-    if (!m_lostReported) {
-        m_lostReported = true;
-        Notice("Lost the connection to the chat server (" + why + "); rejoining the room.");
-        // Whoever is there will be announced again on the way back in.
-        while (!m_occupants.empty()) {
-            OccupantLeft(m_occupants.back().nick);
-        }
-        m_ignored.clear();
-    }
-    m_rejoinTimer.start(m_settings.rejoinDelayMs);
-}
-
-void XmppRoom::Fatal(const std::string& why) {
-    m_leaving = true;
-    m_rejoinTimer.stop();
-    if (onFatal) {
-        onFatal(why);
-    }
-}
-
-void XmppRoom::Note(const std::string& line) {
-    if (onNote) {
-        onNote(line);
-    }
-}
-
-void XmppRoom::Notice(const std::string& utf8) {
-    if (m_listener != nullptr) {
-        m_listener->OnRoomNotice(Utf8ToCp1252(utf8));
-    }
-}
-
-void XmppRoom::EnterRoom() {
-    if (m_muc && !m_inRoom) {
-        m_muc->join();
+void XmppRoom::LeaveRoom() {
+    if (m_muc) {
+        m_muc->leave();
     }
 }
 
@@ -306,25 +368,17 @@ bool XmppRoom::Join(const std::string& name) {
     if (!EqualsNoCase(name, m_settings.name)) {
         return false;  // others enter from their own machines
     }
-    m_wanted = true;
-    if (m_link == Link::Connected) {
-        EnterRoom();
-    }
+    m_session.Join();
     return true;
 }
 
 void XmppRoom::Leave(const std::string& name) {
-    if (!EqualsNoCase(name, m_settings.name) || m_leaving) {
+    if (!EqualsNoCase(name, m_settings.name) || m_closing) {
         return;
     }
-    m_leaving = true;
-    m_wanted = false;
-    m_rejoinTimer.stop();
-    m_pingTimer.stop();
-    if (m_muc && m_inRoom) {
-        m_muc->leave();
-    }
-    m_inRoom = false;
+    m_session.Leave();
+    m_closing = true;
+    m_tick.stop();
     if (m_client) {
         m_client->disconnect();
     }
@@ -334,20 +388,18 @@ void XmppRoom::Say(const std::string& sender, const std::string& command) {
     if (!EqualsNoCase(sender, m_settings.name)) {
         Note("only " + VisibleText(m_settings.name) + " speaks from here; dropped a command of " +
              VisibleText(sender));
-    } else if (m_inRoom && m_link == Link::Connected) {
-        Send(command);
-    } else if (!m_everIn) {
-        m_pending.push_back(command);  // sent in order once the room lets us in
-    } else {
-        Note("not in the room; dropped the command " + VisibleText(command));
+        return;
     }
+    m_session.Say(command);
 }
 
-void XmppRoom::Send(const std::string& command) {
+void XmppRoom::SendCommand(const std::string& command, const std::string& originId) {
     gloox::Message message(gloox::Message::Groupchat, gloox::JID(m_settings.room),
                            ReadableBody(command));
     message.addExtension(new CommandExtension(Base64Encode(command)));
+    message.addExtension(new StanzaIdExtension(originId));
     m_client->send(message);
+    m_unacked = true;
 }
 
 void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
@@ -360,94 +412,26 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
     const bool gone = presence.presence() == gloox::Presence::Unavailable;
     if ((participant.flags & gloox::UserSelf) != 0) {
         if (gone) {
-            if (!m_leaving && (participant.flags & gloox::UserNickChanged) == 0) {
-                Lost("removed from the room" +
-                     (participant.reason.empty() ? "" : " (" + participant.reason + ")"));
+            if ((participant.flags & gloox::UserNickChanged) == 0 && !m_nickRenamed) {
+                m_session.OnSelfLeft(participant.reason.empty()
+                                         ? "removed from the room"
+                                         : "removed from the room: " + participant.reason);
             }
             return;
         }
-        if (m_inRoom) {
-            return;  // a change of our own status
+        if ((participant.flags & gloox::UserNickAssigned) != 0 && nick != m_settings.nick) {
+            m_nickRenamed = true;  // its leave is ours
         }
-        m_inRoom = true;
-        const bool first = !m_everIn;
-        m_everIn = true;
-        Note("in the room " + m_settings.room + " as " + nick);
-        if (first && m_listener != nullptr) {
-            // Last, after everyone already there: the game's roster is made so.
-            m_listener->OnMemberEntered(m_settings.name);
-        }
-        if (m_lostReported) {
-            m_lostReported = false;
-            Notice("Back in the room.");
-        }
-        while (!m_pending.empty() && m_inRoom) {
-            Send(m_pending.front());
-            m_pending.pop_front();
-        }
+        m_session.OnSelfEntered(nick);
         return;
     }
     if (!gone) {
-        OccupantEntered(nick);
+        m_session.OnOccupantEntered(nick);
     } else {
-        OccupantLeft(nick);
+        m_session.OnOccupantLeft(nick);
         if ((participant.flags & gloox::UserNickChanged) != 0) {
-            OccupantEntered(participant.newNick);
+            m_session.OnOccupantEntered(participant.newNick);
         }
-    }
-}
-
-std::string XmppRoom::NameOf(const std::string& nick) const {
-    if (m_muc && nick == m_muc->nick()) {
-        return m_settings.name;
-    }
-    for (const Occupant& occupant : m_occupants) {
-        if (occupant.nick == nick) {
-            return occupant.name;
-        }
-    }
-    return "";
-}
-
-void XmppRoom::OccupantEntered(const std::string& nick) {
-    if (!NameOf(nick).empty() ||
-        std::find(m_ignored.begin(), m_ignored.end(), nick) != m_ignored.end()) {
-        return;
-    }
-    ConvertedName name = ConvertName(nick);
-    std::string problem = name.problem;
-    if (problem.empty()) {
-        if (EqualsNoCase(name.bytes, m_settings.name)) {
-            problem = "the game cannot tell it from this player's name";
-        }
-        for (const Occupant& occupant : m_occupants) {
-            if (EqualsNoCase(occupant.name, name.bytes)) {
-                problem = "the game cannot tell it from " + occupant.nick + ", who is there";
-            }
-        }
-    }
-    if (!problem.empty()) {
-        Note("the game will not see " + nick + ": " + problem);
-        m_ignored.push_back(nick);
-        return;
-    }
-    m_occupants.push_back({nick, name.bytes});
-    if (m_listener != nullptr) {
-        m_listener->OnMemberEntered(name.bytes);
-    }
-}
-
-void XmppRoom::OccupantLeft(const std::string& nick) {
-    m_ignored.erase(std::remove(m_ignored.begin(), m_ignored.end(), nick), m_ignored.end());
-    auto it = std::find_if(m_occupants.begin(), m_occupants.end(),
-                           [&](const Occupant& occupant) { return occupant.nick == nick; });
-    if (it == m_occupants.end()) {
-        return;
-    }
-    std::string name = it->name;
-    m_occupants.erase(it);
-    if (m_listener != nullptr) {
-        m_listener->OnMemberLeft(name);
     }
 }
 
@@ -457,27 +441,40 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
         Note("ignored a private message from " + nick);
         return;
     }
-    if (msg.when() != nullptr || nick.empty()) {
-        return;  // the room's history, or the room's own words
-    }
-    std::string name = NameOf(nick);
-    if (name.empty()) {
-        if (std::find(m_ignored.begin(), m_ignored.end(), nick) == m_ignored.end()) {
-            Note("ignored a message from " + nick + ", who is not known in the room");
-        }
+    if (msg.from().bare() != m_settings.room) {
+        Note("ignored a message from " + msg.from().full() + ", which is not this room");
         return;
     }
-    std::optional<std::string> payload;
+    RoomMessage message;
+    message.nick = nick;
+    message.body = msg.body();
+    // The room stamps its history as its own; a stanza the server kept for
+    // a resumption is stamped by our own account and is no history.
+    if (const auto* delay = msg.when();
+        delay != nullptr && delay->from().bare() == m_settings.room) {
+        message.history = true;
+        message.stampSecs = StampSecs(delay->stamp());
+    }
+    for (const gloox::StanzaExtension* extension : msg.extensions()) {
+        const auto* id = dynamic_cast<const StanzaIdExtension*>(extension);
+        if (id == nullptr) {
+            continue;
+        }
+        if (id->extensionType() == StanzaIdExtension::kOriginType) {
+            message.originId = id->Id();
+        } else if (id->By() == m_settings.room) {
+            message.stanzaId = id->Id();  // others' claims are not the room's
+        }
+    }
     if (const auto* extension = msg.findExtension<CommandExtension>(CommandExtension::kType)) {
-        payload = extension->Payload();
+        message.payload = extension->Payload();
     }
-    DecodedMessage decoded = DecodeRoomMessage(payload, msg.body());
-    if (!decoded.problem.empty()) {
-        Note("ignored a message from " + nick + ": " + decoded.problem);
-    }
-    if (decoded.command && m_listener != nullptr) {
-        m_listener->OnCommand(name, *decoded.command);
-    }
+    m_session.OnMessage(message);
+}
+
+void XmppRoom::handleMUCSubject(gloox::MUCRoom* /*room*/, const std::string&, const std::string&) {
+    Note("the room's subject: its history is over");
+    m_session.OnSubject();
 }
 
 bool XmppRoom::handleMUCRoomCreation(gloox::MUCRoom* /*room*/) {
@@ -486,12 +483,13 @@ bool XmppRoom::handleMUCRoomCreation(gloox::MUCRoom* /*room*/) {
 }
 
 void XmppRoom::handleMUCError(gloox::MUCRoom* /*room*/, gloox::StanzaError error) {
-    std::string why = RoomErrorText(error, m_settings.nick);
-    if (!m_everIn) {
-        Fatal("cannot enter the room " + m_settings.room + ": " + why);
-    } else {
-        Note("cannot enter the room again yet: " + why);
-        m_rejoinTimer.start(m_settings.rejoinDelayMs);
+    m_session.OnEntryRefused(RoomErrorText(error, m_settings.nick),
+                             error == gloox::StanzaErrorConflict);
+}
+
+void XmppRoom::Note(const std::string& line) {
+    if (onNote) {
+        onNote(line);
     }
 }
 

@@ -13,13 +13,12 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "zorvex/room.h"
+#include "zorvex/room_session.h"
 #include "zorvex/xmpp_account.h"
 
 namespace ironwake::zorvex {
@@ -34,11 +33,29 @@ struct XmppRoomSettings {
     XmppAccount account;
     int pingIntervalMs = 10000;  // a ping when this long has passed
     int pingTimeoutMs = 15000;   // no answer for this long: the connection is lost
-    int rejoinDelayMs = 2000;
+    int rejoinDelayMs = 1000;    // the first wait before trying again, doubled up to:
+    int rejoinMostMs = 8000;     // for the room; the server is tried every 4 s at most
 };
 
+// gloox 1.0 resumes a stream once: after that it neither resumes again
+// nor binds anew. Resumed is, for the next cut, as good as enabled.
+class ResumingClient : public gloox::Client {
+public:
+    using gloox::Client::Client;
+    void AllowResumingAgain() {
+        if (m_smContext == CtxSMResumed) {
+            m_smContext = CtxSMEnabled;
+        }
+    }
+};
+
+// The gloox side of a RoomSession: one gloox client for the whole run, so
+// that the server can resume its stream (XEP-0198) after a cut, a
+// multi-user chat room on it, and the stanza ids (XEP-0359) of each message.
 class XmppRoom : public QObject,
                  public Room,
+                 private RoomWire,
+                 private SessionClock,
                  private gloox::ConnectionListener,
                  private gloox::MUCRoomHandler,
                  private gloox::EventHandler {
@@ -58,26 +75,40 @@ public:
     // A readable line about the connection for the console; UTF-8.
     std::function<void(const std::string&)> onNote;
 
-    void SetListener(RoomListener* listener) override { m_listener = listener; }
+    // The connection's state and the occupants, for a window.
+    void SetObserver(SessionObserver* observer) { m_session.SetObserver(observer); }
+    const RoomSession& Session() const { return m_session; }
+
+    void SetListener(RoomListener* listener) override { m_session.SetListener(listener); }
     // Only the player of this host enters, as its nick.
     bool Join(const std::string& name) override;
     void Leave(const std::string& name) override;
     void Say(const std::string& sender, const std::string& command) override;
 
 private:
-    enum class Link { Down, Connecting, Connected };
+    // RoomWire
+    void Connect() override;
+    void Drop() override;
+    void Enter(int historyStanzas) override;
+    void LeaveRoom() override;
+    void SendCommand(const std::string& command, const std::string& originId) override;
+    void Ping() override;
+    // SessionClock
+    int64_t NowMs() const override;
+    int64_t WallSecs() const override;
 
     // gloox::ConnectionListener
     void onConnect() override;
     void onDisconnect(gloox::ConnectionError e) override;
     bool onTLSConnect(const gloox::CertInfo& info) override;
+    void onStreamEvent(gloox::StreamEvent event) override;
     // gloox::MUCRoomHandler
     void handleMUCParticipantPresence(gloox::MUCRoom* room,
                                       const gloox::MUCRoomParticipant participant,
                                       const gloox::Presence& presence) override;
     void handleMUCMessage(gloox::MUCRoom* room, const gloox::Message& msg, bool priv) override;
     bool handleMUCRoomCreation(gloox::MUCRoom* room) override;
-    void handleMUCSubject(gloox::MUCRoom*, const std::string&, const std::string&) override {}
+    void handleMUCSubject(gloox::MUCRoom*, const std::string&, const std::string&) override;
     void handleMUCInviteDecline(gloox::MUCRoom*, const gloox::JID&, const std::string&) override {}
     void handleMUCError(gloox::MUCRoom* room, gloox::StanzaError error) override;
     void handleMUCInfo(gloox::MUCRoom*, int, const std::string&, const gloox::DataForm*) override {}
@@ -85,46 +116,24 @@ private:
     // gloox::EventHandler (pings)
     void handleEvent(const gloox::Event& event) override;
 
-    void Connect();
-    void EnterRoom();
-    void Send(const std::string& command);
+    void MakeClient();
     void OnReadable();
-    void OnPingTimer();
-    // The connection is gone (or given up as gone): tell the players and
-    // come back in a while.
-    void Lost(const std::string& why);
-    void DropClient();
-    void Fatal(const std::string& why);
+    void DropNotifier();
     void Note(const std::string& line);
-    void Notice(const std::string& utf8);
-
-    // The game's name of occupant `nick`, or empty for one it cannot carry.
-    std::string NameOf(const std::string& nick) const;
-    void OccupantEntered(const std::string& nick);
-    void OccupantLeft(const std::string& nick);
 
     XmppRoomSettings m_settings;
-    RoomListener* m_listener = nullptr;
-    std::unique_ptr<gloox::Client> m_client;
+    RoomSession m_session;
+    std::unique_ptr<ResumingClient> m_client;
     std::unique_ptr<gloox::MUCRoom> m_muc;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    QTimer m_pingTimer;
-    QTimer m_rejoinTimer;
-    Link m_link = Link::Down;
-    bool m_wanted = false;  // the game has asked to enter
-    bool m_inRoom = false;  // own presence has come back
-    bool m_everIn = false;  // it has been in the room once: losses are rejoined
-    bool m_leaving = false;
-    bool m_lostReported = false;
-    int64_t m_pingSentMs = -1;  // an unanswered ping, when it went out
-    int64_t m_lastTrafficMs = 0;
-    std::deque<std::string> m_pending;  // said before the room let us in
-    struct Occupant {
-        std::string nick;  // UTF-8, as the room knows it
-        std::string name;  // Windows-1252, as reported
-    };
-    std::vector<Occupant> m_occupants;   // reported, in the order they entered (not us)
-    std::vector<std::string> m_ignored;  // nicks the game cannot carry
+    QSocketNotifier* m_notifier = nullptr;
+    QTimer m_tick;
+    bool m_streamUp = false;  // onConnect or a resumption reported for this stream
+    bool m_closing = false;
+    bool m_unacked = false;  // sent since the last ack request
+    int m_ackTicks = 0;
+    bool m_linkUp = false;  // a socket gloox has not reported gone
+    bool m_nickRenamed = false;
+    bool m_freshClient = false;  // the server refused to resume: start over
 };
 
 }  // namespace ironwake::zorvex

@@ -1,10 +1,13 @@
 # Starts a prosody XMPP server on loopback for the tests of zorvex-host's
 # XMPP room and stops it when the calling script exits. Source it, then call
 # ironwake_start_prosody; it exports IRONWAKE_XMPP_PORT (the client port on
-# 127.0.0.1), IRONWAKE_XMPP_DOMAIN and IRONWAKE_XMPP_MUC, and for refusals
-# IRONWAKE_XMPP_ACCOUNTS (logins need an account) and
-# IRONWAKE_XMPP_MEMBERS_MUC (rooms for members only). The tests skip
-# themselves when IRONWAKE_XMPP_PORT is not set.
+# 127.0.0.1), IRONWAKE_XMPP_DOMAIN, IRONWAKE_XMPP_MUC and
+# IRONWAKE_XMPP_ACCOUNTS (a domain with test accounts, see below),
+# IRONWAKE_XMPP_MEMBERS_MUC (rooms for members only),
+# IRONWAKE_XMPP_RESTART (a script that restarts the server),
+# IRONWAKE_XMPP_RESUME_SECS (how long the server keeps a cut-off session;
+# set it before starting to change it). The tests skip themselves when
+# IRONWAKE_XMPP_PORT is not set.
 #
 # Prosody refuses to run as root: as root it runs as the prosody user, as a
 # user with sudo it runs through sudo as the prosody user, and otherwise as
@@ -39,22 +42,58 @@ data_path = "$dir/data"
 log = { info = "$dir/prosody.log"; error = "$dir/prosody.err" }
 interfaces = { "127.0.0.1" }
 c2s_ports = { $port }
-modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "posix" }
+modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "posix"; "smacks" }
 modules_disabled = { "s2s" }
 c2s_require_encryption = false
 allow_unencrypted_plain_auth = true
 authentication = "anonymous"
+-- How long a cut-off session is kept for resumption (prosody's default is
+-- 600 s); tests cut for a few seconds, and a vanished host is seen leaving
+-- after this long.
+smacks_hibernation_time = ${IRONWAKE_XMPP_RESUME_SECS:-10}
 VirtualHost "localhost"
-Component "conference.localhost" "muc"
-    restrict_room_creation = false
--- Refusals for the room window's tests: a host that wants a real account
--- (none is registered, so every login fails), and rooms for members only.
+-- Accounts: a stream can be resumed only by the account that opened it,
+-- and every anonymous login is a new account.
 VirtualHost "accounts.localhost"
     authentication = "internal_plain"
+Component "conference.localhost" "muc"
+    restrict_room_creation = false
+    -- The room's archive gives a host that could not resume what it missed;
+    -- it outlives a restart of the server (file storage).
+    modules_enabled = { "muc_mam" }
+    -- An emptied temporary room is destroyed, and its archive with it (as
+    -- every occupant leaves when the server stops): rooms stay.
+    muc_room_default_persistent = true
+    max_history_messages = 100
+-- Refusals for the room window's tests: rooms for members only.
 Component "members.localhost" "muc"
     restrict_room_creation = false
     muc_room_default_members_only = true
 CFG
+}
+
+# A script that stops the server (as an operator would, so it saves its
+# rooms) and starts it again on the same port and data, for tests of a
+# restart in the middle of a match.
+ironwake_write_prosody_restart() {
+    local dir=$1 port=$2
+    local as
+    as=$(printf '%q ' "${ironwake_prosody_as[@]}")
+    cat >"$dir/restart.sh" <<SCRIPT
+#!/bin/bash
+server=\$($as cat "$dir/prosody.pid" 2>/dev/null)
+if [ -n "\$server" ]; then
+    $as kill "\$server" 2>/dev/null
+    while $as kill -0 "\$server" 2>/dev/null; do sleep 0.05; done
+fi
+$as prosody --config "$dir/prosody.cfg.lua" >>"$dir/restart.out" 2>&1 </dev/null &
+for i in \$(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && exit 0
+    sleep 0.05
+done
+exit 1
+SCRIPT
+    chmod 755 "$dir/restart.sh"
 }
 
 ironwake_port_open() {
@@ -93,6 +132,11 @@ ironwake_start_prosody() {
                 sudo -n chown -R "$owner" "$ironwake_prosody_dir"
             fi
         fi
+        local user
+        for user in u1 u2 u3 u4 u5 u6 u7 u8 u9 u10 u11 u12; do
+            "${ironwake_prosody_as[@]}" prosodyctl --config "$ironwake_prosody_dir/prosody.cfg.lua" \
+                register "$user" accounts.localhost ironwake-test >/dev/null 2>&1
+        done
         "${ironwake_prosody_as[@]}" prosody --config "$ironwake_prosody_dir/prosody.cfg.lua" \
             >"${TMPDIR:-/tmp}/ironwake-prosody-$port.out" 2>&1 &
         ironwake_prosody_pid=$!
@@ -106,7 +150,13 @@ ironwake_start_prosody() {
             export IRONWAKE_XMPP_PORT=$port
             export IRONWAKE_XMPP_DOMAIN=localhost
             export IRONWAKE_XMPP_MUC=conference.localhost
+            export IRONWAKE_XMPP_RESUME_SECS=${IRONWAKE_XMPP_RESUME_SECS:-10}
+            ironwake_write_prosody_restart "$ironwake_prosody_dir" "$port"
+            export IRONWAKE_XMPP_RESTART="$ironwake_prosody_dir/restart.sh"
+            # Accounts u1 to u12, all with this password; tests that run at
+            # the same time use different ones.
             export IRONWAKE_XMPP_ACCOUNTS=accounts.localhost
+            export IRONWAKE_XMPP_ACCOUNT_PASSWORD=ironwake-test
             export IRONWAKE_XMPP_MEMBERS_MUC=members.localhost
             echo "prosody listens on 127.0.0.1:$port"
             return 0

@@ -19,10 +19,10 @@
 #include <memory>
 #include <thread>
 
-#include "tests/support/child_process.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
 #include "tests/e2e/window_match.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "zorvex/window/password_store.h"
 #include "zorvex/window/room_session.h"

@@ -8,75 +8,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "host/catalogue.h"
-#include "tests/support/child_process.h"
-#include "tests/support/room_fixture.h"
+#include "tests/support/fault_proxy.h"
+#include "tests/zorvex/xmpp_fixture.h"
 
 namespace ironwake::zorvex::testing {
 namespace {
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-Lines Matching(const Lines& lines, const std::string& part) {
-    Lines out;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
-                 [&](const std::string& line) { return Has(line, part); });
-    return out;
-}
-
-std::string Port() {
-    const char* port = std::getenv("IRONWAKE_XMPP_PORT");
-    return port != nullptr ? port : "";
-}
-
-class XmppHostTest : public RoomFixture {
-protected:
-    void SetUp() override {
-        RoomFixture::SetUp();
-        if (Port().empty()) {
-            GTEST_SKIP() << "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts "
-                            "prosody on loopback and sets it)";
-        }
-        // A room of its own for each test, so tests and runs never meet.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        room = "t" + std::to_string(getpid()) + "-" + info->name() + "@conference.localhost";
-        std::replace(room.begin(), room.end(), '/', '-');
-        std::transform(room.begin(), room.end(), room.begin(), ::tolower);
-    }
-
-    Launch Player(const std::string& nick, bool owner = false) {
-        Launch launch{{"--game", "%GAME%", "--xmpp", room, "--nick", nick, "--server",
-                       "127.0.0.1:" + Port(), "--insecure"}};
-        if (owner) {
-            launch.args.push_back("--owner");
-        }
-        return launch;
-    }
-
-    void Enter(const std::string& nick, bool owner = false) {
-        StartNamedHost(nick, Player(nick, owner));
-        ASSERT_TRUE(WaitReceived(nick, "[ENTER]<FF>" + nick, 10000))
-            << nick << " never entered; stderr: " << Output(nick + ".err")
-            << " stdout: " << Output(nick + ".out");
-    }
-
-    // The plain chat client: joins as `nick`, says `text`, listens `ms`.
-    std::unique_ptr<::ironwake::testing::ChildProcess> StartPlainClient(const std::string& nick,
-                                                                        const std::string& text,
-                                                                        int ms) {
-        auto client = std::make_unique<::ironwake::testing::ChildProcess>(
-            std::vector<std::string>{XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
-                                     std::to_string(ms)},
-            std::map<std::string, std::string>{}, "", tmp / (nick + ".plain"));
-        EXPECT_GT(client->Pid(), 0);
-        return client;
-    }
-
-    std::string room;
-};
 
 TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     Enter("alice", true);
@@ -115,11 +54,142 @@ TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     EXPECT_EQ(Matching(order, "bob<FF>chat<FE>bob#").size(), kEach);
     EXPECT_EQ(order[0].find("<FF>"), order[0].find("<FF>chat"));  // sender first
 
-    // A host killed outright is a leave for the others, told at once.
+    // A host killed outright is a leave for the others once the server
+    // gives up keeping its session for a resumption; the two who stay keep
+    // talking meanwhile and see it at one place in the room's order.
     kill(hosts["bob"], SIGKILL);
     EXPECT_EQ(WaitNamedHostExit("bob", 5000), 128 + SIGKILL);
-    EXPECT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob"));
-    EXPECT_TRUE(WaitReceived("carol", "[EXIT]<FF>bob"));
+    const int bound = (ResumeSecs() + 5) * 1000;
+    int said = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            Control(said % 2 == 0 ? "alice" : "carol",
+                    "send:" + BuildCommand(CommandChat("after " + std::to_string(said))));
+            ++said;
+            return !Matching(Received("alice"), "[EXIT]<FF>bob").empty() &&
+                   !Matching(Received("carol"), "[EXIT]<FF>bob").empty();
+        },
+        bound))
+        << "not seen leaving within " << bound << " ms";
+    auto tail = [&](const std::string& name) {
+        Lines lines;
+        for (const std::string& line : Received(name)) {
+            if (Has(line, "<FE>after ") || Has(line, "[EXIT]")) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return tail("alice").size() == size_t(said) + 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return tail("carol") == tail("alice"); }))
+        << ::testing::PrintToString(tail("carol"));
+}
+
+struct Cut {
+    const char* label;
+    bool dropPackets;  // the bytes wait; else the sockets are reset
+    const char* account;
+};
+
+void PrintTo(const Cut& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class XmppCutTest : public XmppHostTest, public ::testing::WithParamInterface<Cut> {};
+
+TEST_P(XmppCutTest, ShortCutLosesNothingAndShowsNothing) {
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Enter("alice", true);
+    Enter("bob", false, proxy.Port(), GetParam().account);
+    Enter("carol");
+    ASSERT_TRUE(WaitReceived("bob", "[ENTER]<FF>carol"));
+    Control("alice", "send:" + BuildCommand(CommandChat("before")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
+
+    // Twice: a stream that was resumed once must resume again.
+    size_t all = 1;
+    for (int round = 1; round <= 2; ++round) {
+        const auto told = [&](const std::string& part) {
+            return Matching(Received("bob"), "zorvex host<FF>chat<FE>" + part).size() ==
+                   size_t(round);
+        };
+        if (GetParam().dropPackets) {
+            proxy.Stall();
+        } else {
+            proxy.Cut();
+        }
+        const auto cutAt = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitUntil([&] { return told("Cut off"); }, 8000)) << Output("bob.out");
+        // Both sides go on talking; bob's own lines wait in its host.
+        Control("alice", "burst:5");
+        Control("carol", "burst:5");
+        Control("bob", "burst:3");
+        all += 5 + 5 + 3;
+        std::this_thread::sleep_until(cutAt + std::chrono::seconds(4));
+        proxy.Restore();
+        for (const std::string& name : {"alice", "bob", "carol"}) {
+            ASSERT_TRUE(WaitUntil([&] { return PlayerChats(Received(name)).size() >= all; }, 15000))
+                << name << " got " << ::testing::PrintToString(PlayerChats(Received(name)))
+                << "\nbob's host: " << Output("bob.out");
+        }
+        ASSERT_TRUE(WaitUntil([&] { return told("Back in the room"); })) << round;
+    }
+    const Lines order = PlayerChats(Received("alice"));
+    EXPECT_EQ(order.size(), all);
+    EXPECT_EQ(PlayerChats(Received("bob")), order);
+    EXPECT_EQ(PlayerChats(Received("carol")), order);
+    EXPECT_EQ(Matching(order, "bob<FF>chat<FE>bob#").size(), 6u);
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        EXPECT_EQ(Matching(Received(name), "[ENTER]").size(), 3u) << name;
+        EXPECT_TRUE(Matching(Received(name), "[EXIT]").empty()) << name;
+    }
+    // The notices are bob's own, never the room's.
+    EXPECT_TRUE(Matching(Received("alice"), "zorvex host").empty());
+    EXPECT_TRUE(Matching(Received("carol"), "zorvex host").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, XmppCutTest,
+                         ::testing::Values(Cut{"PacketsDropped", true, "u1"},
+                                           Cut{"SocketsReset", false, "u2"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// An anonymous login cannot resume: the host comes back as a new account
+// while its old session still holds the nick until the server lets it go.
+// It waits, says once what holds it up, and comes back as bob only.
+TEST_F(XmppHostTest, NickHeldByOurOwnGhostIsWaitedFor) {
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Launch launch = Player("bob", false, 0);
+    launch.args[std::find(launch.args.begin(), launch.args.end(), "--server") -
+                launch.args.begin() + 1] = "127.0.0.1:" + std::to_string(proxy.Port());
+    launch.env.push_back({"ZORVEX_XMPP_PING_MS", "1000"});
+    Enter("alice", true);
+    StartNamedHost("bob", launch);
+    ASSERT_TRUE(WaitReceived("bob", "[ENTER]<FF>bob", 10000));
+    proxy.Cut();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !Matching(Received("bob"), "zorvex host<FF>chat<FE>Cut off").empty(); }));
+    proxy.Restore();
+    const auto told = [&](const std::string& part) {
+        return Matching(Received("bob"), "zorvex host<FF>chat<FE>" + part).size();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return told("Still out of the room") > 0; }, 10000))
+        << Output("bob.out");
+    EXPECT_TRUE(told("Still out of the room: the room still holds the nick bob") == 1)
+        << ::testing::PrintToString(Received("bob"));
+    const int bound = (ResumeSecs() + 15) * 1000;
+    ASSERT_TRUE(WaitUntil([&] { return told("Back in the room") > 0; }, bound))
+        << Output("bob.out");
+    EXPECT_EQ(told("Still out of the room"), 1u);
+    const std::string out = Output("bob.out");
+    size_t entries = 0;
+    for (size_t at = out.find("# in the room "); at != std::string::npos;
+         at = out.find("# in the room ", at + 1)) {
+        ++entries;
+        EXPECT_EQ(out.compare(out.find('\n', at) - 7, 7, " as bob"), 0) << out;
+    }
+    EXPECT_EQ(entries, 2u) << out;
+    Control("bob", "send:" + BuildCommand(CommandChat("back")));
+    EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
 }
 
 TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
@@ -146,6 +216,16 @@ TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     EXPECT_FALSE(Has(heard, "said before")) << "the room replayed its history: " << heard;
     EXPECT_FALSE(Has(heard, "fire")) << heard;
     EXPECT_TRUE(Has(heard, "end\n")) << heard;
+}
+
+TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
+    Enter("alice", true);
+    Control("alice", "send:" + BuildCommand(CommandChat("said before bob came")));
+    ASSERT_TRUE(WaitReceived("alice", "alice<FF>chat<FE>said before bob came"));
+    Enter("bob");
+    Control("alice", "send:" + BuildCommand(CommandChat("after")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>after"));
+    EXPECT_EQ(PlayerChats(Received("bob")), Lines{"alice<FF>chat<FE>after"});
 }
 
 TEST_F(XmppHostTest, NickTakenInTheRoomEndsTheSecondHost) {

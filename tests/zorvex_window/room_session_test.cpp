@@ -271,7 +271,7 @@ TEST_F(RoomSessionTest, ACutConnectionIsShownAndTheRoomRejoined) {
     // The game heard of it in the host's own words.
     const ::ironwake::zorvex::testing::Lines got = Received("captain");
     EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const std::string& line) {
-        return line.rfind("zorvex host<FF>chat<FE>Lost the connection", 0) == 0;
+        return line.rfind("zorvex host<FF>chat<FE>Cut off from the chat server", 0) == 0;
     }));
 }
 

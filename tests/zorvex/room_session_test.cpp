@@ -1,0 +1,451 @@
+// The room session against a fake connection and clock: each case is a
+// table of what the server does, and what the game and the wire must see.
+#include "zorvex/room_session.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host_text.h"
+#include "zorvex/xmpp_codec.h"
+
+namespace ironwake::zorvex {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Matching(const Lines& lines, const std::string& part) {
+    Lines out;
+    for (const std::string& line : lines) {
+        if (line.find(part) != std::string::npos) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+struct Fake : RoomWire, SessionClock, RoomListener, SessionObserver {
+    int64_t now = 1000;
+    Lines wire, game, notes, states;
+    std::vector<Lines> occupants;
+    std::string fatal;
+    int origin = 0;
+    std::vector<std::string> origins;
+
+    int64_t NowMs() const override { return now; }
+    int64_t WallSecs() const override { return 1700000000 + now / 1000; }
+    void Connect() override { wire.push_back("connect"); }
+    void Drop() override { wire.push_back("drop"); }
+    void Enter(int history) override { wire.push_back("enter " + std::to_string(history)); }
+    void LeaveRoom() override { wire.push_back("leave"); }
+    void SendCommand(const std::string& command, const std::string& originId) override {
+        wire.push_back("send " + command);
+        origins.push_back(originId);
+    }
+    void Ping() override { wire.push_back("ping"); }
+    void OnMemberEntered(const std::string& name) override { game.push_back("enter " + name); }
+    void OnMemberLeft(const std::string& name) override { game.push_back("exit " + name); }
+    void OnCommand(const std::string& sender, const std::string& command) override {
+        game.push_back(sender + ": " + command);
+    }
+    void OnRoomNotice(const std::string& text) override { game.push_back("# " + text); }
+    void OnLinkState(LinkState state, const std::string&) override {
+        states.push_back(LinkStateName(state));
+    }
+    void OnOccupants(const Lines& nicks) override { occupants.push_back(nicks); }
+};
+
+RoomMessage Command(const std::string& nick, const std::string& id, const std::string& command,
+                    bool history = false) {
+    RoomMessage m;
+    m.nick = nick;
+    m.stanzaId = id;
+    m.history = history;
+    m.payload = Base64Encode(command);
+    return m;
+}
+
+class RoomSessionTest : public ::testing::Test {
+protected:
+    RoomSessionTest() : session(Settings(), fake, fake) {
+        session.SetListener(&fake);
+        session.SetObserver(&fake);
+        session.SetNote([this](const std::string& line) { fake.notes.push_back(line); });
+        session.SetFatal([this](const std::string& why) { fake.fatal = why; });
+    }
+    static SessionSettings Settings() {
+        SessionSettings s;
+        s.room = "bay@conference.localhost";
+        s.nick = "cap";
+        s.name = "cap";
+        s.retryFirstMs = 1000;
+        s.retryMostMs = 8000;
+        return s;
+    }
+    // `live`: the server answers every ping.
+    void Advance(int ms, bool live = false) {
+        for (int i = 0; i < ms; i += 100) {
+            fake.now += 100;
+            session.Tick();
+            if (live && !fake.wire.empty() && fake.wire.back() == "ping") {
+                fake.wire.pop_back();
+                session.OnTraffic();
+                session.OnPingAnswer();
+            }
+        }
+    }
+    // In the room with bob, having seen the message "m1"; the records cleared.
+    void InRoom() {
+        session.Open();
+        session.Join();
+        session.OnConnected(false);
+        session.OnOccupantEntered("bob");
+        session.OnSelfEntered("cap");
+        session.OnMessage(Command("bob", "m0", "chat\xFEold", true));
+        session.OnSubject();
+        session.OnMessage(Command("bob", "m1", "chat\xFEhi"));
+        fake.game.clear();
+        fake.wire.clear();
+        fake.notes.clear();
+        fake.states.clear();
+    }
+    // The stream lost and a new one up, not resumed, asking for history.
+    void CutAndReconnect() {
+        session.OnDisconnected("the connection broke");
+        Advance(1000);
+        session.OnConnected(false);
+    }
+    bool Noted(const std::string& part) const {
+        for (const std::string& line : fake.notes) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Fake fake;
+    RoomSession session;
+};
+
+TEST_F(RoomSessionTest, FirstEntryReportsOthersThenUsAndNoOldHistory) {
+    session.Open();
+    session.Say(
+        "chat\xFE"
+        "early");
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("bob");
+    session.OnOccupantEntered("a b");  // a name the game cannot carry
+    session.OnSelfEntered("cap");
+    session.OnMessage(Command("bob", "m0", "chat\xFEold", true));
+    session.OnSubject();
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi"));
+    EXPECT_EQ(fake.game, (Lines{"enter bob", "enter cap", "bob: chat\xFEhi"}));
+    EXPECT_EQ(fake.wire, (Lines{"connect", "enter 1",
+                                "send chat\xFE"
+                                "early"}));
+    EXPECT_EQ(fake.states, (Lines{"in the room"}));
+    EXPECT_EQ(session.Occupants(), (Lines{"cap", "bob"}));
+    EXPECT_TRUE(Noted("will not see a b"));
+}
+
+TEST_F(RoomSessionTest, ResumedStreamShowsTheGameOnlyTwoNotices) {
+    InRoom();
+    session.OnDisconnected("the connection broke");
+    session.Say(
+        "chat\xFE"
+        "while cut");
+    session.Say(
+        "status\xFE"
+        "1");
+    EXPECT_EQ(session.Kept(), 2u);
+    Advance(1000);
+    EXPECT_EQ(fake.wire, (Lines{"connect"}));
+    session.OnConnected(true);
+    // The server's queue brings what was said meanwhile, once.
+    session.OnMessage(Command("bob", "m2", "chat\xFEmissed"));
+    session.OnMessage(Command("bob", "m2", "chat\xFEmissed"));
+    ASSERT_EQ(fake.game.size(), 3u);
+    EXPECT_EQ(fake.game[0].rfind("# Cut off from the chat server (the connection broke)", 0), 0u);
+    EXPECT_EQ(fake.game[1], "# Back in the room; nothing was missed.");
+    EXPECT_EQ(fake.game[2], "bob: chat\xFEmissed");
+    EXPECT_EQ(fake.wire, (Lines{"connect", "send chat\xFEwhile cut",
+                                "send status\xFE"
+                                "1"}));
+    EXPECT_EQ(fake.states, (Lines{"cut off, retrying", "in the room"}));
+    EXPECT_TRUE(Noted("delivered already"));
+}
+
+struct GapCase {
+    const char* label;
+    std::vector<RoomMessage> history;
+    Lines game;  // after the two notices' first
+    bool lost;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class GapTest : public RoomSessionTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(GapTest, RejoinFillsTheGapFromHistoryOrSaysCommandsAreLost) {
+    InRoom();
+    session.Say("chat\xFEmine");  // sent, its echo lost with the link
+    CutAndReconnect();
+    EXPECT_EQ(fake.wire.back(), "enter 100");
+    session.OnOccupantEntered("bob");
+    session.OnSelfEntered("cap");
+    for (const RoomMessage& m : GetParam().history) {
+        session.OnMessage(m);
+    }
+    session.OnSubject();
+    Lines game(fake.game.begin() + 1, fake.game.end());
+    ASSERT_FALSE(game.empty());
+    const std::string notice = game.back();
+    game.pop_back();
+    EXPECT_EQ(game, GetParam().game);
+    if (GetParam().lost) {
+        EXPECT_NE(notice.find("may be lost"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("should be reset"), std::string::npos) << notice;
+    } else {
+        EXPECT_EQ(notice.find("lost"), std::string::npos) << notice;
+    }
+    // Our own command, whose echo never came, goes out again once.
+    EXPECT_EQ(std::count(fake.wire.begin(), fake.wire.end(), "send chat\xFEmine"), 2);
+    EXPECT_EQ(session.State(), LinkState::InRoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, GapTest,
+                         ::testing::Values(GapCase{"NothingMissed",
+                                                   {Command("bob", "m0", "chat\xFEold", true),
+                                                    Command("bob", "m1", "chat\xFEhi", true)},
+                                                   {},
+                                                   false},
+                                           GapCase{"TwoMissed",
+                                                   {Command("bob", "m1", "chat\xFEhi", true),
+                                                    Command("bob", "m2",
+                                                            "fire\xFE"
+                                                            "a",
+                                                            true),
+                                                    Command("bob", "m3",
+                                                            "chat\xFE"
+                                                            "b",
+                                                            true)},
+                                                   {"bob: fire\xFE"
+                                                    "a",
+                                                    "bob: chat\xFE"
+                                                    "b"},
+                                                   false},
+                                           GapCase{"HistoryTooShort",
+                                                   {Command("bob", "m5",
+                                                            "chat\xFE"
+                                                            "c",
+                                                            true)},
+                                                   {},
+                                                   true},
+                                           GapCase{"RoomEmptyAfterRestart", {}, {}, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RoomSessionTest, EchoInTheGapIsNotSentAgain) {
+    InRoom();
+    session.Say("chat\xFEmine");
+    const std::string origin = fake.origins.back();
+    CutAndReconnect();
+    session.OnSelfEntered("cap");
+    RoomMessage echo = Command("cap", "m2", "chat\xFEmine", true);
+    echo.originId = origin;
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi", true));
+    session.OnMessage(echo);
+    session.OnSubject();
+    EXPECT_EQ(std::count(fake.wire.begin(), fake.wire.end(), "send chat\xFEmine"), 1);
+    EXPECT_EQ(fake.game[1], "cap: chat\xFEmine");
+}
+
+TEST_F(RoomSessionTest, MemberMissingAfterARejoinHasTimeToComeBack) {
+    InRoom();
+    CutAndReconnect();
+    session.OnOccupantEntered("dora");  // bob is not there (yet)
+    session.OnSelfEntered("cap");
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi", true));
+    session.OnMessage(Command("bob", "m2",
+                              "chat\xFE"
+                              "bye",
+                              true));
+    session.OnSubject();
+    EXPECT_EQ(Lines(fake.game.begin() + 1, fake.game.end() - 1), (Lines{"bob: chat\xFE"
+                                                                        "bye",
+                                                                        "enter dora"}));
+    fake.game.clear();
+    Advance(59000, true);
+    EXPECT_TRUE(fake.game.empty()) << ::testing::PrintToString(fake.game);
+    Advance(1000, true);
+    ASSERT_EQ(fake.game.size(), 2u);
+    EXPECT_NE(fake.game[0].find("bob did not come back"), std::string::npos);
+    EXPECT_EQ(fake.game[1], "exit bob");
+    EXPECT_EQ(session.Occupants(), (Lines{"cap", "dora"}));
+}
+
+TEST_F(RoomSessionTest, LeaveIsShownLaterWithWhatFollowsUnlessTheServerWentWithIt) {
+    InRoom();
+    // An ordinary leave: shown after the settling time, still before the
+    // command that came after it.
+    session.OnOccupantEntered("dora");
+    session.OnOccupantLeft("dora");
+    session.OnMessage(Command("bob", "m2",
+                              "chat\xFE"
+                              "after"));
+    EXPECT_EQ(fake.game, (Lines{"enter dora"}));
+    Advance(1500);
+    EXPECT_EQ(fake.game, (Lines{"enter dora", "exit dora",
+                                "bob: chat\xFE"
+                                "after"}));
+
+    // The server going down: bob's leave, a command, then our own link.
+    fake.game.clear();
+    session.OnOccupantLeft("bob");
+    session.OnMessage(Command("bob", "m3",
+                              "chat\xFE"
+                              "last"));
+    session.OnDisconnected("the server closed the stream");
+    EXPECT_EQ(fake.game.at(0),
+              "bob: chat\xFE"
+              "last");
+    Advance(1000);
+    session.OnConnected(false);
+    session.OnSelfEntered("cap");
+    session.OnSubject();  // no history survived: said to be lost
+    Advance(2000);
+    session.OnOccupantEntered("bob");  // and bob is back in time
+    Advance(60000, true);
+    EXPECT_EQ(Matching(fake.game, "bob"), (Lines{"bob: chat\xFE"
+                                                 "last"}))
+        << ::testing::PrintToString(fake.game);
+    EXPECT_EQ(session.Occupants(), (Lines{"cap", "bob"}));
+}
+
+TEST_F(RoomSessionTest, NickHeldOrRenamedBacksOffAndNeverCarriesOn) {
+    InRoom();
+    CutAndReconnect();
+    // A ghost of our own holds the nick: longer waits each time, one notice.
+    for (int wait : {1000, 2000, 4000, 8000, 8000}) {
+        session.OnEntryRefused("the nick cap is taken in the room", true);
+        fake.wire.clear();
+        Advance(wait - 100);
+        EXPECT_TRUE(fake.wire.empty()) << wait;
+        Advance(100);
+        EXPECT_EQ(fake.wire, (Lines{"enter 100"})) << wait;
+    }
+    Lines notices;
+    for (const std::string& line : fake.game) {
+        if (line.find("Still out of the room") != std::string::npos) {
+            notices.push_back(line);
+        }
+    }
+    ASSERT_EQ(notices.size(), 1u) << ::testing::PrintToString(fake.game);
+    EXPECT_NE(notices[0].find("holds the nick cap"), std::string::npos);
+    // The server renames us (status 210): out again at once.
+    fake.wire.clear();
+    session.OnSelfEntered("cap2");
+    EXPECT_EQ(fake.wire, (Lines{"leave"}));
+    EXPECT_EQ(session.State(), LinkState::CutOff);
+    session.OnMessage(Command("bob", "m9", "chat\xFEnot for us"));
+    EXPECT_EQ(fake.game.back().find("bob:"), std::string::npos);
+}
+
+TEST_F(RoomSessionTest, ServerOutOfReachIsTriedAgainAtMostEveryFourSeconds) {
+    InRoom();
+    session.OnDisconnected("the connection broke");
+    for (int wait : {1000, 2000, 4000, 4000}) {
+        fake.wire.clear();
+        Advance(wait - 100);
+        EXPECT_TRUE(fake.wire.empty()) << wait;
+        Advance(100);
+        EXPECT_EQ(fake.wire, (Lines{"connect"})) << wait << ::testing::PrintToString(fake.notes);
+        session.OnDisconnected("the server refused the connection");
+    }
+    EXPECT_EQ(Matching(fake.game, "Cut off").size(), 1u);
+}
+
+TEST_F(RoomSessionTest, SilentServerIsPingedThenGivenUp) {
+    InRoom();
+    Advance(10000);
+    EXPECT_EQ(fake.wire, (Lines{"ping"}));
+    session.OnPingAnswer();
+    session.OnTraffic();
+    Advance(9000);
+    EXPECT_EQ(fake.wire.size(), 1u);
+    Advance(1000 + 15000);
+    EXPECT_EQ(fake.wire, (Lines{"ping", "ping", "drop"}));
+    EXPECT_EQ(session.State(), LinkState::CutOff);
+    EXPECT_TRUE(fake.fatal.empty());
+    // A login that never finishes is dropped too, and tried again.
+    fake.wire.clear();
+    Advance(1000);
+    EXPECT_EQ(fake.wire, (Lines{"connect"}));
+    Advance(15000);
+    EXPECT_EQ(fake.wire, (Lines{"connect", "drop"}));
+}
+
+TEST_F(RoomSessionTest, FirstConnectionOrEntryRefusedIsFatal) {
+    session.Open();
+    session.Join();
+    session.OnDisconnected("the server refused the connection");
+    EXPECT_EQ(fake.fatal,
+              "cannot reach the room bay@conference.localhost: the server refused "
+              "the connection");
+    EXPECT_EQ(session.State(), LinkState::Gone);
+    Advance(5000);
+    EXPECT_EQ(fake.wire, (Lines{"connect"}));
+}
+
+TEST_F(RoomSessionTest, BadMessagesAreDroppedWithANote) {
+    InRoom();
+    RoomMessage notBase64 = Command("bob", "b1", "x");
+    notBase64.payload = "!!";
+    RoomMessage oversized = Command("bob", "b2", std::string(kMaxRoomCommandBytes + 1, 'x'));
+    RoomMessage huge = Command("bob", "b3", "x");
+    huge.payload = std::string(100000, 'A');
+    RoomMessage stranger = Command("eve", "b4", "chat\xFEhi");
+    RoomMessage stale = Command("bob", "b5", "chat\xFEold", true);
+    for (const RoomMessage& m : {notBase64, oversized, huge, stranger, stale}) {
+        session.OnMessage(m);
+    }
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi"));  // delivered before
+    EXPECT_TRUE(fake.game.empty()) << ::testing::PrintToString(fake.game);
+    for (const char* why : {"not Base64", "longer than a game command", "not known in the room",
+                            "room's history", "delivered already"}) {
+        EXPECT_TRUE(Noted(why)) << why;
+    }
+    EXPECT_GE(fake.notes.size(), 6u);
+}
+
+TEST_F(RoomSessionTest, HistoryFromTheFutureFillsNoGap) {
+    InRoom();
+    CutAndReconnect();
+    session.OnOccupantEntered("bob");
+    session.OnSelfEntered("cap");
+    RoomMessage future = Command("bob", "m1", "chat\xFEhi", true);
+    future.stampSecs = fake.WallSecs() + 3600;
+    session.OnMessage(future);
+    session.OnMessage(Command("bob", "m2", "chat\xFEnew", true));
+    session.OnSubject();
+    EXPECT_TRUE(Noted("in the future"));
+    // Without the last id seen, the gap cannot be told: no guess delivered.
+    EXPECT_EQ(fake.game.size(), 2u) << ::testing::PrintToString(fake.game);
+    EXPECT_NE(fake.game.back().find("should be reset"), std::string::npos);
+}
+
+TEST_F(RoomSessionTest, LeavingEndsEverything) {
+    InRoom();
+    session.Leave();
+    EXPECT_EQ(fake.wire, (Lines{"leave"}));
+    EXPECT_EQ(fake.states, (Lines{"gone"}));
+    session.OnDisconnected("closed");
+    session.Say("chat\xFElate");
+    Advance(60000);
+    EXPECT_EQ(fake.wire, (Lines{"leave"}));
+    EXPECT_TRUE(fake.fatal.empty());
+}
+
+}  // namespace
+}  // namespace ironwake::zorvex

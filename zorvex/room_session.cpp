@@ -1,0 +1,689 @@
+#include "zorvex/room_session.h"
+
+#include <algorithm>
+
+#include "host/cp1252.h"
+#include "zorvex/member_name.h"
+#include "zorvex/xmpp_codec.h"
+
+namespace ironwake::zorvex {
+namespace {
+
+// Kept while cut off; a game that says more than this in one cut is broken.
+constexpr size_t kMostKept = 10000;
+// A history stamp this far ahead of our clock is not the room's.
+constexpr int64_t kFutureSlackSecs = 300;
+
+std::string Seconds(int ms) {
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        text += "." + std::to_string(ms % 1000 / 100);
+    }
+    return text + " s";
+}
+
+}  // namespace
+
+const char* LinkStateName(LinkState state) {
+    switch (state) {
+        case LinkState::Connecting:
+            return "connecting";
+        case LinkState::InRoom:
+            return "in the room";
+        case LinkState::CutOff:
+            return "cut off, retrying";
+        case LinkState::Gone:
+            return "gone";
+    }
+    return "";
+}
+
+RoomSession::RoomSession(SessionSettings settings, RoomWire& wire, const SessionClock& clock)
+    : m_settings(std::move(settings)), m_wire(wire), m_clock(clock) {
+    m_originPrefix =
+        std::to_string(m_clock.WallSecs()) + "-" + std::to_string(m_clock.NowMs() % 100000) + "-";
+}
+
+void RoomSession::Open() {
+    m_lastTrafficMs = m_clock.NowMs();
+    m_wire.Connect();
+}
+
+void RoomSession::Join() {
+    m_wanted = true;
+    if (m_connected && !m_inRoom) {
+        m_wire.Enter(1);  // the last message before us marks where we came in
+    }
+}
+
+void RoomSession::Leave() {
+    if (m_leaving) {
+        return;
+    }
+    m_leaving = true;
+    m_wanted = false;
+    m_retryAtMs = -1;
+    if (m_connected && m_inRoom) {
+        m_wire.LeaveRoom();
+    }
+    m_inRoom = false;
+    SetState(LinkState::Gone, "left");
+}
+
+void RoomSession::Say(const std::string& command) {
+    if (m_state == LinkState::Gone) {
+        Note("not in the room any more; dropped the command " + VisibleText(command));
+    } else if (m_state == LinkState::InRoom && m_connected && m_inRoom &&
+               !(m_gapOpen && m_rejoining)) {
+        Send(command);
+    } else if (m_kept.size() >= kMostKept) {
+        Note("too much kept while out of the room; dropped the command " + VisibleText(command));
+    } else {
+        m_kept.push_back(command);  // sent in order once back in the room
+    }
+}
+
+void RoomSession::Send(const std::string& command) {
+    std::string origin = m_originPrefix + std::to_string(++m_nextOrigin);
+    m_unechoed.push_back({origin, command});
+    if (m_unechoed.size() > kMostKept) {
+        m_unechoed.pop_front();
+    }
+    m_wire.SendCommand(command, origin);
+}
+
+void RoomSession::Flush() {
+    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected) {
+        std::string command = std::move(m_kept.front());
+        m_kept.pop_front();
+        Send(command);
+    }
+}
+
+void RoomSession::OnConnected(bool resumed) {
+    m_connected = true;
+    m_lastTrafficMs = m_clock.NowMs();
+    m_pingSentMs = -1;
+    m_retryAtMs = -1;
+    m_retryMs = 0;  // the backoff from here is the room's
+    if (resumed && m_inRoom) {
+        Note("the server resumed the stream; nothing was lost");
+        Back();
+        return;
+    }
+    m_inRoom = false;
+    if (!m_wanted) {
+        return;
+    }
+    if (m_everIn) {
+        m_rejoining = true;
+        m_fresh.clear();
+        Note("the stream could not be resumed; rejoining the room as " + m_settings.nick);
+        m_wire.Enter(m_settings.historyStanzas);
+    } else {
+        m_wire.Enter(1);
+    }
+}
+
+void RoomSession::Back() {
+    m_retryMs = 0;
+    m_tries = 0;
+    m_holdUp.clear();
+    bool wasCut = m_state == LinkState::CutOff;
+    SetState(LinkState::InRoom, "");
+    if (wasCut) {
+        Notice("Back in the room; nothing was missed.");
+    }
+    Flush();
+}
+
+void RoomSession::DropLink() {
+    // The wire may report the drop at once; the reason is ours.
+    m_connected = false;
+    m_pingSentMs = -1;
+    m_dropping = true;
+    m_wire.Drop();
+    m_dropping = false;
+}
+
+void RoomSession::OnDisconnected(const std::string& why) {
+    m_connected = false;
+    m_pingSentMs = -1;
+    if (m_dropping || m_leaving || m_state == LinkState::Gone) {
+        return;
+    }
+    if (!m_everIn) {
+        Fatal("cannot reach the room " + m_settings.room + ": " + why);
+        return;
+    }
+    Lost(why);
+}
+
+void RoomSession::Lost(const std::string& why) {
+    ReleaseHeld(true);
+    if (m_state != LinkState::CutOff) {
+        SetState(LinkState::CutOff, why);
+        Notice("Cut off from the chat server (" + why +
+               "); trying to get back. Your commands are kept until then.");
+    }
+    Note("lost the room: " + why);
+    ScheduleRetry("trying again");
+}
+
+void RoomSession::ScheduleRetry(const std::string& what) {
+    // Reaching the server again costs it little; entering while a ghost
+    // holds the nick only adds refusals.
+    const int most = m_connected ? m_settings.retryMostMs
+                                 : std::min(m_settings.connectMostMs, m_settings.retryMostMs);
+    m_retryMs = m_retryMs == 0 ? m_settings.retryFirstMs : std::min(m_retryMs * 2, most);
+    m_retryAtMs = m_clock.NowMs() + m_retryMs;
+    Note(what + " in " + Seconds(m_retryMs));
+}
+
+void RoomSession::Retry() {
+    ++m_tries;
+    if (!m_connected) {
+        m_lastTrafficMs = m_clock.NowMs();  // the login has this long
+        m_wire.Connect();
+    } else if (m_wanted && !m_inRoom) {
+        m_rejoining = m_everIn;
+        m_fresh.clear();
+        m_wire.Enter(m_everIn ? m_settings.historyStanzas : 1);
+    }
+}
+
+void RoomSession::OnTraffic() {
+    m_lastTrafficMs = m_clock.NowMs();
+}
+
+void RoomSession::OnPingAnswer() {
+    m_pingSentMs = -1;
+}
+
+void RoomSession::Tick() {
+    const int64_t now = m_clock.NowMs();
+    if (m_state == LinkState::Gone) {
+        return;
+    }
+    if (m_gapOpen && now >= m_gapQuietAtMs) {
+        CloseGap();
+    }
+    if (m_settleAtMs >= 0 && now >= m_settleAtMs) {
+        ReleaseHeld(false);
+    }
+    if (m_state == LinkState::InRoom) {
+        std::vector<std::string> gone;
+        for (const Away& a : m_away) {
+            if (now >= a.untilMs) {
+                gone.push_back(a.nick);
+            }
+        }
+        for (const std::string& nick : gone) {
+            m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                        [&](const Away& a) { return a.nick == nick; }),
+                         m_away.end());
+            Note(nick + " did not come back to the room");
+            Notice(nick +
+                   " did not come back after the connection was lost; if the boards "
+                   "now differ, the battle should be reset.");
+            Dismiss(nick);
+        }
+    }
+    if (m_retryAtMs >= 0) {
+        if (now >= m_retryAtMs) {
+            m_retryAtMs = -1;
+            Retry();
+        }
+        return;
+    }
+    if (m_connected) {
+        if (m_pingSentMs >= 0 && now - m_pingSentMs >= m_settings.pingTimeoutMs) {
+            DropLink();
+            Lost("no answer from the server for " + Seconds(m_settings.pingTimeoutMs));
+        } else if (m_pingSentMs < 0 && now - m_lastTrafficMs >= m_settings.pingIntervalMs) {
+            m_pingSentMs = now;
+            m_wire.Ping();
+        }
+    } else if (now - m_lastTrafficMs >= m_settings.pingTimeoutMs) {
+        DropLink();
+        if (!m_everIn) {
+            Fatal("cannot reach the room " + m_settings.room +
+                  ": the server did not finish the login");
+        } else {
+            Lost("the server did not finish the login");
+        }
+    }
+}
+
+void RoomSession::OnSelfEntered(const std::string& nick) {
+    if (nick != m_settings.nick) {
+        // The game knows us by one name only; carrying on as another would
+        // split the player in two.
+        std::string why = "the room renamed us to " + nick;
+        m_wire.LeaveRoom();
+        if (!m_everIn) {
+            Fatal("cannot enter the room " + m_settings.room + " as " + m_settings.nick + ": " +
+                  why);
+            return;
+        }
+        OnEntryRefused(why, false);
+        return;
+    }
+    if (m_inRoom) {
+        return;  // a change of our own status
+    }
+    m_inRoom = true;
+    const bool first = !m_everIn;
+    m_everIn = true;
+    Note("in the room " + m_settings.room + " as " + nick);
+    if (first) {
+        // Last, after everyone already there: the game's roster is made so.
+        if (m_listener != nullptr) {
+            m_listener->OnMemberEntered(m_settings.name);
+        }
+        m_gapOpen = true;  // only to learn where we came in
+        m_gapFound = true;
+        m_gap.clear();
+        m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+        SetState(LinkState::InRoom, "");
+        OccupantsChanged();
+        Flush();  // what the game said before we were in
+        return;
+    }
+    m_gapOpen = true;
+    m_gapFound = m_lastId.empty();
+    m_gap.clear();
+    m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+}
+
+void RoomSession::CloseGap() {
+    if (!m_gapOpen) {
+        return;
+    }
+    m_gapOpen = false;
+    if (!m_rejoining) {
+        // The first entry: the history only told where we came in.
+        m_gap.clear();
+        Flush();
+        return;
+    }
+    m_rejoining = false;
+    size_t recovered = 0;
+    if (m_gapFound) {
+        for (const RoomMessage& message : m_gap) {
+            if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
+                continue;
+            }
+            Deliver(message);
+            ++recovered;
+        }
+    }
+    m_gap.clear();
+    // Who came and went while we were away, as the room shows it now.
+    std::vector<Occupant> known = m_occupants;
+    for (const Occupant& occupant : known) {
+        if (std::find(m_fresh.begin(), m_fresh.end(), occupant.nick) == m_fresh.end()) {
+            MarkAway(occupant.nick);  // it may be on its way back, as we were
+        }
+    }
+    for (const std::string& nick : m_fresh) {
+        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                    [&](const Away& a) { return a.nick == nick; }),
+                     m_away.end());
+        Admit(nick);
+    }
+    m_fresh.clear();
+    m_retryMs = 0;
+    m_tries = 0;
+    m_holdUp.clear();
+    SetState(LinkState::InRoom, "");
+    if (!m_gapFound) {
+        Note("the room's history does not reach back to the last command seen");
+        Notice(
+            "Back in the room, but commands sent while cut off may be lost (the room's "
+            "history does not reach back far enough): the battle should be reset.");
+    } else if (recovered > 0) {
+        Note("recovered " + std::to_string(recovered) + " missed message(s) from the history");
+        Notice("Back in the room; " + std::to_string(recovered) +
+               " missed command(s) recovered from the room's history.");
+    } else {
+        Notice("Back in the room; nothing was missed.");
+    }
+    // What we sent and the room never reflected did not reach it: again,
+    // before what was said while away.
+    std::deque<Unechoed> again;
+    again.swap(m_unechoed);
+    for (auto it = again.rbegin(); it != again.rend(); ++it) {
+        m_kept.push_front(it->command);
+    }
+    Flush();
+}
+
+void RoomSession::OnSelfLeft(const std::string& why) {
+    ReleaseHeld(true);
+    m_inRoom = false;
+    if (m_leaving || m_state == LinkState::Gone) {
+        return;
+    }
+    if (m_state != LinkState::CutOff) {
+        SetState(LinkState::CutOff, why);
+        Notice("Out of the room (" + why + "); trying to get back.");
+    }
+    Note("removed from the room: " + why);
+    ScheduleRetry("rejoining");
+}
+
+void RoomSession::OnEntryRefused(const std::string& why, bool nickTaken) {
+    if (!m_everIn) {
+        Fatal("cannot enter the room " + m_settings.room + ": " + why);
+        return;
+    }
+    if (m_state != LinkState::CutOff) {
+        SetState(LinkState::CutOff, why);
+    }
+    std::string holdUp = nickTaken
+                             ? "the room still holds the nick " + m_settings.nick +
+                                   ", most likely our own lost session, until the server lets it go"
+                             : why;
+    ScheduleRetry("cannot enter the room again yet (" + why + "); trying again");
+    if (holdUp != m_holdUp) {
+        m_holdUp = holdUp;
+        Notice("Still out of the room: " + holdUp + ". Trying again as " + m_settings.nick +
+               ", next in " + Seconds(m_retryMs) + ".");
+        SetState(LinkState::CutOff, holdUp);
+    }
+}
+
+void RoomSession::OnOccupantEntered(const std::string& nick) {
+    if (Hold([this, nick] { OnOccupantEntered(nick); })) {
+        return;
+    }
+    if (m_rejoining && !m_inRoom) {
+        if (std::find(m_fresh.begin(), m_fresh.end(), nick) == m_fresh.end()) {
+            m_fresh.push_back(nick);
+        }
+        return;
+    }
+    CloseGap();
+    auto away =
+        std::find_if(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
+    if (away != m_away.end()) {
+        m_away.erase(away);  // back in time: the game never knew it was gone
+        Note(nick + " is back in the room");
+        OccupantsChanged();
+        return;
+    }
+    Admit(nick);
+}
+
+void RoomSession::OnOccupantLeft(const std::string& nick) {
+    if (Hold([this, nick] { OnOccupantLeft(nick); })) {
+        return;
+    }
+    if (m_rejoining && !m_inRoom) {
+        m_fresh.erase(std::remove(m_fresh.begin(), m_fresh.end(), nick), m_fresh.end());
+        return;
+    }
+    CloseGap();
+    if (!m_replaying && !NameOf(nick).empty()) {
+        // Held, with all that follows, until it is clear the server is not
+        // going down with everyone.
+        m_settleAtMs = m_clock.NowMs() + m_settings.leaveSettleMs;
+        m_settling.push_back(nick);
+        m_held.push_back([this, nick] {
+            if (!IsAway(nick)) {
+                Dismiss(nick);
+            }
+        });
+        return;
+    }
+    if (m_replaying && m_replayLost) {
+        MarkAway(nick);
+        return;
+    }
+    Dismiss(nick);
+}
+
+bool RoomSession::IsAway(const std::string& nick) const {
+    return std::any_of(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
+}
+
+bool RoomSession::Hold(std::function<void()> event) {
+    if (m_settleAtMs < 0 || m_replaying) {
+        return false;
+    }
+    m_held.push_back(std::move(event));
+    return true;
+}
+
+void RoomSession::ReleaseHeld(bool linkLost) {
+    if (m_settleAtMs < 0) {
+        return;
+    }
+    m_settleAtMs = -1;
+    std::vector<std::string> settling;
+    settling.swap(m_settling);
+    std::deque<std::function<void()>> held;
+    held.swap(m_held);
+    if (linkLost) {
+        // They may have gone with the server; they are given time to come
+        // back with us. What came meanwhile came before the loss: in order.
+        for (const std::string& nick : settling) {
+            MarkAway(nick);
+        }
+    }
+    m_replaying = true;
+    m_replayLost = linkLost;
+    for (auto& event : held) {
+        event();
+    }
+    m_replaying = false;
+    m_replayLost = false;
+}
+
+void RoomSession::MarkAway(const std::string& nick) {
+    if (NameOf(nick).empty()) {
+        return;
+    }
+    if (IsAway(nick)) {
+        return;
+    }
+    m_away.push_back({nick, m_clock.NowMs() + m_settings.awayGraceMs});
+}
+
+void RoomSession::OnSubject() {
+    CloseGap();
+}
+
+void RoomSession::OnMessage(const RoomMessage& message) {
+    if (Hold([this, message] { OnMessage(message); })) {
+        return;
+    }
+    if (!m_inRoom || m_state == LinkState::Gone) {
+        return;
+    }
+    if (message.history) {
+        if (!m_gapOpen) {
+            Note("ignored a message of the room's history from " + message.nick);
+            return;
+        }
+        if (message.stampSecs > m_clock.WallSecs() + kFutureSlackSecs) {
+            Note("ignored a message of the room's history from " + message.nick +
+                 ": its time lies in the future");
+            return;
+        }
+        m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+        if (!m_rejoining) {
+            if (!message.stanzaId.empty()) {
+                m_lastId = message.stanzaId;  // where we came in
+                Remember(message.stanzaId);
+            }
+            return;
+        }
+        if (!m_lastId.empty() && message.stanzaId == m_lastId) {
+            m_gapFound = true;
+            m_gap.clear();  // all before it was seen
+        } else {
+            m_gap.push_back(message);
+        }
+        return;
+    }
+    CloseGap();
+    if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
+        Note("dropped a message from " + message.nick + " delivered already (id " +
+             VisibleText(message.stanzaId) + ")");
+        return;
+    }
+    Deliver(message);
+}
+
+void RoomSession::Deliver(const RoomMessage& message) {
+    if (!message.stanzaId.empty()) {
+        Remember(message.stanzaId);
+        m_lastId = message.stanzaId;
+    }
+    if (message.nick.empty()) {
+        return;  // the room's own words
+    }
+    if (message.nick == m_settings.nick && !message.originId.empty()) {
+        auto it = std::find_if(m_unechoed.begin(), m_unechoed.end(),
+                               [&](const Unechoed& u) { return u.originId == message.originId; });
+        if (it != m_unechoed.end()) {
+            m_unechoed.erase(m_unechoed.begin(), it + 1);  // the room keeps our order
+        }
+    }
+    std::string name = NameOf(message.nick);
+    if (name.empty()) {
+        if (std::find(m_ignored.begin(), m_ignored.end(), message.nick) == m_ignored.end()) {
+            Note("ignored a message from " + message.nick + ", who is not known in the room");
+        }
+        return;
+    }
+    DecodedMessage decoded = DecodeRoomMessage(message.payload, message.body);
+    if (!decoded.problem.empty()) {
+        Note("ignored a message from " + message.nick + ": " + decoded.problem);
+    }
+    if (decoded.command && m_listener != nullptr) {
+        m_listener->OnCommand(name, *decoded.command);
+    }
+}
+
+bool RoomSession::Seen(const std::string& id) const {
+    return m_seen.count(id) != 0;
+}
+
+void RoomSession::Remember(const std::string& id) {
+    if (!m_seen.insert(id).second) {
+        return;
+    }
+    m_seenOrder.push_back(id);
+    while (m_seenOrder.size() > m_settings.seenIds) {
+        m_seen.erase(m_seenOrder.front());
+        m_seenOrder.pop_front();
+    }
+}
+
+std::string RoomSession::NameOf(const std::string& nick) const {
+    if (nick == m_settings.nick) {
+        return m_settings.name;
+    }
+    for (const Occupant& occupant : m_occupants) {
+        if (occupant.nick == nick) {
+            return occupant.name;
+        }
+    }
+    return "";
+}
+
+void RoomSession::Admit(const std::string& nick) {
+    if (!NameOf(nick).empty() ||
+        std::find(m_ignored.begin(), m_ignored.end(), nick) != m_ignored.end()) {
+        return;
+    }
+    ConvertedName name = ConvertName(nick);
+    std::string problem = name.problem;
+    if (problem.empty()) {
+        if (EqualsNoCase(name.bytes, m_settings.name)) {
+            problem = "the game cannot tell it from this player's name";
+        }
+        for (const Occupant& occupant : m_occupants) {
+            if (EqualsNoCase(occupant.name, name.bytes)) {
+                problem = "the game cannot tell it from " + occupant.nick + ", who is there";
+            }
+        }
+    }
+    if (!problem.empty()) {
+        Note("the game will not see " + nick + ": " + problem);
+        m_ignored.push_back(nick);
+        return;
+    }
+    m_occupants.push_back({nick, name.bytes});
+    if (m_listener != nullptr) {
+        m_listener->OnMemberEntered(name.bytes);
+    }
+    OccupantsChanged();
+}
+
+void RoomSession::Dismiss(const std::string& nick) {
+    m_ignored.erase(std::remove(m_ignored.begin(), m_ignored.end(), nick), m_ignored.end());
+    auto it = std::find_if(m_occupants.begin(), m_occupants.end(),
+                           [&](const Occupant& occupant) { return occupant.nick == nick; });
+    if (it == m_occupants.end()) {
+        return;
+    }
+    std::string name = it->name;
+    m_occupants.erase(it);
+    if (m_listener != nullptr) {
+        m_listener->OnMemberLeft(name);
+    }
+    OccupantsChanged();
+}
+
+std::vector<std::string> RoomSession::Occupants() const {
+    std::vector<std::string> nicks;
+    if (m_everIn && m_state != LinkState::Gone) {
+        nicks.push_back(m_settings.nick);
+    }
+    for (const Occupant& occupant : m_occupants) {
+        nicks.push_back(occupant.nick);
+    }
+    return nicks;
+}
+
+void RoomSession::OccupantsChanged() {
+    if (m_observer != nullptr) {
+        m_observer->OnOccupants(Occupants());
+    }
+}
+
+void RoomSession::SetState(LinkState state, const std::string& why) {
+    if (state == m_state && why.empty()) {
+        return;
+    }
+    m_state = state;
+    if (m_observer != nullptr) {
+        m_observer->OnLinkState(state, why);
+    }
+}
+
+void RoomSession::Fatal(const std::string& why) {
+    m_retryAtMs = -1;
+    SetState(LinkState::Gone, why);
+    if (m_fatal) {
+        m_fatal(why);
+    }
+}
+
+void RoomSession::Note(const std::string& line) {
+    if (m_note) {
+        m_note(line);
+    }
+}
+
+void RoomSession::Notice(const std::string& utf8) {
+    if (m_listener != nullptr) {
+        m_listener->OnRoomNotice(Utf8ToCp1252(utf8));
+    }
+}
+
+}  // namespace ironwake::zorvex

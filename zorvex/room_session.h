@@ -1,0 +1,242 @@
+#pragma once
+// One player's presence in a chat server's room, without the server: which
+// occupants the game knows, whether the link is up, cut off or gone, the
+// commands kept while it is cut off, the room messages already delivered
+// (by the room's stanza ids) and the gap a rejoin must fill from the room's
+// history. A transport adapter (gloox for XMPP) feeds it what the server
+// said and does what it asks through RoomWire; a test feeds it a table of
+// events and a clock of its own.
+//
+// What the game sees is reported to the RoomListener in the room's order;
+// a cut that the server bridges (stream resumption) or a rejoin whose gap
+// the history fills shows the game nothing but two notices of the host's
+// own. A leave reaches the game leaveSettleMs late, with everything after
+// it held behind it, so the order stays the room's. Nothing is reported to
+// the listener inside a call that asks for something (Join, Say), only
+// inside the events.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "zorvex/room.h"
+
+namespace ironwake::zorvex {
+
+class SessionClock {
+public:
+    virtual int64_t NowMs() const = 0;     // steady, for the timers
+    virtual int64_t WallSecs() const = 0;  // seconds since 1970, to judge the server's stamps
+
+protected:
+    ~SessionClock() = default;
+};
+
+// What the session asks of the connection.
+class RoomWire {
+public:
+    // Opens a stream to the server; resumes the last one when it can. The
+    // answer is OnConnected or OnDisconnected.
+    virtual void Connect() = 0;
+    // Drops the stream at once, without a goodbye (it is taken as dead).
+    virtual void Drop() = 0;
+    // Asks to enter the room; `historyStanzas` 0 asks for no history.
+    virtual void Enter(int historyStanzas) = 0;
+    virtual void LeaveRoom() = 0;
+    // `originId` goes with it (XEP-0359) and comes back in its echo.
+    virtual void SendCommand(const std::string& command, const std::string& originId) = 0;
+    virtual void Ping() = 0;
+
+protected:
+    ~RoomWire() = default;
+};
+
+enum class LinkState {
+    Connecting,  // the first time, until the room lets us in
+    InRoom,
+    CutOff,  // lost and trying to get back; the game still sees everyone
+    Gone,    // given up, or left
+};
+
+const char* LinkStateName(LinkState state);
+
+// For a window that shows the connection: every change of state, and the
+// occupants (UTF-8 nicks, ours first) whenever they change.
+class SessionObserver {
+public:
+    virtual void OnLinkState(LinkState state, const std::string& why) = 0;
+    virtual void OnOccupants(const std::vector<std::string>& nicks) = 0;
+
+protected:
+    ~SessionObserver() = default;
+};
+
+struct SessionSettings {
+    std::string room;            // room@service
+    std::string nick;            // UTF-8, as the room knows it
+    std::string name;            // the same in Windows-1252, as the game knows it
+    int pingIntervalMs = 10000;  // a ping when nothing came for this long
+    int pingTimeoutMs = 15000;   // no answer for this long: the link is dead
+    int retryFirstMs = 1000;     // the first wait before trying again, doubled up to:
+    int retryMostMs = 30000;     // between tries to enter the room
+    int connectMostMs = 4000;    // between tries to reach the server
+    int historyStanzas = 100;    // asked for on a rejoin to fill the gap
+    int historyQuietMs = 2000;   // no more history after this long
+    size_t seenIds = 4096;       // stanza ids remembered for duplicates
+    // A leave is shown this much later, with all that follows it: a server
+    // going down sends everyone's leave just before the stream ends.
+    int leaveSettleMs = 1500;
+    // One missing when we come back, or whose leave came just before our
+    // own link went, has this long to come back too before the game hears
+    // of it.
+    int awayGraceMs = 60000;
+};
+
+// A room message as the adapter read it.
+struct RoomMessage {
+    std::string nick;                    // the sender's nick in the room; empty: the room
+    std::string stanzaId;                // the room's id for it, empty if none
+    std::string originId;                // the sender's id for it, empty if none
+    bool history = false;                // delayed: a replay of the room's history
+    int64_t stampSecs = -1;              // the history's time stamp, if any
+    std::optional<std::string> payload;  // our command element's text, if any
+    std::string body;                    // UTF-8
+};
+
+class RoomSession {
+public:
+    RoomSession(SessionSettings settings, RoomWire& wire, const SessionClock& clock);
+
+    void SetListener(RoomListener* listener) { m_listener = listener; }
+    void SetObserver(SessionObserver* observer) { m_observer = observer; }
+    // UTF-8 lines for the host's own output.
+    void SetNote(std::function<void(const std::string&)> note) { m_note = std::move(note); }
+    // Called once when the room cannot be used at all (the first connection
+    // or entry refused); the session is Gone after it.
+    void SetFatal(std::function<void(const std::string&)> fatal) { m_fatal = std::move(fatal); }
+
+    // Starts connecting.
+    void Open();
+    // The game's player asks to enter (once).
+    void Join();
+    void Leave();
+    // A command of this player's game: sent now, or kept while cut off
+    // and sent once, in order, when back.
+    void Say(const std::string& command);
+
+    // What the adapter reports.
+    void OnConnected(bool resumed);
+    void OnDisconnected(const std::string& why);
+    void OnTraffic();  // anything at all came from the server
+    void OnPingAnswer();
+    void OnSelfEntered(const std::string& nick);
+    void OnSelfLeft(const std::string& why);
+    void OnOccupantEntered(const std::string& nick);
+    void OnOccupantLeft(const std::string& nick);
+    // The room refused us; `nickTaken` for a conflict over the nick.
+    void OnEntryRefused(const std::string& why, bool nickTaken);
+    void OnMessage(const RoomMessage& message);
+    // The room's subject: it ends the history a join brings.
+    void OnSubject();
+    // Every now and then, for the timers.
+    void Tick();
+
+    LinkState State() const { return m_state; }
+    // UTF-8 nicks the game knows, ours first when in the room.
+    std::vector<std::string> Occupants() const;
+    size_t Kept() const { return m_kept.size(); }
+
+private:
+    struct Occupant {
+        std::string nick;
+        std::string name;  // Windows-1252
+    };
+
+    void SetState(LinkState state, const std::string& why);
+    void Lost(const std::string& why);
+    void DropLink();
+    void ScheduleRetry(const std::string& what);
+    void Retry();
+    void Back();
+    void CloseGap();
+    void Deliver(const RoomMessage& message);
+    bool Seen(const std::string& id) const;
+    void Remember(const std::string& id);
+    void Flush();
+    void Send(const std::string& command);
+    void Note(const std::string& line);
+    void Notice(const std::string& utf8);
+    void Fatal(const std::string& why);
+    void OccupantsChanged();
+    // True when the event is held behind a settling leave.
+    bool Hold(std::function<void()> event);
+    void ReleaseHeld(bool linkLost);
+    void MarkAway(const std::string& nick);
+    bool IsAway(const std::string& nick) const;
+
+    std::string NameOf(const std::string& nick) const;
+    void Admit(const std::string& nick);
+    void Dismiss(const std::string& nick);
+
+    SessionSettings m_settings;
+    RoomWire& m_wire;
+    const SessionClock& m_clock;
+    RoomListener* m_listener = nullptr;
+    SessionObserver* m_observer = nullptr;
+    std::function<void(const std::string&)> m_note;
+    std::function<void(const std::string&)> m_fatal;
+
+    LinkState m_state = LinkState::Connecting;
+    bool m_connected = false;  // a stream is up (logged in)
+    bool m_wanted = false;     // the player asked to enter
+    bool m_inRoom = false;     // our own presence came back on this stream
+    bool m_everIn = false;
+    bool m_leaving = false;
+    bool m_dropping = false;  // inside our own Drop
+    int64_t m_pingSentMs = -1;
+    int64_t m_lastTrafficMs = 0;
+    int64_t m_connectStartMs = 0;
+    int64_t m_retryAtMs = -1;
+    int m_retryMs = 0;  // the next wait; 0: the first
+    int m_tries = 0;
+    std::string m_holdUp;  // what keeps us out, as last told
+
+    // The rejoin: occupants as the room shows them now, and the gap.
+    bool m_rejoining = false;
+    std::vector<std::string> m_fresh;
+    bool m_gapOpen = false;
+    bool m_gapFound = false;  // the last id seen before the cut came back in the history
+    std::vector<RoomMessage> m_gap;
+    int64_t m_gapQuietAtMs = -1;
+
+    std::deque<std::string> m_kept;  // said while not in the room
+    struct Unechoed {
+        std::string originId;
+        std::string command;
+    };
+    std::deque<Unechoed> m_unechoed;  // sent, its echo not yet back
+    uint64_t m_nextOrigin = 0;
+    std::string m_originPrefix;
+    std::deque<std::string> m_seenOrder;
+    std::set<std::string> m_seen;
+    std::string m_lastId;  // of the last message delivered
+
+    int64_t m_settleAtMs = -1;  // a leave is settling until then
+    bool m_replaying = false;
+    bool m_replayLost = false;
+    std::deque<std::function<void()>> m_held;
+    std::vector<std::string> m_settling;  // the leaves held
+    struct Away {
+        std::string nick;
+        int64_t untilMs;
+    };
+    std::vector<Away> m_away;  // not in the room now, not yet reported gone
+
+    std::vector<Occupant> m_occupants;   // reported, in the order they entered (not us)
+    std::vector<std::string> m_ignored;  // nicks the game cannot carry
+};
+
+}  // namespace ironwake::zorvex
