@@ -14,7 +14,9 @@
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
+#include "tests/e2e/wait_until.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/support/cannot_run.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {
@@ -45,7 +47,7 @@ class WindowAgainstBots : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display.Ok()) {
-            GTEST_SKIP() << "no Xvfb";
+            IRONWAKE_CANNOT_RUN(display.Error());
         }
         runtimeDir = tmp / "rt";
         ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);
@@ -81,6 +83,12 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
+    }
+    // Waits until the window's trace grows past `lines` lines: a shot, a
+    // result, a line of the log.
+    void WaitForChange(size_t lines) const {
+        testing::WaitUntil([&] { return traces.Of("you").size() > lines || !host->Running(); },
+                           5000);
     }
     // The received commands of the window's trace, as "sender", fields.
     std::vector<std::pair<std::string, Lines>> Received() const {
@@ -130,7 +138,9 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
     ASSERT_LT(positionOf("you"), 3u);
 
     screen.ClickControl(you, IDC_RANDOM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    testing::Cells fleet;
+    ASSERT_TRUE(testing::WaitUntil([&] { return (fleet = screen.Fleet(you)).size() == 20; }, 5000))
+        << "fleet of " << fleet.size() << " cells on screen";
     screen.ClickControl(you, IDC_READY);
     ASSERT_TRUE(WaitFor("you", "log: All players ready. Game starting."));
 
@@ -163,7 +173,7 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
             }
         }
         if (!winner.empty() || out.count("you") != 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            WaitForChange(traces.Of("you").size());
             continue;
         }
         if (sent > fired) {
@@ -185,9 +195,11 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
             ++next;
         }
         ASSERT_LT(next, 100u) << "every cell of " << target << " shot, yet " << target << " is in";
-        // Outside the own turn, or while the shot is judged, a press fires nothing.
+        // Outside the own turn, or while the shot is judged, a press fires
+        // nothing: the next press follows the next event of the match.
+        const size_t seen = traces.Of("you").size();
         screen.ClickTarget(you, static_cast<int>(next / 10), static_cast<int>(next % 10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        WaitForChange(seen);
     }
 
     // Every instance declared the same winner; the two bots end on the same

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "host/catalogue.h"
+#include "tests/support/cannot_run.h"
 #include "tests/zorvex/room_fixture.h"
 
 extern char** environ;
@@ -40,8 +41,9 @@ protected:
     void SetUp() override {
         RoomFixture::SetUp();
         if (Port().empty()) {
-            GTEST_SKIP() << "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts "
-                            "prosody on loopback and sets it)";
+            IRONWAKE_CANNOT_RUN(
+                "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts prosody on "
+                "loopback and sets it)");
         }
         // A room of its own for each test, so tests and runs never meet.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
