@@ -5,7 +5,7 @@ IRONWAKE_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libsdl2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev llvm
+    clang clang-format libclang-rt-14-dev llvm
     xvfb xauth xdotool x11-utils imagemagick
     prosody libgloox-dev
     valgrind
