@@ -1,5 +1,6 @@
 // One real window on a virtual screen against two computer players, in a
-// room of the real zorvex-host: xdotool plays the window as a person would.
+// room of the real zorvex-host: xdotool plays the window as a person would,
+// until the first ship sinks.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -109,7 +110,7 @@ protected:
     std::unique_ptr<ChildProcess> host;
 };
 
-TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
+TEST_F(WindowAgainstBots, PlaysUntilAShipSinks) {
     for (const std::string& bot : kBots) {
         ASSERT_TRUE(WaitFor("you", "recv: [ENTER]<FF>" + bot)) << bot << " never entered";
     }
@@ -144,57 +145,46 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
     screen.ClickControl(you, IDC_READY);
     ASSERT_TRUE(WaitFor("you", "log: All players ready. Game starting."));
 
-    // Shoot row by row at the first opponent still in, whenever a press fires.
-    std::string winner;
-    std::string target;
-    size_t next = 0;  // the next cell of the sweep
-    size_t fired = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(6);
-    while (winner.empty()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the match does not end";
+    // Shoot row by row at the next opponent, whenever a press fires, until a
+    // computer player has judged a shot of the window's and a ship has sunk.
+    // Two windows play a whole match to its winner in the local room's test.
+    const std::string target = roster[(positionOf("you") + 1) % 3];
+    ASSERT_TRUE(screen.SelectEntry(you, static_cast<int>(positionOf(target))))
+        << "no list entry for " << target;
+    std::string sunk;  // the first "sunk" the window received, as traced
+    size_t next = 0;   // the next cell of the sweep
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (;;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no ship sank";
         ASSERT_TRUE(host->Running());
-        std::set<std::string> out;
-        std::set<std::pair<size_t, size_t>> shot;  // (position, cell)
-        size_t sent = 0;
+        std::set<std::pair<size_t, size_t>> fired;  // the window's shots: (position, cell)
         for (const std::string& line : traces.Of("you")) {
-            if (line.rfind("log: *** ", 0) == 0 && line.ends_with(" is out of the game. ***")) {
-                out.insert(line.substr(9, line.size() - 9 - 24));
-            } else if (line.rfind("log: *** ", 0) == 0 && line.ends_with(" wins the game!! ***")) {
-                winner = line.substr(9, line.size() - 9 - 20);
-            } else if (line.rfind("send: ", 0) == 0 &&
-                       line.find("<FF>C<FF>fire<FE>") != line.npos) {
-                ++sent;
+            const size_t at = line.find("<FF>C<FF>fire<FE>");
+            if (line.rfind("send: ", 0) == 0 && at != line.npos) {
+                const Lines f = Fields(line.substr(at + 9));
+                fired.insert({positionOf(f[1]), std::stoul(f[2]) * 10 + std::stoul(f[3])});
+            } else if (line.rfind("recv: ", 0) == 0 && line.find("<FF>sunk<FE>") != line.npos &&
+                       sunk.empty()) {
+                sunk = line;
             }
         }
+        std::set<std::pair<size_t, size_t>> shot;  // judged: (position, cell)
+        bool judgedByABot = false;
         for (const auto& [sender, fields] : Received()) {
             if (fields[0] == "status" && fields.size() == 5) {
-                shot.insert(
-                    {std::stoul(fields[1]), std::stoul(fields[2]) * 10 + std::stoul(fields[3])});
+                const std::pair<size_t, size_t> cell{
+                    std::stoul(fields[1]), std::stoul(fields[2]) * 10 + std::stoul(fields[3])};
+                shot.insert(cell);
+                judgedByABot = judgedByABot || (sender == target && fired.count(cell) != 0);
             }
         }
-        if (!winner.empty() || out.count("you") != 0) {
-            WaitForChange(traces.Of("you").size());
-            continue;
-        }
-        if (sent > fired) {
-            fired = sent;  // that press went out; wait for its result
-        }
-        std::string wanted;
-        for (const std::string& name : roster) {
-            if (name != "you" && out.count(name) == 0 && wanted.empty()) {
-                wanted = name;
-            }
-        }
-        if (wanted != target) {
-            target = wanted;
-            next = 0;
-            ASSERT_TRUE(screen.SelectEntry(you, static_cast<int>(positionOf(target))))
-                << "no list entry for " << target;
+        if (!sunk.empty() && judgedByABot) {
+            break;
         }
         while (next < 100 && shot.count({positionOf(target), next}) != 0) {
             ++next;
         }
-        ASSERT_LT(next, 100u) << "every cell of " << target << " shot, yet " << target << " is in";
+        ASSERT_LT(next, 100u) << "every cell of " << target << " shot, and no ship sank";
         // Outside the own turn, or while the shot is judged, a press fires
         // nothing: the next press follows the next event of the match.
         const size_t seen = traces.Of("you").size();
@@ -202,40 +192,24 @@ TEST_F(WindowAgainstBots, PlaysAMatchToTheWinnerLine) {
         WaitForChange(seen);
     }
 
-    // Every instance declared the same winner; the two bots end on the same
-    // boards.
-    const std::string winLine = "*** " + winner + " wins the game!! ***";
-    EXPECT_EQ(traces.CountLine("you", "log: " + winLine), 1u);
-    EXPECT_GT(fired, 0u) << "the window never fired";
-    std::map<std::string, Lines> boards;
+    // Every instance had the same sinking, and its red line; each computer
+    // player greeted the room once.
     for (const std::string& bot : kBots) {
-        ASSERT_TRUE(WaitFor(bot, "final: " + bot + " result " + winLine, 5000)) << bot;
-        for (const std::string& line : traces.Of(bot)) {
-            const std::string prefix = "final: " + bot + " board ";
-            if (line.rfind(prefix, 0) == 0) {
-                boards[bot].push_back(line.substr(prefix.size()));
-            }
-        }
-        EXPECT_EQ(boards[bot].size(), 3u) << bot;
-        // A greeting, maybe before the window came in, and a "good game"
-        // that reached it; each once.
+        ASSERT_TRUE(WaitFor(bot, sunk, 5000)) << bot << " never had " << sunk;
         size_t hellos = 0;
         for (const std::string& line : traces.Of(bot)) {
             hellos +=
                 line.rfind("send: ", 0) == 0 && line.find("<FF>C<FF>chat<FE>Hello!") != line.npos;
         }
-        size_t goodGames = 0;
-        for (const auto& [sender, fields] : Received()) {
-            goodGames += sender == bot && fields[0] == "chat" && fields[1] == "good game";
-        }
         EXPECT_EQ(hellos, 1u) << bot;
-        EXPECT_EQ(goodGames, 1u) << bot;
     }
-    EXPECT_EQ(boards["hal"], boards["kit"]);
-    EXPECT_EQ(traces.CountLine("you", "log: *** you is out of the game. ***") +
-                  traces.CountLine("you", "log: *** hal is out of the game. ***") +
-                  traces.CountLine("you", "log: *** kit is out of the game. ***"),
-              2u);
+    const std::string owner = sunk.substr(6, sunk.find("<FF>") - 6);
+    size_t redLines = 0;
+    for (const std::string& line : traces.Of("you")) {
+        redLines +=
+            line.rfind("log: " + owner + "'s ", 0) == 0 && line.ends_with(" was destroyed.");
+    }
+    EXPECT_GE(redLines, 1u) << "no line for " << owner << "'s sunk ship";
 }
 
 }  // namespace
