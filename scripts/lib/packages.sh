@@ -16,7 +16,7 @@ IRONWAKE_PACKAGES=(
 # checks.
 IRONWAKE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev llvm
+    clang clang-format libclang-rt-14-dev llvm
     xvfb xauth xdotool x11-utils imagemagick
     prosody
     valgrind

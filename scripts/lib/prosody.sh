@@ -6,8 +6,10 @@
 # IRONWAKE_XMPP_MEMBERS_MUC (rooms for members only),
 # IRONWAKE_XMPP_RESTART (a script that restarts the server),
 # IRONWAKE_XMPP_RESUME_SECS (how long the server keeps a cut-off session;
-# set it before starting to change it). The tests skip themselves when
-# IRONWAKE_XMPP_PORT is not set.
+# set it before starting to change it), and returns non-zero with the reason
+# on standard error when no server could be started. Without
+# IRONWAKE_XMPP_PORT the XMPP tests skip when run by hand, and fail under
+# IRONWAKE_REQUIRE_ALL, as scripts/test runs them.
 #
 # Prosody refuses to run as root: as root it runs as the prosody user, as a
 # user with sudo it runs through sudo as the prosody user, and otherwise as
@@ -102,8 +104,8 @@ ironwake_port_open() {
 
 ironwake_start_prosody() {
     if ! command -v prosody >/dev/null 2>&1; then
-        echo "prosody is not installed; the XMPP room tests will skip" >&2
-        return 0
+        echo "prosody is not installed (package prosody); no XMPP server for the tests" >&2
+        return 1
     fi
     local owner=""
     if [ "$(id -u)" -eq 0 ]; then
@@ -140,12 +142,14 @@ ironwake_start_prosody() {
         "${ironwake_prosody_as[@]}" prosody --config "$ironwake_prosody_dir/prosody.cfg.lua" \
             >"${TMPDIR:-/tmp}/ironwake-prosody-$port.out" 2>&1 &
         ironwake_prosody_pid=$!
-        for waited in $(seq 50); do
+        # Up to 20 s: a loaded machine can be slow to bring it up.
+        for waited in $(seq 200); do
             ironwake_port_open "$port" && break
             kill -0 "$ironwake_prosody_pid" 2>/dev/null || break
             sleep 0.1
         done
-        if ironwake_port_open "$port"; then
+        # Ours, not a server someone started on the same port meanwhile.
+        if kill -0 "$ironwake_prosody_pid" 2>/dev/null && ironwake_port_open "$port"; then
             rm -f "${TMPDIR:-/tmp}/ironwake-prosody-$port.out"
             export IRONWAKE_XMPP_PORT=$port
             export IRONWAKE_XMPP_DOMAIN=localhost
@@ -165,6 +169,6 @@ ironwake_start_prosody() {
         rm -f "${TMPDIR:-/tmp}/ironwake-prosody-$port.out"
         ironwake_stop_prosody
     done
-    echo "prosody did not start; the XMPP room tests will skip" >&2
-    return 0
+    echo "prosody did not start on loopback after 10 attempts; no XMPP server for the tests" >&2
+    return 1
 }

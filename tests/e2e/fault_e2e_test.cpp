@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
 #include "tests/e2e/wait_until.h"
+#include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/datagram_flood.h"
 #include "tests/support/temp_dir.h"
@@ -48,6 +50,19 @@ const std::string kUnreachable = "log: *** The chat host cannot be reached. ***"
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processor time a thread that never waits gets over `span` of real time.
+double BusyLoopSeconds(std::chrono::milliseconds span) {
+    timespec start{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const auto end = Clock::now() + span;
+    while (Clock::now() < end) {
+    }
+    timespec stop{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &stop);
+    return static_cast<double>(stop.tv_sec - start.tv_sec) +
+           static_cast<double>(stop.tv_nsec - start.tv_nsec) / 1e9;
 }
 
 // The test plays the host for one game: it owns the endpoint the game posts
@@ -183,7 +198,7 @@ TEST_F(GameWithTestHost, OutlastsAFloodOfJunkAndHandlesAllTheRealTrafficAfter) {
 TEST_F(GameWithTestHost, HundredShotsAtOnceAreEachJudgedOnce) {
     VirtualDisplay display;
     if (!display.Ok()) {
-        GTEST_SKIP() << "no Xvfb";
+        IRONWAKE_CANNOT_RUN(display.Error());
     }
     GameScreen screen(display.Name());
     ASSERT_NO_FATAL_FAILURE(
@@ -293,7 +308,7 @@ class RoomUnderFault : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display.Ok()) {
-            GTEST_SKIP() << "no Xvfb";
+            IRONWAKE_CANNOT_RUN(display.Error());
         }
         runtimeDir = tmp / "rt";
         ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
@@ -462,16 +477,20 @@ TEST_F(RoomUnderFault, KilledHostIsReportedOnceAndTheWindowsStayUsable) {
         EXPECT_EQ(traces.Count(name, kUnreachable), 1u) << name;
     }
 
-    // Idle, they use next to no processor time.
+    // Idle, they use a small share of what a busy loop gets over the same
+    // second, however loaded the machine is.
     std::map<std::string, double> before;
     for (const auto& name : names) {
         before[name] = testing::CpuSeconds(traces.Pid(name));
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double spun = BusyLoopSeconds(std::chrono::seconds(1));
+    ASSERT_GT(spun, 0.0);
     for (const auto& name : names) {
         double used = testing::CpuSeconds(traces.Pid(name)) - before[name];
-        std::printf("%s used %.3f s of processor time in 1 s without a host\n", name.c_str(), used);
-        EXPECT_LT(used, 0.25) << name << " spins";
+        std::printf(
+            "%s used %.3f s of processor time without a host while a busy loop got %.3f s\n",
+            name.c_str(), used, spun);
+        EXPECT_LT(used, 0.25 * spun) << name << " spins";
     }
 
     // Their windows still paint and take input: the menu's Exit ends each.

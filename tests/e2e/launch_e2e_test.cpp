@@ -4,12 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "host/host_text.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
+#include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_host.h"
@@ -48,7 +46,7 @@ TEST_F(LaunchedGame, OwnerIdentifiesAnnouncesResetsAndEndsCleanlyOnSigterm) {
     EXPECT_EQ(Receive(5000), prefix + "C" + FF + "reset");
     EXPECT_EQ(access(Endpoint(game->Pid()).c_str(), F_OK), 0);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Receive(300), std::nullopt) << "nothing follows the start-up traffic";
     EXPECT_TRUE(game->Running());
     game->Signal(SIGTERM);
     int status = game->WaitFor(10000);
@@ -88,7 +86,7 @@ TEST_F(LaunchedGame, OtherPlayerSendsOnlyIdentificationAndAnnouncement) {
 TEST_F(LaunchedGame, ClosingTheWindowEndsTheGameAndRemovesItsEndpoint) {
     VirtualDisplay display;
     if (!display.Ok()) {
-        GTEST_SKIP() << "no Xvfb";
+        IRONWAKE_CANNOT_RUN(display.Error());
     }
     auto game = Start("1", "alice", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}});
     ASSERT_TRUE(Receive(15000).has_value());

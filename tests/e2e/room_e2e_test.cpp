@@ -1,7 +1,8 @@
-// A whole match in a room: zorvex-host starts two real game windows on a
-// virtual screen, and xdotool plays them as two people would. The room is
-// the local one, or a room of a loopback XMPP server with one zorvex-host
-// per player (skipped when IRONWAKE_XMPP_PORT names no server).
+// Two people in a room: zorvex-host starts two real game windows on a
+// virtual screen, and xdotool plays them as two people would. In the local
+// room they play a whole match; in a room of a loopback XMPP server, with one
+// zorvex-host per player (IRONWAKE_XMPP_PORT names the server), they play
+// until the first ship sinks, which shows the server keeps each sender's order.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,13 +12,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "platform/window/qt_dialog_template.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
+#include "tests/e2e/wait_until.h"
+#include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "ui/resource_ids.h"
@@ -44,18 +49,20 @@ struct Player {
     Cells shipCells;
 };
 
-class RoomEndToEnd : public ::testing::TestWithParam<std::string> {
+class RoomEndToEnd : public ::testing::Test {
 protected:
-    bool OverXmpp() const { return GetParam() == "Xmpp"; }
+    explicit RoomEndToEnd(bool overXmpp) : m_overXmpp(overXmpp) {}
+    bool OverXmpp() const { return m_overXmpp; }
 
     void SetUp() override {
         const char* port = std::getenv("IRONWAKE_XMPP_PORT");
         if (OverXmpp() && (port == nullptr || *port == '\0')) {
-            GTEST_SKIP() << "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts "
-                            "prosody on loopback and sets it)";
+            IRONWAKE_CANNOT_RUN(
+                "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts prosody on "
+                "loopback and sets it)");
         }
         if (!display.Ok()) {
-            GTEST_SKIP() << "no Xvfb";
+            IRONWAKE_CANNOT_RUN(display.Error());
         }
         runtimeDir = tmp / "rt";
         ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);
@@ -175,6 +182,105 @@ protected:
         screen.ClickTarget(shooter.window, row, column);
     }
 
+    // Both windows found, the battle started from the owner's menu, each
+    // fleet placed at random and read from the screen, both ready, and each
+    // player's opponent picked in the list.
+    void StartTheBattle() {
+        // Each has heard of both, itself included.
+        ASSERT_TRUE(WaitBoth("recv: [ENTER]<FF>captain")) << "captain never entered";
+        ASSERT_TRUE(WaitBoth("recv: [ENTER]<FF>admiral")) << "admiral never entered";
+        players.resize(2);
+        Player& captain = players[0];
+        Player& admiral = players[1];
+        if (OverXmpp()) {
+            // Each host opens its one window where the first of a room goes:
+            // the admiral's, on top, moves aside before the captain's is read.
+            ASSERT_NO_FATAL_FAILURE(FindPlayer("admiral", admiral));
+            X({"windowmove", "--sync", admiral.window.id, "540", "40"});
+            ASSERT_NO_FATAL_FAILURE(FindPlayer("captain", captain));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(FindPlayer("captain", captain));
+            ASSERT_NO_FATAL_FAILURE(FindPlayer("admiral", admiral));
+        }
+        // Side by side where the room put them.
+        EXPECT_NE(X({"getwindowgeometry", captain.window.id}).find("Position: 20,40"),
+                  std::string::npos);
+        EXPECT_NE(X({"getwindowgeometry", admiral.window.id}).find("Position: 540,40"),
+                  std::string::npos);
+
+        // The owner opens the Game menu and takes its first command.
+        screen.StartTheBattle(captain.window);
+        ASSERT_TRUE(WaitBoth("recv: captain<FF>start<FE>2")) << "no start";
+        for (const std::string& line : traces.Of("captain")) {
+            if (line.rfind("recv: captain<FF>start<FE>2<FE>", 0) == 0) {
+                std::string names = line.substr(31);
+                roster = {names.substr(0, names.find("<FE>")),
+                          names.substr(names.find("<FE>") + 4)};
+            }
+        }
+        ASSERT_EQ(roster.size(), 2u);
+
+        for (Player* player : {&captain, &admiral}) {
+            ClickControl(*player, IDC_RANDOM);
+        }
+        for (Player* player : {&captain, &admiral}) {
+            ASSERT_TRUE(testing::WaitUntil(
+                [&] {
+                    ReadFleet(*player);
+                    return player->shipCells.size() == 20u;
+                },
+                5000))
+                << player->name << "'s fleet on screen: " << player->shipCells.size() << " cells";
+            ClickControl(*player, IDC_READY);
+        }
+        ASSERT_TRUE(WaitBoth("log: All players ready. Game starting."));
+        SaveShot(captain, "captain-ready.png");
+        SaveShot(admiral, "admiral-ready.png");
+
+        SelectInList(captain, roster, "admiral");
+        SelectInList(admiral, roster, "captain");
+    }
+
+    // Turns in roster order, each shot judged by every instance before the
+    // next: the captain fires at `targets` in turn, the admiral at open water,
+    // until `done` holds after a judged shot of the captain's.
+    void PlayTurns(const Cells& targets, const std::function<bool()>& done) {
+        const Player& captain = players[0];
+        const Player& admiral = players[1];
+        Cells water;
+        for (int row = 0; row < 10; ++row) {
+            for (int column = 0; column < 10; ++column) {
+                std::pair<int, int> cell{row, column};
+                if (std::find(captain.shipCells.begin(), captain.shipCells.end(), cell) ==
+                    captain.shipCells.end()) {
+                    water.push_back(cell);
+                }
+            }
+        }
+        size_t captainShots = 0;
+        size_t admiralShots = 0;
+        for (size_t turn = 0;; ++turn) {
+            ASSERT_LT(turn, 45u) << "the captain's shots never got there";
+            bool captainFires = roster[turn % 2] == "captain";
+            if (captainFires) {
+                ASSERT_LT(captainShots, targets.size()) << "no cell left to fire at";
+                auto [row, column] = targets[captainShots++];
+                Fire(captain, row, column);
+            } else {
+                auto [row, column] = water[admiralShots++];
+                Fire(admiral, row, column);
+            }
+            // Judged once every instance has had the defender's result back.
+            ASSERT_TRUE(
+                WaitBoth("recv: " + roster[(turn + 1) % 2] + "<FF>status<FE>", turn / 2 + 1, 10000))
+                << (captainFires ? "captain" : "admiral") << "'s shot " << turn
+                << " was not judged";
+            if (captainFires && done()) {
+                return;
+            }
+        }
+    }
+
     VirtualDisplay display;
     GameScreen screen{display.Name()};
     TempDir tmp;
@@ -183,101 +289,113 @@ protected:
     std::string artefacts;
     std::vector<std::unique_ptr<ChildProcess>> hosts;
     std::vector<Player> players;
+    Lines roster;
+
+private:
+    bool m_overXmpp;
 };
 
-TEST_P(RoomEndToEnd, TwoPlayersPlayAWholeMatchThroughTheRoom) {
-    // Each has heard of both, itself included.
-    ASSERT_TRUE(WaitBoth("recv: [ENTER]<FF>captain")) << "captain never entered";
-    ASSERT_TRUE(WaitBoth("recv: [ENTER]<FF>admiral")) << "admiral never entered";
-    players.resize(2);
-    Player& captain = players[0];
-    Player& admiral = players[1];
-    if (OverXmpp()) {
-        // Each host opens its one window where the first of a room goes:
-        // the admiral's, on top, moves aside before the captain's is read.
-        ASSERT_NO_FATAL_FAILURE(FindPlayer("admiral", admiral));
-        X({"windowmove", "--sync", admiral.window.id, "540", "40"});
-        ASSERT_NO_FATAL_FAILURE(FindPlayer("captain", captain));
-    } else {
-        ASSERT_NO_FATAL_FAILURE(FindPlayer("captain", captain));
-        ASSERT_NO_FATAL_FAILURE(FindPlayer("admiral", admiral));
-    }
-    // Side by side where the room put them.
-    EXPECT_NE(X({"getwindowgeometry", captain.window.id}).find("Position: 20,40"),
-              std::string::npos);
-    EXPECT_NE(X({"getwindowgeometry", admiral.window.id}).find("Position: 540,40"),
-              std::string::npos);
-
-    // The owner opens the Game menu and takes its first command.
-    screen.StartTheBattle(captain.window);
-    ASSERT_TRUE(WaitBoth("recv: captain<FF>start<FE>2")) << "no start";
-    Lines roster;
-    for (const std::string& line : traces.Of("captain")) {
-        if (line.rfind("recv: captain<FF>start<FE>2<FE>", 0) == 0) {
-            std::string names = line.substr(31);
-            roster = {names.substr(0, names.find("<FE>")), names.substr(names.find("<FE>") + 4)};
-        }
-    }
-    ASSERT_EQ(roster.size(), 2u);
-
-    for (Player* player : {&captain, &admiral}) {
-        ClickControl(*player, IDC_RANDOM);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (Player* player : {&captain, &admiral}) {
-        ReadFleet(*player);
-        ASSERT_EQ(player->shipCells.size(), 20u) << player->name << "'s fleet on screen";
-        ClickControl(*player, IDC_READY);
-    }
-    ASSERT_TRUE(WaitBoth("log: All players ready. Game starting."));
-    SaveShot(captain, "captain-ready.png");
-    SaveShot(admiral, "admiral-ready.png");
-
-    SelectInList(captain, roster, "admiral");
-    SelectInList(admiral, roster, "captain");
-
-    // The captain aims at the admiral's ships, the admiral at open water.
-    std::vector<std::pair<int, int>> water;
-    for (int row = 0; row < 10; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            std::pair<int, int> cell{row, column};
-            if (std::find(captain.shipCells.begin(), captain.shipCells.end(), cell) ==
-                captain.shipCells.end()) {
-                water.push_back(cell);
+// The cells of a fleet grouped by the ships they touch, smallest group first:
+// fired in this order, the first group sinks a ship unless ships lie side by
+// side.
+Cells SmallestShipsFirst(const Cells& fleet) {
+    std::vector<Cells> groups;
+    std::set<std::pair<int, int>> left(fleet.begin(), fleet.end());
+    while (!left.empty()) {
+        Cells group{*left.begin()};
+        left.erase(left.begin());
+        for (size_t i = 0; i < group.size(); ++i) {
+            auto [row, column] = group[i];
+            for (std::pair<int, int> next : {std::pair{row - 1, column},
+                                             {row + 1, column},
+                                             {row, column - 1},
+                                             {row, column + 1}}) {
+                if (left.erase(next) != 0) {
+                    group.push_back(next);
+                }
             }
         }
+        std::sort(group.begin(), group.end());
+        groups.push_back(group);
     }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Cells& a, const Cells& b) { return a.size() < b.size(); });
+    Cells order;
+    for (const Cells& group : groups) {
+        order.insert(order.end(), group.begin(), group.end());
+    }
+    return order;
+}
+
+class LocalRoom : public RoomEndToEnd {
+protected:
+    LocalRoom() : RoomEndToEnd(false) {}
+};
+
+class XmppRoom : public RoomEndToEnd {
+protected:
+    XmppRoom() : RoomEndToEnd(true) {}
+};
+
+TEST_F(LocalRoom, TwoPlayersPlayAWholeMatch) {
+    ASSERT_NO_FATAL_FAILURE(StartTheBattle());
+    Player& captain = players[0];
+    Player& admiral = players[1];
+    // The captain aims at the admiral's ships, the admiral at open water.
     size_t captainShots = 0;
-    size_t admiralShots = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayTurns(admiral.shipCells, [&] {
+        // The last ship: the win follows its status, through the room.
+        return ++captainShots == admiral.shipCells.size();
+    }));
     const std::string winner = "log: *** captain wins the game!! ***";
-    for (size_t turn = 0; traces.Count("captain", winner) == 0; ++turn) {
-        ASSERT_LT(turn, 45u) << "the match does not end";
-        bool captainFires = roster[turn % 2] == "captain";
-        if (captainFires) {
-            auto [row, column] = admiral.shipCells[captainShots++];
-            Fire(captain, row, column);
-        } else {
-            auto [row, column] = water[admiralShots++];
-            Fire(admiral, row, column);
-        }
-        // Judged once every instance has had the defender's result back.
-        ASSERT_TRUE(
-            WaitBoth("recv: " + roster[(turn + 1) % 2] + "<FF>status<FE>", turn / 2 + 1, 10000))
-            << (captainFires ? "captain" : "admiral") << "'s shot " << turn << " was not judged";
-        if (captainShots == admiral.shipCells.size()) {
-            break;  // the last ship: the win follows its status, through the room
-        }
-    }
     ASSERT_TRUE(WaitBoth(winner));
-    EXPECT_EQ(captainShots, 20u);
+    EXPECT_EQ(traces.Count("captain", winner), 1u);
     EXPECT_EQ(traces.Count("captain", "log: *** admiral is out of the game. ***"), 1u);
     EXPECT_EQ(traces.Count("admiral", "log: *** admiral is out of the game. ***"), 1u);
     SaveShot(captain, "captain-won.png");
     SaveShot(admiral, "admiral-won.png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, RoomEndToEnd, ::testing::Values("Local", "Xmpp"),
-                         [](const auto& info) { return info.param; });
+TEST_F(XmppRoom, TwoPlayersPlayUntilTheFirstShipSinks) {
+    ASSERT_NO_FATAL_FAILURE(StartTheBattle());
+    // The owner entered first, so is first on the roster and first on turn.
+    ASSERT_EQ(roster, (Lines{"captain", "admiral"}));
+    const Player& admiral = players[1];
+    ASSERT_NO_FATAL_FAILURE(PlayTurns(SmallestShipsFirst(admiral.shipCells), [&] {
+        // The defender sends "sunk" right after the status that completes a ship.
+        return traces.Count("admiral", "<FF>C<FF>sunk<FE>1<FE>") > 0;
+    }));
+    ASSERT_TRUE(WaitBoth("recv: admiral<FF>sunk<FE>1<FE>")) << "the sinking never came back";
+    for (const std::string& name : {"captain", "admiral"}) {
+        SCOPED_TRACE(name);
+        // What the admiral sent arrives in the order it was sent: the
+        // statuses one by one, then the sinking right after the last hit.
+        Lines sent;
+        Lines received;
+        for (const std::string& line : traces.Of("admiral")) {
+            const size_t command = line.find("<FF>C<FF>");
+            if (line.rfind("send: ", 0) == 0 && command != std::string::npos) {
+                sent.push_back(line.substr(command + 9));
+            }
+        }
+        for (const std::string& line : traces.Of(name)) {
+            if (line.rfind("recv: admiral<FF>", 0) == 0 &&
+                (line.find("<FF>status<FE>") != std::string::npos ||
+                 line.find("<FF>sunk<FE>") != std::string::npos)) {
+                received.push_back(line.substr(17));
+            }
+        }
+        Lines judged;
+        std::copy_if(sent.begin(), sent.end(), std::back_inserter(judged), [](const auto& c) {
+            return c.rfind("status<FE>", 0) == 0 || c.rfind("sunk<FE>", 0) == 0;
+        });
+        EXPECT_EQ(received, judged);
+        ASSERT_FALSE(received.empty());
+        EXPECT_EQ(received.back().rfind("sunk<FE>1<FE>", 0), 0u) << received.back();
+        EXPECT_EQ(traces.Count(name, "log: admiral's "), 1u) << "the red line of the sinking";
+    }
+    EXPECT_EQ(traces.Count("captain", "wins the game"), 0u);
+}
 
 }  // namespace
 }  // namespace ironwake

@@ -22,6 +22,7 @@
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
 #include "tests/e2e/window_match.h"
+#include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "zorvex/window/password_store.h"
@@ -85,7 +86,9 @@ public:
 };
 
 TEST(RoomWindowOnScreen, StartsAGameAgainstTwoComputerPlayersThatIsPlayedToTheWinner) {
-    ASSERT_TRUE(kScreen->app) << "no Xvfb";
+    if (!kScreen->app) {
+        IRONWAKE_CANNOT_RUN(kScreen->display->Error());
+    }
     TempDir tmp;
     Traces traces{tmp / "traces"};
     ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);

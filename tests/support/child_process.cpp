@@ -1,11 +1,13 @@
 #include "tests/support/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -65,9 +67,13 @@ pid_t Spawn(std::vector<std::string> argv, const std::map<std::string, std::stri
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::map<std::string, std::string>& env,
                            const std::string& stderrPath, const std::string& stdoutPath,
-                           Input input) {
+                           Input input, int keepFd) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (keepFd >= 0) {
+        // A dup2 onto itself clears close-on-exec in the child only.
+        posix_spawn_file_actions_adddup2(&actions, keepFd, keepFd);
+    }
     int pipeFds[2] = {-1, -1};
     if (input == Input::kPipe && pipe2(pipeFds, O_CLOEXEC) == 0) {
         posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
@@ -148,26 +154,48 @@ int ChildProcess::WaitFor(int ms) {
 }
 
 VirtualDisplay::VirtualDisplay(int width, int height) {
-    for (int number = 90 + static_cast<int>(getpid() % 50); number < 200; ++number) {
-        std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        if (access(lock.c_str(), F_OK) == 0) {
-            continue;
+    // Xvfb picks a free display itself and writes its number once it takes
+    // clients, so tests started at once never race for a number.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        m_error = std::string("no pipe for Xvfb: ") + std::strerror(errno);
+        return;
+    }
+    m_server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                 "-nolisten", "tcp"},
+        std::map<std::string, std::string>{}, "", "", ChildProcess::Input::kInherited, fds[1]);
+    close(fds[1]);
+    if (m_server->Pid() <= 0) {
+        close(fds[0]);
+        m_server.reset();
+        m_error = "no Xvfb: it cannot be started (is the xvfb package installed?)";
+        return;
+    }
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd pfd{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0) {
+            m_error = "no Xvfb: it named no display within 20 s";
+            break;
         }
-        m_name = ":" + std::to_string(number);
-        m_server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", m_name, "-screen", "0",
-                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                     "-nolisten", "tcp"},
-            std::map<std::string, std::string>{});
-        // Ready once a client can talk to it.
-        for (int i = 0; i < 100 && m_server->Running(); ++i) {
-            std::string out = RunAndRead({"xdpyinfo", "-display", m_name});
-            if (out.find("dimensions") != std::string::npos) {
-                m_ok = true;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char buffer[32];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            m_error = "no Xvfb: it ended before naming a display";
+            break;
         }
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (m_error.empty()) {
+        m_name = ":" + number.substr(0, number.find('\n'));
+        m_ok = true;
+    } else {
         m_server.reset();
     }
 }

@@ -20,10 +20,12 @@ public:
     };
 
     // Starts `argv[0]` with `argv` and the test's environment plus `env`;
-    // its standard error and output go to the files given, if any.
+    // its standard error and output go to the files given, if any. The
+    // descriptor `keepFd`, if any, stays open in the child under its number.
     ChildProcess(const std::vector<std::string>& argv,
                  const std::map<std::string, std::string>& env, const std::string& stderrPath = "",
-                 const std::string& stdoutPath = "", Input input = Input::kInherited);
+                 const std::string& stdoutPath = "", Input input = Input::kInherited,
+                 int keepFd = -1);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -45,18 +47,21 @@ private:
     int m_status = 0;
 };
 
-// A private X display for tests that need real windows: Xvfb on a free
-// display number, ended with the object.
+// A private X display for tests that need real windows: Xvfb on a display
+// number it picks itself, ended with the object.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(int width = 1280, int height = 800);
     ~VirtualDisplay();
     bool Ok() const { return m_ok; }
     const std::string& Name() const { return m_name; }
+    // Why there is no display, when there is none.
+    const std::string& Error() const { return m_error; }
 
 private:
     std::unique_ptr<ChildProcess> m_server;
     std::string m_name;
+    std::string m_error;
     bool m_ok = false;
 };
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/room_fixture.h"
 
@@ -46,8 +47,9 @@ protected:
     void SetUp() override {
         RoomFixture::SetUp();
         if (Port().empty()) {
-            GTEST_SKIP() << "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts "
-                            "prosody on loopback and sets it)";
+            IRONWAKE_CANNOT_RUN(
+                "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts prosody on "
+                "loopback and sets it)");
         }
         // A room of its own for each test, so tests and runs never meet.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

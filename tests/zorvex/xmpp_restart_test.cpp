@@ -14,7 +14,8 @@ protected:
     void SetUp() override {
         XmppHostTest::SetUp();
         if (!IsSkipped() && Env("IRONWAKE_XMPP_RESTART").empty()) {
-            GTEST_SKIP() << "IRONWAKE_XMPP_RESTART is not set (scripts/lib/prosody.sh sets it)";
+            IRONWAKE_CANNOT_RUN(
+                "IRONWAKE_XMPP_RESTART is not set (scripts/lib/prosody.sh sets it)");
         }
     }
     void Restart() {
