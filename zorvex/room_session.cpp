@@ -67,7 +67,7 @@ void RoomSession::Leave() {
         m_wire.LeaveRoom();
     }
     m_inRoom = false;
-    SetState(LinkState::Gone, "left");
+    SetState(LinkState::Gone, kLeftReason);
 }
 
 void RoomSession::Say(const std::string& command) {

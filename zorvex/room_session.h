@@ -63,6 +63,9 @@ enum class LinkState {
 
 const char* LinkStateName(LinkState state);
 
+// The reason given with Gone when the player left, not a failure.
+inline constexpr const char* kLeftReason = "left";
+
 // For a window that shows the connection: every change of state, and the
 // occupants (UTF-8 nicks, ours first) whenever they change.
 class SessionObserver {

@@ -158,24 +158,6 @@ TEST(RoomFailures, SayWhatWentWrongAndWhatToTry) {
     }
 }
 
-TEST(RoomState, FollowsTheRoomsNotes) {
-    LinkState state = LinkState::Idle;
-    const std::pair<const char*, LinkState> steps[] = {
-        {"connecting to localhost as an anonymous user", LinkState::Connecting},
-        {"logged in as x@localhost/1", LinkState::Connecting},
-        {"in the room bay@conference.localhost as captain", LinkState::InRoom},
-        {"the game will not see a b: a name cannot hold a space", LinkState::InRoom},
-        {"lost the room: the connection broke; rejoining in 2.0 s", LinkState::Retrying},
-        {"connecting to localhost as an anonymous user", LinkState::Retrying},
-        {"cannot enter the room again yet: the nick captain is taken", LinkState::Retrying},
-        {"in the room bay@conference.localhost as captain", LinkState::InRoom},
-    };
-    for (const auto& [note, expected] : steps) {
-        state = StateAfterNote(state, note);
-        EXPECT_EQ(state, expected) << note;
-    }
-}
-
 TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
     ::ironwake::testing::TempDir tmp;
     const std::string file = tmp / "room.conf";

@@ -203,7 +203,7 @@ TEST_F(RoomSessionTest, InTheRoomTheOwnerIsToldWhatToDoAndSeesWhoIsThere) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(state, "In the room.");
-    EXPECT_EQ(seen, (std::vector<std::string>{"admiral", "captain"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"captain", "admiral"}));  // ours first
     // The line is the host's own: the other player never heard it.
     for (const std::string& line : Received("admiral")) {
         EXPECT_EQ(line.find(kOwnerHint), std::string::npos) << line;

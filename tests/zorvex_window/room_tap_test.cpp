@@ -1,5 +1,6 @@
 // The tap between the relay and the room: members for the window, and the
-// host's own guiding lines, which never go into the room.
+// host's own guiding lines, which never go into the room; and the watch that
+// turns a chat server's room's reports into what the window shows.
 #include "zorvex/window/room_tap.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,60 @@ TEST(RoomTap, OthersHearOnlyThePlacementHint) {
     EXPECT_EQ(relay.lines,
               (std::vector<std::string>{"enter you", "enter boss", "boss: started", "boss: start",
                                         std::string("notice ") + kPlacementHint}));
+}
+
+// One run of reports per entry, each step with the state the window then
+// shows and its failure text (empty: none shown).
+TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
+    struct Step {
+        LinkState state;
+        std::string why;
+        std::string shown;
+        std::string failure;
+    };
+    RoomChoices choices;
+    choices.nick = "captain";
+    choices.room = "bay@conference.example.org";
+    const std::string connecting = "Connecting\xE2\x80\xA6";
+    const std::string inRoom = "In the room.";
+    const std::string retrying = "Cut off from the server; trying again\xE2\x80\xA6";
+    const std::string gone = "Left the room.";
+    const std::vector<std::vector<Step>> runs = {
+        // In, cut off twice for different reasons, back, then left.
+        {{LinkState::Connecting, "", connecting, ""},
+         {LinkState::InRoom, "", inRoom, ""},
+         {LinkState::CutOff, "the connection broke", retrying, ""},
+         {LinkState::CutOff, "the room still holds the nick captain", retrying, ""},
+         {LinkState::InRoom, "", inRoom, ""},
+         {LinkState::Gone, kLeftReason, gone, ""}},
+        // Left before the room let us in: not a failure.
+        {{LinkState::Connecting, "", connecting, ""}, {LinkState::Gone, kLeftReason, gone, ""}},
+        // Refused at the first entry: the reason in the player's words.
+        {{LinkState::Connecting, "", connecting, ""},
+         {LinkState::Gone,
+          "cannot enter the room bay@conference.example.org: the nick captain is taken in the "
+          "room",
+          gone,
+          "The nick captain is taken in bay@conference.example.org: try captain2 or another "
+          "nick."}},
+        {{LinkState::Gone, "cannot reach the room r: the server refused the connection", gone,
+          "Server not found: nothing answers for conference.example.org. Check the part of the "
+          "room address after \"@\" (and the server, if you gave one), and your network."}},
+    };
+    for (size_t run = 0; run < runs.size(); ++run) {
+        LinkWatch watch(choices);
+        std::vector<LinkView> views;
+        watch.onView = [&](const LinkView& view) { views.push_back(view); };
+        for (const Step& step : runs[run]) {
+            watch.OnLinkState(step.state, step.why);
+            ASSERT_FALSE(views.empty());
+            EXPECT_EQ(StateText(views.back().state), step.shown)
+                << "run " << run << ", " << LinkStateName(step.state) << " " << step.why;
+            EXPECT_EQ(views.back().failure, step.failure)
+                << "run " << run << ", " << LinkStateName(step.state) << " " << step.why;
+        }
+        EXPECT_EQ(views.size(), runs[run].size()) << "run " << run;
+    }
 }
 
 }  // namespace

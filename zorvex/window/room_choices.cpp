@@ -242,30 +242,17 @@ std::string ExplainFailure(const std::string& why, const RoomChoices& choices) {
     return text + ".";
 }
 
-LinkState StateAfterNote(LinkState current, const std::string& note) {
-    if (note.rfind("connecting to ", 0) == 0) {
-        return current == LinkState::Retrying ? LinkState::Retrying : LinkState::Connecting;
-    }
-    if (note.rfind("in the room ", 0) == 0) {
-        return LinkState::InRoom;
-    }
-    if (note.rfind("lost the room", 0) == 0 || note.rfind("cannot enter the room again", 0) == 0) {
-        return LinkState::Retrying;
-    }
-    return current;
-}
-
-std::string StateText(LinkState state) {
+std::string StateText(ShownState state) {
     switch (state) {
-        case LinkState::Idle:
+        case ShownState::Idle:
             return "Not connected.";
-        case LinkState::Connecting:
+        case ShownState::Connecting:
             return "Connecting\xE2\x80\xA6";
-        case LinkState::InRoom:
+        case ShownState::InRoom:
             return "In the room.";
-        case LinkState::Retrying:
+        case ShownState::Retrying:
             return "Cut off from the server; trying again\xE2\x80\xA6";
-        case LinkState::Gone:
+        case ShownState::Gone:
             return "Left the room.";
     }
     return {};

@@ -49,12 +49,10 @@ bool IsLoopback(const std::string& host);
 // the player, and what to try.
 std::string ExplainFailure(const std::string& why, const RoomChoices& choices);
 
-enum class LinkState { Idle, Connecting, InRoom, Retrying, Gone };
+// What the window shows of the room's connection.
+enum class ShownState { Idle, Connecting, InRoom, Retrying, Gone };
 
-// The state after one of the room's notes about its connection; `current`
-// when the note is about something else.
-LinkState StateAfterNote(LinkState current, const std::string& note);
-std::string StateText(LinkState state);
+std::string StateText(ShownState state);
 
 RoomChoices LoadChoices(QSettings& settings);
 void SaveChoices(QSettings& settings, const RoomChoices& choices);

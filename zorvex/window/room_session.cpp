@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "host/cp1252.h"
 #include "zorvex/computer_players.h"
 #include "zorvex/game_locator.h"
 #include "zorvex/host_app.h"
@@ -98,12 +99,16 @@ int RoomSession::RunComputerGame(const RoomChoices& choices) {
     LocalRoom local;
     RoomTap tap(local, names.front(), true);
     tap.onMembers = [this](const std::vector<std::string>& members) {
-        m_window.SetMembers(members);
+        std::vector<std::string> shown;
+        for (const std::string& member : members) {
+            shown.push_back(Cp1252ToUtf8(member));
+        }
+        m_window.SetMembers(shown);
     };
-    m_window.SetState(LinkState::InRoom);
+    m_window.SetState(ShownState::InRoom);
     HostApp host(m_programs.game, names, tap, true, bots);
     const int status = host.Run();
-    m_window.SetState(LinkState::Gone);
+    m_window.SetState(ShownState::Gone);
     return status;
 }
 
@@ -147,29 +152,25 @@ int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& pa
 }
 
 int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& choices) {
-    LinkState state = LinkState::Connecting;
-    m_window.SetState(state);
-    XmppRoom room(settings);
-    RoomTap tap(room, settings.name, choices.owner);
-    tap.onMembers = [this](const std::vector<std::string>& members) {
-        m_window.SetMembers(members);
-    };
-    HostApp host(m_programs.game, {settings.name}, tap, choices.owner);
-    room.onFatal = [this, &host, &choices](const std::string& why) {
-        m_window.ShowFailure(ExplainFailure(why, choices));
-        host.Abort(why);
-    };
-    room.onNote = [this, &host, &state](const std::string& line) {
-        host.Remark(line);
-        if (line.rfind("logged in as ", 0) == 0) {
-            m_window.LoggedIn();
+    m_window.SetState(ShownState::Connecting);
+    LinkWatch watch(choices);  // outlives the room that reports to it
+    watch.onView = [this](const LinkView& view) {
+        m_window.SetState(view.state);
+        if (!view.failure.empty()) {
+            m_window.ShowFailure(view.failure);
         }
-        state = StateAfterNote(state, line);
-        m_window.SetState(state);
     };
+    watch.onMembers = [this](const std::vector<std::string>& nicks) { m_window.SetMembers(nicks); };
+    XmppRoom room(settings);
+    room.SetObserver(&watch);
+    RoomTap tap(room, settings.name, choices.owner);
+    HostApp host(m_programs.game, {settings.name}, tap, choices.owner);
+    room.onFatal = [&host](const std::string& why) { host.Abort(why); };
+    room.onNote = [&host](const std::string& line) { host.Remark(line); };
+    room.onLoggedIn = [this] { m_window.LoggedIn(); };
     QTimer::singleShot(0, &room, [&room] { room.Open(); });
     const int status = host.Run();
-    m_window.SetState(LinkState::Gone);
+    m_window.SetState(ShownState::Gone);
     return status;
 }
 

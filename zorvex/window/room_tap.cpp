@@ -52,4 +52,34 @@ void RoomTap::Hint(const char* utf8) {
     m_listener->OnRoomNotice(Utf8ToCp1252(utf8));
 }
 
+void LinkWatch::OnLinkState(LinkState state, const std::string& why) {
+    switch (state) {
+        case LinkState::Connecting:
+            m_view.state = ShownState::Connecting;
+            break;
+        case LinkState::InRoom:
+            m_view.state = ShownState::InRoom;
+            break;
+        case LinkState::CutOff:
+            // The reason changes while it tries; the window only says it tries.
+            m_view.state = ShownState::Retrying;
+            break;
+        case LinkState::Gone:
+            m_view.state = ShownState::Gone;
+            if (!why.empty() && why != kLeftReason) {
+                m_view.failure = ExplainFailure(why, m_choices);
+            }
+            break;
+    }
+    if (onView) {
+        onView(m_view);
+    }
+}
+
+void LinkWatch::OnOccupants(const std::vector<std::string>& nicks) {
+    if (onMembers) {
+        onMembers(nicks);
+    }
+}
+
 }  // namespace ironwake::zorvex::window

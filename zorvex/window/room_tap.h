@@ -1,12 +1,15 @@
 #pragma once
 // Sits between the host's relay and its room (local or a chat server's):
 // passes everything through, keeps the list of members for the window, and
-// adds the host's own guiding lines to the games' chat.
+// adds the host's own guiding lines to the games' chat. LinkWatch turns what
+// a chat server's room reports of its connection into what the window shows.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "zorvex/room.h"
+#include "zorvex/room_session.h"
+#include "zorvex/window/room_choices.h"
 
 namespace ironwake::zorvex::window {
 
@@ -40,6 +43,30 @@ private:
     bool m_owner;
     RoomListener* m_listener = nullptr;
     std::vector<std::string> m_members;
+};
+
+// What the window shows of a chat server's room.
+struct LinkView {
+    ShownState state = ShownState::Connecting;
+    std::string failure;  // UTF-8, in the player's words; empty: none
+};
+
+class LinkWatch final : public SessionObserver {
+public:
+    // `choices` name the room, nick and account the failures speak of.
+    explicit LinkWatch(RoomChoices choices) : m_choices(std::move(choices)) {}
+
+    std::function<void(const LinkView&)> onView;
+    // UTF-8 nicks, ours first.
+    std::function<void(const std::vector<std::string>&)> onMembers;
+    const LinkView& View() const { return m_view; }
+
+    void OnLinkState(LinkState state, const std::string& why) override;
+    void OnOccupants(const std::vector<std::string>& nicks) override;
+
+private:
+    RoomChoices m_choices;
+    LinkView m_view;
 };
 
 }  // namespace ironwake::zorvex::window

@@ -20,7 +20,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "host/cp1252.h"
 #include "zorvex/window/password_store.h"
 
 namespace ironwake::zorvex::window {
@@ -184,7 +183,7 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     }
     Fill(choices);
     SetRunning(false);
-    SetState(LinkState::Idle);
+    SetState(ShownState::Idle);
 }
 
 void RoomWindow::Fill(const RoomChoices& choices) {
@@ -330,14 +329,14 @@ void RoomWindow::SetRunning(bool running) {
     }
 }
 
-void RoomWindow::SetState(LinkState state) {
+void RoomWindow::SetState(ShownState state) {
     m_state->setText(Q(StateText(state)));
 }
 
 void RoomWindow::SetMembers(const std::vector<std::string>& names) {
     m_members->clear();
     for (const std::string& name : names) {
-        m_members->addItem(Q(Cp1252ToUtf8(name)));
+        m_members->addItem(Q(name));
     }
 }
 

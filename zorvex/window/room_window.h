@@ -38,8 +38,8 @@ public:
     void LoggedIn();
     // While a game runs: the fields stay as they are, and Leave ends it.
     void SetRunning(bool running);
-    void SetState(LinkState state);
-    // Windows-1252 names.
+    void SetState(ShownState state);
+    // UTF-8 names.
     void SetMembers(const std::vector<std::string>& names);
     // A failure, in words for the player (UTF-8); empty clears it.
     void ShowFailure(const std::string& text);
