@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QSettings>
@@ -15,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/support/room_fixture.h"
 #include "tests/zorvex_window/qt_environment.h"
@@ -156,6 +158,8 @@ TEST_F(RoomSessionTest, TlsRefused) {
     choices.plain = false;  // the loopback server has no certificate
     EXPECT_EQ(Run(choices, ""), 1);
     EXPECT_EQ(Failure().rfind("TLS refused", 0), 0u) << Failure();
+    EXPECT_FALSE(std::filesystem::exists(reportDir + "/captain.log"))
+        << "a game was started before the server took the login";
 }
 
 TEST_F(RoomSessionTest, WrongPassword) {
@@ -254,11 +258,18 @@ TEST_F(RoomSessionTest, ACutConnectionIsShownAndTheRoomRejoined) {
     session->pingIntervalMs = 200;
     std::vector<std::string> states;
     bool cut = false;
+    QElapsedTimer inRoom;
     Run(choices, "", [&] {
         if (states.empty() || states.back() != State()) {
             states.push_back(State());
         }
-        if (!cut && State() == "In the room.") {
+        // A second in the room first: the server keeps a room it has just
+        // made locked until its maker's configuration arrives, and a cut
+        // before that leaves no room to come back to.
+        if (!inRoom.isValid() && State() == "In the room.") {
+            inRoom.start();
+        }
+        if (!cut && inRoom.isValid() && inRoom.elapsed() >= 1000) {
             cut = true;
             link.Cut();
         }

@@ -167,7 +167,13 @@ int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& ch
     HostApp host(m_programs.game, {settings.name}, tap, choices.owner);
     room.onFatal = [&host](const std::string& why) { host.Abort(why); };
     room.onNote = [&host](const std::string& line) { host.Remark(line); };
-    room.onLoggedIn = [this] { m_window.LoggedIn(); };
+    // The game window opens only once the server took the login (and TLS,
+    // as asked), so a refused connection never flashes a window.
+    host.StartGamesWhenAsked();
+    room.onLoggedIn = [this, &host] {
+        m_window.LoggedIn();
+        host.StartGamesNow();
+    };
     QTimer::singleShot(0, &room, [&room] { room.Open(); });
     const int status = host.Run();
     m_window.SetState(ShownState::Gone);
