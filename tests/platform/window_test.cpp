@@ -23,6 +23,7 @@
 #include "platform/window/qt_game_session.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
+#include "tests/support/qt_environment.h"
 #include "tests/support/synthetic_media.h"
 
 namespace ironwake {
@@ -32,25 +33,8 @@ using testing::kHitRed;
 using testing::kHullGrey;
 using testing::SyntheticMedia;
 
-// The application object lives from before the first test until after the
-// last: destroyed among the exit handlers it would outlive Qt's own globals.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[13] = "window_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-
 [[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    ::testing::AddGlobalTestEnvironment(new testing::QtEnvironment);
 
 QRgb Rgb(int r, int g, int b) {
     return qRgb(r, g, b);

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/qt_environment.h"
 #include "tests/support/room_fixture.h"
-#include "tests/zorvex_window/qt_environment.h"
 #include "zorvex/window/password_store.h"
 #include "zorvex/window/room_window.h"
 
@@ -35,7 +35,7 @@ namespace ironwake::zorvex::window {
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kQt =
-    ::testing::AddGlobalTestEnvironment(new testing::QtEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ::ironwake::testing::QtEnvironment);
 
 using ::ironwake::testing::ScopedEnv;
 

@@ -16,15 +16,15 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/qt_environment.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zorvex_window/qt_environment.h"
 #include "zorvex/window/password_store.h"
 
 namespace ironwake::zorvex::window {
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kQt =
-    ::testing::AddGlobalTestEnvironment(new testing::QtEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ::ironwake::testing::QtEnvironment);
 
 // A keyring that answers at once: locked, or holding what was written.
 class FakeKeyring : public PasswordStore {

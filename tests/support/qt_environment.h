@@ -1,12 +1,13 @@
 #pragma once
 // One QApplication on the offscreen platform for a whole test program:
-// created before the first test, destroyed after the last.
+// created before the first test, destroyed after the last (destroyed among
+// the exit handlers, it would outlive Qt's own globals).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <memory>
 
-namespace ironwake::zorvex::window::testing {
+namespace ironwake::testing {
 
 class QtEnvironment : public ::testing::Environment {
 public:
@@ -23,4 +24,4 @@ private:
     std::unique_ptr<QApplication> m_app;
 };
 
-}  // namespace ironwake::zorvex::window::testing
+}  // namespace ironwake::testing
