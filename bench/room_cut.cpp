@@ -35,10 +35,9 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "host/launch_params.h"
-#include "platform/transport/host_link.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fault_proxy.h"
 
@@ -47,12 +46,7 @@ extern char** environ;
 namespace {
 
 using namespace ironwake;
-
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench::NowNs;
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -60,26 +54,19 @@ std::string Env(const char* name) {
 }
 
 int RunGame(int argc, char** argv) {
-    LaunchParams params = ParseLaunchParams(JoinCommandLine(argc, argv));
-    static int qtArgc = 1;
-    static char* qtArgv[] = {argv[0], nullptr};
-    QCoreApplication app(qtArgc, qtArgv);
-    HostLink link;
-    std::string error;
-    if (!link.Open(getpid(), error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    bench::BenchGame game(argc, argv);
+    if (!game.Open()) {
         return 1;
     }
-    const bool sender = params.m_strPlayerName == "sender";
+    const bool sender = game.params.m_strPlayerName == "sender";
     std::ofstream out(Env("ROOM_CUT_OUT") + (sender ? ".sent" : ""), std::ios::app);
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const std::string now = std::to_string(NowNs());
-        link.Post(params.m_hHostWnd,
-                  ComposeEnvelope(params.m_strHostTag, BuildCommand(CommandChat(now))));
+        game.Post(BuildCommand(CommandChat(now)));
         out << now << std::endl;
     });
-    link.onText = [&](const std::string& text) {
+    game.link.onText = [&](const std::string& text) {
         HostText split = SplitHostText(text);
         if (sender && split.sender == "[ENTER]" && split.payload == "receiver") {
             ticker.start(100);
@@ -87,9 +74,7 @@ int RunGame(int argc, char** argv) {
             out << Field(split.payload, 1) << " " << NowNs() << std::endl;
         }
     };
-    link.Post(params.m_hHostWnd,
-              ComposeEnvelope(params.m_strHostTag, BuildIdentification(getpid())));
-    return QCoreApplication::exec();
+    return game.Run();
 }
 
 std::vector<std::pair<int64_t, int64_t>> ReadOut(const std::string& file) {

@@ -27,21 +27,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "host/launch_params.h"
-#include "platform/transport/host_link.h"
 #include "tests/support/child_process.h"
 
 namespace {
 
 using namespace ironwake;
-
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench::NowNs;
 
 int Count() {
     const char* count = std::getenv("ROOM_LATENCY_COUNT");
@@ -49,20 +43,11 @@ int Count() {
 }
 
 int RunGame(int argc, char** argv) {
-    LaunchParams params = ParseLaunchParams(JoinCommandLine(argc, argv));
-    static int qtArgc = 1;
-    static char* qtArgv[] = {argv[0], nullptr};
-    QCoreApplication app(qtArgc, qtArgv);
-    HostLink link;
-    std::string error;
-    if (!link.Open(getpid(), error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    bench::BenchGame game(argc, argv);
+    if (!game.Open()) {
         return 1;
     }
-    auto post = [&](const std::string& body) {
-        link.Post(params.m_hHostWnd, ComposeEnvelope(params.m_strHostTag, body));
-    };
-    const bool sender = params.m_strPlayerName == "sender";
+    const bool sender = game.params.m_strPlayerName == "sender";
     const int count = Count();
     std::ofstream out;
     if (!sender) {
@@ -72,12 +57,12 @@ int RunGame(int argc, char** argv) {
     QTimer ticker;
     int sent = 0;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        post(BuildCommand(CommandChat(std::to_string(NowNs()))));
+        game.Post(BuildCommand(CommandChat(std::to_string(NowNs()))));
         if (++sent >= count) {
             ticker.stop();
         }
     });
-    link.onText = [&](const std::string& text) {
+    game.link.onText = [&](const std::string& text) {
         HostText split = SplitHostText(text);
         if (sender && split.sender == "[ENTER]" && split.payload == "receiver") {
             ticker.start(10);
@@ -89,8 +74,7 @@ int RunGame(int argc, char** argv) {
             }
         }
     };
-    post(BuildIdentification(getpid()));
-    return QCoreApplication::exec();
+    return game.Run();
 }
 
 std::vector<double> Measure(const std::vector<std::vector<std::string>>& hosts,
