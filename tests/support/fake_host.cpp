@@ -42,6 +42,13 @@ int FakeHost::Join(const std::string& name, bool owner) {
     }
     Deliver(index, "[ENTER]" + kFF + name);
     SendToRoom("[ENTER]" + kFF + name, index);
+    // After the members, as the chat host does, who owns the battle.
+    if (owner) {
+        m_owner = index;
+        SendToRoom("[OWNER]" + kFF + name);
+    } else if (m_owner >= 0 && At(m_owner).present) {
+        Deliver(index, "[OWNER]" + kFF + At(m_owner).name);
+    }
 
     Member& self = At(index);
     self.dlg->OnInitDialog(std::string(owner ? "1" : "0") + " " + std::to_string(kHostWnd) + " " +

@@ -80,6 +80,7 @@ private:
     std::vector<Announcement> m_announcements;
     std::vector<std::string> m_relayed;
     int m_delivered = 0;
+    int m_owner = -1;  // the member who owns the battle
 };
 
 // Where a ship lies: its first cell (the left or top one) and its direction.
