@@ -120,6 +120,9 @@ public:
 
     IGamePlatform& Platform() { return m_platform; }
 
+    // Bit i: ship i of the roster member of that name sank in this match.
+    uint8_t SunkShipsOf(const std::string& name) const;
+
     // How many shot judgements are pausing now: at most one, whatever the
     // room sends.
     int PauseDepth() const { return m_nPauseDepth; }

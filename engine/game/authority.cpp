@@ -91,6 +91,15 @@ CGameDlg::RosterRecord* CGameDlg::Record(const std::string& name) {
     return nullptr;
 }
 
+uint8_t CGameDlg::SunkShipsOf(const std::string& name) const {
+    for (const RosterRecord& record : m_roster) {
+        if (EqualsNoCase(record.name, name)) {
+            return record.sunkMask;
+        }
+    }
+    return 0;
+}
+
 void CGameDlg::OnHostOwner(const std::string& /*sender*/, const std::string& payload) {
     m_strReportedOwner = payload;
 }
