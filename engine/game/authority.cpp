@@ -115,8 +115,9 @@ bool CGameDlg::Refuse(const std::string& sender, const char* keyword, const std:
         last->second = now;
     } else {
         if (m_lastRefusal.size() >= kRefusalSenders) {
-            std::erase_if(m_lastRefusal,
-                          [now](const auto& entry) { return now - entry.second >= kRefusalQuietMs; });
+            std::erase_if(m_lastRefusal, [now](const auto& entry) {
+                return now - entry.second >= kRefusalQuietMs;
+            });
         }
         if (m_lastRefusal.size() >= kRefusalSenders) {
             m_lastRefusal.erase(m_lastRefusal.begin());
@@ -129,8 +130,9 @@ bool CGameDlg::Refuse(const std::string& sender, const char* keyword, const std:
 }
 
 bool CGameDlg::JudgeOnRecord(const std::string& name, const std::string& fault) {
-    const bool judged = std::any_of(m_judgedOnRecord.begin(), m_judgedOnRecord.end(),
-                                    [&](const std::string& done) { return EqualsNoCase(done, name); });
+    const bool judged =
+        std::any_of(m_judgedOnRecord.begin(), m_judgedOnRecord.end(),
+                    [&](const std::string& done) { return EqualsNoCase(done, name); });
     if (judged) {
         return false;
     }

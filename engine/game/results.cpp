@@ -51,8 +51,8 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
     if (m_roomShot) {
         position = RosterPosition(m_roomShot->target);
         // A shooter who left has passed the turn on already.
-        turnMoves = m_nTurn < m_nPlayers &&
-                    EqualsNoCase(m_listPlayers.Text(m_nTurn), m_roomShot->shooter);
+        turnMoves =
+            m_nTurn < m_nPlayers && EqualsNoCase(m_listPlayers.Text(m_nTurn), m_roomShot->shooter);
         m_answering = Answering{m_roomShot->target, row, column, result == CELL_HIT, false};
         m_roomShot.reset();
         m_platform.StartTimer(0, nullptr);

@@ -34,8 +34,8 @@ void CGameDlg::SendChat() {
 void CGameDlg::OnHostChat(const std::string& sender, const std::string& payload) {
     // A line break or other control byte in a chat text would start a line
     // of its own without a sender: a fake verdict or winner line.
-    const std::string text =
-        WithoutControlBytes(std::string_view(payload).substr(std::min(kChatTextStart, payload.size())));
+    const std::string text = WithoutControlBytes(
+        std::string_view(payload).substr(std::min(kChatTextStart, payload.size())));
     const std::string from = WithoutControlBytes(sender);
     if (!text.empty() && text.front() == '\\') {
         AppendLog(LOG_CHAT_BACKSLASH, from + " " + text.substr(1) + "\r\n");

@@ -354,8 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
         SunkCase{"cells_outside_the_board", false, Sunk("1", "2", {{10, 0}, {-1, 3}}), false,
                  "Bob's answers do not match its fleet: a \"sunk\" for its Destroyer before row "
                  "10, column 0 was hit."},
-        SunkCase{"before_every_cell_was_hit", true, Sunk("1", "3", {{0, 0}, {0, 1}, {0, 2}}),
-                 false,
+        SunkCase{"before_every_cell_was_hit", true, Sunk("1", "3", {{0, 0}, {0, 1}, {0, 2}}), false,
                  "Bob's answers do not match its fleet: a \"sunk\" for its Submarine before row "
                  "0, column 2 was hit."},
         SunkCase{"not_in_one_line", false, Sunk("1", "2", {{0, 0}, {9, 9}}), false,
@@ -449,7 +448,13 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 "*** Ann wins the game!! ***"},
         OutCase{"not_the_holder", 0, {}, "Cy", "out2", 0, false, ""},
-        OutCase{"last_but_not_holder", 0, {"Bob"}, "Cy", "out2", 0, true,
+        OutCase{"last_but_not_holder",
+                0,
+                {"Bob"},
+                "Cy",
+                "out2",
+                0,
+                true,
                 "*** Ann wins the game!! ***"},
         // Only ever for its sender's own position, whatever number it carries.
         OutCase{"bare_keyword_is_its_senders", 1, {}, "Bob", "out", 2, false, "Cy's Turn."},

@@ -387,8 +387,9 @@ TEST(FairPlayRoom, AResetBeforeTheEndSuspectsNobody) {
     room.host.Pump();
     // Nobody was asked to show a fleet: nobody is suspected of hiding one.
     for (int m = 0; m < 2; ++m) {
-        EXPECT_EQ(LinesWith(room.host.Platform(m), "not checked: the match ended before the "
-                                                   "fleets were shown.")
+        EXPECT_EQ(LinesWith(room.host.Platform(m),
+                            "not checked: the match ended before the "
+                            "fleets were shown.")
                       .size(),
                   2u);
         EXPECT_TRUE(LinesWith(room.host.Platform(m), "never revealed").empty());

@@ -264,13 +264,14 @@ TEST_P(ReadyCount, BeginsTheBattleWhenEveryRosterMemberIsReady) {
         } else if (std::find(told.begin(), told.end(), sender) == told.end()) {
             // One grey line a second for each sender.
             told.push_back(sender);
-            const char* reason = !onRoster        ? "it is not on the roster"
+            const char* reason = !onRoster             ? "it is not on the roster"
                                  : counted.size() == 3 ? "the battle has begun"
                                                        : "it is ready already";
             expected.push_back(
                 {LOG_NOTICE, "Ignored \"ready\" from " + sender + ": " + reason + "."});
         }
-        const bool started = GetParam().startsAt != 0 && static_cast<int>(i) + 1 >= GetParam().startsAt;
+        const bool started =
+            GetParam().startsAt != 0 && static_cast<int>(i) + 1 >= GetParam().startsAt;
         EXPECT_EQ(a.dlg.m_bBattleOn, started) << i;
     }
     EXPECT_EQ(a.platform.LogLines(), expected);
@@ -279,17 +280,15 @@ TEST_P(ReadyCount, BeginsTheBattleWhenEveryRosterMemberIsReady) {
     EXPECT_EQ(a.platform.flashes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roster, ReadyCount,
-                         ::testing::Values(ReadyCase{"each_once", {"A", "B", "C"}, 3},
-                                           ReadyCase{"one_sender_thrice", {"B", "B", "B"}, 0},
-                                           ReadyCase{"twice_among_the_others",
-                                                     {"A", "A", "B", "C"}, 4},
-                                           ReadyCase{"stranger_does_not_count",
-                                                     {"Zed", "A", "B", "C"}, 4},
-                                           ReadyCase{"short", {"A", "B"}, 0},
-                                           ReadyCase{
-                                               "past_the_roster", {"A", "B", "C", "D", "A"}, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Roster, ReadyCount,
+    ::testing::Values(ReadyCase{"each_once", {"A", "B", "C"}, 3},
+                      ReadyCase{"one_sender_thrice", {"B", "B", "B"}, 0},
+                      ReadyCase{"twice_among_the_others", {"A", "A", "B", "C"}, 4},
+                      ReadyCase{"stranger_does_not_count", {"Zed", "A", "B", "C"}, 4},
+                      ReadyCase{"short", {"A", "B"}, 0},
+                      ReadyCase{"past_the_roster", {"A", "B", "C", "D", "A"}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeclareReady, SendsOnceAndCountsOnlyTheEcho) {
     Solo b("B");

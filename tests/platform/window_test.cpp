@@ -262,7 +262,9 @@ TEST_F(Window, SelectingEntriesBlocksAndUnblocksTheTarget) {
 
 TEST_F(Window, AStartFromTheHostFillsTheListAndLeavesTheTargetBlocked) {
     Launch("0 5 tag Bob");
-    dlg().ReceiveHostText("[OWNER]\xFF" "Ann");
+    dlg().ReceiveHostText(
+        "[OWNER]\xFF"
+        "Ann");
     dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob", "Cat"}));
     ASSERT_EQ(players()->count(), 3);
     EXPECT_EQ(players()->item(2)->text(), "Cat");

@@ -138,13 +138,15 @@ void Solo::SinkFleetOf(const std::string& target, bool sayOut) {
     if (own) {
         for (int i = 0; i < kShipCount; ++i) {
             for (int j = 0; j < ShipLength(i); ++j) {
-                const CellPair& cell = dlg.m_ships[static_cast<size_t>(i)].cells[static_cast<size_t>(j)];
+                const CellPair& cell =
+                    dlg.m_ships[static_cast<size_t>(i)].cells[static_cast<size_t>(j)];
                 cells.emplace_back(cell.row, cell.column);
             }
         }
     } else {
         const auto known = fleets.find(target);
-        for (const auto& ship : ShipCells(known == fleets.end() ? StandardFleet() : known->second)) {
+        for (const auto& ship :
+             ShipCells(known == fleets.end() ? StandardFleet() : known->second)) {
             cells.insert(cells.end(), ship.begin(), ship.end());
         }
     }

@@ -165,8 +165,8 @@ TEST_F(HostTest, NewcomersHearOfEveryoneThereAndConsoleGuestsTakePart) {
     ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>bob"));
     ASSERT_TRUE(WaitReceived("bob", "[ENTER]<FF>bob"));
     // The first name owns the battle: every game hears so after the members.
-    EXPECT_EQ(Received("alice"), Lines({"[ENTER]<FF>alice", "[OWNER]<FF>alice",
-                                        "[ENTER]<FF>carol", "[ENTER]<FF>bob"}));
+    EXPECT_EQ(Received("alice"), Lines({"[ENTER]<FF>alice", "[OWNER]<FF>alice", "[ENTER]<FF>carol",
+                                        "[ENTER]<FF>bob"}));
     EXPECT_EQ(Received("bob"), Lines({"[ENTER]<FF>alice", "[ENTER]<FF>carol", "[ENTER]<FF>bob",
                                       "[OWNER]<FF>alice"}));
 

@@ -98,9 +98,8 @@ TEST_F(RelayTest, CommandsReachEveryIdentifiedGameInOneOrderSenderIncluded) {
     // From its entry on, a latecomer gets what is said like everyone.
     Identify("t3", 30);
     Send("t3", CommandReady());
-    EXPECT_EQ(out.delivered[30],
-              Lines({"[ENTER]<FF>alice", "[ENTER]<FF>bob", "[ENTER]<FF>carol", "[OWNER]<FF>alice",
-                     "carol<FF>ready"}));
+    EXPECT_EQ(out.delivered[30], Lines({"[ENTER]<FF>alice", "[ENTER]<FF>bob", "[ENTER]<FF>carol",
+                                        "[OWNER]<FF>alice", "carol<FF>ready"}));
     EXPECT_EQ(out.delivered[10].back(), "carol<FF>ready");
 }
 
