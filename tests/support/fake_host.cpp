@@ -133,13 +133,17 @@ void FakeHost::Receive(int from, const std::string& envelope) {
     } else if (kind == "A") {
         m_announcements.push_back({from, ExtractSubString(rest, 1, ENVELOPE_SEP)});
     } else if (kind == "C") {
-        // Every command to every instance, the sender's own included.
-        const std::string relayed = sender.name + kFF + rest;
-        m_relayed.push_back(relayed);
-        SendToRoom(relayed);
+        Say(from, rest);
     } else {
         ADD_FAILURE() << "unknown body: " << VisibleText(body);
     }
+}
+
+void FakeHost::Say(int member, const std::string& command) {
+    // Every command to every instance, the sender's own included.
+    const std::string relayed = At(member).name + kFF + command;
+    m_relayed.push_back(relayed);
+    SendToRoom(relayed);
 }
 
 Fleet StandardFleet() {
@@ -148,6 +152,19 @@ Fleet StandardFleet() {
         fleet[static_cast<size_t>(i)] = {2 * i, 0, true};
     }
     return fleet;
+}
+
+std::vector<std::vector<std::pair<int, int>>> ShipCells(const Fleet& fleet) {
+    std::vector<std::vector<std::pair<int, int>>> ships;
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipPlacement& at = fleet[static_cast<size_t>(i)];
+        ships.emplace_back();
+        for (int j = 0; j < ShipLength(i); ++j) {
+            ships.back().emplace_back(at.row + (at.horizontal ? 0 : j),
+                                      at.column + (at.horizontal ? j : 0));
+        }
+    }
+    return ships;
 }
 
 Fleet RandomFleet(std::mt19937& rng) {

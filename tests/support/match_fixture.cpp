@@ -76,20 +76,6 @@ void Solo::Relay(const std::string& sender, const std::string& payload) {
 
 namespace {
 
-// Every cell of the fleet, ship by ship in the ship's own order.
-std::vector<std::vector<std::pair<int, int>>> ShipCells(const Fleet& fleet) {
-    std::vector<std::vector<std::pair<int, int>>> ships;
-    for (int i = 0; i < kShipCount; ++i) {
-        const ShipPlacement& at = fleet[static_cast<size_t>(i)];
-        ships.emplace_back();
-        for (int j = 0; j < ShipLength(i); ++j) {
-            ships.back().emplace_back(at.row + (at.horizontal ? 0 : j),
-                                      at.column + (at.horizontal ? j : 0));
-        }
-    }
-    return ships;
-}
-
 bool Holds(const std::vector<std::pair<int, int>>& cells, int row, int column) {
     return std::find(cells.begin(), cells.end(), std::pair{row, column}) != cells.end();
 }
