@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/dispatch_route.h"
 #include "host/host_text.h"
 #include "tests/fuzz/room_invariants.h"
 
@@ -57,7 +58,10 @@ void FuzzRoom::Hostile(std::string_view command, int times) {
         }
         PumpAll();
     }
-    for (int k = 0; k < kMembers; ++k) {
+    // Every chat line is shown, as the player wrote it: only the host can
+    // pace a member who chats without end.
+    const bool chat = RouteHostMessage(kHostileName, command) == HostRoute::Chat;
+    for (int k = 0; k < kMembers && !chat; ++k) {
         // A line is made of one or two insertions.
         if (Platform(k).log.size() - before[static_cast<size_t>(k)] > 2 * kFloodLogLines) {
             std::fprintf(stderr, "instance %d (%s): a flood of %d grew the log by %zu insertions\n",
