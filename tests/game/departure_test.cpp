@@ -1,8 +1,10 @@
 // A roster member leaves the room during the battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
+#include "tests/support/fixed_salt_crypto.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake {
@@ -160,6 +162,10 @@ TEST(Departure, OfAPlayerAlreadyOutKeepsTheWinnerRight) {
 // could never end.
 TEST(Departure, ThatLeavesOnePlayerInMakesItTheWinner) {
     Room room({"A", "B", "C"});
+    FixedSaltCrypto crypto;
+    for (int m = 0; m < 3; ++m) {
+        room.host.Dlg(m).SetFairPlayCrypto(&crypto);
+    }
     room.Begin({StandardFleet()});
     room.Shoot(0, 1, 9, 9);
     room.host.Leave(2);
@@ -169,9 +175,15 @@ TEST(Departure, ThatLeavesOnePlayerInMakesItTheWinner) {
     room.host.Pump();
     CGameDlg& a = room.host.Dlg(0);
     EXPECT_TRUE(a.m_bGameOver);
-    EXPECT_EQ(room.host.Platform(0).LogLines().back(),
-              (LogInsertion{LOG_WIN, "*** A wins the game!! ***"}));
+    const auto lines = room.host.Platform(0).LogLines();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), LogInsertion{LOG_WIN, "*** A wins the game!! ***"}),
+        lines.end());
     EXPECT_EQ(a.m_strStatus, "*** A wins the game!! ***");
+    // The reveals follow, as after a last "out".
+    EXPECT_EQ(
+        room.host.Platform(0).LogLines().back(),
+        (LogInsertion{LOG_WIN, "A played fair: every answer matches the fleet it committed to."}));
 }
 
 // A defender killed while it judges a shot never answers it: the shooter must
