@@ -210,12 +210,9 @@ bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) 
     if (m_roomShot) {
         return refuse("its shot at " + m_roomShot->target + " has not been answered");
     }
-    // A later command closes the last defender's answers.
-    CloseAnswers();
-    if (m_bGameOver) {
-        return refuse("the match is over");
-    }
     const std::string target = Field(payload, 1);
+    const int32_t row = FieldInt(payload, 2);
+    const int32_t column = FieldInt(payload, 3);
     const int t = RosterPosition(target);
     if (t < 0) {
         return refuse(target + " is not on the roster");
@@ -223,16 +220,20 @@ bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) 
     if (EqualsNoCase(target, sender)) {
         return refuse("a player does not fire at itself");
     }
-    if (m_listPlayers.Mark(t) != 0) {
-        return refuse(target + " is out of the game");
-    }
-    const int32_t row = FieldInt(payload, 2);
-    const int32_t column = FieldInt(payload, 3);
     if (!OnBoard(row, column)) {
         return refuse(At(row, column) + " is not on the board");
     }
     if (HoldsShotResult(m_boards.Cell(t, row, column))) {
         return refuse(At(row, column) + " of " + target + "'s board was shot before");
+    }
+    // The shot closes the last defender's answers: one that owed its "out"
+    // is out now, and may be the target.
+    CloseAnswers();
+    if (m_bGameOver) {
+        return refuse("the match is over");
+    }
+    if (m_listPlayers.Mark(t) != 0) {
+        return refuse(target + " is out of the game");
     }
     m_roomShot = RoomShot{sender, m_listPlayers.Text(t), row, column};
     m_answering.reset();
