@@ -22,6 +22,8 @@ public:
     void Invalidate() override {}
     void FlashWindow() override {}
     void PumpMessagesFor(int) override {}
+    int64_t MonotonicMs() const override { return 0; }
+    void StartTimer(int, std::function<void()>) override {}
     void SetAimingCursor(bool) override {}
     void PlayWaveSound(int) override {}
     void MessageBox(const std::string&, const std::string&, bool) override {}

@@ -15,9 +15,6 @@ constexpr uint32_t kLeftButton = 0x0001;
 constexpr int kPlacementTries = 3;
 // How many quiet times an owner waits for a room size it was told of.
 constexpr int kPatience = 10;
-// Every ship of a full roster; more "sunk"s than that in one match are noise
-// from the host and are not kept.
-constexpr size_t kMaxSunkShips = static_cast<size_t>(BoardStore::kBoards) * kShipCount;
 
 // Every ship cell hit: that fleet is gone even before its "sunk" and "out"
 // arrive, as the turn moves on the "status" that comes first.
@@ -53,12 +50,6 @@ std::string BotPlayer::Greeting() const {
 void BotPlayer::HandleHostText(const std::string& text) {
     const HostText split = SplitHostText(text);
     const HostRoute route = RouteHostMessage(split.sender, split.payload);
-    // Read before the window handles it: the position names the defender in
-    // the list as it stands when the wrecks are written.
-    if (route == HostRoute::Sunk && m_sunk.size() < kMaxSunkShips) {
-        m_sunk.push_back(
-            {m_dlg.m_listPlayers.Text(FieldByte(split.payload, 1)), FieldInt(split.payload, 2)});
-    }
     m_shotRefused = false;
 
     // May pause for a shot at this player and handle other texts inside.
@@ -74,7 +65,6 @@ void BotPlayer::HandleHostText(const std::string& text) {
         m_placed = false;
         m_gameOverSeen = false;
         m_shotArmed = false;
-        m_sunk.clear();
     }
     React();
 }
@@ -96,10 +86,12 @@ void BotPlayer::React() {
 
 OpponentView BotPlayer::ViewOf(int position) const {
     const std::string name = m_dlg.m_listPlayers.Text(position);
+    // Only the sinkings the window took: a "sunk" the room disproved sank nothing.
     std::vector<int> sunk;
-    for (const SunkShip& ship : m_sunk) {
-        if (EqualsNoCase(ship.owner, name)) {
-            sunk.push_back(ship.length);
+    const uint8_t mask = m_dlg.SunkShipsOf(name);
+    for (int i = 0; i < kShipCount; ++i) {
+        if ((mask & (1u << i)) != 0) {
+            sunk.push_back(ShipLength(i));
         }
     }
     return ViewOfBoard(m_dlg.m_boards, position, RemainingLengths(sunk));

@@ -48,11 +48,6 @@ public:
     std::function<void()> onLeave;
 
 private:
-    struct SunkShip {
-        std::string owner;  // the list text of the defender when it sank
-        int length;
-    };
-
     bool OnRoster() const;
     bool OnTurn() const;
     bool OwnFleetGone() const;
@@ -96,7 +91,6 @@ private:
     bool m_shotArmed = false;
     // The last try fired nothing; wait for news from the host before the next.
     bool m_shotRefused = false;
-    std::vector<SunkShip> m_sunk;
 };
 
 }  // namespace ironwake::bot

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/game_platform.h"
 #include "engine/player_list.h"
@@ -52,6 +53,9 @@ public:
     void OnHostReset(const std::string& sender, const std::string& payload);
     void OnHostReady(const std::string& sender, const std::string& payload);
     void OnHostOut(const std::string& sender, const std::string& payload);
+    // The host names the member who owns the battle (game/authority.cpp).
+    void OnHostOwner(const std::string& sender, const std::string& payload);
+    void OnHostCheckStatusError(const std::string& sender, const std::string& payload);
 
     // Fair play (game/fair_play.cpp). Without a crypto source the instance
     // sends no commitment and ignores those of others.
@@ -116,6 +120,13 @@ public:
 
     IGamePlatform& Platform() { return m_platform; }
 
+    // Bit i: ship i of the roster member of that name sank in this match.
+    uint8_t SunkShipsOf(const std::string& name) const;
+
+    // How many shot judgements are pausing now: at most one, whatever the
+    // room sends.
+    int PauseDepth() const { return m_nPauseDepth; }
+
     PlayerList m_listPlayers;
     std::string m_strChat;
 
@@ -146,12 +157,42 @@ private:
     bool DropShipAtRandom(int ship);
     void Repaint() { m_platform.Invalidate(); }
 
+    // Authority (game/authority.cpp): whether the sender may send this now.
+    // A refused command changes nothing but, at most once a second per
+    // sender, one grey line naming it.
+    bool Admit(HostRoute route, const std::string& sender, const std::string& payload);
+    bool Refuse(const std::string& sender, const char* keyword, const std::string& reason);
+    bool IsOwnerName(const std::string& name) const;
+    // The first roster position holding the name, or -1.
+    int RosterPosition(const std::string& name) const;
+    bool AdmitFire(const std::string& sender, const std::string& payload);
+    bool AdmitStatus(const std::string& sender, const std::string& payload);
+    bool AdmitSunk(const std::string& sender, const std::string& payload);
+    bool AdmitOut(const std::string& sender);
+    // A lie the public commands disprove: the red verdict line, once per
+    // player and match, on every instance.
+    // False when the player was judged already.
+    bool JudgeOnRecord(const std::string& name, const std::string& fault);
+    // The defender that sank its last ship and did not say "out" is out all
+    // the same, judged for it.
+    void CloseAnswers();
+    // The player at `position` is out (game/results.cpp); `name` goes in the line.
+    void PutOut(int position, const std::string& name);
+    // A match begins or ends: nothing of the last one's shots is owed.
+    void ForgetShots();
+    // Runs when the room has waited long enough for an owed answer.
+    void OnAnswerOverdue(uint32_t shot);
+    // Writes the winner line when one roster member is left in the game.
+    bool DeclareWinnerIfLast();
+    // Judges one shot at the own board after its pause (game/battle.cpp).
+    void JudgeIncomingShot(uint8_t row, uint8_t column);
+
     // Fair play helpers (game/fair_play.cpp).
     void SendFleetCommitment();
     // What the ledger learns of a received text, before its branch runs.
     void NoteForFairPlay(HostRoute route, const std::string& sender, const std::string& payload);
-    // After the branch: a won match sends the own reveal.
-    void AfterFairPlayReceipt(HostRoute route, bool wasOver);
+    // The winner line is written: the own reveal goes out.
+    void OnMatchWon();
     // A reset or a new roster ends the match; whoever was not judged is named.
     void CloseFairPlayMatch();
     bool OnFairPlayRoster(const std::string& name) const;
@@ -163,13 +204,58 @@ private:
     IRandomSource* m_pRandom = &m_stdRandom;
     ColorRef m_nLogColor = LOG_CHAT_OWN;
     bool m_bHostUnreachableShown = false;
-    // Whom the pending shot was fired at: if that player leaves, no answer
-    // will come (game/room.cpp).
-    std::string m_strPendingTarget;
     IFairPlayCrypto* m_pFairPlay = nullptr;
     FairPlayLedger m_fairPlayLedger;
     // What the own reveal will carry, from the commitment until it is sent.
     std::optional<FleetReveal> m_ownReveal;
+
+    // Who owns the battle, once the host has said so.
+    std::optional<std::string> m_strReportedOwner;
+    // Each roster member of this match, by name: what every instance has
+    // seen of it.
+    struct RosterRecord {
+        std::string name;
+        bool ready = false;
+        uint8_t sunkMask = 0;  // bit i: ship i has sunk
+    };
+    std::vector<RosterRecord> m_roster;
+    RosterRecord* Record(const std::string& name);
+    // The shot the room waits on: fired, and its "status" not yet in.
+    struct RoomShot {
+        std::string shooter;
+        std::string target;
+        int row = 0;
+        int column = 0;
+    };
+    std::optional<RoomShot> m_roomShot;
+    // The defender whose "status" came last: a hit may be followed by its
+    // "sunk", the last "sunk" must be followed by its "out".
+    struct Answering {
+        std::string defender;
+        int row = 0;
+        int column = 0;
+        bool mayBeSunk = false;
+        bool owesOut = false;
+    };
+    std::optional<Answering> m_answering;
+    uint32_t m_nShotSerial = 0;
+    // Names already judged on the public record this match.
+    std::vector<std::string> m_judgedOnRecord;
+    // When each sender was last told of a refusal (milliseconds).
+    std::vector<std::pair<std::string, int64_t>> m_lastRefusal;
+    // A shot at the own board that arrived while another's pause ran: judged
+    // after it, so pauses never nest deeper than one.
+    struct QueuedShot {
+        uint8_t row;
+        uint8_t column;
+        uint32_t match;
+    };
+    std::optional<QueuedShot> m_queuedShot;
+    int m_nPauseDepth = 0;
+    // Counts every reset and adopted roster, so a judgement knows its match.
+    uint32_t m_nMatch = 0;
+    // When the winner line was written.
+    int64_t m_nWonAtMs = -1;
 };
 
 }  // namespace ironwake

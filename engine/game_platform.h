@@ -2,6 +2,7 @@
 // The one narrow interface through which the game reaches its platform: the
 // Qt window in the program, a fake in the tests, a headless one for bots.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ui/log_palette.h"
@@ -42,6 +43,11 @@ public:
     // Keeps handling the window's messages (host texts included) for the
     // given time, then returns.
     virtual void PumpMessagesFor(int milliseconds) = 0;
+    // Milliseconds on a clock that never goes back.
+    virtual int64_t MonotonicMs() const = 0;
+    // Calls `onTimeout` once, on the window's thread, after the given time;
+    // a new call replaces the one waiting, and an empty function cancels it.
+    virtual void StartTimer(int milliseconds, std::function<void()> onTimeout) = 0;
     virtual void SetAimingCursor(bool aiming) = 0;
     virtual void PlayWaveSound(int resourceId) = 0;
     virtual void MessageBox(const std::string& text, const std::string& caption, bool error) = 0;

@@ -62,8 +62,13 @@ FairPlayLedger::Player& FairPlayLedger::Get(std::string_view name) {
 
 void FairPlayLedger::Add(std::string_view name, Answer answer) {
     Player& player = Get(name);
-    if (!player.judged && player.answers.size() < kMaxAnswers) {
+    if (player.judged) {
+        return;
+    }
+    if (player.answers.size() < kMaxAnswers) {
         player.answers.push_back(std::move(answer));
+    } else {
+        player.flooded = true;
     }
 }
 
@@ -150,6 +155,10 @@ std::optional<FairPlayVerdict> FairPlayLedger::Reveal(std::string_view name,
 
 std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
                                                       const RevealedFleet& fleet) {
+    if (player.flooded) {
+        return "more than " + std::to_string(kMaxAnswers) +
+               " answers, more than any match can ask for";
+    }
     std::array<std::array<int, kSide>, kSide> shipAt{};
     std::array<std::array<bool, kSide>, kSide> shot{};
     std::array<std::array<bool, kSide>, kSide> hit{};
@@ -295,13 +304,14 @@ std::vector<std::string> FairPlayLedger::UncheckedAtEnd() {
     return lines;
 }
 
-std::vector<std::string> FairPlayLedger::UncheckedAtClose() {
+std::vector<std::string> FairPlayLedger::UncheckedAtClose(bool revealsDue) {
     std::vector<std::string> lines = UncheckedAtEnd();
     for (Player& player : m_players) {
         if (player.commitment && !player.judged && !player.named) {
             player.named = true;
-            lines.push_back(player.name +
-                            " was not checked: it never revealed the fleet it committed to.");
+            lines.push_back(player.name + " was not checked: " +
+                            (revealsDue ? "it never revealed the fleet it committed to."
+                                        : "the match ended before the fleets were shown."));
         }
     }
     return lines;

@@ -20,8 +20,8 @@ struct FairPlayVerdict {
 
 class FairPlayLedger {
 public:
-    // No honest match needs more answers from one player; past this a
-    // flooding peer is judged on what was kept.
+    // No honest match needs more answers from one player; one who sends
+    // more is judged for the flood itself.
     static constexpr size_t kMaxAnswers = 1000;
 
     // A new match: everything of the last one is dropped.
@@ -37,6 +37,9 @@ public:
     void Sunk(std::string_view name, std::string_view payload);
     void Out(std::string_view name);
     void CheckStatusError(std::string_view name);
+    // The player was judged already, on what the room saw: its reveal
+    // brings no second verdict.
+    void JudgeNow(std::string_view name) { Get(name).judged = true; }
 
     // A "reveal" payload: the verdict, or nothing when the player has no
     // commitment that counts or was judged already.
@@ -47,8 +50,9 @@ public:
     // answered without a commitment. Each is named once.
     std::vector<std::string> UncheckedAtEnd();
     // Everyone not judged when the match is closed, with the reason; each is
-    // named once.
-    std::vector<std::string> UncheckedAtClose();
+    // named once. Without `revealsDue` the match ended before the fleets
+    // could be shown, and nobody is named for not showing one.
+    std::vector<std::string> UncheckedAtClose(bool revealsDue = true);
 
     // The fleet a player revealed and was judged on, while the match lasts.
     const RevealedFleet* Revealed(std::string_view name) const;
@@ -72,7 +76,8 @@ private:
         std::vector<Answer> answers;
         std::optional<std::pair<int, int>> lastShot;
         bool judged = false;
-        bool named = false;  // as unchecked
+        bool flooded = false;  // more answers came than are kept
+        bool named = false;    // as unchecked
         std::optional<RevealedFleet> revealed;
     };
 

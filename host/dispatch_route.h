@@ -7,6 +7,7 @@ namespace ironwake {
 enum class HostRoute {
     RoomEnter,
     RoomExit,
+    Owner,
     Chat,
     Start,
     Fire,
@@ -17,6 +18,7 @@ enum class HostRoute {
     Out,
     Commit,
     Reveal,
+    CheckStatusError,
     None
 };
 

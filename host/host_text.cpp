@@ -78,6 +78,16 @@ HostText SplitHostText(std::string_view text) {
     return {ExtractSubString(text, 0, ENVELOPE_SEP), ExtractSubString(text, 1, ENVELOPE_SEP)};
 }
 
+std::string WithoutControlBytes(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = ' ';
+        }
+    }
+    return shown;
+}
+
 std::string VisibleText(std::string_view bytes) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -36,6 +36,14 @@ struct HostText {
 // the payload, anything after a second separator is dropped.
 HostText SplitHostText(std::string_view text);
 
+// The host's report of who owns the battle: this in field 0, the owner's
+// member name in field 1.
+inline constexpr const char* kOwnerReport = "[OWNER]";
+
+// The text with every byte below 0x20 (line breaks, tabs and the other
+// control bytes) shown as a space, so that it stays on the line it is put in.
+std::string WithoutControlBytes(std::string_view text);
+
 // A readable form of channel bytes for logs and traces: the separators as
 // <FF> and <FE>, other control bytes as <xx>, the rest as UTF-8.
 std::string VisibleText(std::string_view bytes);

@@ -13,6 +13,9 @@ constexpr ColorRef LOG_CHAT_BACKSLASH = 0xFF00C8;
 constexpr ColorRef LOG_EVENT = 0x0000FF;
 constexpr ColorRef LOG_OUT = 0x0000C8;
 constexpr ColorRef LOG_WIN = 0x00C800;
+// Grey: what the game tells the player about the room (refused commands,
+// players not checked, an answer overdue).
+constexpr ColorRef LOG_NOTICE = 0x606060;
 
 constexpr ColorRef CLR_SEA = 0xFF0000;
 constexpr ColorRef CLR_SEA_DARK = 0x640000;

@@ -1,6 +1,7 @@
 #include "zorvex/member_name.h"
 
 #include "host/cp1252.h"
+#include "host/host_text.h"
 
 namespace ironwake::zorvex {
 namespace {
@@ -43,8 +44,9 @@ std::string NameProblem(std::string_view name) {
         }
     }
     // A player called so would make every command of theirs read as a room
-    // entry or exit.
-    if (EqualsNoCase(name, "[ENTER]") || EqualsNoCase(name, "[EXIT]")) {
+    // entry or exit, or as the host naming the battle's owner.
+    if (EqualsNoCase(name, "[ENTER]") || EqualsNoCase(name, "[EXIT]") ||
+        EqualsNoCase(name, kOwnerReport)) {
         return Quoted(name) + ": that is how the host announces members";
     }
     if (name.size() > kMaxNameBytes) {

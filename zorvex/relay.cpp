@@ -11,6 +11,7 @@ namespace {
 
 const std::string kEnter = "[ENTER]";
 const std::string kExit = "[EXIT]";
+const std::string kOwner = kOwnerReport;
 
 // A window handle: a positive decimal number, nothing else.
 bool ReadHandle(const std::string& text, int64_t& handle) {
@@ -208,6 +209,25 @@ void Relay::OnMemberEntered(const std::string& name) {
             m_out.Deliver(newcomer->handle, kEnter + ENVELOPE_SEP + member);
         }
         newcomer->state = State::Present;
+    }
+    ReportOwner(newcomer);
+}
+
+void Relay::ReportOwner(const Instance* newcomer) {
+    // The owner is the member whose game this host started as the owner's;
+    // every game learns it after the members, so nobody can claim it by
+    // speaking first.
+    auto owner = std::find_if(m_instances.begin(), m_instances.end(), [](const Instance& i) {
+        return i.owner && i.state == State::Present;
+    });
+    if (owner == m_instances.end() || newcomer == nullptr) {
+        return;
+    }
+    const std::string report = kOwner + ENVELOPE_SEP + owner->name;
+    if (newcomer == &*owner) {
+        DeliverToPresent(report);
+    } else {
+        m_out.Deliver(newcomer->handle, report);
     }
 }
 

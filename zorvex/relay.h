@@ -96,6 +96,8 @@ private:
     void SayNow(Instance& instance, const std::string& command);
     void ReportDropped(Instance& instance);
     void DeliverToPresent(const std::string& text);
+    // Tells the games who owns the battle, when a game of this host does.
+    void ReportOwner(const Instance* newcomer);
 
     Instance* FindByTag(const std::string& tag);
     // The instance of a member that has not ended, if any.

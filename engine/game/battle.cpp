@@ -1,3 +1,4 @@
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,7 +51,6 @@ void CGameDlg::FireAt(int32_t x, int32_t y) {
         return;
     }
     m_bShotPending = true;
-    m_strPendingTarget = m_listPlayers.Text(target);
     PlayGameSound(IDW_SHOT);
     SendToHost(BuildCommand(CommandFire(m_listPlayers.Text(target), row, column)));
 }
@@ -66,15 +66,30 @@ void CGameDlg::OnHostFire(const std::string& sender, const std::string& payload)
 
 void CGameDlg::ResolveIncomingShot(uint8_t row, uint8_t column) {
     PlayGameSound(IDW_INCOMING);
-    // Host messages are handled in here, a reset or a departure included, so
-    // the own position, board and fleet are read only afterwards.
-    m_platform.PumpMessagesFor(kShotPauseMs);
-    // A reset inside the pause ended the match this shot belonged to: judging
-    // it would mark the fresh board and move everyone's turn.
-    if (!m_bBattleOn) {
+    // A shot that comes while another's pause runs waits for it to end: the
+    // pauses never nest, however many shots a room sends.
+    if (m_nPauseDepth > 0) {
+        m_queuedShot = QueuedShot{row, column, m_nMatch};
         return;
     }
+    std::optional<QueuedShot> shot = QueuedShot{row, column, m_nMatch};
+    while (shot) {
+        // Host messages are handled in here, a reset or a departure included,
+        // so the own position, board and fleet are read only afterwards.
+        ++m_nPauseDepth;
+        m_platform.PumpMessagesFor(kShotPauseMs);
+        --m_nPauseDepth;
+        // A reset or a new roster inside the pause ended the match this shot
+        // belonged to: judging it would mark the fresh board and move
+        // everyone's turn.
+        if (shot->match == m_nMatch && m_bBattleOn) {
+            JudgeIncomingShot(shot->row, shot->column);
+        }
+        shot = std::exchange(m_queuedShot, std::nullopt);
+    }
+}
 
+void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
     const int own = m_nOwnIndex;
     const uint8_t code = m_boards.Cell(own, row, column);
     if (code == CELL_WATER) {

@@ -14,7 +14,8 @@ namespace {
 
 constexpr ColorRef LOG_FAIR = LOG_WIN;
 constexpr ColorRef LOG_UNFAIR = LOG_EVENT;
-constexpr ColorRef LOG_UNCHECKED = 0x606060;
+// How long after the winner line the reveals may take.
+constexpr int64_t kRevealWaitMs = 5000;
 
 }  // namespace
 
@@ -67,15 +68,8 @@ void CGameDlg::NoteForFairPlay(HostRoute route, const std::string& sender,
     if (!m_bRosterSet) {
         return;
     }
-    // An answer is the defender's only when the defender sent it: a status
-    // another member forges for someone's board says nothing of that fleet.
-    auto defender = [this, &sender](int32_t position) -> std::optional<std::string> {
-        if (position < 0 || position >= m_nPlayers || !m_listPlayers.Has(position) ||
-            m_listPlayers.Find(sender) != position) {
-            return std::nullopt;
-        }
-        return m_listPlayers.Text(position);
-    };
+    // Only admitted commands come here: an answer is its sender's own.
+    const RosterRecord* record = Record(sender);
     switch (route) {
         case HostRoute::Fire:
             if (OnFairPlayRoster(Field(payload, 1))) {
@@ -84,26 +78,19 @@ void CGameDlg::NoteForFairPlay(HostRoute route, const std::string& sender,
             }
             break;
         case HostRoute::Status:
-            if (auto name = defender(FieldInt(payload, 1))) {
-                m_fairPlayLedger.Status(*name, FieldByte(payload, 2), FieldByte(payload, 3),
+            if (record != nullptr) {
+                m_fairPlayLedger.Status(record->name, FieldByte(payload, 2), FieldByte(payload, 3),
                                         FieldByte(payload, 4));
             }
             break;
         case HostRoute::Sunk:
-            if (auto name = defender(FieldByte(payload, 1))) {
-                m_fairPlayLedger.Sunk(*name, payload);
+            if (record != nullptr) {
+                m_fairPlayLedger.Sunk(record->name, payload);
             }
             break;
         case HostRoute::Out:
-            if (auto name = defender(
-                    AtoI(std::string_view(payload).substr(std::min<size_t>(3, payload.size()))))) {
-                m_fairPlayLedger.Out(*name);
-            }
-            break;
-        case HostRoute::None:
-            // No instance acts on it, but it is an answer all the same.
-            if (MatchesKeyword(payload, CommandErrorInCheckStatus()) && OnFairPlayRoster(sender)) {
-                m_fairPlayLedger.CheckStatusError(sender);
+            if (record != nullptr) {
+                m_fairPlayLedger.Out(record->name);
             }
             break;
         default:
@@ -111,8 +98,8 @@ void CGameDlg::NoteForFairPlay(HostRoute route, const std::string& sender,
     }
 }
 
-void CGameDlg::AfterFairPlayReceipt(HostRoute route, bool wasOver) {
-    if (m_pFairPlay == nullptr || route != HostRoute::Out || wasOver || !m_bGameOver) {
+void CGameDlg::OnMatchWon() {
+    if (m_pFairPlay == nullptr) {
         return;
     }
     // The match is won: every answer is in.
@@ -121,7 +108,7 @@ void CGameDlg::AfterFairPlayReceipt(HostRoute route, bool wasOver) {
         m_ownReveal.reset();
     }
     for (const std::string& line : m_fairPlayLedger.UncheckedAtEnd()) {
-        AppendLog(LOG_UNCHECKED, line + "\r\n");
+        AppendLog(LOG_NOTICE, line + "\r\n");
     }
 }
 
@@ -154,8 +141,12 @@ void CGameDlg::CloseFairPlayMatch() {
     if (m_pFairPlay == nullptr) {
         return;
     }
-    for (const std::string& line : m_fairPlayLedger.UncheckedAtClose()) {
-        AppendLog(LOG_UNCHECKED, line + "\r\n");
+    // Reveals leave as the winner line is written; one that has not come a
+    // while after it is withheld. A match closed sooner names nobody for it.
+    const bool revealsDue =
+        m_nWonAtMs >= 0 && m_platform.MonotonicMs() - m_nWonAtMs >= kRevealWaitMs;
+    for (const std::string& line : m_fairPlayLedger.UncheckedAtClose(revealsDue)) {
+        AppendLog(LOG_NOTICE, line + "\r\n");
     }
     m_fairPlayLedger.Clear();
 }

@@ -6,6 +6,11 @@ namespace ironwake {
 
 void CGameDlg::ResetGame() {
     CloseFairPlayMatch();
+    ++m_nMatch;
+    ForgetShots();
+    m_roster.clear();
+    m_judgedOnRecord.clear();
+    m_nWonAtMs = -1;
     m_nPlacedMask = 0;
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);

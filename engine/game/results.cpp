@@ -3,6 +3,7 @@
 
 #include "engine/game_dlg.h"
 #include "host/catalogue.h"
+#include "host/cp1252.h"
 #include "host/host_text.h"
 #include "ui/resource_ids.h"
 
@@ -39,11 +40,23 @@ bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
 }  // namespace
 
 void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& payload) {
-    const int32_t position = FieldInt(payload, 1);
+    int32_t position = FieldInt(payload, 1);
     const uint8_t row = FieldByte(payload, 2);
     const uint8_t column = FieldByte(payload, 3);
     const uint8_t result = FieldByte(payload, 4);
 
+    // The answer belongs to the player shot at, wherever a departure since
+    // moved it; its own number may be older than that move.
+    bool turnMoves = true;
+    if (m_roomShot) {
+        position = RosterPosition(m_roomShot->target);
+        // A shooter who left has passed the turn on already.
+        turnMoves =
+            m_nTurn < m_nPlayers && EqualsNoCase(m_listPlayers.Text(m_nTurn), m_roomShot->shooter);
+        m_answering = Answering{m_roomShot->target, row, column, result == CELL_HIT, false};
+        m_roomShot.reset();
+        m_platform.StartTimer(0, nullptr);
+    }
     if (result == CELL_HIT) {
         PlayGameSound(IDW_HIT);
     } else if (result == CELL_MISS) {
@@ -57,7 +70,9 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
     if (m_bBattleOn && (result == CELL_MISS || result == CELL_HIT) && position != m_nOwnIndex) {
         m_boards.SetCell(position, row, column, result);
     }
-    AdvanceTurn();
+    if (turnMoves) {
+        AdvanceTurn();
+    }
     if (m_bBattleOn) {
         ShowTurnLine(*this);
     }
@@ -65,8 +80,10 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
     Repaint();
 }
 
-void CGameDlg::OnHostSunk(const std::string& /*sender*/, const std::string& payload) {
-    const uint8_t position = FieldByte(payload, 1);
+void CGameDlg::OnHostSunk(const std::string& sender, const std::string& payload) {
+    // A "sunk" speaks of its sender's own fleet.
+    const int own = RosterPosition(sender);
+    const uint8_t position = own >= 0 ? static_cast<uint8_t>(own) : FieldByte(payload, 1);
     const int32_t length = FieldInt(payload, 2);
     // Pairs the command does not carry are not invented.
     const int pairs = std::min(length, CarriedPairs(payload));
@@ -100,15 +117,21 @@ void CGameDlg::OnHostSunk(const std::string& /*sender*/, const std::string& payl
 }
 
 void CGameDlg::OnHostOut(const std::string& sender, const std::string& payload) {
+    // Only for its sender's own position, wherever a departure moved it.
+    const int own = RosterPosition(sender);
     const int32_t position =
-        AtoI(std::string_view(payload).substr(std::min<size_t>(3, payload.size())));
+        own >= 0 ? own
+                 : AtoI(std::string_view(payload).substr(std::min<size_t>(3, payload.size())));
     // A player who is out still judges a shot fired at it before its "out"
     // arrived, and then says "out" again; counting that twice would declare
     // a winner while two players are still in.
     if (m_listPlayers.Mark(position) == 1) {
         return;
     }
+    PutOut(position, sender);
+}
 
+void CGameDlg::PutOut(int position, const std::string& name) {
     const bool turnMoves = m_nTurn == position;
     if (turnMoves) {
         AdvanceTurn();  // before the mark, so the search may still come back to it
@@ -119,24 +142,10 @@ void CGameDlg::OnHostOut(const std::string& sender, const std::string& payload) 
     if (m_listPlayers.Selection() == position) {
         m_bTargetBlocked = true;
     }
-    AppendLog(LOG_OUT, "*** " + sender + " is out of the game. ***\r\n");
+    AppendLog(LOG_OUT, "*** " + name + " is out of the game. ***\r\n");
 
-    std::string winner;
-    if (m_nPlayers > 0 && m_nOutCount == m_nPlayers - 1) {
-        for (int q = 0; q < m_nPlayers; ++q) {
-            if (m_listPlayers.Mark(q) == 0) {
-                winner = "*** " + m_listPlayers.Text(q) + " wins the game!! ***";
-                AppendLog(LOG_WIN, winner + "\r\n");
-                m_bGameOver = true;
-                break;
-            }
-        }
-    }
     // The line of the last "status" names the player who has just gone out.
-    if (!winner.empty()) {
-        m_strStatus = winner;
-        Repaint();
-    } else if (turnMoves && m_bBattleOn) {
+    if (!DeclareWinnerIfLast() && turnMoves && m_bBattleOn) {
         ShowTurnLine(*this);
         Repaint();
     }

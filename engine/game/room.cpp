@@ -23,10 +23,16 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
     m_listPlayers.RemoveAt(x);
     m_platform.PlayerListChanged();
     AppendLog(LOG_ROOM, payload + " left the room.\r\n");
-    // The target of our pending shot is gone and will never answer it; the
-    // turn has not moved anywhere, so the shooter simply shoots again.
-    if (m_bShotPending && EqualsNoCase(payload, m_strPendingTarget)) {
-        m_bShotPending = false;
+    // The player shot at is gone and will never answer; the turn has not
+    // moved anywhere, so the shooter simply shoots again.
+    if (m_roomShot && EqualsNoCase(payload, m_roomShot->target)) {
+        if (EqualsNoCase(m_roomShot->shooter, m_strPlayerName)) {
+            m_bShotPending = false;
+        }
+        ForgetShots();
+    }
+    if (m_answering && EqualsNoCase(payload, m_answering->defender)) {
+        m_answering.reset();
     }
 
     if (!m_bBattleOn || x >= m_nPlayers) {
@@ -85,6 +91,9 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
     if (m_listPlayers.Mark(m_nTurn) == 1) {
         AdvanceTurn();
     }
+    // Nobody is left to shoot at the last player in: without a winner the
+    // match could never end.
+    DeclareWinnerIfLast();
     Repaint();
 }
 

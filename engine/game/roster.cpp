@@ -55,10 +55,18 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     }
     m_nPlayers = size;
     m_listPlayers.Clear();
+    ++m_nMatch;
+    ForgetShots();
+    m_roster.clear();
+    m_judgedOnRecord.clear();
+    m_nWonAtMs = -1;
     const int ownBefore = m_nOwnIndex;
     bool named = false;
     for (int p = 0; p < size; ++p) {
         std::string name = Field(payload, p + 2);
+        if (Record(name) == nullptr) {
+            m_roster.push_back({name});
+        }
         if (EqualsNoCase(name, m_strPlayerName)) {
             m_nOwnIndex = static_cast<uint8_t>(p);
             named = true;
@@ -141,6 +149,9 @@ void CGameDlg::DeclareReady() {
 }
 
 void CGameDlg::OnHostReady(const std::string& sender, const std::string& /*payload*/) {
+    if (RosterRecord* record = Record(sender)) {
+        record->ready = true;
+    }
     ++m_nReadyCount;
     SetLogColor(LOG_EVENT);
     m_platform.LogInsertAtEnd(m_nLogColor, sender + " is ready.\r\n");

@@ -12,6 +12,9 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
     if (EqualsNoCase(sender, "[EXIT]")) {
         return HostRoute::RoomExit;
     }
+    if (EqualsNoCase(sender, kOwnerReport)) {
+        return HostRoute::Owner;
+    }
     struct Keyword {
         const char* text;
         HostRoute route;
@@ -30,6 +33,7 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
         // Fair play: unknown to an instance without it, which ignores them.
         {"commit", HostRoute::Commit},
         {"reveal", HostRoute::Reveal},
+        {"Error in CheckStatus", HostRoute::CheckStatusError},
     };
     for (const Keyword& keyword : kKeywords) {
         if (MatchesKeyword(payload, keyword.text)) {
@@ -41,7 +45,9 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
 
 void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
     const HostRoute route = RouteHostMessage(sender, payload);
-    const bool wasOver = m_bGameOver;
+    if (!Admit(route, sender, payload)) {
+        return;
+    }
     NoteForFairPlay(route, sender, payload);
     switch (route) {
         case HostRoute::RoomEnter:
@@ -49,6 +55,9 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
             break;
         case HostRoute::RoomExit:
             OnHostRoomExit(sender, payload);
+            break;
+        case HostRoute::Owner:
+            OnHostOwner(sender, payload);
             break;
         case HostRoute::Chat:
             OnHostChat(sender, payload);
@@ -80,10 +89,12 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
         case HostRoute::Reveal:
             OnHostReveal(sender, payload);
             break;
+        case HostRoute::CheckStatusError:
+            OnHostCheckStatusError(sender, payload);
+            break;
         case HostRoute::None:
             break;
     }
-    AfterFairPlayReceipt(route, wasOver);
 }
 
 }  // namespace ironwake

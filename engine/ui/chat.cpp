@@ -1,6 +1,7 @@
 #include "engine/game_dlg.h"
 #include "host/catalogue.h"
 #include "host/cp1252.h"
+#include "host/host_text.h"
 
 namespace ironwake {
 namespace {
@@ -31,14 +32,17 @@ void CGameDlg::SendChat() {
 }
 
 void CGameDlg::OnHostChat(const std::string& sender, const std::string& payload) {
-    const std::string_view text =
-        std::string_view(payload).substr(std::min(kChatTextStart, payload.size()));
+    // A line break or other control byte in a chat text would start a line
+    // of its own without a sender: a fake verdict or winner line.
+    const std::string text = WithoutControlBytes(
+        std::string_view(payload).substr(std::min(kChatTextStart, payload.size())));
+    const std::string from = WithoutControlBytes(sender);
     if (!text.empty() && text.front() == '\\') {
-        AppendLog(LOG_CHAT_BACKSLASH, sender + " " + std::string(text.substr(1)) + "\r\n");
+        AppendLog(LOG_CHAT_BACKSLASH, from + " " + text.substr(1) + "\r\n");
         return;
     }
     const ColorRef colour = EqualsNoCase(sender, m_strPlayerName) ? LOG_CHAT_OWN : LOG_CHAT_OTHER;
-    AppendLog(colour, sender + "    " + std::string(text) + "\r\n");
+    AppendLog(colour, from + "    " + text + "\r\n");
 }
 
 }  // namespace ironwake

@@ -29,6 +29,10 @@ public:
     void Invalidate() override {}
     void FlashWindow() override {}
     void PumpMessagesFor(int milliseconds) override;
+    int64_t MonotonicMs() const override { return Now(); }
+    void StartTimer(int milliseconds, std::function<void()> onTimeout) override {
+        StartOneShot(milliseconds, std::move(onTimeout));
+    }
     void SetAimingCursor(bool) override {}
     void PlayWaveSound(int) override {}
     // There is nobody to click it: the text goes to stderr.

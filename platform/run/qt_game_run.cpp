@@ -7,7 +7,27 @@ namespace ironwake {
 
 QtGameRun::QtGameRun()
     : onEnd([](int status) { QCoreApplication::exit(status); }),
-      m_trace(HostTrace::EnabledByEnvironment()) {}
+      m_trace(HostTrace::EnabledByEnvironment()) {
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        // The callback may start the next one.
+        auto onTimeout = std::move(m_onTimeout);
+        m_onTimeout = nullptr;
+        if (onTimeout && !m_ended) {
+            onTimeout();
+        }
+    });
+}
+
+void QtGameRun::StartOneShot(int milliseconds, std::function<void()> onTimeout) {
+    m_onTimeout = std::move(onTimeout);
+    if (m_onTimeout) {
+        m_timer.start(milliseconds);
+    } else {
+        m_timer.stop();
+    }
+}
 
 bool QtGameRun::Post(int32_t hostWnd, const std::string& text) {
     if (m_ended || !post) {

@@ -3,7 +3,9 @@
 // run on a Qt event loop: posting to the host through a function the program
 // wires to its host link, the trace, the nested pauses, and the end, after
 // which nothing more leaves. Qt Core only.
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,12 +37,18 @@ protected:
     // early: host texts, paints and input are handled inside it without
     // spinning the processor. None once ended.
     void Pause(int milliseconds);
+    // The clock and the one timer of the platform interface.
+    int64_t Now() const { return m_clock.elapsed(); }
+    void StartOneShot(int milliseconds, std::function<void()> onTimeout);
     // Marks the end with its result and quits every pause; false when the
     // game had already ended.
     bool MarkEnded(int result);
 
 private:
     HostTrace m_trace;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    std::function<void()> m_onTimeout;
     std::vector<QEventLoop*> m_pauses;  // innermost last
     bool m_ended = false;
     int m_exitStatus = 0;

@@ -31,6 +31,10 @@ public:
     void Invalidate() override;
     void FlashWindow() override;
     void PumpMessagesFor(int milliseconds) override;
+    int64_t MonotonicMs() const override { return Now(); }
+    void StartTimer(int milliseconds, std::function<void()> onTimeout) override {
+        StartOneShot(milliseconds, std::move(onTimeout));
+    }
     void SetAimingCursor(bool aiming) override;
     void PlayWaveSound(int resourceId) override;
     void MessageBox(const std::string& text, const std::string& caption, bool error) override;

@@ -88,6 +88,7 @@ TEST_F(BotProgram, PlaysItsPartAndEndsWhenTheHostIsGone) {
     ASSERT_TRUE(greeting);
     EXPECT_EQ(greeting->rfind("chat", 0), 0u) << VisibleText(*greeting);
 
+    Relay(pid, "[OWNER]", "ann");
     Relay(pid, "ann", CommandStart({"ann", "hal"}));
     EXPECT_EQ(ReceiveCommand(5000), "ready");
     // The computer player binds itself to its fleet as every player does.
@@ -97,6 +98,7 @@ TEST_F(BotProgram, PlaysItsPartAndEndsWhenTheHostIsGone) {
     EXPECT_EQ(Field(*commit, 1).size(), 64u);
     Relay(pid, "ann", "ready");
     Relay(pid, "hal", "ready");
+    Relay(pid, "hal", *commit);
 
     // Ann shoots first; hal judges after its two seconds.
     const auto fired = std::chrono::steady_clock::now();

@@ -34,28 +34,45 @@ struct LoneBot {
     BotPlayer bot{dlg, clock, BotSettings{}};
 };
 
+// One shot of the holder of the turn and its answer, as the room relays them.
+void Shot(LoneBot& b, const std::string& target, int row, int column, int result) {
+    const int position = b.dlg.m_listPlayers.Find(target);
+    b.Receive(b.dlg.m_listPlayers.Text(b.dlg.m_nTurn), CommandFire(target, row, column));
+    b.Receive(target, CommandStatus(position, row, column, result));
+}
+
 // Sunk ships are kept by their owner's name, so they stay with the right
-// board when a departure moves the boards down.
+// board when a departure moves the boards down; a "sunk" the room disproves
+// sinks nothing.
 TEST(BotView, SunkShipsFollowTheirOwnerAcrossADeparture) {
     LoneBot b("B");
+    b.Receive("[OWNER]", "A");
     b.Receive("A", CommandStart({"A", "B", "C", "D"}));
     for (const char* name : {"A", "B", "C", "D"}) {
         b.Receive(name, "ready");
     }
     ASSERT_TRUE(b.dlg.m_bBattleOn);
+    Shot(b, "C", 0, 0, CELL_HIT);  // by A
+    Shot(b, "C", 0, 1, CELL_HIT);  // by B
     b.Receive("C", CommandSunk(2, {{0, 0}, {0, 1}}));
+    Shot(b, "D", 5, 5, CELL_HIT);  // by C
+    Shot(b, "A", 9, 9, CELL_MISS);
+    Shot(b, "D", 6, 5, CELL_HIT);
+    Shot(b, "D", 7, 5, CELL_HIT);
     b.Receive("D", CommandSunk(3, {{5, 5}, {6, 5}, {7, 5}}));
     b.Receive("D", CommandSunk(3, {{9, 0}, {9, 1}, {9, 2}, {9, 3}, {9, 4}, {9, 5}}));
     EXPECT_EQ(b.bot.ViewOf(2).remainingLengths, (std::vector<int>{3, 4, 5, 6}));
-    EXPECT_EQ(b.bot.ViewOf(3).remainingLengths, (std::vector<int>{2, 4, 5}));
+    EXPECT_EQ(b.bot.ViewOf(3).remainingLengths, (std::vector<int>{2, 4, 5, 6}));
 
     b.Receive("[EXIT]", "A");
     EXPECT_EQ(b.bot.ViewOf(0).remainingLengths, (std::vector<int>{2, 3, 4, 5, 6})) << "B itself";
     EXPECT_EQ(b.bot.ViewOf(1).remainingLengths, (std::vector<int>{3, 4, 5, 6}));
     EXPECT_EQ(b.bot.ViewOf(1).At({0, 1}), CELL_WRECK);
-    EXPECT_EQ(b.bot.ViewOf(2).remainingLengths, (std::vector<int>{2, 4, 5}));
+    EXPECT_EQ(b.bot.ViewOf(2).remainingLengths, (std::vector<int>{2, 4, 5, 6}));
 
-    // A new roster forgets the last match's ships.
+    // A new roster, from the owner the host names now, forgets the last
+    // match's ships.
+    b.Receive("[OWNER]", "C");
     b.Receive("C", CommandStart({"B", "C", "D"}));
     EXPECT_EQ(b.bot.ViewOf(2).remainingLengths, (std::vector<int>{2, 3, 4, 5, 6}));
 }
@@ -67,6 +84,7 @@ TEST(BotView, AMemberOffTheRosterNeitherPlacesNorShoots) {
     e.Receive("[ENTER]", "E");
     EXPECT_TRUE(e.Commands().empty()) << "a greeting with nobody to read it";
     e.Receive("[ENTER]", "A");
+    e.Receive("[OWNER]", "A");
     e.Receive("A", CommandStart({"A", "B"}));
     e.Receive("A", "ready");
     e.Receive("B", "ready");
@@ -82,6 +100,7 @@ TEST(BotView, AMemberOffTheRosterNeitherPlacesNorShoots) {
 // tick until the host has news: no busy loop on the timer.
 TEST(BotView, AShotThatFindsNoTargetWaitsForNews) {
     LoneBot a("A");
+    a.Receive("[OWNER]", "A");
     a.Receive("A", CommandStart({"A", "B"}));
     a.Receive("A", "ready");
     a.Receive("B", "ready");
@@ -102,6 +121,7 @@ TEST(BotView, AShotThatFindsNoTargetWaitsForNews) {
 // fires no more and another one is not shot at again.
 TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     LoneBot a("A");
+    a.Receive("[OWNER]", "A");
     a.Receive("A", CommandStart({"A", "B", "C"}));
     for (const char* name : {"A", "B", "C"}) {
         a.Receive(name, "ready");
@@ -117,11 +137,15 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     EXPECT_EQ(Field(a.Commands().back(), 1), "C");
 
     // The turn goes round to A again, whose last ship has just been hit.
-    a.Receive("C", CommandStatus(2, 0, 0, CELL_MISS));
-    a.Receive("A", CommandStatus(0, 5, 5, CELL_MISS));
+    const std::string shot = a.Commands().back();
+    a.Receive("A", shot);
+    a.Receive("C", CommandStatus(2, FieldInt(shot, 2), FieldInt(shot, 3), CELL_MISS));
+    a.Receive("B", CommandFire("C", 5, 5));
+    a.Receive("C", CommandStatus(2, 5, 5, CELL_MISS));
     for (size_t i = 0; i < a.dlg.m_ships.size(); ++i) {
         a.dlg.m_ships[i].nHits = static_cast<uint8_t>(ShipLength(static_cast<int>(i)));
     }
+    a.Receive("C", CommandFire("B", 9, 9));
     a.Receive("B", CommandStatus(1, 9, 9, CELL_MISS));
     ASSERT_EQ(a.dlg.m_nTurn, 0);
     ASSERT_FALSE(a.dlg.m_bShotPending);

@@ -192,10 +192,11 @@ TEST_F(GameWithTestHost, OutlastsAFloodOfJunkAndHandlesAllTheRealTrafficAfter) {
     EXPECT_TRUE(game->Running());
 }
 
-// A hundred "fire" texts arrive at once. Each is judged once, after its own
-// two-second pause; the pauses run nested, so the whole burst takes about two
-// seconds rather than two hundred.
-TEST_F(GameWithTestHost, HundredShotsAtOnceAreEachJudgedOnce) {
+// Three thousand "fire" texts arrive at once, as a member flooding the room
+// would send them. Only the first is a shot the room waits on: it is judged
+// once after its pause, the others are refused while it waits, so no pause
+// nests in another and the window lives on.
+TEST_F(GameWithTestHost, AFloodOfShotsIsJudgedOneShotAtATime) {
     VirtualDisplay display;
     if (!display.Ok()) {
         IRONWAKE_CANNOT_RUN(display.Error());
@@ -205,6 +206,7 @@ TEST_F(GameWithTestHost, HundredShotsAtOnceAreEachJudgedOnce) {
         Start("alice", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}}));
     Relay("[ENTER]", "bob");
     Relay("[ENTER]", "alice");
+    Relay("[OWNER]", "bob");
     Relay("bob", "start" + FE + "2" + FE + "bob" + FE + "alice");
     ASSERT_TRUE(traces.Wait("alice", "recv: bob<FF>start"));
 
@@ -222,84 +224,37 @@ TEST_F(GameWithTestHost, HundredShotsAtOnceAreEachJudgedOnce) {
     Relay("alice", "ready");
     ASSERT_TRUE(traces.Wait("alice", "log: All players ready. Game starting."));
 
-    // Every ship cell three times, twenty cells of water twice each.
-    std::vector<std::pair<int, int>> shots;
-    std::set<std::pair<int, int>> ships(fleet.begin(), fleet.end());
-    for (const auto& cell : fleet) {
-        shots.insert(shots.end(), 3, cell);
-    }
-    for (int row = 0, water = 0; row < 10 && water < 20; ++row) {
-        for (int column = 0; column < 10 && water < 20; ++column) {
-            if (ships.count({row, column}) == 0) {
-                shots.insert(shots.end(), 2, {row, column});
-                ++water;
-            }
-        }
-    }
-    ASSERT_EQ(shots.size(), 100u);
-    std::shuffle(shots.begin(), shots.end(), std::mt19937(4));
-
     host.received.clear();
     const auto start = Clock::now();
-    for (const auto& [row, column] : shots) {
-        Relay("bob",
-              "fire" + FE + "alice" + FE + std::to_string(row) + FE + std::to_string(column));
+    constexpr int kShots = 3000;
+    for (int shot = 0; shot < kShots; ++shot) {
+        Relay("bob", "fire" + FE + "alice" + FE + std::to_string(shot % 10) + FE +
+                         std::to_string(shot / 10 % 10));
     }
     const std::string prefix = "G" + FF + "tag9" + FF + "C" + FF;
     int judged = 0;
     host.Pump(
         [&](const std::string& t) {
-            judged +=
-                t.rfind(prefix + "status" + FE, 0) == 0 || t == prefix + "Error in CheckStatus" ? 1
-                                                                                                : 0;
-            return judged == 100;
+            judged += t.rfind(prefix + "status" + FE, 0) == 0 ? 1 : 0;
+            return judged == 1;
         },
         60000);
     const double seconds = SecondsSince(start);
-    std::printf("100 shots judged in %.2f s\n", seconds);
-    RecordProperty("burst_seconds", std::to_string(seconds));
-    host.Pump({}, 500);  // nothing more may follow
+    std::printf("the first of %d shots judged in %.2f s\n", kShots, seconds);
+    RecordProperty("flood_seconds", std::to_string(seconds));
+    ASSERT_TRUE(traces.Wait("alice", "recv: bob<FF>fire<FE>alice<FE>9<FE>9", 1, 30000))
+        << "the flood never all arrived";
+    host.Pump({}, 2500);  // longer than a pause: nothing more may follow
 
-    std::map<std::pair<int, int>, std::vector<int>> results;
-    int errors = 0;
-    int sunk = 0;
-    int outs = 0;
+    int answers = 0;
     for (const std::string& text : host.received) {
-        if (text.rfind(prefix, 0) != 0) {
-            continue;
-        }
-        const std::string body = text.substr(prefix.size());
-        if (body.rfind("status" + FE, 0) == 0) {
-            // status, position, row, column, result
-            std::vector<std::string> f;
-            for (size_t at = 0, next; at != std::string::npos; at = next) {
-                next = body.find(FE, at);
-                f.push_back(body.substr(at, next == std::string::npos ? next : next - at));
-                next = next == std::string::npos ? next : next + 1;
-            }
-            ASSERT_EQ(f.size(), 5u) << VisibleText(body);
-            EXPECT_EQ(f[1], "1");
-            results[{std::stoi(f[2]), std::stoi(f[3])}].push_back(std::stoi(f[4]));
-        } else if (body == "Error in CheckStatus") {
-            ++errors;
-        } else if (body.rfind("sunk" + FE, 0) == 0) {
-            ++sunk;
-        } else if (body == "out1") {
-            ++outs;
-        } else {
-            ADD_FAILURE() << "unexpected " << VisibleText(body);
-        }
+        answers += text.rfind(prefix, 0) == 0 ? 1 : 0;
     }
-    EXPECT_EQ(judged, 100);
-    EXPECT_EQ(errors, 60);
-    EXPECT_EQ(results.size(), 40u);
-    for (const auto& [cell, values] : results) {
-        EXPECT_EQ(values, std::vector<int>{ships.count(cell) != 0 ? 2 : 1})
-            << "cell " << cell.first << "," << cell.second;
-    }
-    EXPECT_EQ(sunk, 5);
-    EXPECT_GE(outs, 1);
-    EXPECT_LT(seconds, 30.0) << "the pauses did not run nested";
+    EXPECT_EQ(judged, 1);
+    EXPECT_EQ(answers, 1) << "one shot, one status";
+    EXPECT_GE(traces.Count("alice", "log: Ignored \"fire\" from bob: "), 1u);
+    EXPECT_LE(traces.Count("alice", "log: Ignored \"fire\" from bob: "), 30u)
+        << "at most one line a second";
     EXPECT_TRUE(game->Running());
 }
 
@@ -377,7 +332,7 @@ protected:
     DatagramEndpoint me;
 };
 
-TEST_F(RoomUnderFault, KilledGameLeavesTheBattleAndTheOthersPlayItOut) {
+TEST_F(RoomUnderFault, KilledGamesLeaveTheBattleAndTheLastPlayerInWins) {
     ASSERT_NO_FATAL_FAILURE(StartRoom({"alice", "carol", "bob"}));
     screen.StartTheBattle(windows["alice"]);
     const std::string start = "recv: alice<FF>start<FE>3<FE>";
@@ -442,22 +397,10 @@ TEST_F(RoomUnderFault, KilledGameLeavesTheBattleAndTheOthersPlayItOut) {
         "recv: " + loser + "<FF>status<FE>" + std::to_string(position(loser));
     ASSERT_TRUE(traces.Wait(shooter, losersStatus + shot + "<FE>2"));
 
-    // The rest of the loser's fleet in one burst spoken for the shooter; the
-    // loser judges every shot and the room sees the end of the match.
-    const std::string shootersTag =
-        "t" + std::to_string(std::find(names.begin(), names.end(), shooter) - names.begin() + 1);
-    for (size_t i = 1; i < losersFleet.size(); ++i) {
-        ASSERT_NO_FATAL_FAILURE(PostToHost(shootersTag, "C" + FF + "fire" + FE + loser + FE +
-                                                            std::to_string(losersFleet[i].first) +
-                                                            FE +
-                                                            std::to_string(losersFleet[i].second)));
-    }
-    for (const std::string& name : {shooter, loser}) {
-        ASSERT_TRUE(traces.Wait(name, "log: *** " + shooter + " wins the game!! ***", 1, 30000))
-            << name;
-        EXPECT_EQ(traces.Count(name, "log: *** " + loser + " is out of the game. ***"), 1u) << name;
-        EXPECT_EQ(traces.Count(name, losersStatus + "<FE>"), 20u) << name;
-    }
+    // The loser's game is killed too: nobody is left to shoot at the
+    // shooter, who wins on its own window.
+    ASSERT_EQ(kill(traces.Pid(loser), SIGKILL), 0);
+    ASSERT_TRUE(traces.Wait(shooter, "log: *** " + shooter + " wins the game!! ***", 1, 30000));
     EXPECT_TRUE(host->Running());
 }
 

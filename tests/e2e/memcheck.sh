@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game under valgrind's memcheck through two end-to-end runs: a flood
-# of junk then chat (offscreen), and placement, painting and a hundred nested
-# shot pauses (on Xvfb). Every game process must end with a report of no
+# of junk then chat (offscreen), and placement, painting and a flood of shots
+# judged one at a time (on Xvfb). Every game process must end with a report of no
 # errors. Usage: tests/e2e/memcheck.sh [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/../.."

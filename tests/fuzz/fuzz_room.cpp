@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/dispatch_route.h"
 #include "host/host_text.h"
 #include "tests/fuzz/room_invariants.h"
 
@@ -13,6 +14,9 @@ namespace {
 constexpr int kDeliveryLimit = 20000;
 // Each "fire" at oneself nests a pause; deeper pauses deliver nothing.
 constexpr int kPauseDepthLimit = 32;
+// What one flood may add to a log: a refusal, and what the first copy did
+// when it was a command the room could take (a win and its reveals).
+constexpr size_t kFloodLogLines = 16;
 
 }  // namespace
 
@@ -32,7 +36,47 @@ FuzzRoom::FuzzRoom() {
         Dlg(k).SetRandomSource(&Random(k));
         Dlg(k).SetFairPlayCrypto(&m_crypto);
     }
+    // The hostile member is in the room from the start, so the owner's
+    // roster takes it in.
+    for (int k = 0; k < kMembers; ++k) {
+        Deliver(k, "[ENTER]" + std::string(1, ENVELOPE_SEP) + kHostileName);
+    }
     PumpAll();
+}
+
+void FuzzRoom::Hostile(std::string_view command, int times) {
+    std::array<size_t, kMembers> before{};
+    for (int k = 0; k < kMembers; ++k) {
+        before[static_cast<size_t>(k)] = Platform(k).log.size();
+    }
+    const std::string text = kHostileName + std::string(1, ENVELOPE_SEP) + std::string(command);
+    for (int copy = 0; copy < times; ++copy) {
+        for (int k = 0; k < kMembers; ++k) {
+            if (m_host.At(k).present) {
+                Deliver(k, text);
+            }
+        }
+        PumpAll();
+    }
+    // Every chat line is shown, as the player wrote it: only the host can
+    // pace a member who chats without end.
+    const bool chat = RouteHostMessage(kHostileName, command) == HostRoute::Chat;
+    for (int k = 0; k < kMembers && !chat; ++k) {
+        // A line is made of one or two insertions.
+        if (Platform(k).log.size() - before[static_cast<size_t>(k)] > 2 * kFloodLogLines) {
+            std::fprintf(stderr, "instance %d (%s): a flood of %d grew the log by %zu insertions\n",
+                         k, kNames[static_cast<size_t>(k)], times,
+                         Platform(k).log.size() - before[static_cast<size_t>(k)]);
+            __builtin_trap();
+        }
+    }
+}
+
+void FuzzRoom::AdvanceClocks(int milliseconds) {
+    for (int k = 0; k < kMembers; ++k) {
+        Platform(k).AdvanceClock(milliseconds);
+        Check(k, "the clock moved");
+    }
 }
 
 void FuzzRoom::Deliver(int member, std::string text) {

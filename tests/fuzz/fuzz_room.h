@@ -30,6 +30,7 @@ class FuzzRoom {
 public:
     static constexpr int kMembers = 3;
     static constexpr std::array<const char*, kMembers> kNames = {"Ann", "Bob", "Cy"};
+    static constexpr const char* kHostileName = "Eve";
 
     FuzzRoom();
 
@@ -37,6 +38,13 @@ public:
     void Deliver(int member, std::string text);
     // A command from member j reaches every instance, as the host relays it.
     void Relay(int member, std::string_view command);
+    // The hostile member, in the room with no game of its own, says a
+    // command `times` times over; delivered at once, the log of each
+    // instance may grow by a few lines only.
+    void Hostile(std::string_view command, int times);
+    // Moves every instance's clock on: refusals may be told again, and an
+    // answer owed for long is waited for aloud.
+    void AdvanceClocks(int milliseconds);
     // Delivers until every queue is empty; one text for one member.
     void PumpAll();
     void PumpOne(int member);

@@ -7,6 +7,9 @@
 //   '0' '1' '2' text   the host delivers the raw text to instance 0, 1 or 2
 //   '3' '4' '5' cmd    instance 0, 1 or 2 sent the command: every instance
 //                      receives its name, 0xFF and cmd
+//   '6' n cmd          the hostile member Eve, in the room without a game,
+//                      sends cmd n times over (n from 1 to 5000)
+//   'T' ms             every instance's clock moves on (0 to 60000 ms)
 //   'P' k x y          left press      'R' k x y   left release
 //   'M' k x y          pointer move    'Q' k x y   right press
 //   'X' k seed         "Random Placement" (when the button is enabled)
@@ -22,6 +25,7 @@
 // in the environment prints every instance's status line and log after it.
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +42,8 @@ namespace {
 
 // Records beyond this are not read: the work of one input stays bounded.
 constexpr int kRecordLimit = 2000;
+// The most copies one flood record sends.
+constexpr int kFloodLimit = 5000;
 
 class NullCanvas final : public ICanvas {
 public:
@@ -160,6 +166,18 @@ void Run(FuzzRoom& room, char op, std::string_view args) {
     }
     if (op == 'H') {
         room.PumpAll();
+        return;
+    }
+    if (op == '6') {
+        const int32_t times = NextNumber(args);
+        if (!args.empty() && args.front() == ' ') {
+            args.remove_prefix(1);
+        }
+        room.Hostile(args, std::clamp(times, 1, kFloodLimit));
+        return;
+    }
+    if (op == 'T') {
+        room.AdvanceClocks(std::clamp(NextNumber(args), 0, 60000));
         return;
     }
     if (args.empty()) {

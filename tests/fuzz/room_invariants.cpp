@@ -96,6 +96,10 @@ const char* BrokenPosition(const CGameDlg& dlg) {
     if (dlg.m_nTurn != 0 && dlg.m_nTurn >= dlg.m_nPlayers) {
         return "the turn lies beyond the roster";
     }
+    // Pauses never nest, however many shots the room sends.
+    if (dlg.PauseDepth() > 1) {
+        return "a shot's pause runs inside another";
+    }
     const int selection = dlg.m_listPlayers.Selection();
     if (selection != PlayerList::kNone && !dlg.m_listPlayers.Has(selection)) {
         return "the selection names no list entry";

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "host/cp1252.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake {
@@ -106,19 +107,32 @@ protected:
         PlaceFleet(bob.dlg, StandardFleet());  // ship i along row 2i from column 0
         bob.TakeCommands();
     }
+    // Whoever holds the turn fires; on Bob's own turn he first shoots Cy's
+    // water. What Bob answers is returned, and comes back to him as relayed.
     std::vector<std::string> ShotAt(int row, int column, const std::string& name = "Bob") {
-        bob.Receive("Ann", Fire(name, row, column));
-        return bob.TakeCommands();
+        while (bob.dlg.m_nTurn == 1) {
+            bob.Shot("Cy", 9, spare++);
+        }
+        if (!EqualsNoCase(name, "Bob")) {
+            bob.Shot(name, row, column);
+            return bob.TakeCommands();
+        }
+        bob.Receive(bob.dlg.m_listPlayers.Text(bob.dlg.m_nTurn), Fire(name, row, column));
+        const std::vector<std::string> sent = bob.TakeCommands();
+        for (const std::string& command : sent) {
+            bob.Receive("Bob", command);
+        }
+        return sent;
     }
     Solo bob{"Bob"};
+    int spare = 0;
 };
 
 TEST_F(Defender, MissesOnWaterAfterThePause) {
     EXPECT_EQ(ShotAt(9, 9), std::vector<std::string>{Status(1, 9, 9, 1)});
     EXPECT_EQ(bob.dlg.m_boards.Cell(1, 9, 9), CELL_MISS);
-    EXPECT_EQ(bob.platform.sounds, std::vector<int>{IDW_INCOMING});
+    EXPECT_EQ(bob.platform.sounds, (std::vector<int>{IDW_INCOMING, IDW_MISS}));
     EXPECT_EQ(bob.platform.pumps, std::vector<int>{2000});
-    EXPECT_EQ(bob.dlg.m_strStatus, "Ann fires at Bob");
 }
 
 TEST_F(Defender, SinksTheDestroyerOnItsSecondHit) {
@@ -129,7 +143,9 @@ TEST_F(Defender, SinksTheDestroyerOnItsSecondHit) {
                                                       "sunk" + FE + "1" + FE + "2" + FE + "0" + FE +
                                                           "0" + FE + "0" + FE + "1"}));
     EXPECT_EQ(bob.dlg.m_ships[0].nHits, 2);
-    EXPECT_EQ(ShotAt(0, 0), std::vector<std::string>{"Error in CheckStatus"});
+    // A cell shot before is never fired at: the shot does not reach Bob.
+    EXPECT_TRUE(ShotAt(0, 0).empty());
+    EXPECT_EQ(bob.dlg.m_ships[0].nHits, 2);
 }
 
 TEST_F(Defender, TwentiethHitSendsStatusSunkAndOutInThatOrder) {
@@ -143,28 +159,32 @@ TEST_F(Defender, TwentiethHitSendsStatusSunkAndOutInThatOrder) {
     EXPECT_EQ(last[0], Status(1, 8, 5, 2));
     EXPECT_EQ(last[1].substr(0, 9), "sunk" + FE + "1" + FE + "6" + FE);
     EXPECT_EQ(last[2], "out1");
+    EXPECT_EQ(bob.dlg.m_listPlayers.Mark(1), 1u);
 }
 
 TEST_F(Defender, JudgesOnlyShotsAtItsOwnName) {
     EXPECT_TRUE(ShotAt(0, 0, "Cy").empty());
-    EXPECT_EQ(bob.dlg.m_strStatus, "Ann fires at Cy");
     EXPECT_TRUE(bob.platform.pumps.empty());
     EXPECT_EQ(ShotAt(0, 0, "BOB"), std::vector<std::string>{Status(1, 0, 0, 2)});
 }
 
-TEST_F(Defender, ShotOutsideTheBoardIsAMissThatTouchesNothing) {
+TEST_F(Defender, ShotOutsideTheBoardNeverReachesItAndTouchesNothing) {
     const auto before = WholeStore(bob.dlg);
-    EXPECT_EQ(ShotAt(12, 3), std::vector<std::string>{Status(1, 12, 3, 1)});
-    EXPECT_EQ(ShotAt(300, 7), std::vector<std::string>{Status(1, 44, 7, 1)});  // a byte wraps
+    EXPECT_TRUE(ShotAt(12, 3).empty());
+    EXPECT_TRUE(ShotAt(300, 7).empty());  // as a byte it would wrap onto the board
     EXPECT_EQ(WholeStore(bob.dlg), before);
+    EXPECT_TRUE(bob.platform.pumps.empty());
+    EXPECT_EQ(bob.platform.LogLines().back(),
+              (LogInsertion{LOG_NOTICE,
+                            "Ignored \"fire\" from Ann: row 12, column 3 is not on the board."}));
 }
 
-TEST(DefenderBeforeTheBattle, PausesAndSendsNothing) {
+TEST(DefenderBeforeTheBattle, IsNeverShotAt) {
     Solo bob("Bob");
     bob.Roster(kABC);
     PlaceFleet(bob.dlg, StandardFleet());
     bob.Receive("Ann", Fire("Bob", 0, 0));
-    EXPECT_EQ(bob.platform.pumps, std::vector<int>{2000});
+    EXPECT_TRUE(bob.platform.pumps.empty());
     EXPECT_TRUE(bob.TakeCommands().empty());
     EXPECT_EQ(bob.dlg.m_boards.Cell(1, 0, 0), CELL_DESTROYER);
 }
@@ -174,46 +194,30 @@ TEST(DefenderBeforeTheBattle, PausesAndSendsNothing) {
 TEST(StatusReceipt, WritesMovesTheTurnAndClearsThePendingShot) {
     Solo cy("Cy");
     cy.Battle(kABC);
-    cy.dlg.m_bShotPending = true;
+    cy.Receive("Ann", Fire("Bob", 4, 5));
     cy.Receive("Bob", Status(1, 4, 5, 2));
     EXPECT_EQ(cy.dlg.m_boards.Cell(1, 4, 5), CELL_HIT);
     EXPECT_EQ(cy.dlg.m_nTurn, 1);
     EXPECT_EQ(cy.dlg.m_strStatus, "Bob's Turn.");
-    EXPECT_FALSE(cy.dlg.m_bShotPending);
     EXPECT_EQ(cy.platform.sounds, std::vector<int>{IDW_HIT});
-    cy.Receive("Cy", Status(2, 0, 0, 1));
+    cy.Receive("Bob", Fire("Ann", 0, 0));
+    cy.Receive("Ann", Status(0, 0, 0, 1));
     EXPECT_EQ(cy.platform.sounds, (std::vector<int>{IDW_HIT, IDW_MISS}));
     EXPECT_EQ(cy.platform.flashes, 1);  // the turn reached Cy's own position
-}
 
-TEST(StatusReceipt, BeforeTheBattleMovesOnlyTheTurn) {
-    Solo cy("Cy");
-    cy.Roster(kABC);
-    cy.dlg.m_bShotPending = true;
-    const auto before = WholeStore(cy.dlg);
-    cy.Receive("Bob", Status(1, 4, 5, 2));
-    EXPECT_EQ(WholeStore(cy.dlg), before);
-    EXPECT_EQ(cy.dlg.m_strStatus, "Waiting for all players ready.");
-    EXPECT_EQ(cy.dlg.m_nTurn, 1);
+    Aim(cy.dlg, 0);
+    ClickTargetCell(cy.dlg, 3, 3);
+    ASSERT_TRUE(cy.dlg.m_bShotPending);
+    cy.Receive("Cy", Fire("Ann", 3, 3));
+    cy.Receive("Ann", Status(0, 3, 3, 1));
     EXPECT_FALSE(cy.dlg.m_bShotPending);
-    EXPECT_EQ(cy.platform.sounds, std::vector<int>{IDW_HIT});
-}
-
-// A peer whose roster has lost a member names Bob's position for its own.
-TEST(StatusReceipt, NamingTheOwnPositionLeavesTheOwnBoardAlone) {
-    Solo bob("Bob");
-    bob.Battle(kABC);
-    PlaceFleet(bob.dlg, StandardFleet());
-    const auto before = WholeStore(bob.dlg);
-    bob.Receive("Cy", Status(1, 0, 0, 1));
-    bob.Receive("Cy", Status(1, 9, 9, 2));
-    EXPECT_EQ(WholeStore(bob.dlg), before);
-    EXPECT_EQ(bob.dlg.m_nTurn, 2);  // each result still moves the turn
 }
 
 struct BadStatusCase {
     const char* name;
+    std::string sender;
     std::string payload;
+    bool applied;  // to Bob's board, whose number it carries or not
 };
 
 void PrintTo(const BadStatusCase& c, std::ostream* os) {
@@ -222,38 +226,65 @@ void PrintTo(const BadStatusCase& c, std::ostream* os) {
 
 class BadStatus : public ::testing::TestWithParam<BadStatusCase> {};
 
-// Whatever the numbers, no cell outside the store is touched, no shot result
-// is invented, and the match moves on as for any other "status".
-TEST_P(BadStatus, TouchesNoBoardButMovesTheTurn) {
+// Only the player shot at answers, only for the cell shot at, only with a
+// miss or a hit; its own number is not trusted, as a departure may move it.
+TEST_P(BadStatus, AnswersOnlyTheShotWaiting) {
+    const BadStatusCase& c = GetParam();
     Solo cy("Cy");
     cy.Battle(kABC);
-    cy.dlg.m_bShotPending = true;
-    const auto before = WholeStore(cy.dlg);
-    cy.Receive("Bob", GetParam().payload);
-    EXPECT_EQ(WholeStore(cy.dlg), before);
-    EXPECT_EQ(cy.dlg.m_nTurn, 1);
-    EXPECT_FALSE(cy.dlg.m_bShotPending);
+    cy.Receive("Ann", Fire("Bob", 0, 0));
+    auto expected = WholeStore(cy.dlg);
+    cy.platform.log.clear();
+    cy.Receive(c.sender, c.payload);
+    if (c.applied) {
+        expected[100] = CELL_HIT;
+    }
+    EXPECT_EQ(WholeStore(cy.dlg), expected);
+    EXPECT_EQ(cy.dlg.m_nTurn, c.applied ? 1 : 0);
+    if (!c.applied) {
+        ASSERT_EQ(cy.platform.LogLines().size(), 1u);
+        EXPECT_EQ(cy.platform.LogLines()[0].colour, LOG_NOTICE);
+        EXPECT_EQ(cy.platform.LogLines()[0].text.rfind("Ignored \"status\" from " + c.sender, 0),
+                  0u)
+            << cy.platform.LogLines()[0].text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Battle, BadStatus,
-    ::testing::Values(BadStatusCase{"position_past_the_store", Status(60, 0, 0, 2)},
-                      BadStatusCase{"negative_position", Status(-1, 0, 0, 2)},
-                      BadStatusCase{"row_ten", Status(1, 10, 0, 2)},
-                      BadStatusCase{"column_255", Status(1, 0, 255, 2)},
-                      BadStatusCase{"ship_code_result", Status(1, 0, 0, CELL_CARRIER)},
-                      BadStatusCase{"water_result", Status(1, 0, 0, 0)},
-                      BadStatusCase{"wreck_result", Status(1, 0, 0, CELL_WRECK)},
-                      BadStatusCase{"fields_missing", "status"}),
+    ::testing::Values(BadStatusCase{"position_past_the_store", "Bob", Status(60, 0, 0, 2), true},
+                      BadStatusCase{"negative_position", "Bob", Status(-1, 0, 0, 2), true},
+                      BadStatusCase{"another_players_position", "Bob", Status(2, 0, 0, 2), true},
+                      BadStatusCase{"row_ten", "Bob", Status(1, 10, 0, 2), false},
+                      BadStatusCase{"column_255", "Bob", Status(1, 0, 255, 2), false},
+                      BadStatusCase{"another_cell", "Bob", Status(1, 5, 5, 1), false},
+                      BadStatusCase{"ship_code_result", "Bob", Status(1, 0, 0, CELL_CARRIER),
+                                    false},
+                      BadStatusCase{"water_result", "Bob", Status(1, 0, 0, 0), false},
+                      BadStatusCase{"wreck_result", "Bob", Status(1, 0, 0, CELL_WRECK), false},
+                      BadStatusCase{"fields_missing", "Bob", "status", false},
+                      BadStatusCase{"not_the_player_shot_at", "Cy", Status(1, 0, 0, 1), false},
+                      BadStatusCase{"the_shooter", "Ann", Status(1, 0, 0, 1), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatusReceipt, WithNoShotWaitingChangesNothing) {
+    Solo cy("Cy");
+    cy.Roster(kABC);
+    const auto before = WholeStore(cy.dlg);
+    cy.Receive("Bob", Status(1, 4, 5, 2));
+    cy.Battle(kABC);
+    cy.Receive("Bob", Status(1, 4, 5, 2));
+    EXPECT_EQ(WholeStore(cy.dlg), before);
+    EXPECT_EQ(cy.dlg.m_nTurn, 0);
+    EXPECT_TRUE(cy.platform.sounds.empty());
+}
 
 struct SunkCase {
     const char* name;
     bool owner;
-    bool battle;
     std::string payload;
-    std::vector<std::pair<int, int>> wrecks;  // on board 1
-    const char* line;                         // null: no line, no announcement
+    bool sinks;        // the Destroyer's two cells become wrecks
+    const char* line;  // in the log and, on the owner, announced
 };
 
 void PrintTo(const SunkCase& c, std::ostream* os) {
@@ -271,30 +302,30 @@ std::string Sunk(const std::string& p, const std::string& length,
     return payload;
 }
 
-TEST_P(SunkReceipt, WrecksTheCellsLogsAndAnnounces) {
+// Bob's Destroyer, (0, 0) and (0, 1), has just taken its last hit. What the
+// room has seen disproves any other "sunk" at once.
+TEST_P(SunkReceipt, WrecksTheShipOrJudgesTheLie) {
     const SunkCase& c = GetParam();
     Solo s("Cy", c.owner);
-    c.battle ? s.Battle(kABC) : s.Roster(kABC);
+    s.Battle(kABC);
+    s.scriptedSinkings = false;
+    s.Shot("Bob", 0, 0);  // Ann
+    s.Shot("Ann", 9, 9);  // Bob
+    s.Shot("Bob", 0, 1);  // Cy
     std::vector<uint8_t> expected = WholeStore(s.dlg);
-    for (auto [r, col] : c.wrecks) {
-        expected[static_cast<size_t>(100 + r * 10 + col)] = CELL_WRECK;
+    if (c.sinks) {
+        expected[100] = expected[101] = CELL_WRECK;
     }
     s.platform.log.clear();
-    const int scrolls = s.platform.logScrolls;
+    s.platform.sounds.clear();
+    s.platform.posts.clear();
     s.Receive("Bob", c.payload);
 
     EXPECT_EQ(WholeStore(s.dlg), expected);
-    EXPECT_EQ(s.platform.sounds, std::vector<int>{IDW_SUNK});
+    EXPECT_EQ(s.platform.sounds, c.sinks ? std::vector<int>{IDW_SUNK} : std::vector<int>{});
+    EXPECT_EQ(s.platform.LogLines(), (std::vector<LogInsertion>{{LOG_EVENT, c.line}}));
     const auto posts = s.platform.posts;
-    if (c.line != nullptr && c.battle) {
-        // The sentence and the line end are two insertions, scrolled once.
-        EXPECT_EQ(s.platform.log,
-                  (std::vector<LogInsertion>{{LOG_EVENT, c.line}, {LOG_EVENT, "\r\n"}}));
-        EXPECT_EQ(s.platform.logScrolls, scrolls + 1);
-    } else {
-        EXPECT_TRUE(s.platform.log.empty());
-    }
-    if (c.line != nullptr && c.owner) {
+    if (c.owner) {
         ASSERT_EQ(posts.size(), 1u);
         EXPECT_EQ(posts[0].text, "G" + FF + "t" + FF + "A" + FF + "Ironwake" + FF + c.line);
     } else {
@@ -305,68 +336,57 @@ TEST_P(SunkReceipt, WrecksTheCellsLogsAndAnnounces) {
 INSTANTIATE_TEST_SUITE_P(
     Battle, SunkReceipt,
     ::testing::Values(
-        SunkCase{"destroyer",
-                 false,
-                 true,
-                 Sunk("1", "2", {{3, 4}, {3, 5}}),
-                 {{3, 4}, {3, 5}},
+        SunkCase{"destroyer", false, Sunk("1", "2", {{0, 0}, {0, 1}}), true,
                  "Bob's Destroyer was destroyed."},
-        SunkCase{"owner_announces",
-                 true,
-                 true,
-                 Sunk("1", "3", {{0, 0}, {1, 0}, {2, 0}}),
-                 {{0, 0}, {1, 0}, {2, 0}},
-                 "Bob's Submarine was destroyed."},
-        SunkCase{"before_the_battle_not_logged",
-                 true,
-                 false,
-                 Sunk("1", "2", {{3, 4}, {3, 5}}),
-                 {{3, 4}, {3, 5}},
+        SunkCase{"owner_announces", true, Sunk("1", "2", {{0, 1}, {0, 0}}), true,
                  "Bob's Destroyer was destroyed."},
-        SunkCase{"unknown_length", true, true, Sunk("1", "1", {{5, 5}}), {{5, 5}}, nullptr},
-        SunkCase{"length_seven",
-                 true,
-                 true,
-                 Sunk("1", "7", {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}}),
-                 {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}},
-                 nullptr},
-        SunkCase{"huge_length_marks_only_the_pairs_carried",
-                 false,
-                 true,
-                 Sunk("1", "2000000000", {{7, 7}, {7, 8}}),
-                 {{7, 7}, {7, 8}},
-                 nullptr},
-        SunkCase{"negative_length", false, true, Sunk("1", "-3", {{7, 7}}), {}, nullptr},
-        SunkCase{"missing_pairs_are_not_invented",
-                 false,
-                 true,
-                 Sunk("1", "2", {{7, 7}}),
-                 {{7, 7}},
+        SunkCase{"position_is_its_senders", false, Sunk("60", "2", {{0, 0}, {0, 1}}), true,
                  "Bob's Destroyer was destroyed."},
-        SunkCase{"cells_outside_the_board",
-                 false,
-                 true,
-                 Sunk("1", "2", {{10, 0}, {-1, 3}}),
-                 {},
-                 "Bob's Destroyer was destroyed."},
-        SunkCase{"position_past_the_store",
-                 false,
-                 true,
-                 Sunk("60", "2", {{0, 0}, {0, 1}}),
-                 {},
-                 "'s Destroyer was destroyed."}),
+        SunkCase{"unknown_length", true, Sunk("1", "1", {{0, 1}}), false,
+                 "Bob's answers do not match its fleet: a \"sunk\" of length 1, which no ship "
+                 "has."},
+        SunkCase{"huge_length", false, Sunk("1", "2000000000", {{0, 0}, {0, 1}}), false,
+                 "Bob's answers do not match its fleet: a \"sunk\" of length 2000000000, which "
+                 "no ship has."},
+        SunkCase{"missing_pairs", false, Sunk("1", "2", {{0, 1}}), false,
+                 "Bob's answers do not match its fleet: a \"sunk\" for its Destroyer that does "
+                 "not name its 2 cells."},
+        SunkCase{"cells_outside_the_board", false, Sunk("1", "2", {{10, 0}, {-1, 3}}), false,
+                 "Bob's answers do not match its fleet: a \"sunk\" for its Destroyer before row "
+                 "10, column 0 was hit."},
+        SunkCase{"before_every_cell_was_hit", true, Sunk("1", "3", {{0, 0}, {0, 1}, {0, 2}}), false,
+                 "Bob's answers do not match its fleet: a \"sunk\" for its Submarine before row "
+                 "0, column 2 was hit."},
+        SunkCase{"not_in_one_line", false, Sunk("1", "2", {{0, 0}, {9, 9}}), false,
+                 "Bob's answers do not match its fleet: a \"sunk\" for its Destroyer before row "
+                 "9, column 9 was hit."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SunkReceipt, LaterThanTheHitThatCompletedItIsAFault) {
+    Solo s("Cy");
+    s.Battle(kABC);
+    s.scriptedSinkings = false;
+    s.Shot("Bob", 0, 0);
+    s.Shot("Ann", 9, 9);
+    s.Shot("Bob", 0, 1);
+    s.Shot("Bob", 5, 5);  // Ann fires again before Bob's "sunk"
+    s.Receive("Bob", Sunk("1", "2", {{0, 0}, {0, 1}}));
+    EXPECT_EQ(s.dlg.m_boards.Cell(1, 0, 0), CELL_HIT);
+    EXPECT_EQ(s.platform.LogLines().back(),
+              (LogInsertion{LOG_EVENT,
+                            "Bob's answers do not match its fleet: a \"sunk\" for its Destroyer "
+                            "later than the answer that completed it."}));
+}
 
 TEST_F(Defender, WrecksTheOwnBoardOnlyWhereAnOwnShipSank) {
     ShotAt(2, 0);  // the Submarine is hit and stays afloat
     const auto before = WholeStore(bob.dlg);
-    // Water, an unhit cell and a hit one, in a "sunk" Bob's judgement never sent.
+    // A "sunk" from Cy speaks of Cy's fleet, never of Bob's board.
     bob.Receive("Cy", Sunk("1", "3", {{9, 9}, {4, 0}, {2, 0}}));
     EXPECT_EQ(WholeStore(bob.dlg), before);
 
     ShotAt(0, 0);
-    ShotAt(0, 1);
-    bob.Receive("Bob", Sunk("1", "2", {{0, 0}, {0, 1}}));
+    ShotAt(0, 1);  // Bob's own "sunk" comes back to him
     EXPECT_EQ(bob.dlg.m_boards.Cell(1, 0, 0), CELL_WRECK);
     EXPECT_EQ(bob.dlg.m_boards.Cell(1, 0, 1), CELL_WRECK);
     EXPECT_EQ(bob.dlg.m_boards.Cell(1, 2, 0), CELL_HIT);
@@ -375,7 +395,8 @@ TEST_F(Defender, WrecksTheOwnBoardOnlyWhereAnOwnShipSank) {
 struct OutCase {
     const char* name;
     int turn;
-    std::vector<int> outBefore;
+    std::vector<std::string> outBefore;
+    std::string leaver;
     std::string payload;
     int turnAfter;
     bool winner;
@@ -392,20 +413,22 @@ TEST_P(OutReceipt, MovesTheTurnBeforeMarking) {
     const OutCase& c = GetParam();
     Solo ann("Ann");
     ann.Battle(kABC);
-    for (int p : c.outBefore) {
-        ann.Receive(kABC[static_cast<size_t>(p)], "out" + std::to_string(p));
+    for (const std::string& name : c.outBefore) {
+        ann.SinkFleetOf(name);
     }
+    ann.SinkFleetOf(c.leaver, false);
     ann.dlg.m_nTurn = static_cast<uint8_t>(c.turn);
     ann.dlg.m_strStatus = "before";
     ann.platform.log.clear();
     const int outs = ann.dlg.m_nOutCount;
-    ann.Receive("Sender", c.payload);
+    ann.Receive(c.leaver, c.payload);
 
     EXPECT_EQ(ann.dlg.m_nTurn, c.turnAfter);
     EXPECT_EQ(ann.dlg.m_nOutCount, outs + 1);
+    EXPECT_EQ(ann.dlg.m_listPlayers.Mark(ann.dlg.m_listPlayers.Find(c.leaver)), 1u);
     EXPECT_EQ(ann.dlg.m_bGameOver, c.winner);
     EXPECT_EQ(ann.dlg.m_strStatus, c.status.empty() ? "before" : c.status);
-    std::vector<LogInsertion> lines = {{LOG_OUT, "*** Sender is out of the game. ***"}};
+    std::vector<LogInsertion> lines = {{LOG_OUT, "*** " + c.leaver + " is out of the game. ***"}};
     if (c.winner) {
         lines.push_back({LOG_WIN, "*** Ann wins the game!! ***"});
     }
@@ -415,27 +438,44 @@ TEST_P(OutReceipt, MovesTheTurnBeforeMarking) {
 INSTANTIATE_TEST_SUITE_P(
     Battle, OutReceipt,
     ::testing::Values(
-        OutCase{"holder_passes_to_next", 1, {}, "out1", 2, false, "Cy's Turn."},
-        OutCase{
-            "holder_passes_to_the_winner", 1, {2}, "out1", 0, true, "*** Ann wins the game!! ***"},
-        OutCase{"not_the_holder", 0, {}, "out2", 0, false, ""},
-        OutCase{"last_but_not_holder", 0, {1}, "out2", 0, true, "*** Ann wins the game!! ***"},
-        OutCase{"bare_keyword_is_position_zero", 0, {}, "out", 1, false, "Bob's Turn."},
-        OutCase{"position_past_the_store", 0, {}, "out77", 0, false, ""}),
+        OutCase{"holder_passes_to_next", 1, {}, "Bob", "out1", 2, false, "Cy's Turn."},
+        OutCase{"holder_passes_to_the_winner",
+                1,
+                {"Cy"},
+                "Bob",
+                "out1",
+                0,
+                true,
+                "*** Ann wins the game!! ***"},
+        OutCase{"not_the_holder", 0, {}, "Cy", "out2", 0, false, ""},
+        OutCase{"last_but_not_holder",
+                0,
+                {"Bob"},
+                "Cy",
+                "out2",
+                0,
+                true,
+                "*** Ann wins the game!! ***"},
+        // Only ever for its sender's own position, whatever number it carries.
+        OutCase{"bare_keyword_is_its_senders", 1, {}, "Bob", "out", 2, false, "Cy's Turn."},
+        OutCase{"another_position_is_its_senders", 0, {}, "Cy", "out0", 0, false, ""},
+        OutCase{"position_past_the_store", 0, {}, "Cy", "out77", 0, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A shot fired at Bob just before his "out" arrived is judged by Bob, who
-// then says "out" once more: it changes nothing.
+// A shot fired at Bob just before his "out" arrived is refused; an "out" said
+// twice counts once.
 TEST(OutReceipt, ASecondOutOfTheSamePlayerCountsOnce) {
     Solo ann("Ann");
     ann.Battle(kABC);
-    ann.Receive("Bob", "out1");
+    ann.SinkFleetOf("Bob");
     ann.platform.log.clear();
     ann.Receive("Bob", "out1");
     EXPECT_EQ(ann.dlg.m_nOutCount, 1);
     EXPECT_FALSE(ann.dlg.m_bGameOver) << "Ann and Cy are both still in";
-    EXPECT_TRUE(ann.platform.LogLines().empty());
-    ann.Receive("Cy", "out2");
+    EXPECT_EQ(ann.platform.LogLines(),
+              (std::vector<LogInsertion>{
+                  {LOG_NOTICE, "Ignored \"out\" from Bob: it is not in the battle."}}));
+    ann.SinkFleetOf("Cy");
     EXPECT_TRUE(ann.dlg.m_bGameOver);
     EXPECT_EQ(ann.platform.LogLines().back(),
               (LogInsertion{LOG_WIN, "*** Ann wins the game!! ***"}));
@@ -446,7 +486,7 @@ TEST(OutReceipt, BlocksTheSelectedTarget) {
     ann.Battle(kABC);
     Aim(ann.dlg, 2);
     ASSERT_FALSE(ann.dlg.m_bTargetBlocked);
-    ann.Receive("Cy", "out2");
+    ann.SinkFleetOf("Cy");
     EXPECT_TRUE(ann.dlg.m_bTargetBlocked);
     EXPECT_EQ(ann.dlg.m_listPlayers.Mark(2), 1u);
 }
@@ -493,13 +533,15 @@ INSTANTIATE_TEST_SUITE_P(Battle, Turn,
 TEST(Turn, FlashesOnlyWhereItReachesTheOwnPosition) {
     Solo cy("Cy");
     cy.Battle(kABC);
-    cy.Receive("Bob", "out1");
+    cy.SinkFleetOf("Bob");
+    cy.dlg.m_nTurn = 0;
+    const int flashes = cy.platform.flashes;
     cy.dlg.AdvanceTurn();  // Ann to Cy, past Bob
     EXPECT_EQ(cy.dlg.m_nTurn, 2);
-    EXPECT_EQ(cy.platform.flashes, 1);
+    EXPECT_EQ(cy.platform.flashes, flashes + 1);
     cy.dlg.AdvanceTurn();  // back to Ann
     EXPECT_EQ(cy.dlg.m_nTurn, 0);
-    EXPECT_EQ(cy.platform.flashes, 1);
+    EXPECT_EQ(cy.platform.flashes, flashes + 1);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A roster member leaves the room during the battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
+#include "tests/support/fixed_salt_crypto.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake {
@@ -39,10 +41,10 @@ TEST_P(Departure, MovesBoardsOwnPositionAndTurn) {
     const DepartureCase& c = GetParam();
     Solo s(c.viewer);
     s.Battle(kABCD);
-    MarkBoards(s.dlg);
     for (int p : c.outBefore) {
-        s.Receive(kABCD[static_cast<size_t>(p)], "out" + std::to_string(p));
+        s.SinkFleetOf(kABCD[static_cast<size_t>(p)]);
     }
+    MarkBoards(s.dlg);
     s.dlg.m_nTurn = static_cast<uint8_t>(c.turn);
     s.Receive("[EXIT]", c.leaver);
 
@@ -82,21 +84,21 @@ TEST(Departure, OfTheOwnEntryLeavesAWatcherInsideTheStore) {
 
     EXPECT_EQ(b.dlg.m_nPlayers, 3);
     EXPECT_EQ(b.dlg.m_nOwnIndex, 3);  // past the roster, never on turn
+    const int flashes = b.platform.flashes;
     for (int shot = 0; shot < 6; ++shot) {
-        b.Receive("x", "status" + FE + std::to_string(shot % 3) + FE + "9" + FE + "9" + FE + "1");
+        b.Shot(b.dlg.m_listPlayers.Text((b.dlg.m_nTurn + 1) % 3), 9, shot);
         EXPECT_NE(b.dlg.m_nTurn, b.dlg.m_nOwnIndex);
         Aim(b.dlg, 0);
         b.dlg.m_bTargetBlocked = false;
         ClickTargetCell(b.dlg, 0, 0);
     }
-    EXPECT_EQ(b.platform.flashes, 0);
+    EXPECT_EQ(b.platform.flashes, flashes);
     EXPECT_TRUE(b.TakeCommands().empty());
-    EXPECT_EQ(b.dlg.m_boards.Cell(1, 9, 9), CELL_MISS);  // results still shown
+    EXPECT_EQ(b.dlg.m_boards.Cell(1, 9, 0), CELL_MISS);  // results still shown
 
     // Leaving again keeps it inside; a new roster finds it again.
     b.Receive("[EXIT]", "A");
     EXPECT_EQ(b.dlg.m_nOwnIndex, 2);
-    b.Receive("x", "reset");
     b.Roster({"C", "B"});
     EXPECT_EQ(b.dlg.m_nOwnIndex, 1);
 }
@@ -136,8 +138,10 @@ TEST(Departure, KeepsTheOwnBoardAfterTheListClosedUpBeforeTheBattle) {
     c.Receive("[EXIT]", "B");  // listed at 0, its board sits at 1
     EXPECT_EQ(c.dlg.m_nOwnIndex, 1);
     EXPECT_EQ(c.dlg.m_boards.Cell(1, 8, 5), CELL_COMMAND);
-    c.Receive("A", "fire" + FE + "C" + FE + "8" + FE + "5");
-    EXPECT_EQ(c.TakeCommands().front(), "status" + FE + "1" + FE + "8" + FE + "5" + FE + "2");
+    // Nobody else is left: C wins, and its fleet is still its own.
+    EXPECT_TRUE(c.dlg.m_bGameOver);
+    EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_WIN, "*** C wins the game!! ***"}));
+    EXPECT_EQ(c.dlg.m_boards.Cell(1, 0, 0), CELL_DESTROYER);
 }
 
 // The winner test counts "out" receipts against the roster size: a leaver who
@@ -145,24 +149,41 @@ TEST(Departure, KeepsTheOwnBoardAfterTheListClosedUpBeforeTheBattle) {
 TEST(Departure, OfAPlayerAlreadyOutKeepsTheWinnerRight) {
     Solo a("A");
     a.Battle(kABCD);
-    a.Receive("B", "out1");
+    a.SinkFleetOf("B");
     a.Receive("[EXIT]", "B");
-    a.Receive("C", "out1");  // C now sits at 1
+    a.SinkFleetOf("C");  // C now sits at 1
     EXPECT_FALSE(a.dlg.m_bGameOver);
-    a.Receive("D", "out2");
+    a.SinkFleetOf("D");
     EXPECT_TRUE(a.dlg.m_bGameOver);
     EXPECT_EQ(a.platform.LogLines().back(), (LogInsertion{LOG_WIN, "*** A wins the game!! ***"}));
 }
 
-TEST(Departure, NeverDeclaresAWinnerByItself) {
-    Solo a("A");
-    a.Battle({"A", "B", "C"});
-    a.Receive("C", "out2");
-    a.Receive("[EXIT]", "B");
-    EXPECT_FALSE(a.dlg.m_bGameOver);
-    for (const auto& line : a.platform.LogLines()) {
-        EXPECT_NE(line.colour, LOG_WIN);
+// Nobody is left to shoot at the last player in: it wins, or the match
+// could never end.
+TEST(Departure, ThatLeavesOnePlayerInMakesItTheWinner) {
+    Room room({"A", "B", "C"});
+    FixedSaltCrypto crypto;
+    for (int m = 0; m < 3; ++m) {
+        room.host.Dlg(m).SetFairPlayCrypto(&crypto);
     }
+    room.Begin({StandardFleet()});
+    room.Shoot(0, 1, 9, 9);
+    room.host.Leave(2);
+    room.host.Pump();
+    EXPECT_FALSE(room.host.Dlg(0).m_bGameOver);
+    room.host.Leave(1);
+    room.host.Pump();
+    CGameDlg& a = room.host.Dlg(0);
+    EXPECT_TRUE(a.m_bGameOver);
+    const auto lines = room.host.Platform(0).LogLines();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), LogInsertion{LOG_WIN, "*** A wins the game!! ***"}),
+        lines.end());
+    EXPECT_EQ(a.m_strStatus, "*** A wins the game!! ***");
+    // The reveals follow, as after a last "out".
+    EXPECT_EQ(
+        room.host.Platform(0).LogLines().back(),
+        (LogInsertion{LOG_WIN, "A played fair: every answer matches the fleet it committed to."}));
 }
 
 // A defender killed while it judges a shot never answers it: the shooter must

@@ -376,7 +376,7 @@ TEST(FairPlayRoom, AnInstanceThatTakesNoPartPlaysAsBeforeAndIsNamedUnchecked) {
     }
 }
 
-TEST(FairPlayRoom, AResetBeforeTheEndNamesEveryCommittedPlayerUnchecked) {
+TEST(FairPlayRoom, AResetBeforeTheEndSuspectsNobody) {
     Room room({"Ann", "Bob"});
     FixedSaltCrypto crypto;
     room.host.Dlg(0).SetFairPlayCrypto(&crypto);
@@ -385,12 +385,14 @@ TEST(FairPlayRoom, AResetBeforeTheEndNamesEveryCommittedPlayerUnchecked) {
     room.PlayOut(NextOpponent, FirstUnshotCell, 6);
     room.host.Dlg(0).OnResetGame();
     room.host.Pump();
+    // Nobody was asked to show a fleet: nobody is suspected of hiding one.
     for (int m = 0; m < 2; ++m) {
-        EXPECT_EQ(LinesWith(room.host.Platform(m), "not checked").size(), 2u);
-        EXPECT_EQ(
-            LinesWith(room.host.Platform(m), "Bob was not checked: it never revealed the fleet")
-                .size(),
-            1u);
+        EXPECT_EQ(LinesWith(room.host.Platform(m),
+                            "not checked: the match ended before the "
+                            "fleets were shown.")
+                      .size(),
+                  2u);
+        EXPECT_TRUE(LinesWith(room.host.Platform(m), "never revealed").empty());
     }
 }
 
@@ -424,13 +426,25 @@ Snapshot Take(const Solo& solo) {
     return s;
 }
 
+// The worked example's fleet, as scripted members lay it.
+const Fleet kExampleFleet = {ShipPlacement{0, 0, false}, ShipPlacement{2, 3, true},
+                             ShipPlacement{5, 9, false}, ShipPlacement{9, 0, true},
+                             ShipPlacement{4, 1, true}};
+
+// A battle of ann and bob, whose fleet is the worked example's.
+void ExampleMatch(Solo& ann, FixedSaltCrypto& crypto) {
+    ann.dlg.SetFairPlayCrypto(&crypto);
+    ann.fleets["bob"] = kExampleFleet;
+    ann.Battle({"ann", "bob"});
+    PlaceFleet(ann.dlg, StandardFleet());
+}
+
 const std::string kDigest = "b169e6532a62ecb093d38d30627382145d667955eb1c3e3d8e51d959fe600d4b";
 
 TEST(FairPlayInput, BadCommitsAndEarlyRevealsChangeNothing) {
     FixedSaltCrypto crypto;
     Solo ann("ann");
-    ann.dlg.SetFairPlayCrypto(&crypto);
-    ann.Battle({"ann", "bob"});
+    ExampleMatch(ann, crypto);
     ann.Receive("bob", "commit" + FE + kDigest);
     ann.TakeCommands();
     const Snapshot before = Take(ann);
@@ -456,7 +470,7 @@ TEST(FairPlayInput, BadCommitsAndEarlyRevealsChangeNothing) {
     }
 
     // The first commitment still stands: the honest reveal at the end is fair.
-    ann.Receive("ann", "out0");
+    ann.SinkFleetOf("bob");
     ASSERT_TRUE(ann.dlg.m_bGameOver);
     ann.Receive("bob", CommandReveal(Example()));
     EXPECT_EQ(LinesWith(ann.platform, "bob played fair").size(), 1u);
@@ -467,10 +481,9 @@ class MalformedReveal : public ::testing::TestWithParam<std::string> {};
 TEST_P(MalformedReveal, GivesTheRedVerdictAndChangesNothing) {
     FixedSaltCrypto crypto;
     Solo ann("ann", true);
-    ann.dlg.SetFairPlayCrypto(&crypto);
-    ann.Battle({"ann", "bob"});
+    ExampleMatch(ann, crypto);
     ann.Receive("bob", "commit" + FE + kDigest);
-    ann.Receive("ann", "out0");
+    ann.SinkFleetOf("ann");
     ASSERT_TRUE(ann.dlg.m_bGameOver);
     ann.TakeCommands();
     const size_t lines = ann.platform.LogLines().size();
@@ -507,11 +520,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FairPlayInput, TheOwnerAnnouncesEveryVerdict) {
     FixedSaltCrypto crypto;
     Solo ann("ann", true);
-    ann.dlg.SetFairPlayCrypto(&crypto);
-    ann.Battle({"ann", "bob"});
+    ExampleMatch(ann, crypto);
     ann.Receive("bob", "commit" + FE + kDigest);
-    ann.Receive("bob", CommandStatus(1, 9, 2, CELL_MISS));
-    ann.Receive("ann", "out0");
+    ann.Receive("ann", CommandFire("bob", 9, 2));
+    ann.Receive("bob", CommandStatus(1, 9, 2, CELL_MISS));  // its Carrier lay there
+    ann.SinkFleetOf("ann");
     ann.platform.posts.clear();
     ann.Receive("bob", kHonest);
     ASSERT_EQ(ann.platform.posts.size(), 1u);
@@ -526,14 +539,14 @@ TEST(FairPlayInput, TheOwnerAnnouncesEveryVerdict) {
 TEST(FairPlayPaint, RevealedShipsThatDidNotSinkShowPaleOverALighterSea) {
     FixedSaltCrypto crypto;
     Solo ann("ann");
-    ann.dlg.SetFairPlayCrypto(&crypto);
-    ann.Battle({"ann", "bob"});
+    ExampleMatch(ann, crypto);
     ann.Receive("bob", "commit" + FE + kDigest);
-    ann.Receive("bob", CommandStatus(1, 0, 0, CELL_HIT));
-    ann.Receive("bob", CommandStatus(1, 1, 0, CELL_HIT));
-    ann.Receive("bob", CommandSunk(1, {{0, 0}, {1, 0}}));
-    ann.Receive("bob", CommandStatus(1, 9, 1, CELL_HIT));
-    ann.Receive("ann", "out0");
+    ann.Shot("bob", 0, 0);  // by ann
+    ann.Shot("ann", 9, 9);
+    ann.Shot("bob", 1, 0);  // the Destroyer sinks
+    ann.Shot("ann", 9, 8);
+    ann.Shot("bob", 9, 1);
+    ann.SinkFleetOf("ann");
     ann.Receive("bob", kHonest);
     ann.dlg.m_listPlayers.Select(1);
 

@@ -1,6 +1,8 @@
 // The roster and the ready count on one instance, host texts fed by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 
 #include "tests/support/match_fixture.h"
@@ -70,15 +72,15 @@ TEST(Start, AWatcherPastAFullRosterHoldsNoPlayersPosition) {
     EXPECT_FALSE(z.platform.controlEnabled[IDC_READY]);
 
     z.dlg.m_nTurn = 48;
-    z.Receive("p48", "status" + FE + "47" + FE + "0" + FE + "0" + FE + "1");
+    z.Shot("p47", 1, 0);
     ASSERT_EQ(z.dlg.m_nTurn, 49);
     EXPECT_EQ(z.platform.flashes, 0);
     Aim(z.dlg, 0);
     z.dlg.m_bTargetBlocked = false;
     ClickTargetCell(z.dlg, 1, 1);
     EXPECT_TRUE(z.TakeCommands().empty());
-    z.Receive("p0", "status" + FE + "49" + FE + "2" + FE + "3" + FE + "2");
-    EXPECT_EQ(z.dlg.m_boards.Cell(49, 2, 3), CELL_HIT);
+    z.Shot("p0", 2, 3);  // by p49
+    EXPECT_EQ(z.dlg.m_boards.Cell(0, 2, 3), CELL_MISS);
     EXPECT_EQ(z.dlg.m_nTurn, 0);
 
     // A later roster that names it gives it a fresh board to place on.
@@ -138,6 +140,7 @@ class StartSize : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(StartSize, OutsideTheStoreIsIgnored) {
     Solo b("b");
     b.Receive("[ENTER]", "a");
+    b.Receive("[OWNER]", "a");
     b.Receive("a", "start" + FE + GetParam().size + FE + "a" + FE + "b");
     EXPECT_EQ(b.dlg.m_bRosterSet, GetParam().adopted);
     EXPECT_EQ(b.dlg.m_nPlayers, GetParam().players);
@@ -235,39 +238,57 @@ void PrintTo(const ReadyCase& c, std::ostream* os) {
 
 class ReadyCount : public ::testing::TestWithParam<ReadyCase> {};
 
-// The count is of "ready" commands, not of players.
-TEST_P(ReadyCount, BeginsTheBattleOnTheReceiptThatMatchesTheRoster) {
+// Each roster member is ready once, from its own instance: a second "ready",
+// one from outside the roster or one after the start counts for nothing.
+TEST_P(ReadyCount, BeginsTheBattleWhenEveryRosterMemberIsReady) {
     Solo a("A");
     a.Roster({"A", "B", "C"});
     a.platform.log.clear();
     std::vector<LogInsertion> expected;
+    std::vector<std::string> counted;
+    std::vector<std::string> told;
     for (size_t i = 0; i < GetParam().senders.size(); ++i) {
+        const std::string& sender = GetParam().senders[i];
+        const bool onRoster = sender == "A" || sender == "B" || sender == "C";
+        const bool again = std::find(counted.begin(), counted.end(), sender) != counted.end();
         const int scrolls = a.platform.logScrolls;
-        a.Receive(GetParam().senders[i], "ready");
-        EXPECT_EQ(a.platform.logScrolls, scrolls + 1);  // once, even for two lines
-        expected.push_back({LOG_EVENT, GetParam().senders[i] + " is ready."});
-        const bool starts = static_cast<int>(i) + 1 == GetParam().startsAt;
-        if (starts) {
-            expected.push_back({LOG_EVENT, "All players ready. Game starting."});
-            EXPECT_EQ(a.dlg.m_strStatus, "All players ready.  Game Starting.");
+        a.Receive(sender, "ready");
+        if (onRoster && !again && counted.size() < 3) {
+            counted.push_back(sender);
+            EXPECT_EQ(a.platform.logScrolls, scrolls + 1);  // once, even for two lines
+            expected.push_back({LOG_EVENT, sender + " is ready."});
+            if (counted.size() == 3) {
+                expected.push_back({LOG_EVENT, "All players ready. Game starting."});
+                EXPECT_EQ(a.dlg.m_strStatus, "All players ready.  Game Starting.");
+            }
+        } else if (std::find(told.begin(), told.end(), sender) == told.end()) {
+            // One grey line a second for each sender.
+            told.push_back(sender);
+            const char* reason = !onRoster             ? "it is not on the roster"
+                                 : counted.size() == 3 ? "the battle has begun"
+                                                       : "it is ready already";
+            expected.push_back(
+                {LOG_NOTICE, "Ignored \"ready\" from " + sender + ": " + reason + "."});
         }
-        EXPECT_EQ(a.dlg.m_bBattleOn,
-                  GetParam().startsAt != 0 && static_cast<int>(i) + 1 >= GetParam().startsAt);
+        const bool started =
+            GetParam().startsAt != 0 && static_cast<int>(i) + 1 >= GetParam().startsAt;
+        EXPECT_EQ(a.dlg.m_bBattleOn, started) << i;
     }
     EXPECT_EQ(a.platform.LogLines(), expected);
-    EXPECT_EQ(a.dlg.m_nReadyCount, static_cast<int>(GetParam().senders.size()));
+    EXPECT_EQ(a.dlg.m_nReadyCount, static_cast<int>(counted.size()));
     EXPECT_EQ(a.dlg.m_nTurn, 0);
     EXPECT_EQ(a.platform.flashes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roster, ReadyCount,
-                         ::testing::Values(ReadyCase{"each_once", {"A", "B", "C"}, 3},
-                                           ReadyCase{"one_sender_thrice", {"B", "B", "B"}, 3},
-                                           ReadyCase{"stranger_counts", {"Zed", "A", "B"}, 3},
-                                           ReadyCase{"short", {"A", "B"}, 0},
-                                           ReadyCase{
-                                               "past_the_roster", {"A", "B", "C", "D", "A"}, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Roster, ReadyCount,
+    ::testing::Values(ReadyCase{"each_once", {"A", "B", "C"}, 3},
+                      ReadyCase{"one_sender_thrice", {"B", "B", "B"}, 0},
+                      ReadyCase{"twice_among_the_others", {"A", "A", "B", "C"}, 4},
+                      ReadyCase{"stranger_does_not_count", {"Zed", "A", "B", "C"}, 4},
+                      ReadyCase{"short", {"A", "B"}, 0},
+                      ReadyCase{"past_the_roster", {"A", "B", "C", "D", "A"}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeclareReady, SendsOnceAndCountsOnlyTheEcho) {
     Solo b("B");

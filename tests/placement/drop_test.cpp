@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/catalogue.h"
 #include "tests/placement/placement_fixture.h"
 #include "ui/resource_ids.h"
 
@@ -220,8 +221,8 @@ TEST_F(DropTest, HeldShipsGoBackWhenTheFleetFreezes) {
         FakePlatform p;
         CGameDlg d(p);
         d.OnInitDialog("0 5 tag bob");
-        d.m_bRosterSet = true;
-        d.m_nPlayers = 1;
+        d.DispatchHostMessage("[OWNER]", "bob");
+        d.DispatchHostMessage("bob", CommandStart({"bob"}));
         d.m_ships[2].bDragging = true;
         d.DropShip(0, PixelOf(3), PixelOf(4));  // ship 2 from column 3, row 4
         d.OnLButtonDown(0, PixelOf(3), PixelOf(4));

@@ -238,6 +238,24 @@ TEST_F(Window, EndingInsideAPauseEndsThePause) {
     EXPECT_TRUE(session->platform.Ended());
 }
 
+// The one timer of the platform: a new one replaces the one waiting, an
+// empty one cancels it, and the clock goes on across the pause.
+TEST_F(Window, TheTimerRunsOnceAndTheLatestReplacesTheOneWaiting) {
+    Launch("0 5 tag Bob");
+    IGamePlatform& platform = session->platform;
+    std::vector<int> fired;
+    platform.StartTimer(20, [&] { fired.push_back(1); });
+    platform.StartTimer(30, [&] { fired.push_back(2); });
+    const int64_t before = platform.MonotonicMs();
+    platform.PumpMessagesFor(100);
+    EXPECT_GE(platform.MonotonicMs() - before, 100);
+    EXPECT_EQ(fired, std::vector<int>{2});
+    platform.StartTimer(20, [&] { fired.push_back(3); });
+    platform.StartTimer(0, nullptr);
+    platform.PumpMessagesFor(60);
+    EXPECT_EQ(fired, std::vector<int>{2});
+}
+
 TEST_F(Window, SelectingEntriesBlocksAndUnblocksTheTarget) {
     Launch("0 5 tag Bob");
     Roster({"Ann", "Bob", "Cat"}, 1);
@@ -262,6 +280,9 @@ TEST_F(Window, SelectingEntriesBlocksAndUnblocksTheTarget) {
 
 TEST_F(Window, AStartFromTheHostFillsTheListAndLeavesTheTargetBlocked) {
     Launch("0 5 tag Bob");
+    dlg().ReceiveHostText(
+        "[OWNER]\xFF"
+        "Ann");
     dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob", "Cat"}));
     ASSERT_EQ(players()->count(), 3);
     EXPECT_EQ(players()->item(2)->text(), "Cat");

@@ -42,6 +42,13 @@ int FakeHost::Join(const std::string& name, bool owner) {
     }
     Deliver(index, "[ENTER]" + kFF + name);
     SendToRoom("[ENTER]" + kFF + name, index);
+    // After the members, as the chat host does, who owns the battle.
+    if (owner) {
+        m_owner = index;
+        SendToRoom("[OWNER]" + kFF + name);
+    } else if (m_owner >= 0 && At(m_owner).present) {
+        Deliver(index, "[OWNER]" + kFF + At(m_owner).name);
+    }
 
     Member& self = At(index);
     self.dlg->OnInitDialog(std::string(owner ? "1" : "0") + " " + std::to_string(kHostWnd) + " " +
@@ -126,13 +133,17 @@ void FakeHost::Receive(int from, const std::string& envelope) {
     } else if (kind == "A") {
         m_announcements.push_back({from, ExtractSubString(rest, 1, ENVELOPE_SEP)});
     } else if (kind == "C") {
-        // Every command to every instance, the sender's own included.
-        const std::string relayed = sender.name + kFF + rest;
-        m_relayed.push_back(relayed);
-        SendToRoom(relayed);
+        Say(from, rest);
     } else {
         ADD_FAILURE() << "unknown body: " << VisibleText(body);
     }
+}
+
+void FakeHost::Say(int member, const std::string& command) {
+    // Every command to every instance, the sender's own included.
+    const std::string relayed = At(member).name + kFF + command;
+    m_relayed.push_back(relayed);
+    SendToRoom(relayed);
 }
 
 Fleet StandardFleet() {
@@ -141,6 +152,19 @@ Fleet StandardFleet() {
         fleet[static_cast<size_t>(i)] = {2 * i, 0, true};
     }
     return fleet;
+}
+
+std::vector<std::vector<std::pair<int, int>>> ShipCells(const Fleet& fleet) {
+    std::vector<std::vector<std::pair<int, int>>> ships;
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipPlacement& at = fleet[static_cast<size_t>(i)];
+        ships.emplace_back();
+        for (int j = 0; j < ShipLength(i); ++j) {
+            ships.back().emplace_back(at.row + (at.horizontal ? 0 : j),
+                                      at.column + (at.horizontal ? j : 0));
+        }
+    }
+    return ships;
 }
 
 Fleet RandomFleet(std::mt19937& rng) {

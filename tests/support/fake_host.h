@@ -60,6 +60,8 @@ public:
 
     // Queues a text for one instance, as if the host had sent it.
     void Deliver(int member, const std::string& text);
+    // The member's command goes to the whole room, as a relayed command.
+    void Say(int member, const std::string& command);
 
     int Size() const { return static_cast<int>(m_members.size()); }
     Member& At(int member) { return *m_members[static_cast<size_t>(member)]; }
@@ -80,6 +82,7 @@ private:
     std::vector<Announcement> m_announcements;
     std::vector<std::string> m_relayed;
     int m_delivered = 0;
+    int m_owner = -1;  // the member who owns the battle
 };
 
 // Where a ship lies: its first cell (the left or top one) and its direction.
@@ -92,6 +95,8 @@ using Fleet = std::array<ShipPlacement, kShipCount>;
 
 // Ship i along row 2i from column 0.
 Fleet StandardFleet();
+// Every ship's cells as (row, column), in the ship's own order.
+std::vector<std::vector<std::pair<int, int>>> ShipCells(const Fleet& fleet);
 // Ships at random free cells; the same generator state gives the same fleet.
 Fleet RandomFleet(std::mt19937& rng);
 // Puts the fleet on the own board and into m_ships as finished drops leave

@@ -31,6 +31,21 @@ void FakePlatform::PumpMessagesFor(int milliseconds) {
     }
 }
 
+void FakePlatform::StartTimer(int milliseconds, std::function<void()> onTimeout) {
+    onTimer = std::move(onTimeout);
+    timerDueMs = onTimer ? nowMs + milliseconds : -1;
+}
+
+void FakePlatform::AdvanceClock(int64_t milliseconds) {
+    nowMs += milliseconds;
+    if (timerDueMs >= 0 && nowMs >= timerDueMs) {
+        auto due = std::move(onTimer);
+        onTimer = nullptr;
+        timerDueMs = -1;
+        due();
+    }
+}
+
 bool FakePlatform::WriteRegistryValue(const std::string& key, const std::string& name,
                                       const std::string& value, std::string& error) {
     if (!registryError.empty()) {

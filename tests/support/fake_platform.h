@@ -47,6 +47,10 @@ public:
     void Invalidate() override { ++invalidations; }
     void FlashWindow() override { ++flashes; }
     void PumpMessagesFor(int milliseconds) override;
+    int64_t MonotonicMs() const override { return nowMs; }
+    void StartTimer(int milliseconds, std::function<void()> onTimeout) override;
+    // Moves the clock on and runs the timer if it falls due.
+    void AdvanceClock(int64_t milliseconds);
     void SetAimingCursor(bool aiming_) override { aiming = aiming_; }
     void PlayWaveSound(int resourceId) override { sounds.push_back(resourceId); }
     void MessageBox(const std::string& text, const std::string& caption, bool error) override {
@@ -82,6 +86,10 @@ public:
     int invalidations = 0;
     int flashes = 0;
     std::vector<int> pumps;  // milliseconds asked for, in order
+    // The clock moves only when a test moves it.
+    int64_t nowMs = 0;
+    int64_t timerDueMs = -1;  // -1: no timer waiting
+    std::function<void()> onTimer;
     // Runs inside each pump; a fake host delivers what is queued from here.
     std::function<void(int)> onPump;
     bool aiming = false;

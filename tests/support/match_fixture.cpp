@@ -2,12 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/catalogue.h"
+#include "host/cp1252.h"
 
 namespace ironwake::testing {
 
 std::string StartPayload(const std::vector<std::string>& names) {
     return CommandStart(names);
+}
+
+std::string FirePayload(const std::string& target, int row, int column) {
+    return CommandFire(target, row, column);
+}
+
+std::string StatusPayload(int position, int row, int column, int result) {
+    return CommandStatus(position, row, column, result);
+}
+
+std::string StandardSunkPayload(int position, int ship) {
+    std::vector<std::pair<int, int>> cells;
+    for (int j = 0; j < ShipLength(ship); ++j) {
+        cells.emplace_back(2 * ship, j);
+    }
+    return CommandSunk(position, cells);
 }
 
 Solo::Solo(const std::string& name, bool owner) {
@@ -16,7 +35,10 @@ Solo::Solo(const std::string& name, bool owner) {
 }
 
 void Solo::Roster(const std::vector<std::string>& names) {
-    Receive(names.empty() ? "x" : names[0], StartPayload(names));
+    // The first name owns the battle, as the host reports it.
+    const std::string owner = names.empty() ? "x" : names[0];
+    Receive("[OWNER]", owner);
+    Receive(owner, StartPayload(names));
 }
 
 void Solo::Battle(const std::vector<std::string>& names) {
@@ -36,6 +58,119 @@ std::vector<std::string> Solo::TakeCommands() {
     }
     platform.posts.clear();
     return commands;
+}
+
+void Solo::Relay(const std::string& sender, const std::string& payload) {
+    Receive(sender, payload);
+    for (int round = 0; round < 100; ++round) {
+        const std::vector<std::string> sent = TakeCommands();
+        if (sent.empty()) {
+            return;
+        }
+        for (const std::string& command : sent) {
+            Receive(dlg.m_strPlayerName, command);
+        }
+    }
+    ADD_FAILURE() << "the instance never stopped sending";
+}
+
+namespace {
+
+bool Holds(const std::vector<std::pair<int, int>>& cells, int row, int column) {
+    return std::find(cells.begin(), cells.end(), std::pair{row, column}) != cells.end();
+}
+
+}  // namespace
+
+void Solo::Shot(const std::string& target, int row, int column, bool sayOut) {
+    const std::string shooter = dlg.m_listPlayers.Text(dlg.m_nTurn);
+    Relay(shooter, FirePayload(target, row, column));
+    if (EqualsNoCase(target, dlg.m_strPlayerName)) {
+        return;  // the own judgement answered
+    }
+    const int position = dlg.m_listPlayers.Find(target);
+    const auto known = fleets.find(target);
+    const auto ships = ShipCells(known == fleets.end() ? StandardFleet() : known->second);
+    int hit = -1;
+    for (int i = 0; i < kShipCount; ++i) {
+        hit = Holds(ships[static_cast<size_t>(i)], row, column) ? i : hit;
+    }
+    Relay(target, StatusPayload(position, row, column, hit >= 0 ? CELL_HIT : CELL_MISS));
+    if (hit < 0 || !scriptedSinkings) {
+        return;
+    }
+    const auto& ship = ships[static_cast<size_t>(hit)];
+    for (const auto& [r, c] : ship) {
+        if (dlg.m_boards.Cell(position, r, c) != CELL_HIT) {
+            return;
+        }
+    }
+    Relay(target, CommandSunk(position, ship));
+    for (const auto& cells : ships) {
+        for (const auto& [r, c] : cells) {
+            if (dlg.m_boards.Cell(position, r, c) != CELL_WRECK) {
+                return;
+            }
+        }
+    }
+    if (sayOut) {
+        Relay(target, "out" + std::to_string(position));
+    }
+}
+
+void Solo::SinkFleetOf(const std::string& target, bool sayOut) {
+    const bool own = EqualsNoCase(target, dlg.m_strPlayerName);
+    std::vector<std::pair<int, int>> cells;
+    if (own) {
+        for (int i = 0; i < kShipCount; ++i) {
+            for (int j = 0; j < ShipLength(i); ++j) {
+                const CellPair& cell =
+                    dlg.m_ships[static_cast<size_t>(i)].cells[static_cast<size_t>(j)];
+                cells.emplace_back(cell.row, cell.column);
+            }
+        }
+    } else {
+        const auto known = fleets.find(target);
+        for (const auto& ship :
+             ShipCells(known == fleets.end() ? StandardFleet() : known->second)) {
+            cells.insert(cells.end(), ship.begin(), ship.end());
+        }
+    }
+    const int position = dlg.m_listPlayers.Find(target);
+    for (const auto& [row, column] : cells) {
+        if (dlg.m_boards.Cell(position, row, column) != CELL_WATER &&
+            !IsShipCode(dlg.m_boards.Cell(position, row, column))) {
+            continue;  // shot already
+        }
+        while (EqualsNoCase(dlg.m_listPlayers.Text(dlg.m_nTurn), target)) {
+            int other = (dlg.m_nTurn + 1) % dlg.m_nPlayers;
+            while (dlg.m_listPlayers.Mark(other) != 0) {
+                other = (other + 1) % dlg.m_nPlayers;
+            }
+            const std::string name = dlg.m_listPlayers.Text(other);
+            const auto known = fleets.find(name);
+            std::vector<std::pair<int, int>> taken;
+            if (EqualsNoCase(name, dlg.m_strPlayerName)) {
+                for (const ShipSlot& ship : dlg.m_ships) {
+                    for (const CellPair& cell : ship.cells) {
+                        taken.emplace_back(cell.row, cell.column);
+                    }
+                }
+            } else {
+                for (const auto& ship :
+                     ShipCells(known == fleets.end() ? StandardFleet() : known->second)) {
+                    taken.insert(taken.end(), ship.begin(), ship.end());
+                }
+            }
+            int cell = 0;
+            while (Holds(taken, cell / 10, cell % 10) ||
+                   dlg.m_boards.Cell(other, cell / 10, cell % 10) != CELL_WATER) {
+                ++cell;
+            }
+            Shot(name, cell / 10, cell % 10);
+        }
+        Shot(target, row, column, sayOut);
+    }
 }
 
 BoardCells KnownBoard(const CGameDlg& dlg, int p) {

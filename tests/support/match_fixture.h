@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ inline const std::string FE(1, COMMAND_SEP);
 
 // "start" for the given names.
 std::string StartPayload(const std::vector<std::string>& names);
+std::string FirePayload(const std::string& target, int row, int column);
+std::string StatusPayload(int position, int row, int column, int result);
+// "sunk" for ship i of StandardFleet() at roster position `position`.
+std::string StandardSunkPayload(int position, int ship);
 
 // One instance with no room around it; what it sends goes nowhere.
 struct Solo {
@@ -32,6 +37,21 @@ struct Solo {
     void Battle(const std::vector<std::string>& names);
     // The commands posted since the last call ("C" envelopes only).
     std::vector<std::string> TakeCommands();
+
+    // As the room relays it: the text, then every command the instance sends
+    // on it, echoed under its own name, until it sends no more.
+    void Relay(const std::string& sender, const std::string& payload);
+    // Plays a whole shot by whoever holds the turn at `target`. A scripted
+    // target (any but the own name) answers honestly for the fleet in
+    // `fleets`, StandardFleet() when it has none there: "status", "sunk"
+    // and, unless `sayOut` is false, "out".
+    void Shot(const std::string& target, int row, int column, bool sayOut = true);
+    // Shoots every ship of `target` until its fleet is gone. A holder of the
+    // turn shot at first shoots another player's water.
+    void SinkFleetOf(const std::string& target, bool sayOut = true);
+    std::map<std::string, Fleet> fleets;
+    // Cleared, scripted targets answer with the "status" alone.
+    bool scriptedSinkings = true;
 
     FakePlatform platform;
     CGameDlg dlg{platform};

@@ -164,15 +164,17 @@ TEST_F(HostTest, NewcomersHearOfEveryoneThereAndConsoleGuestsTakePart) {
     Control("bob", "identify");
     ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>bob"));
     ASSERT_TRUE(WaitReceived("bob", "[ENTER]<FF>bob"));
-    const Lines order = {"[ENTER]<FF>alice", "[ENTER]<FF>carol", "[ENTER]<FF>bob"};
-    EXPECT_EQ(Received("alice"), order);
-    EXPECT_EQ(Received("bob"), order);
+    // The first name owns the battle: every game hears so after the members.
+    EXPECT_EQ(Received("alice"), Lines({"[ENTER]<FF>alice", "[OWNER]<FF>alice", "[ENTER]<FF>carol",
+                                        "[ENTER]<FF>bob"}));
+    EXPECT_EQ(Received("bob"), Lines({"[ENTER]<FF>alice", "[ENTER]<FF>carol", "[ENTER]<FF>bob",
+                                      "[OWNER]<FF>alice"}));
 
     WriteStdin("say carol hello  there\nwho\nenter alice\nleave carol\n");
     ASSERT_TRUE(WaitReceived("bob", "[EXIT]<FF>carol"));
     for (const std::string& name : {"alice", "bob"}) {
         Lines received = Received(name);
-        EXPECT_EQ(Lines(received.begin() + 3, received.end()),
+        EXPECT_EQ(Lines(received.begin() + 4, received.end()),
                   Lines({"carol<FF>chat<FE>hello  there", "[EXIT]<FF>carol"}))
             << name;
     }
@@ -263,7 +265,7 @@ TEST_F(HostTest, IgnoresMalformedEnvelopesAndUnknownTagsWithALogLine) {
     PostToHost("G" + FF + "t1" + FF + "C" + FF + "chat" + FE + "marker");
     ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>marker"));
     for (const std::string& name : {"alice", "bob"}) {
-        EXPECT_EQ(Received(name).size(), 3u) << name;
+        EXPECT_EQ(Received(name).size(), 4u) << name;  // two entries, the owner, the chat
     }
     for (const auto& [text, note] : ignored) {
         EXPECT_TRUE(Has(Stderr(), "zorvex-host: " + note)) << Stderr();
@@ -287,7 +289,7 @@ TEST_F(HostTest, OutlastsAFloodOfJunkAndLosesNoneOfTheRealTrafficAfter) {
     }
     EXPECT_EQ(Chats(Received("alice")), Chats(Received("bob")));
     // Junk is never relayed: each game holds the two entries and the chats.
-    EXPECT_EQ(Received("alice").size(), 2 + 2 * burst);
+    EXPECT_EQ(Received("alice").size(), 3 + 2 * burst);  // two entries and the owner
     EXPECT_TRUE(HostRunning());
 }
 

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"C1Control", "\xC2\x81", "", "characters of Windows-1252"},
         NameCase{"BrokenUtf8", "ab\xFF", "", "characters of Windows-1252"},
         NameCase{"EnterReport", "[Enter]", "", "how the host announces members"},
-        NameCase{"ExitReport", "[EXIT]", "", "how the host announces members"}),
+        NameCase{"ExitReport", "[EXIT]", "", "how the host announces members"},
+        NameCase{"OwnerReport", "[owner]", "", "how the host announces members"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
 TEST(RoomNames, AreUniqueIgnoringCaseOfEveryLetter) {

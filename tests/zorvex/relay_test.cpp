@@ -54,7 +54,7 @@ protected:
     Relay relay{room, out};
 };
 
-TEST_F(RelayTest, NewcomerHearsOfEveryoneThereInJoinOrderThenOfItself) {
+TEST_F(RelayTest, NewcomerHearsOfEveryoneThereInJoinOrderThenOfItselfThenOfTheOwner) {
     relay.AddInstance("t1", "alice", true);
     relay.AddInstance("t2", "bob", false);
     relay.AddInstance("t3", "carol", false);
@@ -66,11 +66,14 @@ TEST_F(RelayTest, NewcomerHearsOfEveryoneThereInJoinOrderThenOfItself) {
     EXPECT_TRUE(out.delivered[30].empty()) << "carol has not identified herself yet";
     Identify("t3", 30);
 
+    // The owner is named as its game enters, to everyone there, and to each
+    // game that enters after it, once the members are told.
     const Lines order = {"[ENTER]<FF>bob", "[ENTER]<FF>dave", "[ENTER]<FF>alice",
-                         "[ENTER]<FF>carol"};
+                         "[OWNER]<FF>alice", "[ENTER]<FF>carol"};
     EXPECT_EQ(out.delivered[10], order);
     EXPECT_EQ(out.delivered[20], order);
-    EXPECT_EQ(out.delivered[30], order);
+    EXPECT_EQ(out.delivered[30], Lines({"[ENTER]<FF>bob", "[ENTER]<FF>dave", "[ENTER]<FF>alice",
+                                        "[ENTER]<FF>carol", "[OWNER]<FF>alice"}));
     EXPECT_EQ(out.traffic, Lines({"# bob's game is window 20", "* bob entered", "* dave entered",
                                   "# alice's game is window 10", "* alice entered",
                                   "# carol's game is window 30", "* carol entered"}));
@@ -95,8 +98,8 @@ TEST_F(RelayTest, CommandsReachEveryIdentifiedGameInOneOrderSenderIncluded) {
     // From its entry on, a latecomer gets what is said like everyone.
     Identify("t3", 30);
     Send("t3", CommandReady());
-    EXPECT_EQ(out.delivered[30],
-              Lines({"[ENTER]<FF>alice", "[ENTER]<FF>bob", "[ENTER]<FF>carol", "carol<FF>ready"}));
+    EXPECT_EQ(out.delivered[30], Lines({"[ENTER]<FF>alice", "[ENTER]<FF>bob", "[ENTER]<FF>carol",
+                                        "[OWNER]<FF>alice", "carol<FF>ready"}));
     EXPECT_EQ(out.delivered[10].back(), "carol<FF>ready");
 }
 

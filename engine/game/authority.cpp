@@ -1,0 +1,433 @@
+// Who may send what, and when. Any room member can send any command, so each
+// instance applies one only when its sender may send it at that moment, and
+// judges at once the answers the public record already disproves.
+#include <algorithm>
+#include <array>
+
+#include "engine/game_dlg.h"
+#include "fairplay/fair_play_ledger.h"
+#include "host/catalogue.h"
+#include "host/cp1252.h"
+#include "host/dispatch_route.h"
+#include "host/host_text.h"
+
+namespace ironwake {
+namespace {
+
+// A sender is told of refusals at most this often, so the log cannot be
+// flooded.
+constexpr int64_t kRefusalQuietMs = 1000;
+// Senders remembered for that; a room holds far fewer.
+constexpr size_t kRefusalSenders = 64;
+// How long the room waits for an owed answer before saying whom it waits for.
+constexpr int kAnswerWaitMs = 30000;
+
+std::string At(int row, int column) {
+    return "row " + std::to_string(row) + ", column " + std::to_string(column);
+}
+
+std::string Quoted(const char* keyword) {
+    return std::string("\"") + keyword + "\"";
+}
+
+bool HoldsShotResult(uint8_t code) {
+    return code == CELL_MISS || code == CELL_HIT || code == CELL_WRECK;
+}
+
+bool OnBoard(int row, int column) {
+    return row >= 0 && row < BoardStore::kSide && column >= 0 && column < BoardStore::kSide;
+}
+
+// The cells of a "sunk" as carried: rows and columns, as many as it holds.
+std::vector<std::pair<int, int>> SunkCells(const std::string& payload) {
+    const auto fields = std::count(payload.begin(), payload.end(), COMMAND_SEP) + 1;
+    std::vector<std::pair<int, int>> cells;
+    for (int j = 0; 4 + 2 * j < fields && j <= kMaxShipLength; ++j) {
+        cells.emplace_back(FieldInt(payload, 3 + 2 * j), FieldInt(payload, 4 + 2 * j));
+    }
+    return cells;
+}
+
+// Whether the cells lie side by side along one row or one column.
+bool InOneLine(std::vector<std::pair<int, int>> cells) {
+    std::sort(cells.begin(), cells.end());
+    bool alongRow = true;
+    bool alongColumn = true;
+    for (size_t j = 1; j < cells.size(); ++j) {
+        alongRow = alongRow && cells[j].first == cells[0].first &&
+                   cells[j].second == cells[j - 1].second + 1;
+        alongColumn = alongColumn && cells[j].second == cells[0].second &&
+                      cells[j].first == cells[j - 1].first + 1;
+    }
+    return alongRow || alongColumn;
+}
+
+}  // namespace
+
+bool CGameDlg::IsOwnerName(const std::string& name) const {
+    if (m_strReportedOwner) {
+        return EqualsNoCase(name, *m_strReportedOwner);
+    }
+    // Until the host says, only the launch token makes an owner, and only of
+    // its own instance.
+    return m_bOwner && EqualsNoCase(name, m_strPlayerName);
+}
+
+int CGameDlg::RosterPosition(const std::string& name) const {
+    for (int p = 0; p < m_nPlayers && m_listPlayers.Has(p); ++p) {
+        if (EqualsNoCase(m_listPlayers.Text(p), name)) {
+            return p;
+        }
+    }
+    return -1;
+}
+
+CGameDlg::RosterRecord* CGameDlg::Record(const std::string& name) {
+    for (RosterRecord& record : m_roster) {
+        if (EqualsNoCase(record.name, name)) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+uint8_t CGameDlg::SunkShipsOf(const std::string& name) const {
+    for (const RosterRecord& record : m_roster) {
+        if (EqualsNoCase(record.name, name)) {
+            return record.sunkMask;
+        }
+    }
+    return 0;
+}
+
+void CGameDlg::OnHostOwner(const std::string& /*sender*/, const std::string& payload) {
+    m_strReportedOwner = payload;
+}
+
+bool CGameDlg::Refuse(const std::string& sender, const char* keyword, const std::string& reason) {
+    const int64_t now = m_platform.MonotonicMs();
+    auto last = std::find_if(m_lastRefusal.begin(), m_lastRefusal.end(),
+                             [&](const auto& entry) { return EqualsNoCase(entry.first, sender); });
+    if (last != m_lastRefusal.end()) {
+        if (now - last->second < kRefusalQuietMs) {
+            return false;
+        }
+        last->second = now;
+    } else {
+        if (m_lastRefusal.size() >= kRefusalSenders) {
+            std::erase_if(m_lastRefusal, [now](const auto& entry) {
+                return now - entry.second >= kRefusalQuietMs;
+            });
+        }
+        if (m_lastRefusal.size() >= kRefusalSenders) {
+            m_lastRefusal.erase(m_lastRefusal.begin());
+        }
+        m_lastRefusal.emplace_back(sender, now);
+    }
+    AppendLog(LOG_NOTICE, "Ignored " + Quoted(keyword) + " from " + WithoutControlBytes(sender) +
+                              ": " + WithoutControlBytes(reason) + ".\r\n");
+    return false;
+}
+
+bool CGameDlg::JudgeOnRecord(const std::string& name, const std::string& fault) {
+    const bool judged =
+        std::any_of(m_judgedOnRecord.begin(), m_judgedOnRecord.end(),
+                    [&](const std::string& done) { return EqualsNoCase(done, name); });
+    if (judged) {
+        return false;
+    }
+    m_judgedOnRecord.push_back(name);
+    if (m_pFairPlay != nullptr) {
+        m_fairPlayLedger.JudgeNow(name);
+    }
+    const std::string line = UnfairVerdictLine(name, fault);
+    AppendLog(LOG_EVENT, line + "\r\n");
+    if (m_bOwner) {
+        SendToHost(BuildAnnouncement(line));
+    }
+    return true;
+}
+
+bool CGameDlg::Admit(HostRoute route, const std::string& sender, const std::string& payload) {
+    switch (route) {
+        case HostRoute::Start:
+        case HostRoute::Reset: {
+            if (IsOwnerName(sender)) {
+                return true;
+            }
+            const char* keyword = route == HostRoute::Start ? "start" : "reset";
+            return Refuse(sender, keyword,
+                          m_strReportedOwner
+                              ? "only " + *m_strReportedOwner + ", who owns the battle, sends it"
+                              : std::string("the chat host has not said who owns the battle"));
+        }
+        case HostRoute::Ready: {
+            const RosterRecord* record = Record(sender);
+            if (!m_bRosterSet || record == nullptr) {
+                return Refuse(sender, "ready", "it is not on the roster");
+            }
+            if (m_bBattleOn || m_bGameOver) {
+                return Refuse(sender, "ready", "the battle has begun");
+            }
+            if (record->ready) {
+                return Refuse(sender, "ready", "it is ready already");
+            }
+            return true;
+        }
+        case HostRoute::Fire:
+            return AdmitFire(sender, payload);
+        case HostRoute::Status:
+            return AdmitStatus(sender, payload);
+        case HostRoute::Sunk:
+            return AdmitSunk(sender, payload);
+        case HostRoute::Out:
+            return AdmitOut(sender);
+        case HostRoute::CheckStatusError:
+            if (m_roomShot && EqualsNoCase(sender, m_roomShot->target)) {
+                return true;
+            }
+            return Refuse(sender, "Error in CheckStatus", "no shot at it waits for an answer");
+        default:
+            return true;
+    }
+}
+
+bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) {
+    const bool own = EqualsNoCase(sender, m_strPlayerName);
+    auto refuse = [&](const std::string& reason) {
+        // The own shot went nowhere: the player may shoot again.
+        if (own) {
+            m_bShotPending = false;
+        }
+        return Refuse(sender, "fire", reason);
+    };
+    if (!m_bBattleOn || m_bGameOver) {
+        return refuse(m_bGameOver ? "the match is over" : "no battle is on");
+    }
+    if (m_nTurn >= m_nPlayers || !EqualsNoCase(m_listPlayers.Text(m_nTurn), sender)) {
+        return refuse("it is not " + sender + "'s turn");
+    }
+    if (m_roomShot) {
+        return refuse("its shot at " + m_roomShot->target + " has not been answered");
+    }
+    const std::string target = Field(payload, 1);
+    const int32_t row = FieldInt(payload, 2);
+    const int32_t column = FieldInt(payload, 3);
+    const int t = RosterPosition(target);
+    if (t < 0) {
+        return refuse(target + " is not on the roster");
+    }
+    if (EqualsNoCase(target, sender)) {
+        return refuse("a player does not fire at itself");
+    }
+    if (!OnBoard(row, column)) {
+        return refuse(At(row, column) + " is not on the board");
+    }
+    if (HoldsShotResult(m_boards.Cell(t, row, column))) {
+        return refuse(At(row, column) + " of " + target + "'s board was shot before");
+    }
+    // The shot closes the last defender's answers: one that owed its "out"
+    // is out now, and may be the target.
+    CloseAnswers();
+    if (m_bGameOver) {
+        return refuse("the match is over");
+    }
+    if (m_listPlayers.Mark(t) != 0) {
+        return refuse(target + " is out of the game");
+    }
+    m_roomShot = RoomShot{sender, m_listPlayers.Text(t), row, column};
+    m_answering.reset();
+    const uint32_t shot = ++m_nShotSerial;
+    m_platform.StartTimer(kAnswerWaitMs, [this, shot] { OnAnswerOverdue(shot); });
+    return true;
+}
+
+bool CGameDlg::AdmitStatus(const std::string& sender, const std::string& payload) {
+    if (!m_roomShot) {
+        return Refuse(sender, "status", "no shot waits for an answer");
+    }
+    if (!EqualsNoCase(sender, m_roomShot->target)) {
+        return Refuse(sender, "status", "the shot waiting was fired at " + m_roomShot->target);
+    }
+    if (FieldInt(payload, 2) != m_roomShot->row || FieldInt(payload, 3) != m_roomShot->column) {
+        return Refuse(sender, "status",
+                      "the shot waiting was at " + At(m_roomShot->row, m_roomShot->column));
+    }
+    const int32_t result = FieldInt(payload, 4);
+    if (result != CELL_MISS && result != CELL_HIT) {
+        return Refuse(sender, "status", "its result is neither a miss nor a hit");
+    }
+    return true;
+}
+
+bool CGameDlg::AdmitSunk(const std::string& sender, const std::string& payload) {
+    if (!m_bBattleOn || m_bGameOver) {
+        return Refuse(sender, "sunk", m_bGameOver ? "the match is over" : "no battle is on");
+    }
+    const int p = RosterPosition(sender);
+    RosterRecord* record = Record(sender);
+    if (p < 0 || record == nullptr || m_listPlayers.Mark(p) != 0) {
+        return Refuse(sender, "sunk", "it is not in the battle");
+    }
+    // A "sunk" always speaks of its sender's own fleet: whatever the public
+    // record disproves is that player's lie.
+    const std::string name = m_listPlayers.Text(p);
+    auto lie = [&](const std::string& fault) {
+        if (!JudgeOnRecord(name, fault)) {
+            Refuse(sender, "sunk", fault);
+        }
+        return false;
+    };
+    const int32_t length = FieldInt(payload, 2);
+    const ShipType* type = ShipByLength(length);
+    if (type == nullptr) {
+        return lie("a " + Quoted("sunk") + " of length " + std::to_string(length) +
+                   ", which no ship has");
+    }
+    const int ship = type->length - 2;
+    const std::string shipName = type->name;
+    const std::vector<std::pair<int, int>> cells = SunkCells(payload);
+    if (static_cast<int>(cells.size()) != type->length) {
+        return lie("a " + Quoted("sunk") + " for its " + shipName + " that does not name its " +
+                   std::to_string(type->length) + " cells");
+    }
+    if ((record->sunkMask & (1u << ship)) != 0) {
+        return lie("a second " + Quoted("sunk") + " for its " + shipName);
+    }
+    for (const auto& [row, column] : cells) {
+        if (!OnBoard(row, column) || m_boards.Cell(p, row, column) != CELL_HIT) {
+            return lie("a " + Quoted("sunk") + " for its " + shipName + " before " +
+                       At(row, column) + " was hit");
+        }
+    }
+    if (!InOneLine(cells)) {
+        return lie("a " + Quoted("sunk") + " for its " + shipName +
+                   " with cells that are not in one line");
+    }
+    const bool completedNow =
+        m_answering && EqualsNoCase(m_answering->defender, name) && m_answering->mayBeSunk &&
+        std::find(cells.begin(), cells.end(),
+                  std::pair<int, int>{m_answering->row, m_answering->column}) != cells.end();
+    if (!completedNow) {
+        return lie("a " + Quoted("sunk") + " for its " + shipName +
+                   " later than the answer that completed it");
+    }
+    record->sunkMask = static_cast<uint8_t>(record->sunkMask | (1u << ship));
+    m_answering->mayBeSunk = false;
+    m_answering->owesOut = record->sunkMask == (1u << kShipCount) - 1;
+    if (m_answering->owesOut) {
+        const uint32_t shot = m_nShotSerial;
+        m_platform.StartTimer(kAnswerWaitMs, [this, shot] { OnAnswerOverdue(shot); });
+    }
+    return true;
+}
+
+bool CGameDlg::AdmitOut(const std::string& sender) {
+    if (!m_bBattleOn || m_bGameOver) {
+        return Refuse(sender, "out", m_bGameOver ? "the match is over" : "no battle is on");
+    }
+    const int p = RosterPosition(sender);
+    const RosterRecord* record = Record(sender);
+    if (p < 0 || record == nullptr || m_listPlayers.Mark(p) != 0) {
+        return Refuse(sender, "out", "it is not in the battle");
+    }
+    if (m_answering && m_answering->owesOut && EqualsNoCase(m_answering->defender, sender)) {
+        m_answering.reset();
+        m_platform.StartTimer(0, nullptr);
+        return true;
+    }
+    for (int i = 0; i < kShipCount; ++i) {
+        if ((record->sunkMask & (1u << i)) == 0) {
+            const std::string fault = "an " + Quoted("out") + " while its " +
+                                      kShipTable[static_cast<size_t>(i)].name + " was still afloat";
+            if (!JudgeOnRecord(m_listPlayers.Text(p), fault)) {
+                Refuse(sender, "out", fault);
+            }
+            return false;
+        }
+    }
+    return Refuse(sender, "out", "it said so too late");
+}
+
+void CGameDlg::OnHostCheckStatusError(const std::string& sender, const std::string& /*payload*/) {
+    if (!m_roomShot || !EqualsNoCase(sender, m_roomShot->target)) {
+        return;
+    }
+    // Nobody fires at a cell shot before, so the cell was fresh: the
+    // defender refused to answer. The shooter may shoot again.
+    const RoomShot shot = *m_roomShot;
+    ForgetShots();
+    if (EqualsNoCase(shot.shooter, m_strPlayerName)) {
+        m_bShotPending = false;
+    }
+    JudgeOnRecord(shot.target, "an " + Quoted("Error in CheckStatus") + " for " +
+                                   At(shot.row, shot.column) + ", which had not been shot at");
+    Repaint();
+}
+
+void CGameDlg::CloseAnswers() {
+    if (!m_answering || !m_answering->owesOut) {
+        m_answering.reset();
+        return;
+    }
+    const std::string defender = m_answering->defender;
+    m_answering.reset();
+    JudgeOnRecord(defender, "no " + Quoted("out") + " after its last ship sank");
+    const int p = RosterPosition(defender);
+    if (p >= 0 && m_listPlayers.Mark(p) == 0) {
+        PutOut(p, m_listPlayers.Text(p));
+    }
+}
+
+void CGameDlg::ForgetShots() {
+    m_roomShot.reset();
+    m_answering.reset();
+    ++m_nShotSerial;
+    m_platform.StartTimer(0, nullptr);
+}
+
+void CGameDlg::OnAnswerOverdue(uint32_t shot) {
+    if (shot != m_nShotSerial) {
+        return;
+    }
+    if (m_roomShot) {
+        std::string line = "Waiting for " + WithoutControlBytes(m_roomShot->target) +
+                           " to answer the shot at " + At(m_roomShot->row, m_roomShot->column) +
+                           ".";
+        if (IsOwnerName(m_strPlayerName)) {
+            line += " Choose Game > Reset Game to end the match.";
+        }
+        AppendLog(LOG_NOTICE, line + "\r\n");
+        return;
+    }
+    CloseAnswers();
+}
+
+bool CGameDlg::DeclareWinnerIfLast() {
+    if (!m_bBattleOn || m_bGameOver || m_nPlayers <= 0) {
+        return false;
+    }
+    int winner = -1;
+    for (int q = 0; q < m_nPlayers; ++q) {
+        if (m_listPlayers.Mark(q) == 0) {
+            if (winner >= 0) {
+                return false;
+            }
+            winner = q;
+        }
+    }
+    if (winner < 0) {
+        return false;
+    }
+    const std::string line = "*** " + m_listPlayers.Text(winner) + " wins the game!! ***";
+    AppendLog(LOG_WIN, line + "\r\n");
+    m_bGameOver = true;
+    m_strStatus = line;
+    ForgetShots();
+    m_nWonAtMs = m_platform.MonotonicMs();
+    OnMatchWon();
+    Repaint();
+    return true;
+}
+
+}  // namespace ironwake
