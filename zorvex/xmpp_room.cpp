@@ -6,6 +6,7 @@
 #include <gloox/message.h>
 #include <gloox/presence.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -254,6 +255,9 @@ void XmppRoom::Connect() {
     // Small stanzas one after another: Nagle's wait would add tens of ms.
     int on = 1;
     setsockopt(tcp->socket(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // gloox opens it without close-on-exec; no program started from here
+    // may hold our stream.
+    fcntl(tcp->socket(), F_SETFD, fcntl(tcp->socket(), F_GETFD) | FD_CLOEXEC);
     m_notifier = new QSocketNotifier(tcp->socket(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
 }

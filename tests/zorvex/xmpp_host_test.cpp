@@ -35,6 +35,10 @@ TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     EXPECT_EQ(carol, all);
     EXPECT_TRUE(Has(Report("alice").front(), "start 1 ")) << Report("alice").front();
     EXPECT_TRUE(Has(Report("bob").front(), "start 0 ")) << Report("bob").front();
+    // A game holds what its launch gives it, never its host's chat stream.
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        EXPECT_EQ(Matching(Report(name), "fds"), Lines{"fds 0 1 2"}) << name;
+    }
 
     // Interleaved bursts from all three: every game sees every line, its
     // own included, and all see the one order the room set.
