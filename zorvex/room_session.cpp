@@ -1,6 +1,7 @@
 #include "zorvex/room_session.h"
 
 #include <algorithm>
+#include <random>
 
 #include "host/cp1252.h"
 #include "zorvex/member_name.h"
@@ -40,8 +41,11 @@ const char* LinkStateName(LinkState state) {
 
 RoomSession::RoomSession(SessionSettings settings, RoomWire& wire, const SessionClock& clock)
     : m_settings(std::move(settings)), m_wire(wire), m_clock(clock) {
-    m_originPrefix =
-        std::to_string(m_clock.WallSecs()) + "-" + std::to_string(m_clock.NowMs() % 100000) + "-";
+    // Another run of the same player, even within the same second, numbers
+    // its commands apart.
+    std::random_device random;
+    m_sessionId = std::to_string(m_clock.WallSecs()) + "-" + std::to_string(random() % 1000000000);
+    m_originPrefix = m_sessionId + "-";
 }
 
 void RoomSession::Open() {
@@ -74,29 +78,37 @@ void RoomSession::Say(const std::string& command) {
     if (m_state == LinkState::Gone) {
         Note("not in the room any more; dropped the command " + VisibleText(command));
     } else if (m_state == LinkState::InRoom && m_connected && m_inRoom &&
-               !(m_gapOpen && m_rejoining)) {
+               !(m_gapOpen && m_rejoining) && !m_filling) {
         Send(command);
     } else if (m_kept.size() >= kMostKept) {
         Note("too much kept while out of the room; dropped the command " + VisibleText(command));
     } else {
-        m_kept.push_back(command);  // sent in order once back in the room
+        m_kept.push_back({command, 0});  // sent in order once back in the room
     }
 }
 
 void RoomSession::Send(const std::string& command) {
+    Send(command, ++m_lastNumber);
+}
+
+void RoomSession::Send(const std::string& command, uint64_t number) {
     std::string origin = m_originPrefix + std::to_string(++m_nextOrigin);
-    m_unechoed.push_back({origin, command});
+    m_unechoed.push_back({origin, command, number});
     if (m_unechoed.size() > kMostKept) {
         m_unechoed.pop_front();
     }
-    m_wire.SendCommand(command, origin);
+    m_wire.SendCommand(command, origin, m_sessionId, number);
 }
 
 void RoomSession::Flush() {
-    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected) {
-        std::string command = std::move(m_kept.front());
+    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected && !m_filling) {
+        KeptCommand kept = std::move(m_kept.front());
         m_kept.pop_front();
-        Send(command);
+        if (kept.number == 0) {
+            Send(kept.command);
+        } else {
+            Send(kept.command, kept.number);  // again, under the number it had
+        }
     }
 }
 
@@ -208,6 +220,10 @@ void RoomSession::Tick() {
     if (m_gapOpen && now >= m_gapQuietAtMs) {
         CloseGap();
     }
+    if (m_filling && now >= m_fillDeadlineMs) {
+        FinishFill(false,
+                   "the room's archive did not answer within " + Seconds(m_settings.pingTimeoutMs));
+    }
     if (m_settleAtMs >= 0 && now >= m_settleAtMs) {
         ReleaseHeld(false);
     }
@@ -277,6 +293,7 @@ void RoomSession::OnSelfEntered(const std::string& nick) {
     m_everIn = true;
     Note("in the room " + m_settings.room + " as " + nick);
     if (first) {
+        m_enteredSecs = m_clock.WallSecs();
         // Last, after everyone already there: the game's roster is made so.
         if (m_listener != nullptr) {
             m_listener->OnMemberEntered(m_settings.name);
@@ -310,6 +327,8 @@ void RoomSession::CloseGap() {
     m_rejoining = false;
     size_t recovered = 0;
     if (m_gapFound) {
+        // All since the last one delivered: a gap left is the server's.
+        m_gapsFinal = true;
         for (const RoomMessage& message : m_gap) {
             if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
                 continue;
@@ -317,6 +336,7 @@ void RoomSession::CloseGap() {
             Deliver(message);
             ++recovered;
         }
+        m_gapsFinal = false;
     }
     m_gap.clear();
     // Who came and went while we were away, as the room shows it now.
@@ -338,23 +358,31 @@ void RoomSession::CloseGap() {
     m_holdUp.clear();
     SetState(LinkState::InRoom, "");
     if (!m_gapFound) {
-        Note("the room's history does not reach back to the last command seen");
-        Notice(
-            "Back in the room, but commands sent while cut off may be lost (the room's "
-            "history does not reach back far enough): the battle should be reset.");
-    } else if (recovered > 0) {
+        // The join history is short (prosody gives 20 at most); the archive
+        // reaches back further.
+        Note(
+            "the room's history does not reach back to the last command seen; asking its "
+            "archive");
+        StartFill(FillFor::Rejoin);
+        return;
+    }
+    if (recovered > 0) {
         Note("recovered " + std::to_string(recovered) + " missed message(s) from the history");
         Notice("Back in the room; " + std::to_string(recovered) +
                " missed command(s) recovered from the room's history.");
     } else {
         Notice("Back in the room; nothing was missed.");
     }
+    SendAgainUnechoed();
+}
+
+void RoomSession::SendAgainUnechoed() {
     // What we sent and the room never reflected did not reach it: again,
     // before what was said while away.
     std::deque<Unechoed> again;
     again.swap(m_unechoed);
     for (auto it = again.rbegin(); it != again.rend(); ++it) {
-        m_kept.push_front(it->command);
+        m_kept.push_front({it->command, it->number});
     }
     Flush();
 }
@@ -449,7 +477,7 @@ bool RoomSession::IsAway(const std::string& nick) const {
 }
 
 bool RoomSession::Hold(std::function<void()> event) {
-    if (m_settleAtMs < 0 || m_replaying) {
+    if ((m_settleAtMs < 0 && !m_filling) || m_replaying) {
         return false;
     }
     m_held.push_back(std::move(event));
@@ -457,7 +485,13 @@ bool RoomSession::Hold(std::function<void()> event) {
 }
 
 void RoomSession::ReleaseHeld(bool linkLost) {
-    if (m_settleAtMs < 0) {
+    if (m_filling && !linkLost) {
+        return;  // after the fill, which came first
+    }
+    if (m_filling) {
+        FinishFill(false, "the link went while the room's archive was asked", false);
+    }
+    if (m_settleAtMs < 0 && m_held.empty()) {
         return;
     }
     m_settleAtMs = -1;
@@ -474,7 +508,16 @@ void RoomSession::ReleaseHeld(bool linkLost) {
     }
     m_replaying = true;
     m_replayLost = linkLost;
-    for (auto& event : held) {
+    while (!held.empty()) {
+        if (m_filling) {
+            // A gap found among them: the rest waits behind the fill.
+            for (auto& event : held) {
+                m_held.push_back(std::move(event));
+            }
+            break;
+        }
+        std::function<void()> event = std::move(held.front());
+        held.pop_front();
         event();
     }
     m_replaying = false;
@@ -530,14 +573,147 @@ void RoomSession::OnMessage(const RoomMessage& message) {
     }
     CloseGap();
     if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
-        Note("dropped a message from " + message.nick + " delivered already (id " +
-             VisibleText(message.stanzaId) + ")");
+        if (!m_replaying) {  // else the archive brought it first
+            Note("dropped a message from " + message.nick + " delivered already (id " +
+                 VisibleText(message.stanzaId) + ")");
+        }
+        return;
+    }
+    if (!InOrder(message)) {
+        // Delivered once the archive has given what came before it.
+        m_held.push_back([this, message] { OnMessage(message); });
         return;
     }
     Deliver(message);
 }
 
+RoomSession::Occupant* RoomSession::Find(const std::string& nick) {
+    for (Occupant& occupant : m_occupants) {
+        if (occupant.nick == nick) {
+            return &occupant;
+        }
+    }
+    return nullptr;
+}
+
+bool RoomSession::InOrder(const RoomMessage& message) {
+    Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick);
+    if (occupant == nullptr || occupant->session != message.session ||
+        message.number <= occupant->next) {
+        return true;  // Deliver judges it
+    }
+    if (m_gapsFinal || m_filling || occupant->archiveTried || !m_connected || !m_inRoom) {
+        return true;
+    }
+    Note("missed " + std::to_string(message.number - occupant->next) + " command(s) of " +
+         message.nick + " (numbers " + std::to_string(occupant->next) + " to " +
+         std::to_string(message.number - 1) + "); asking the room's archive");
+    StartFill(FillFor::Gap);
+    m_gapNick = message.nick;
+    m_gapNumber = message.number;
+    return false;
+}
+
+void RoomSession::StartFill(FillFor why) {
+    m_filling = true;
+    m_fillFor = why;
+    m_fillRecovered = 0;
+    m_queryId = "fill" + std::to_string(++m_queries);
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.pingTimeoutMs;
+    m_wire.QueryArchive(m_queryId, m_lastId, m_lastId.empty() ? m_enteredSecs : -1);
+}
+
+void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage& message) {
+    if (!m_filling || queryId != m_queryId || message.stanzaId.empty()) {
+        return;
+    }
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.pingTimeoutMs;
+    if (Seen(message.stanzaId)) {
+        return;
+    }
+    if (!message.nick.empty() && (message.payload || !message.body.empty())) {
+        ++m_fillRecovered;
+    }
+    Deliver(message);
+}
+
+void RoomSession::OnArchivePage(const std::string& queryId, bool complete,
+                                const std::string& lastId) {
+    if (!m_filling || queryId != m_queryId) {
+        return;
+    }
+    if (complete || lastId.empty()) {
+        FinishFill(true, "");
+        return;
+    }
+    m_queryId = "fill" + std::to_string(++m_queries);
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.pingTimeoutMs;
+    m_wire.QueryArchive(m_queryId, lastId, -1);
+}
+
+void RoomSession::OnArchiveFailed(const std::string& queryId, const std::string& why) {
+    if (m_filling && queryId == m_queryId) {
+        FinishFill(false, why);
+    }
+}
+
+void RoomSession::FinishFill(bool answered, const std::string& why, bool release) {
+    m_filling = false;
+    m_queryId.clear();
+    if (Occupant* occupant = m_fillFor == FillFor::Gap ? Find(m_gapNick) : nullptr;
+        occupant != nullptr && occupant->next < m_gapNumber) {
+        occupant->archiveTried = true;  // its gap is reported when it comes again
+    }
+    if (answered) {
+        Note("the room's archive gave " + std::to_string(m_fillRecovered) + " missed message(s)");
+    } else {
+        Note("the room's archive cannot fill the gap: " + why);
+    }
+    if (m_fillFor == FillFor::Rejoin) {
+        if (!answered) {
+            Notice(
+                "Back in the room, but commands sent while cut off may be lost (neither the "
+                "room's history nor its archive reaches back far enough): the battle should be "
+                "reset.");
+        } else if (m_fillRecovered > 0) {
+            Notice("Back in the room; " + std::to_string(m_fillRecovered) +
+                   " missed command(s) recovered from the room's archive.");
+        } else {
+            Notice("Back in the room; nothing was missed.");
+        }
+        SendAgainUnechoed();
+    } else {
+        Flush();
+    }
+    if (release && (m_settleAtMs < 0 || m_clock.NowMs() >= m_settleAtMs)) {
+        ReleaseHeld(false);
+    }
+}
+
 void RoomSession::Deliver(const RoomMessage& message) {
+    if (Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick)) {
+        if (occupant->session != message.session) {
+            occupant->session = message.session;  // its first, or a new run of its host
+        } else if (message.number < occupant->next) {
+            if (!message.stanzaId.empty()) {
+                Remember(message.stanzaId);
+                m_lastId = message.stanzaId;
+            }
+            Note("dropped command " + std::to_string(message.number) + " of " + message.nick +
+                 ", delivered already");
+            return;
+        } else if (message.number > occupant->next) {
+            const uint64_t missing = message.number - occupant->next;
+            Note("the commands " + std::to_string(occupant->next) + " to " +
+                 std::to_string(message.number - 1) + " of " + message.nick + " are lost");
+            Notice("Missed " + std::to_string(missing) + " command(s) of " + message.nick +
+                   " that neither the room nor its archive still has: the boards may now "
+                   "differ, and the battle should be reset.");
+        } else {
+            occupant->archiveTried = false;
+        }
+        occupant->next = message.number + 1;
+    }
     if (!message.stanzaId.empty()) {
         Remember(message.stanzaId);
         m_lastId = message.stanzaId;

@@ -46,8 +46,15 @@ public:
     // Asks to enter the room; `historyStanzas` 0 asks for no history.
     virtual void Enter(int historyStanzas) = 0;
     virtual void LeaveRoom() = 0;
-    // `originId` goes with it (XEP-0359) and comes back in its echo.
-    virtual void SendCommand(const std::string& command, const std::string& originId) = 0;
+    // `originId` goes with it (XEP-0359) and comes back in its echo;
+    // `session` and `number` number this host's commands, from 1.
+    virtual void SendCommand(const std::string& command, const std::string& originId,
+                             const std::string& session, uint64_t number) = 0;
+    // Asks the room's archive (XEP-0313) for the messages after the one of
+    // stanza id `afterId`, or with none since `startSecs`, a page at a
+    // time; the answers carry `queryId`.
+    virtual void QueryArchive(const std::string& queryId, const std::string& afterId,
+                              int64_t startSecs) = 0;
     virtual void Ping() = 0;
 
 protected:
@@ -107,6 +114,9 @@ struct RoomMessage {
     int64_t stampSecs = -1;              // the history's time stamp, if any
     std::optional<std::string> payload;  // our command element's text, if any
     std::string body;                    // UTF-8
+    // The sending host's numbering of its commands; 0: not numbered.
+    std::string session;
+    uint64_t number = 0;
 };
 
 class RoomSession {
@@ -144,6 +154,11 @@ public:
     void OnMessage(const RoomMessage& message);
     // The room's subject: it ends the history a join brings.
     void OnSubject();
+    // What the room's archive answers: one message, the end of a page
+    // (`lastId` the last on it), or a refusal.
+    void OnArchiveMessage(const std::string& queryId, const RoomMessage& message);
+    void OnArchivePage(const std::string& queryId, bool complete, const std::string& lastId);
+    void OnArchiveFailed(const std::string& queryId, const std::string& why);
     // Every now and then, for the timers.
     void Tick();
 
@@ -156,7 +171,12 @@ private:
     struct Occupant {
         std::string nick;
         std::string name;  // Windows-1252
+        // Its host's numbering: the session and the number expected next.
+        std::string session;
+        uint64_t next = 0;
+        bool archiveTried = false;  // the archive was asked since its last command in order
     };
+    enum class FillFor { Gap, Rejoin };
 
     void SetState(LinkState state, const std::string& why);
     void Lost(const std::string& why);
@@ -166,10 +186,17 @@ private:
     void Back();
     void CloseGap();
     void Deliver(const RoomMessage& message);
+    // False when the message waits for the archive to fill a gap before it.
+    bool InOrder(const RoomMessage& message);
+    void StartFill(FillFor why);
+    void FinishFill(bool answered, const std::string& why, bool release = true);
+    void SendAgainUnechoed();
+    Occupant* Find(const std::string& nick);
     bool Seen(const std::string& id) const;
     void Remember(const std::string& id);
     void Flush();
     void Send(const std::string& command);
+    void Send(const std::string& command, uint64_t number);
     void Note(const std::string& line);
     void Notice(const std::string& utf8);
     void Fatal(const std::string& why);
@@ -215,14 +242,33 @@ private:
     std::vector<RoomMessage> m_gap;
     int64_t m_gapQuietAtMs = -1;
 
-    std::deque<std::string> m_kept;  // said while not in the room
+    struct KeptCommand {
+        std::string command;
+        uint64_t number = 0;  // 0: not numbered yet
+    };
+    std::deque<KeptCommand> m_kept;  // said while not in the room
     struct Unechoed {
         std::string originId;
         std::string command;
+        uint64_t number = 0;
     };
     std::deque<Unechoed> m_unechoed;  // sent, its echo not yet back
     uint64_t m_nextOrigin = 0;
     std::string m_originPrefix;
+    std::string m_sessionId;  // numbers this run's commands
+    uint64_t m_lastNumber = 0;
+    int64_t m_enteredSecs = 0;
+
+    // Filling a gap from the room's archive; what comes meanwhile is held.
+    bool m_filling = false;
+    FillFor m_fillFor = FillFor::Gap;
+    std::string m_queryId;
+    uint64_t m_queries = 0;
+    int64_t m_fillDeadlineMs = -1;
+    size_t m_fillRecovered = 0;
+    bool m_gapsFinal = false;  // a gap found now is reported, not filled
+    std::string m_gapNick;     // whose gap the fill is for
+    uint64_t m_gapNumber = 0;  // the number that showed it
     std::deque<std::string> m_seenOrder;
     std::set<std::string> m_seen;
     std::string m_lastId;  // of the last message delivered

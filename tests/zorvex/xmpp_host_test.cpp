@@ -157,6 +157,35 @@ INSTANTIATE_TEST_SUITE_P(Links, XmppCutTest,
                                            Cut{"SocketsReset", false, "u2"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A cut longer than the server keeps the session, with far more missed than
+// the join history holds: the archive gives the rest, paged, and every game
+// ends with the same commands in the same order (the fixture checks).
+TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Enter("alice", true);
+    Enter("bob", false, proxy.Port(), "u3");
+    Control("alice", "send:" + BuildCommand(CommandChat("before")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
+    proxy.Cut();
+    constexpr size_t kMissed = 120;
+    Control("alice", "burst:" + std::to_string(kMissed));
+    ASSERT_TRUE(
+        WaitUntil([&] { return PlayerChats(Received("alice")).size() == kMissed + 1; }, 10000));
+    // The session is gone on the server: bob leaves for the others.
+    ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
+    proxy.Restore();
+    ASSERT_TRUE(
+        WaitUntil([&] { return PlayerChats(Received("bob")).size() == kMissed + 1; }, 20000))
+        << PlayerChats(Received("bob")).size() << "\n"
+        << Output("bob.out") << Output("bob.err");
+    EXPECT_EQ(PlayerChats(Received("bob")), PlayerChats(Received("alice")));
+    const Lines told = Matching(Received("bob"), "zorvex host<FF>chat<FE>Back in the room");
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(Received("bob"));
+    EXPECT_TRUE(Has(told[0], "120 missed command(s) recovered from the room's archive")) << told[0];
+    Control("bob", "send:" + BuildCommand(CommandChat("back")));
+    EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
+}
+
 // An anonymous login cannot resume: the host comes back as a new account
 // while its old session still holds the nick until the server lets it go.
 // It waits, says once what holds it up, and comes back as bob only.
