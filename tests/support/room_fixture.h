@@ -61,6 +61,12 @@ protected:
 
     std::string HostEndpoint() const;
 
+    // The members' commands every fake game received (neither the host's
+    // own lines nor entries and exits) are runs of one sequence: a late
+    // comer misses its start, a game that ended its rest.
+    void ExpectOneCommandSequence() const;
+    static Lines Commands(const Lines& received);
+
     ::ironwake::testing::TempDir tmp;
     std::string runtimeDir;
     std::string reportDir;

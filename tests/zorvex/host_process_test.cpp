@@ -170,6 +170,7 @@ TEST_F(HostTest, NewcomersHearOfEveryoneThereAndConsoleGuestsTakePart) {
 
     WriteStdin("say carol hello  there\nwho\nenter alice\nleave carol\n");
     ASSERT_TRUE(WaitReceived("bob", "[EXIT]<FF>carol"));
+    ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>carol"));
     for (const std::string& name : {"alice", "bob"}) {
         Lines received = Received(name);
         EXPECT_EQ(Lines(received.begin() + 3, received.end()),

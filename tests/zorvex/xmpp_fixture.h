@@ -58,6 +58,16 @@ protected:
         std::transform(room.begin(), room.end(), room.begin(), ::tolower);
     }
 
+    // Every test ends with one check: the games saw the members' commands
+    // in one order, each game a run of it (a late comer misses the start,
+    // a game that ended the rest), whatever the test did to the links.
+    void TearDown() override {
+        if (!IsSkipped()) {
+            ExpectOneCommandSequence();
+        }
+        RoomFixture::TearDown();
+    }
+
     // `port` 0: the server's; another, a fault proxy's. A host behind a
     // proxy notices a dead link within a few seconds.
     // `account`: one of the server's test accounts (u1 to u12), for a
