@@ -294,6 +294,9 @@ void RoomSession::OnSelfEntered(const std::string& nick) {
     Note("in the room " + m_settings.room + " as " + nick);
     if (first) {
         m_enteredSecs = m_clock.WallSecs();
+        if (!AdmitListed()) {
+            return;
+        }
         // Last, after everyone already there: the game's roster is made so.
         if (m_listener != nullptr) {
             m_listener->OnMemberEntered(m_settings.name);
@@ -342,15 +345,22 @@ void RoomSession::CloseGap() {
     // Who came and went while we were away, as the room shows it now.
     std::vector<Occupant> known = m_occupants;
     for (const Occupant& occupant : known) {
-        if (std::find(m_fresh.begin(), m_fresh.end(), occupant.nick) == m_fresh.end()) {
+        if (std::none_of(m_fresh.begin(), m_fresh.end(),
+                         [&](const Listed& l) { return l.nick == occupant.nick; })) {
             MarkAway(occupant.nick);  // it may be on its way back, as we were
         }
     }
-    for (const std::string& nick : m_fresh) {
+    for (const Listed& listed : m_fresh) {
         m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
-                                    [&](const Away& a) { return a.nick == nick; }),
+                                    [&](const Away& a) { return a.nick == listed.nick; }),
                      m_away.end());
-        Admit(nick);
+        if (const Occupant* occupant = Find(listed.nick);
+            occupant != nullptr && !occupant->occupantId.empty() && !listed.occupantId.empty() &&
+            occupant->occupantId != listed.occupantId) {
+            Note(listed.nick + " is now another occupant than the one the game knows");
+            Dismiss(listed.nick);
+        }
+        Admit(listed);
     }
     m_fresh.clear();
     m_retryMs = 0;
@@ -422,17 +432,37 @@ void RoomSession::OnEntryRefused(const std::string& why, bool nickTaken) {
     }
 }
 
-void RoomSession::OnOccupantEntered(const std::string& nick) {
-    if (Hold([this, nick] { OnOccupantEntered(nick); })) {
+void RoomSession::OnOccupantEntered(const std::string& nick, const std::string& occupantId,
+                                    bool game) {
+    if (Hold([this, nick, occupantId, game] { OnOccupantEntered(nick, occupantId, game); })) {
+        return;
+    }
+    const Listed listed{nick, occupantId, game};
+    auto sameNick = [&](const Listed& l) { return l.nick == nick; };
+    if (!m_everIn && !m_inRoom) {
+        // Who was first among them cannot be told yet: chosen once all are listed.
+        m_listed.erase(std::remove_if(m_listed.begin(), m_listed.end(), sameNick), m_listed.end());
+        m_listed.push_back(listed);
         return;
     }
     if (m_rejoining && !m_inRoom) {
-        if (std::find(m_fresh.begin(), m_fresh.end(), nick) == m_fresh.end()) {
-            m_fresh.push_back(nick);
-        }
+        m_fresh.erase(std::remove_if(m_fresh.begin(), m_fresh.end(), sameNick), m_fresh.end());
+        m_fresh.push_back(listed);
         return;
     }
     CloseGap();
+    Occupant* known = Find(nick);
+    if (known != nullptr && !known->occupantId.empty() && !occupantId.empty() &&
+        known->occupantId != occupantId) {
+        // Another occupant under a nick the game knows: a new member.
+        Note(nick + " entered as another occupant than the one the game knows");
+        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                    [&](const Away& a) { return a.nick == nick; }),
+                     m_away.end());
+        Dismiss(nick);
+        Admit(listed);
+        return;
+    }
     auto away =
         std::find_if(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
     if (away != m_away.end()) {
@@ -441,15 +471,64 @@ void RoomSession::OnOccupantEntered(const std::string& nick) {
         OccupantsChanged();
         return;
     }
-    Admit(nick);
+    Admit(listed);
+}
+
+bool RoomSession::AdmitListed() {
+    std::vector<Listed> listed;
+    listed.swap(m_listed);
+    // Which of two came first is not in the list: one that plays wins over
+    // a chat client, then the smaller occupant id, then the smaller nick.
+    auto better = [](const Listed& a, const Listed& b) {
+        if (a.game != b.game) {
+            return a.game;
+        }
+        if (a.occupantId != b.occupantId) {
+            return b.occupantId.empty() || (!a.occupantId.empty() && a.occupantId < b.occupantId);
+        }
+        return a.nick < b.nick;
+    };
+    for (const Listed& l : listed) {
+        ConvertedName name = ConvertName(l.nick);
+        if (name.problem.empty() && EqualsNoCase(name.bytes, m_settings.name)) {
+            // It was there first: we are the newer, and the one told.
+            m_wire.LeaveRoom();
+            Fatal("cannot enter the room " + m_settings.room + " as " + m_settings.nick +
+                  ": the game cannot tell it from " + l.nick + ", who is there");
+            return false;
+        }
+    }
+    for (const Listed& l : listed) {
+        ConvertedName name = ConvertName(l.nick);
+        const bool beaten = std::any_of(listed.begin(), listed.end(), [&](const Listed& other) {
+            return &other != &l && name.problem.empty() &&
+                   EqualsNoCase(ConvertName(other.nick).bytes, name.bytes) && better(other, l);
+        });
+        if (beaten) {
+            Note("the game will not see " + l.nick +
+                 ": the game cannot tell it from another who is there");
+            m_ignored.push_back(l.nick);
+            continue;
+        }
+        Admit(l);
+    }
+    return true;
 }
 
 void RoomSession::OnOccupantLeft(const std::string& nick) {
     if (Hold([this, nick] { OnOccupantLeft(nick); })) {
         return;
     }
+    if (!m_everIn && !m_inRoom) {
+        m_listed.erase(std::remove_if(m_listed.begin(), m_listed.end(),
+                                      [&](const Listed& l) { return l.nick == nick; }),
+                       m_listed.end());
+        return;
+    }
     if (m_rejoining && !m_inRoom) {
-        m_fresh.erase(std::remove(m_fresh.begin(), m_fresh.end(), nick), m_fresh.end());
+        m_fresh.erase(std::remove_if(m_fresh.begin(), m_fresh.end(),
+                                     [&](const Listed& l) { return l.nick == nick; }),
+                      m_fresh.end());
         return;
     }
     CloseGap();
@@ -691,6 +770,17 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
 }
 
 void RoomSession::Deliver(const RoomMessage& message) {
+    if (const Occupant* occupant = Find(message.nick);
+        occupant != nullptr && !occupant->occupantId.empty() && !message.occupantId.empty() &&
+        occupant->occupantId != message.occupantId) {
+        if (!message.stanzaId.empty()) {
+            Remember(message.stanzaId);
+            m_lastId = message.stanzaId;
+        }
+        Note("dropped a message from " + message.nick +
+             ": another occupant than the one the game knows by that nick sent it");
+        return;
+    }
     if (Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick)) {
         if (occupant->session != message.session) {
             occupant->session = message.session;  // its first, or a new run of its host
@@ -771,7 +861,8 @@ std::string RoomSession::NameOf(const std::string& nick) const {
     return "";
 }
 
-void RoomSession::Admit(const std::string& nick) {
+void RoomSession::Admit(const Listed& listed) {
+    const std::string& nick = listed.nick;
     if (!NameOf(nick).empty() ||
         std::find(m_ignored.begin(), m_ignored.end(), nick) != m_ignored.end()) {
         return;
@@ -793,7 +884,11 @@ void RoomSession::Admit(const std::string& nick) {
         m_ignored.push_back(nick);
         return;
     }
-    m_occupants.push_back({nick, name.bytes});
+    Occupant occupant;
+    occupant.nick = nick;
+    occupant.name = name.bytes;
+    occupant.occupantId = listed.occupantId;
+    m_occupants.push_back(occupant);
     if (m_listener != nullptr) {
         m_listener->OnMemberEntered(name.bytes);
     }

@@ -117,6 +117,7 @@ struct RoomMessage {
     // The sending host's numbering of its commands; 0: not numbered.
     std::string session;
     uint64_t number = 0;
+    std::string occupantId;  // the room's id of its sender (XEP-0421), if any
 };
 
 class RoomSession {
@@ -147,7 +148,10 @@ public:
     void OnPingAnswer();
     void OnSelfEntered(const std::string& nick);
     void OnSelfLeft(const std::string& why);
-    void OnOccupantEntered(const std::string& nick);
+    // `occupantId`: the room's stable id of the occupant (XEP-0421), empty
+    // if none; `game`: its presence says it plays Ironwake.
+    void OnOccupantEntered(const std::string& nick, const std::string& occupantId = "",
+                           bool game = false);
     void OnOccupantLeft(const std::string& nick);
     // The room refused us; `nickTaken` for a conflict over the nick.
     void OnEntryRefused(const std::string& why, bool nickTaken);
@@ -168,9 +172,16 @@ public:
     size_t Kept() const { return m_kept.size(); }
 
 private:
+    // An occupant as the room lists it.
+    struct Listed {
+        std::string nick;
+        std::string occupantId;
+        bool game = false;
+    };
     struct Occupant {
         std::string nick;
         std::string name;  // Windows-1252
+        std::string occupantId;
         // Its host's numbering: the session and the number expected next.
         std::string session;
         uint64_t next = 0;
@@ -208,7 +219,10 @@ private:
     bool IsAway(const std::string& nick) const;
 
     std::string NameOf(const std::string& nick) const;
-    void Admit(const std::string& nick);
+    void Admit(const Listed& listed);
+    // The occupants there before us: one of each pair the game cannot tell
+    // apart, chosen alike on every host. False when we cannot stay.
+    bool AdmitListed();
     void Dismiss(const std::string& nick);
 
     SessionSettings m_settings;
@@ -236,7 +250,8 @@ private:
 
     // The rejoin: occupants as the room shows them now, and the gap.
     bool m_rejoining = false;
-    std::vector<std::string> m_fresh;
+    std::vector<Listed> m_fresh;
+    std::vector<Listed> m_listed;  // there before our first entry
     bool m_gapOpen = false;
     bool m_gapFound = false;  // the last id seen before the cut came back in the history
     std::vector<RoomMessage> m_gap;

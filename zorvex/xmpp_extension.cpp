@@ -130,6 +130,78 @@ gloox::StanzaExtension* StanzaIdExtension::clone() const {
     return new StanzaIdExtension(extensionType(), m_id, m_by);
 }
 
+namespace {
+const char* const kOccupantIdNamespace = "urn:xmpp:occupant-id:0";
+}
+
+OccupantIdExtension::OccupantIdExtension(int type, const gloox::Tag* tag)
+    : gloox::StanzaExtension(type) {
+    if (tag != nullptr && tag->name() == "occupant-id" && tag->xmlns() == kOccupantIdNamespace) {
+        m_id = tag->findAttribute("id");
+        m_valid = !m_id.empty();
+    }
+}
+
+const std::string& OccupantIdExtension::filterString() const {
+    static const std::string presence =
+        std::string("/presence/occupant-id[@xmlns='") + kOccupantIdNamespace + "']";
+    static const std::string message =
+        std::string("/message/occupant-id[@xmlns='") + kOccupantIdNamespace + "']";
+    return extensionType() == kPresenceType ? presence : message;
+}
+
+gloox::StanzaExtension* OccupantIdExtension::newInstance(const gloox::Tag* tag) const {
+    return new OccupantIdExtension(extensionType(), tag);
+}
+
+gloox::Tag* OccupantIdExtension::tag() const {
+    auto* element = new gloox::Tag("occupant-id");
+    element->setXmlns(kOccupantIdNamespace);
+    element->addAttribute("id", m_id);
+    return element;
+}
+
+gloox::StanzaExtension* OccupantIdExtension::clone() const {
+    auto* copy = new OccupantIdExtension(extensionType(), nullptr);
+    copy->m_id = m_id;
+    copy->m_valid = m_valid;
+    return copy;
+}
+
+GameMarkExtension::GameMarkExtension(bool owner) : gloox::StanzaExtension(kType), m_owner(owner) {
+    m_valid = true;
+}
+
+GameMarkExtension::GameMarkExtension(const gloox::Tag* tag) : gloox::StanzaExtension(kType) {
+    if (tag != nullptr && tag->name() == "game" && tag->xmlns() == kCommandNamespace) {
+        m_owner = tag->findAttribute("owner") == "true";
+        m_valid = true;
+    }
+}
+
+const std::string& GameMarkExtension::filterString() const {
+    static const std::string filter =
+        std::string("/presence/game[@xmlns='") + kCommandNamespace + "']";
+    return filter;
+}
+
+gloox::StanzaExtension* GameMarkExtension::newInstance(const gloox::Tag* tag) const {
+    return new GameMarkExtension(tag);
+}
+
+gloox::Tag* GameMarkExtension::tag() const {
+    auto* element = new gloox::Tag("game");
+    element->setXmlns(kCommandNamespace);
+    if (m_owner) {
+        element->addAttribute("owner", "true");
+    }
+    return element;
+}
+
+gloox::StanzaExtension* GameMarkExtension::clone() const {
+    return new GameMarkExtension(m_owner);
+}
+
 ArchiveQueryExtension::ArchiveQueryExtension(std::string queryId, std::string afterId,
                                              int64_t startSecs, int max)
     : gloox::StanzaExtension(kType),

@@ -61,6 +61,45 @@ private:
     std::string m_by;
 };
 
+// The room's stable id of an occupant (XEP-0421), on its presence and its
+// messages: <occupant-id xmlns='urn:xmpp:occupant-id:0' id='...'/>. The
+// room removes any a sender put there itself.
+class OccupantIdExtension : public gloox::StanzaExtension {
+public:
+    static const int kPresenceType = gloox::ExtUser + 0x1C0;
+    static const int kMessageType = gloox::ExtUser + 0x1C1;
+    OccupantIdExtension(int type, const gloox::Tag* tag);
+
+    const std::string& Id() const { return m_id; }
+
+    const std::string& filterString() const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
+    gloox::Tag* tag() const override;
+    gloox::StanzaExtension* clone() const override;
+
+private:
+    std::string m_id;
+};
+
+// The mark on a host's presence in the room: <game xmlns='urn:x-ironwake:command:1'/>,
+// with owner='true' from the host started as the battle's owner.
+class GameMarkExtension : public gloox::StanzaExtension {
+public:
+    static const int kType = gloox::ExtUser + 0x1C2;
+    explicit GameMarkExtension(bool owner = false);
+    explicit GameMarkExtension(const gloox::Tag* tag);
+
+    bool Owner() const { return m_owner; }
+
+    const std::string& filterString() const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
+    gloox::Tag* tag() const override;
+    gloox::StanzaExtension* clone() const override;
+
+private:
+    bool m_owner = false;
+};
+
 // The room archive (XEP-0313, paged by XEP-0059): the query a host sends,
 // each <result> message carrying one archived message, and the <fin> that
 // ends a page.

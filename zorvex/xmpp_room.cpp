@@ -164,6 +164,9 @@ bool ReadArchived(const gloox::Tag& tag, const std::string& room, RoomMessage& o
     if (const gloox::Tag* origin = tag.findChild("origin-id", "xmlns", "urn:xmpp:sid:0")) {
         out.originId = origin->findAttribute("id");
     }
+    if (const gloox::Tag* id = tag.findChild("occupant-id", "xmlns", "urn:xmpp:occupant-id:0")) {
+        out.occupantId = id->findAttribute("id");
+    }
     return true;
 }
 
@@ -261,6 +264,13 @@ void XmppRoom::MakeClient() {
     m_client->registerStanzaExtension(
         new StanzaIdExtension(StanzaIdExtension::kOriginType, nullptr));
     m_client->registerStanzaExtension(new ArchiveResultExtension());
+    m_client->registerStanzaExtension(
+        new OccupantIdExtension(OccupantIdExtension::kPresenceType, nullptr));
+    m_client->registerStanzaExtension(
+        new OccupantIdExtension(OccupantIdExtension::kMessageType, nullptr));
+    m_client->registerStanzaExtension(new GameMarkExtension());
+    // Every presence, the room's included, says this is a game's host.
+    m_client->addPresenceExtension(new GameMarkExtension(m_settings.owner));
     m_client->registerStanzaExtension(new ArchiveFinExtension());
 }
 
@@ -473,12 +483,16 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
         m_session.OnSelfEntered(nick);
         return;
     }
+    const auto* id =
+        presence.findExtension<OccupantIdExtension>(OccupantIdExtension::kPresenceType);
+    const std::string occupantId = id != nullptr ? id->Id() : "";
+    const bool game = presence.findExtension<GameMarkExtension>(GameMarkExtension::kType);
     if (!gone) {
-        m_session.OnOccupantEntered(nick);
+        m_session.OnOccupantEntered(nick, occupantId, game);
     } else {
         m_session.OnOccupantLeft(nick);
         if ((participant.flags & gloox::UserNickChanged) != 0) {
-            m_session.OnOccupantEntered(participant.newNick);
+            m_session.OnOccupantEntered(participant.newNick, occupantId, game);
         }
     }
 }
@@ -573,6 +587,10 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
         message.payload = extension->Payload();
         message.session = extension->Session();
         message.number = extension->Number();
+    }
+    if (const auto* id =
+            msg.findExtension<OccupantIdExtension>(OccupantIdExtension::kMessageType)) {
+        message.occupantId = id->Id();
     }
     m_session.OnMessage(message);
 }

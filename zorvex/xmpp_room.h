@@ -31,6 +31,7 @@ struct XmppRoomSettings {
     std::string server;  // empty: the domain's DNS records
     int port = -1;
     bool insecure = false;  // plain connections and unverified certificates allowed
+    bool owner = false;     // this host's player owns the battle (marked on its presence)
     XmppAccount account;
     int pingIntervalMs = 10000;  // a ping when this long has passed
     int pingTimeoutMs = 15000;   // no answer for this long: the connection is lost

@@ -563,6 +563,68 @@ TEST_F(RoomSessionTest, OwnCommandsAreNumberedAndSentAgainUnderTheirNumber) {
     EXPECT_FALSE(fake.sessions.front().empty());
 }
 
+// Two occupants the game cannot tell apart, listed in either order: every
+// host keeps the same one (a game's host over a chat client).
+TEST_F(RoomSessionTest, CollidingOccupantsAreChosenAlikeWhateverTheOrder) {
+    for (bool gameFirst : {true, false}) {
+        Fake fake;
+        RoomSession session(Settings(), fake, fake);
+        session.SetListener(&fake);
+        session.Open();
+        session.Join();
+        session.OnConnected(false);
+        if (gameFirst) {
+            session.OnOccupantEntered("Bob", "id-z", true);
+            session.OnOccupantEntered("bob", "id-a");
+        } else {
+            session.OnOccupantEntered("bob", "id-a");
+            session.OnOccupantEntered("Bob", "id-z", true);
+        }
+        session.OnSelfEntered("cap");
+        EXPECT_EQ(fake.game, (Lines{"enter Bob", "enter cap"})) << gameFirst;
+        EXPECT_EQ(session.Occupants(), (Lines{"cap", "Bob"}));
+    }
+}
+
+TEST_F(RoomSessionTest, OneThereFirstThatTheGameCannotTellFromUsKeepsUsOut) {
+    session.Open();
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("Cap", "id-1");
+    session.OnSelfEntered("cap");
+    EXPECT_NE(fake.fatal.find("cannot tell it from Cap, who is there"), std::string::npos)
+        << fake.fatal;
+    EXPECT_EQ(fake.wire.back(), "leave");
+    EXPECT_TRUE(fake.game.empty());
+}
+
+TEST_F(RoomSessionTest, NickTakenOverByAnotherOccupantIsANewMember) {
+    session.Open();
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("bob", "id-bob", true);
+    session.OnSelfEntered("cap");
+    session.OnSubject();
+    fake.game.clear();
+    RoomMessage forged = Command("bob", "m1", "reset");
+    forged.occupantId = "id-other";
+    session.OnMessage(forged);
+    EXPECT_TRUE(fake.game.empty());
+    EXPECT_TRUE(Noted("another occupant than the one the game knows"));
+    // Back from a cut, bob is missing and has time to come back; another
+    // occupant that takes the nick meanwhile is not bob.
+    CutAndReconnect();
+    session.OnSelfEntered("cap");
+    session.OnSubject();
+    session.OnArchivePage("fill1", true, "");
+    fake.game.clear();
+    session.OnOccupantEntered("bob", "id-other");
+    RoomMessage own = Command("bob", "m2", "chat\xFEhi");
+    own.occupantId = "id-other";
+    session.OnMessage(own);
+    EXPECT_EQ(fake.game, (Lines{"exit bob", "enter bob", "bob: chat\xFEhi"}));
+}
+
 TEST_F(RoomSessionTest, LeavingEndsEverything) {
     InRoom();
     session.Leave();

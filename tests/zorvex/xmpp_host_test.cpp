@@ -261,6 +261,37 @@ TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
     EXPECT_EQ(PlayerChats(Received("bob")), Lines{"alice<FF>chat<FE>after"});
 }
 
+// Names the game cannot tell apart ("cap" and "Cap" are two occupants for
+// the server): every host keeps the same one, whatever order the room lists
+// them in, and a host coming after one of them is told and stays out. A
+// room address in capitals is the same room.
+TEST_F(XmppHostTest, NamesTheGameCannotTellApartAreChosenAlikeOnEveryHost) {
+    Launch alice = Player("alice", true);
+    std::string shouted = room.substr(0, room.find('@'));
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(), ::toupper);
+    std::replace(alice.args.begin(), alice.args.end(), room, shouted + room.substr(room.find('@')));
+    StartNamedHost("alice", alice);
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>alice", 10000)) << Output("alice.err");
+    Enter("cap");
+    auto plain = StartPlainClient("Cap", "I am Cap", 8000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("Cap.plain"), "joined"); }, 10000));
+    Enter("dave");  // the room lists cap and Cap to it in an order of its own
+    Control("cap", "send:" + BuildCommand(CommandChat("cap speaks")));
+    for (const std::string& name : {"alice", "cap", "dave"}) {
+        ASSERT_TRUE(WaitReceived(name, "cap<FF>chat<FE>cap speaks")) << name;
+        EXPECT_TRUE(Matching(Received(name), "[ENTER]<FF>Cap").empty()) << name;
+        EXPECT_TRUE(Matching(Received(name), "Cap<FF>").empty()) << name;
+    }
+    // Bob, a chat client, was there first: the host of "BOB" is the newer.
+    auto bob = StartPlainClient("bob", "I am bob", 8000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("bob.plain"), "joined"); }, 10000));
+    StartNamedHost("BOB", Player("BOB"));
+    EXPECT_EQ(WaitNamedHostExit("BOB", 10000), 1);
+    EXPECT_TRUE(Has(Output("BOB.err"), "the game cannot tell it from bob, who is there"))
+        << Output("BOB.err");
+    EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>I am bob"));
+}
+
 TEST_F(XmppHostTest, NickTakenInTheRoomEndsTheSecondHost) {
     Enter("alice", true);
     StartNamedHost("alice2", Player("alice"));
