@@ -825,6 +825,9 @@ void RoomSession::Deliver(const RoomMessage& message) {
         }
         return;
     }
+    if (Occupant* occupant = Find(message.nick); occupant != nullptr && !WithinBound(*occupant)) {
+        return;
+    }
     DecodedMessage decoded = DecodeRoomMessage(message.payload, message.body);
     if (!decoded.problem.empty()) {
         Note("ignored a message from " + message.nick + ": " + decoded.problem);
@@ -832,6 +835,38 @@ void RoomSession::Deliver(const RoomMessage& message) {
     if (decoded.command && m_listener != nullptr) {
         m_listener->OnCommand(name, *decoded.command);
     }
+}
+
+bool RoomSession::WithinBound(Occupant& occupant) {
+    const int64_t now = m_clock.NowMs();
+    const double most = m_settings.memberBurst;
+    if (occupant.allowanceMs < 0) {
+        occupant.allowance = most;
+    } else {
+        occupant.allowance =
+            std::min(most, occupant.allowance + static_cast<double>(now - occupant.allowanceMs) *
+                                                    m_settings.memberPerSecond / 1000.0);
+    }
+    occupant.allowanceMs = now;
+    // Once cut off, it comes back only when half its allowance is back:
+    // a steady flood is not let through one message in twenty.
+    if (occupant.allowance >= (occupant.dropped > 0 ? most / 2 : 1)) {
+        if (occupant.dropped > 0) {
+            Note(occupant.nick + " keeps to the bound again; " + std::to_string(occupant.dropped) +
+                 " of its messages were dropped");
+            occupant.dropped = 0;
+        }
+        occupant.allowance -= 1;
+        return true;
+    }
+    if (occupant.dropped++ == 0) {
+        Note("cut off " + occupant.nick + ": it sends more than " +
+             std::to_string(m_settings.memberBurst) + " messages at once or " +
+             std::to_string(m_settings.memberPerSecond) +
+             " a second; dropping its messages until it keeps to that");
+        Notice(occupant.nick + " floods the room; its messages are dropped until it stops.");
+    }
+    return false;
 }
 
 bool RoomSession::Seen(const std::string& id) const {

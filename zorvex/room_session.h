@@ -103,6 +103,11 @@ struct SessionSettings {
     // own link went, has this long to come back too before the game hears
     // of it.
     int awayGraceMs = 60000;
+    // What one member may have delivered to the game: this many at once,
+    // and this many a second on average; beyond, its messages are dropped
+    // until it keeps to it, so a flood cannot bury the others' commands.
+    int memberBurst = 500;
+    int memberPerSecond = 50;
 };
 
 // A room message as the adapter read it.
@@ -186,7 +191,13 @@ private:
         std::string session;
         uint64_t next = 0;
         bool archiveTried = false;  // the archive was asked since its last command in order
+        // Its allowance of messages (see SessionSettings::memberBurst).
+        double allowance = 0;
+        int64_t allowanceMs = -1;
+        size_t dropped = 0;  // since it was cut off; 0: not cut off
     };
+    // False when the member has used up its allowance: the message is dropped.
+    bool WithinBound(Occupant& occupant);
     enum class FillFor { Gap, Rejoin };
 
     void SetState(LinkState state, const std::string& why);

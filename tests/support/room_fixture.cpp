@@ -262,11 +262,12 @@ void RoomFixture::ExpectOneCommandSequence() const {
     }
 }
 
-Lines RoomFixture::Commands(const Lines& received) {
+Lines RoomFixture::Commands(const Lines& received) const {
     Lines out;
     for (const std::string& line : received) {
-        if (line.rfind("zorvex host<FF>", 0) != 0 && line.rfind("[ENTER]<FF>", 0) != 0 &&
-            line.rfind("[EXIT]<FF>", 0) != 0) {
+        const std::string sender = line.substr(0, line.find("<FF>"));
+        if (sender != "zorvex host" && sender != "[ENTER]" && sender != "[EXIT]" &&
+            std::find(unsequenced.begin(), unsequenced.end(), sender) == unsequenced.end()) {
             out.push_back(line);
         }
     }

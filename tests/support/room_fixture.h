@@ -65,7 +65,10 @@ protected:
     // own lines nor entries and exits) are runs of one sequence: a late
     // comer misses its start, a game that ended its rest.
     void ExpectOneCommandSequence() const;
-    static Lines Commands(const Lines& received);
+    Lines Commands(const Lines& received) const;
+    // Senders left out of that check: a member cut off at each host's own
+    // moment, say.
+    std::vector<std::string> unsequenced;
 
     ::ironwake::testing::TempDir tmp;
     std::string runtimeDir;

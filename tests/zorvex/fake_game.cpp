@@ -13,6 +13,7 @@
 //                          or "exit"
 //   FAKE_GAME_HOLD         names that wait for "identify" before sending "I"
 //   FAKE_GAME_IGNORE_TERM  set: SIGTERM is written down and otherwise ignored
+//   FAKE_GAME_SLOW         names that take 20 ms over each text they receive
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -62,8 +63,8 @@ std::string Env(const char* name) {
     return value != nullptr ? value : "";
 }
 
-bool Held(const std::string& name) {
-    std::string list = "," + Env("FAKE_GAME_HOLD") + ",";
+bool Listed(const char* variable, const std::string& name) {
+    std::string list = "," + Env(variable) + ",";
     return list.find("," + name + ",") != std::string::npos;
 }
 
@@ -120,7 +121,13 @@ int main(int argc, char** argv) {
     }
     std::snprintf(g_endpoint, sizeof g_endpoint, "%s", link.Endpoint().Path().c_str());
     signal(SIGTERM, OnTerm);
-    link.onText = [](const std::string& text) { Report("recv " + VisibleText(text)); };
+    const bool slow = Listed("FAKE_GAME_SLOW", params.m_strPlayerName);
+    link.onText = [slow](const std::string& text) {
+        Report("recv " + VisibleText(text));
+        if (slow) {
+            usleep(20000);
+        }
+    };
 
     auto post = [&](const std::string& body) {
         link.Post(params.m_hHostWnd, ComposeEnvelope(params.m_strHostTag, body));
@@ -168,7 +175,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    if (!Held(params.m_strPlayerName)) {
+    if (!Listed("FAKE_GAME_HOLD", params.m_strPlayerName)) {
         identify();
     }
     return QCoreApplication::exec();

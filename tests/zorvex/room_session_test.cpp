@@ -625,6 +625,33 @@ TEST_F(RoomSessionTest, NickTakenOverByAnotherOccupantIsANewMember) {
     EXPECT_EQ(fake.game, (Lines{"exit bob", "enter bob", "bob: chat\xFEhi"}));
 }
 
+// A member that floods the room is cut off at its allowance, named once,
+// and let through again once it keeps to the bound; the others never wait.
+TEST_F(RoomSessionTest, FloodingMemberIsCutOffAndNamed) {
+    InRoom();
+    session.OnOccupantEntered("dora");
+    fake.game.clear();
+    for (int i = 0; i < 600; ++i) {
+        session.OnMessage(Command("bob", "f" + std::to_string(i), "chat\xFEspam"));
+    }
+    session.OnMessage(Command("dora", "d1", "chat\xFEmine"));
+    EXPECT_EQ(Matching(fake.game, "bob: ").size(), 499u);  // after "hi" in InRoom
+    EXPECT_EQ(fake.game.back(), "dora: chat\xFEmine");
+    EXPECT_EQ(Matching(fake.game, "# bob floods the room").size(), 1u);
+    EXPECT_TRUE(Noted("cut off bob"));
+    Advance(2000);  // half of what it may have at once is back after 5 s
+    session.OnMessage(Command("bob", "f600", "chat\xFEspam"));
+    EXPECT_EQ(Matching(fake.game, "bob: ").size(), 499u);
+    Advance(4000);
+    session.OnMessage(Command("bob", "f601",
+                              "chat\xFE"
+                              "calm"));
+    EXPECT_EQ(fake.game.back(),
+              "bob: chat\xFE"
+              "calm");
+    EXPECT_TRUE(Noted("bob keeps to the bound again; 102 of its messages were dropped"));
+}
+
 TEST_F(RoomSessionTest, LeavingEndsEverything) {
     InRoom();
     session.Leave();

@@ -99,13 +99,17 @@ protected:
     }
 
     // The plain chat client: joins as `nick`, says `text`, listens `ms`.
+    // With `count`, it says "text <i>" that many times, as fast as it can.
     std::unique_ptr<::ironwake::testing::ChildProcess> StartPlainClient(const std::string& nick,
                                                                         const std::string& text,
-                                                                        int ms) {
+                                                                        int ms, int count = 0) {
+        std::vector<std::string> args{XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
+                                      std::to_string(ms)};
+        if (count > 0) {
+            args.push_back(std::to_string(count));
+        }
         auto client = std::make_unique<::ironwake::testing::ChildProcess>(
-            std::vector<std::string>{XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
-                                     std::to_string(ms)},
-            std::map<std::string, std::string>{}, "", tmp / (nick + ".plain"));
+            args, std::map<std::string, std::string>{}, "", tmp / (nick + ".plain"));
         EXPECT_GT(client->Pid(), 0);
         return client;
     }

@@ -292,6 +292,31 @@ TEST_F(XmppHostTest, NamesTheGameCannotTellApartAreChosenAlikeOnEveryHost) {
     EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>I am bob"));
 }
 
+// A chat client floods the room beside a match: each host cuts it off at
+// its bound and names it, and the players' commands still reach every game.
+TEST_F(XmppHostTest, ChatFloodIsCutOffAndNamed) {
+    Enter("alice", true);
+    Enter("bob");
+    unsequenced.push_back("flood");  // cut off at each host's own moment
+    constexpr int kLines = 3000;
+    auto flood = StartPlainClient("flood", "spam", 15000, kLines);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("flood.plain"), "joined"); }, 10000));
+    Control("bob", "send:" + BuildCommand(CommandChat("bob here")));
+    Control("alice", "send:" + BuildCommand(CommandFire("bob", 3, 4)));
+    for (const std::string& name : {"alice", "bob"}) {
+        EXPECT_TRUE(WaitReceived(name, "bob<FF>chat<FE>bob here", 15000)) << name;
+        EXPECT_TRUE(WaitReceived(name, "alice<FF>fire<FE>bob<FE>3<FE>4", 15000)) << name;
+        ASSERT_TRUE(WaitUntil([&] { return Has(Output(name + ".out"), "# cut off flood"); }))
+            << Output(name + ".out");
+        EXPECT_LT(Matching(Received(name), "flood<FF>chat").size(), size_t(kLines) / 2) << name;
+        const auto told = [&] {
+            return Matching(Received(name), "zorvex host<FF>chat<FE>flood floods the room").size();
+        };
+        EXPECT_TRUE(WaitUntil([&] { return told() > 0; })) << name;
+        EXPECT_EQ(told(), 1u) << name;
+    }
+}
+
 TEST_F(XmppHostTest, NickTakenInTheRoomEndsTheSecondHost) {
     Enter("alice", true);
     StartNamedHost("alice2", Player("alice"));
