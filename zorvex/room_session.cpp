@@ -271,7 +271,7 @@ void RoomSession::Tick() {
     }
 }
 
-void RoomSession::OnSelfEntered(const std::string& nick) {
+void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence& presence) {
     if (nick != m_settings.nick) {
         // The game knows us by one name only; carrying on as another would
         // split the player in two.
@@ -285,8 +285,10 @@ void RoomSession::OnSelfEntered(const std::string& nick) {
         OnEntryRefused(why, false);
         return;
     }
+    m_self = presence;
     if (m_inRoom) {
-        return;  // a change of our own status
+        UpdateOwner();  // a change of our own status or affiliation
+        return;
     }
     m_inRoom = true;
     const bool first = !m_everIn;
@@ -307,7 +309,8 @@ void RoomSession::OnSelfEntered(const std::string& nick) {
         m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
         SetState(LinkState::InRoom, "");
         OccupantsChanged();
-        Flush();  // what the game said before we were in
+        UpdateOwner();  // after every member the game knows
+        Flush();        // what the game said before we were in
         return;
     }
     m_gapOpen = true;
@@ -355,8 +358,9 @@ void RoomSession::CloseGap() {
                                     [&](const Away& a) { return a.nick == listed.nick; }),
                      m_away.end());
         if (const Occupant* occupant = Find(listed.nick);
-            occupant != nullptr && !occupant->occupantId.empty() && !listed.occupantId.empty() &&
-            occupant->occupantId != listed.occupantId) {
+            occupant != nullptr && !occupant->presence.occupantId.empty() &&
+            !listed.presence.occupantId.empty() &&
+            occupant->presence.occupantId != listed.presence.occupantId) {
             Note(listed.nick + " is now another occupant than the one the game knows");
             Dismiss(listed.nick);
         }
@@ -432,12 +436,12 @@ void RoomSession::OnEntryRefused(const std::string& why, bool nickTaken) {
     }
 }
 
-void RoomSession::OnOccupantEntered(const std::string& nick, const std::string& occupantId,
-                                    bool game) {
-    if (Hold([this, nick, occupantId, game] { OnOccupantEntered(nick, occupantId, game); })) {
+void RoomSession::OnOccupantEntered(const std::string& nick, const OccupantPresence& presence) {
+    if (Hold([this, nick, presence] { OnOccupantEntered(nick, presence); })) {
         return;
     }
-    const Listed listed{nick, occupantId, game};
+    const std::string& occupantId = presence.occupantId;
+    const Listed listed{nick, presence};
     auto sameNick = [&](const Listed& l) { return l.nick == nick; };
     if (!m_everIn && !m_inRoom) {
         // Who was first among them cannot be told yet: chosen once all are listed.
@@ -452,8 +456,8 @@ void RoomSession::OnOccupantEntered(const std::string& nick, const std::string& 
     }
     CloseGap();
     Occupant* known = Find(nick);
-    if (known != nullptr && !known->occupantId.empty() && !occupantId.empty() &&
-        known->occupantId != occupantId) {
+    if (known != nullptr && !known->presence.occupantId.empty() && !occupantId.empty() &&
+        known->presence.occupantId != occupantId) {
         // Another occupant under a nick the game knows: a new member.
         Note(nick + " entered as another occupant than the one the game knows");
         m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
@@ -471,7 +475,58 @@ void RoomSession::OnOccupantEntered(const std::string& nick, const std::string& 
         OccupantsChanged();
         return;
     }
+    if (known != nullptr) {
+        known->presence = presence;  // a change of its status or its affiliation
+        UpdateOwner();
+        return;
+    }
     Admit(listed);
+}
+
+void RoomSession::UpdateOwner() {
+    if (m_state == LinkState::Connecting) {
+        return;  // the members are not all announced yet
+    }
+    // Only a member the room itself made an owner is believed before one
+    // that merely claims it; then the smaller occupant id, then the nick.
+    const Listed* best = nullptr;
+    Listed self{m_settings.nick, m_self};
+    self.presence.claimsOwner = m_settings.owner;
+    auto better = [](const Listed& a, const Listed& b) {
+        if (a.presence.roomOwner != b.presence.roomOwner) {
+            return a.presence.roomOwner;
+        }
+        if (a.presence.occupantId != b.presence.occupantId) {
+            return b.presence.occupantId.empty() || (!a.presence.occupantId.empty() &&
+                                                     a.presence.occupantId < b.presence.occupantId);
+        }
+        return a.nick < b.nick;
+    };
+    std::vector<Listed> claims;
+    if (m_everIn && m_state != LinkState::Gone && self.presence.claimsOwner) {
+        claims.push_back(self);
+    }
+    for (const Occupant& occupant : m_occupants) {
+        if (occupant.presence.claimsOwner) {
+            claims.push_back({occupant.nick, occupant.presence});
+        }
+    }
+    for (const Listed& claim : claims) {
+        if (best == nullptr || better(claim, *best)) {
+            best = &claim;
+        }
+    }
+    const std::string owner = best == nullptr ? "" : NameOf(best->nick);
+    if (owner != m_owner) {
+        m_owner = owner;
+        if (!owner.empty()) {
+            Note("the battle's owner is " + best->nick +
+                 (best->presence.roomOwner ? ", an owner of the room" : ", who claims it"));
+        }
+        if (!owner.empty() && m_listener != nullptr) {
+            m_listener->OnRoomOwner(owner);
+        }
+    }
 }
 
 bool RoomSession::AdmitListed() {
@@ -480,11 +535,13 @@ bool RoomSession::AdmitListed() {
     // Which of two came first is not in the list: one that plays wins over
     // a chat client, then the smaller occupant id, then the smaller nick.
     auto better = [](const Listed& a, const Listed& b) {
-        if (a.game != b.game) {
-            return a.game;
+        if (a.presence.game != b.presence.game) {
+            return a.presence.game;
         }
-        if (a.occupantId != b.occupantId) {
-            return b.occupantId.empty() || (!a.occupantId.empty() && a.occupantId < b.occupantId);
+        const std::string& x = a.presence.occupantId;
+        const std::string& y = b.presence.occupantId;
+        if (x != y) {
+            return y.empty() || (!x.empty() && x < y);
         }
         return a.nick < b.nick;
     };
@@ -771,8 +828,8 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
 
 void RoomSession::Deliver(const RoomMessage& message) {
     if (const Occupant* occupant = Find(message.nick);
-        occupant != nullptr && !occupant->occupantId.empty() && !message.occupantId.empty() &&
-        occupant->occupantId != message.occupantId) {
+        occupant != nullptr && !occupant->presence.occupantId.empty() &&
+        !message.occupantId.empty() && occupant->presence.occupantId != message.occupantId) {
         if (!message.stanzaId.empty()) {
             Remember(message.stanzaId);
             m_lastId = message.stanzaId;
@@ -922,12 +979,13 @@ void RoomSession::Admit(const Listed& listed) {
     Occupant occupant;
     occupant.nick = nick;
     occupant.name = name.bytes;
-    occupant.occupantId = listed.occupantId;
+    occupant.presence = listed.presence;
     m_occupants.push_back(occupant);
     if (m_listener != nullptr) {
         m_listener->OnMemberEntered(name.bytes);
     }
     OccupantsChanged();
+    UpdateOwner();
 }
 
 void RoomSession::Dismiss(const std::string& nick) {
@@ -943,6 +1001,7 @@ void RoomSession::Dismiss(const std::string& nick) {
         m_listener->OnMemberLeft(name);
     }
     OccupantsChanged();
+    UpdateOwner();
 }
 
 std::vector<std::string> RoomSession::Occupants() const {

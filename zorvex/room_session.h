@@ -88,6 +88,7 @@ struct SessionSettings {
     std::string room;            // room@service
     std::string nick;            // UTF-8, as the room knows it
     std::string name;            // the same in Windows-1252, as the game knows it
+    bool owner = false;          // this player owns the battle
     int pingIntervalMs = 10000;  // a ping when nothing came for this long
     int pingTimeoutMs = 15000;   // no answer for this long: the link is dead
     int retryFirstMs = 1000;     // the first wait before trying again, doubled up to:
@@ -108,6 +109,14 @@ struct SessionSettings {
     // until it keeps to it, so a flood cannot bury the others' commands.
     int memberBurst = 500;
     int memberPerSecond = 50;
+};
+
+// What an occupant's presence in the room says.
+struct OccupantPresence {
+    std::string occupantId;    // the room's stable id of it (XEP-0421); empty if none
+    bool game = false;         // it marks itself as a game's host
+    bool claimsOwner = false;  // that mark says its player owns the battle
+    bool roomOwner = false;    // the room made it an owner (affiliation), which no one forges
 };
 
 // A room message as the adapter read it.
@@ -151,12 +160,9 @@ public:
     void OnDisconnected(const std::string& why);
     void OnTraffic();  // anything at all came from the server
     void OnPingAnswer();
-    void OnSelfEntered(const std::string& nick);
+    void OnSelfEntered(const std::string& nick, const OccupantPresence& presence = {});
     void OnSelfLeft(const std::string& why);
-    // `occupantId`: the room's stable id of the occupant (XEP-0421), empty
-    // if none; `game`: its presence says it plays Ironwake.
-    void OnOccupantEntered(const std::string& nick, const std::string& occupantId = "",
-                           bool game = false);
+    void OnOccupantEntered(const std::string& nick, const OccupantPresence& presence = {});
     void OnOccupantLeft(const std::string& nick);
     // The room refused us; `nickTaken` for a conflict over the nick.
     void OnEntryRefused(const std::string& why, bool nickTaken);
@@ -180,13 +186,12 @@ private:
     // An occupant as the room lists it.
     struct Listed {
         std::string nick;
-        std::string occupantId;
-        bool game = false;
+        OccupantPresence presence;
     };
     struct Occupant {
         std::string nick;
         std::string name;  // Windows-1252
-        std::string occupantId;
+        OccupantPresence presence;
         // Its host's numbering: the session and the number expected next.
         std::string session;
         uint64_t next = 0;
@@ -231,6 +236,8 @@ private:
 
     std::string NameOf(const std::string& nick) const;
     void Admit(const Listed& listed);
+    // Tells the listener who owns the battle when that changes.
+    void UpdateOwner();
     // The occupants there before us: one of each pair the game cannot tell
     // apart, chosen alike on every host. False when we cannot stay.
     bool AdmitListed();
@@ -263,6 +270,8 @@ private:
     bool m_rejoining = false;
     std::vector<Listed> m_fresh;
     std::vector<Listed> m_listed;  // there before our first entry
+    OccupantPresence m_self;
+    std::string m_owner;  // as last reported, Windows-1252
     bool m_gapOpen = false;
     bool m_gapFound = false;  // the last id seen before the cut came back in the history
     std::vector<RoomMessage> m_gap;

@@ -49,6 +49,7 @@ SessionSettings SessionSettingsOf(const XmppRoomSettings& s) {
     out.room = s.room;
     out.nick = s.nick;
     out.name = s.name;
+    out.owner = s.owner;
     out.pingIntervalMs = s.pingIntervalMs;
     out.pingTimeoutMs = s.pingTimeoutMs;
     out.retryFirstMs = s.rejoinDelayMs;
@@ -468,6 +469,16 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
     }
     const std::string nick = participant.nick->resource();
     const bool gone = presence.presence() == gloox::Presence::Unavailable;
+    OccupantPresence said;
+    if (const auto* id =
+            presence.findExtension<OccupantIdExtension>(OccupantIdExtension::kPresenceType)) {
+        said.occupantId = id->Id();
+    }
+    if (const auto* mark = presence.findExtension<GameMarkExtension>(GameMarkExtension::kType)) {
+        said.game = true;
+        said.claimsOwner = mark->Owner();
+    }
+    said.roomOwner = participant.affiliation == gloox::AffiliationOwner;
     if ((participant.flags & gloox::UserSelf) != 0) {
         if (gone) {
             if ((participant.flags & gloox::UserNickChanged) == 0 && !m_nickRenamed) {
@@ -480,19 +491,15 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
         if ((participant.flags & gloox::UserNickAssigned) != 0 && nick != m_settings.nick) {
             m_nickRenamed = true;  // its leave is ours
         }
-        m_session.OnSelfEntered(nick);
+        m_session.OnSelfEntered(nick, said);
         return;
     }
-    const auto* id =
-        presence.findExtension<OccupantIdExtension>(OccupantIdExtension::kPresenceType);
-    const std::string occupantId = id != nullptr ? id->Id() : "";
-    const bool game = presence.findExtension<GameMarkExtension>(GameMarkExtension::kType);
     if (!gone) {
-        m_session.OnOccupantEntered(nick, occupantId, game);
+        m_session.OnOccupantEntered(nick, said);
     } else {
         m_session.OnOccupantLeft(nick);
         if ((participant.flags & gloox::UserNickChanged) != 0) {
-            m_session.OnOccupantEntered(participant.newNick, occupantId, game);
+            m_session.OnOccupantEntered(participant.newNick, said);
         }
     }
 }

@@ -57,6 +57,7 @@ struct Fake : RoomWire, SessionClock, RoomListener, SessionObserver {
         game.push_back(sender + ": " + command);
     }
     void OnRoomNotice(const std::string& text) override { game.push_back("# " + text); }
+    void OnRoomOwner(const std::string& name) override { game.push_back("owner " + name); }
     void OnLinkState(LinkState state, const std::string&) override {
         states.push_back(LinkStateName(state));
     }
@@ -574,11 +575,11 @@ TEST_F(RoomSessionTest, CollidingOccupantsAreChosenAlikeWhateverTheOrder) {
         session.Join();
         session.OnConnected(false);
         if (gameFirst) {
-            session.OnOccupantEntered("Bob", "id-z", true);
-            session.OnOccupantEntered("bob", "id-a");
+            session.OnOccupantEntered("Bob", {"id-z", true});
+            session.OnOccupantEntered("bob", {"id-a"});
         } else {
-            session.OnOccupantEntered("bob", "id-a");
-            session.OnOccupantEntered("Bob", "id-z", true);
+            session.OnOccupantEntered("bob", {"id-a"});
+            session.OnOccupantEntered("Bob", {"id-z", true});
         }
         session.OnSelfEntered("cap");
         EXPECT_EQ(fake.game, (Lines{"enter Bob", "enter cap"})) << gameFirst;
@@ -590,7 +591,7 @@ TEST_F(RoomSessionTest, OneThereFirstThatTheGameCannotTellFromUsKeepsUsOut) {
     session.Open();
     session.Join();
     session.OnConnected(false);
-    session.OnOccupantEntered("Cap", "id-1");
+    session.OnOccupantEntered("Cap", {"id-1"});
     session.OnSelfEntered("cap");
     EXPECT_NE(fake.fatal.find("cannot tell it from Cap, who is there"), std::string::npos)
         << fake.fatal;
@@ -602,7 +603,7 @@ TEST_F(RoomSessionTest, NickTakenOverByAnotherOccupantIsANewMember) {
     session.Open();
     session.Join();
     session.OnConnected(false);
-    session.OnOccupantEntered("bob", "id-bob", true);
+    session.OnOccupantEntered("bob", {"id-bob", true});
     session.OnSelfEntered("cap");
     session.OnSubject();
     fake.game.clear();
@@ -618,7 +619,7 @@ TEST_F(RoomSessionTest, NickTakenOverByAnotherOccupantIsANewMember) {
     session.OnSubject();
     session.OnArchivePage("fill1", true, "");
     fake.game.clear();
-    session.OnOccupantEntered("bob", "id-other");
+    session.OnOccupantEntered("bob", {"id-other"});
     RoomMessage own = Command("bob", "m2", "chat\xFEhi");
     own.occupantId = "id-other";
     session.OnMessage(own);
@@ -650,6 +651,33 @@ TEST_F(RoomSessionTest, FloodingMemberIsCutOffAndNamed) {
               "bob: chat\xFE"
               "calm");
     EXPECT_TRUE(Noted("bob keeps to the bound again; 102 of its messages were dropped"));
+}
+
+// The owner is the claimant the room itself made an owner, whoever claims it
+// too and whatever the order; told after the members, and again on a change
+// (with no such claimant left, one that only claims it).
+TEST_F(RoomSessionTest, OwnerIsTheClaimantTheRoomMadeOwner) {
+    for (bool forgerFirst : {true, false}) {
+        Fake fake;
+        RoomSession session(Settings(), fake, fake);
+        session.SetListener(&fake);
+        session.Open();
+        session.Join();
+        session.OnConnected(false);
+        const OccupantPresence forger{"id-0", true, true, false};
+        const OccupantPresence owner{"id-9", true, true, true};
+        session.OnOccupantEntered(forgerFirst ? "mallory" : "alice", forgerFirst ? forger : owner);
+        session.OnOccupantEntered(forgerFirst ? "alice" : "mallory", forgerFirst ? owner : forger);
+        session.OnSelfEntered("cap", {"id-5", true});
+        ASSERT_EQ(fake.game.size(), 4u) << forgerFirst;
+        EXPECT_EQ(fake.game.back(), "owner alice") << forgerFirst;
+        session.OnOccupantLeft("alice");
+        fake.now += 2000;
+        session.Tick();  // its leave settles
+        session.OnOccupantEntered("dora", {"id-3", true, true, true});
+        EXPECT_EQ(Matching(fake.game, "owner "),
+                  (Lines{"owner alice", "owner mallory", "owner dora"}));
+    }
 }
 
 TEST_F(RoomSessionTest, LeavingEndsEverything) {

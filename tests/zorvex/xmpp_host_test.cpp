@@ -35,6 +35,13 @@ TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     EXPECT_EQ(carol, all);
     EXPECT_TRUE(Has(Report("alice").front(), "start 1 ")) << Report("alice").front();
     EXPECT_TRUE(Has(Report("bob").front(), "start 0 ")) << Report("bob").front();
+    // Every host learns the owner from the room: the one it made an owner.
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        EXPECT_TRUE(WaitUntil([&] {
+            return Has(Output(name + ".out"),
+                       "# the battle's owner is alice, an owner of the room");
+        })) << Output(name + ".out");
+    }
     // A game holds what its launch gives it, never its host's chat stream.
     for (const std::string& name : {"alice", "bob", "carol"}) {
         EXPECT_EQ(Matching(Report(name), "fds"), Lines{"fds 0 1 2"}) << name;
