@@ -314,7 +314,9 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
         return;
     }
     m_gapOpen = true;
-    m_gapFound = m_lastId.empty();
+    // Without a stanza id of the last message delivered (a room that
+    // stamps none), nothing tells where the history meets what was seen.
+    m_gapFound = m_lastId.empty() && !m_deliveredAny;
     m_gap.clear();
     m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
 }
@@ -343,7 +345,9 @@ void RoomSession::CloseGap() {
             ++recovered;
         }
         m_gapsFinal = false;
+        m_gap.clear();
     }
+    m_unplaced.swap(m_gap);  // delivered only if the archive cannot do better
     m_gap.clear();
     // Who came and went while we were away, as the room shows it now.
     std::vector<Occupant> known = m_occupants;
@@ -805,6 +809,19 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
     } else {
         Note("the room's archive cannot fill the gap: " + why);
     }
+    std::vector<RoomMessage> unplaced;
+    unplaced.swap(m_unplaced);
+    if (m_fillFor == FillFor::Rejoin && !answered) {
+        // The history is all there is; the numbers drop what was delivered
+        // already and name what is missing.
+        m_gapsFinal = true;
+        for (const RoomMessage& message : unplaced) {
+            if (message.stanzaId.empty() || !Seen(message.stanzaId)) {
+                Deliver(message);
+            }
+        }
+        m_gapsFinal = false;
+    }
     if (m_fillFor == FillFor::Rejoin) {
         if (!answered) {
             Notice(
@@ -827,6 +844,7 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
 }
 
 void RoomSession::Deliver(const RoomMessage& message) {
+    m_deliveredAny = true;
     if (const Occupant* occupant = Find(message.nick);
         occupant != nullptr && !occupant->presence.occupantId.empty() &&
         !message.occupantId.empty() && occupant->presence.occupantId != message.occupantId) {

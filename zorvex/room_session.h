@@ -275,6 +275,8 @@ private:
     bool m_gapOpen = false;
     bool m_gapFound = false;  // the last id seen before the cut came back in the history
     std::vector<RoomMessage> m_gap;
+    std::vector<RoomMessage> m_unplaced;  // a history whose place is not known
+    bool m_deliveredAny = false;
     int64_t m_gapQuietAtMs = -1;
 
     struct KeptCommand {

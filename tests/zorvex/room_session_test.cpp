@@ -476,8 +476,10 @@ TEST_F(RoomSessionTest, HistoryFromTheFutureFillsNoGap) {
     EXPECT_TRUE(Noted("in the future"));
     ASSERT_EQ(fake.wire.back(), "archive fill1 after m1");
     session.OnArchiveFailed("fill1", "it does not hold the last message delivered");
-    // Without the last id seen, the gap cannot be told: no guess delivered.
-    EXPECT_EQ(fake.game.size(), 2u) << ::testing::PrintToString(fake.game);
+    // Without the last id seen, where the history meets what was seen is
+    // not known: what it holds unseen is delivered, and the player told.
+    ASSERT_EQ(fake.game.size(), 3u) << ::testing::PrintToString(fake.game);
+    EXPECT_EQ(fake.game[1], "bob: chat\xFEnew");
     EXPECT_NE(fake.game.back().find("should be reset"), std::string::npos);
 }
 

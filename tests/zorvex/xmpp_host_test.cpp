@@ -193,6 +193,37 @@ TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
     EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
 }
 
+// Without an archive, a rejoin that missed more than the join history
+// holds cannot be filled: the player is told, and nothing is claimed.
+TEST_F(XmppHostTest, ArchiveThatDoesNotReachBackIsSaid) {
+    room = room.substr(0, room.find('@') + 1) + Env("IRONWAKE_XMPP_PLAIN_MUC");
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Enter("alice", true);
+    Enter("bob", false, proxy.Port(), "u5");
+    Control("alice", "send:" + BuildCommand(CommandChat("before")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
+    proxy.Cut();
+    Control("alice", "burst:30");
+    ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
+    proxy.Restore();
+    const auto told = [&] {
+        return Matching(Received("bob"), "zorvex host<FF>chat<FE>Back in the room");
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !told().empty(); }, 20000)) << Output("bob.out");
+    EXPECT_TRUE(Has(told()[0], "may be lost")) << told()[0];
+    EXPECT_TRUE(Has(told()[0], "should be reset")) << told()[0];
+    EXPECT_TRUE(Matching(Received("bob"), "nothing was missed").empty());
+    EXPECT_TRUE(Has(Output("bob.out"), "the room's archive cannot fill the gap"))
+        << Output("bob.out");
+    // The history's last 20 reach bob; the numbers name the 10 before them.
+    EXPECT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>alice#29"));
+    EXPECT_EQ(
+        Matching(Received("bob"), "zorvex host<FF>chat<FE>Missed 10 command(s) of alice").size(),
+        1u)
+        << ::testing::PrintToString(Received("bob"));
+    unsequenced.push_back("alice");  // bob's game was told of its gap
+}
+
 // An anonymous login cannot resume: the host comes back as a new account
 // while its old session still holds the nick until the server lets it go.
 // It waits, says once what holds it up, and comes back as bob only.
