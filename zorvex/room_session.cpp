@@ -900,7 +900,10 @@ void RoomSession::Deliver(const RoomMessage& message) {
         }
         return;
     }
-    if (Occupant* occupant = Find(message.nick); occupant != nullptr && !WithinBound(*occupant)) {
+    // What the history or the archive gives back is bounded by its pages;
+    // cutting it short here would leave this game behind the others.
+    if (Occupant* occupant = Find(message.nick);
+        occupant != nullptr && !message.history && !m_filling && !WithinBound(*occupant)) {
         return;
     }
     DecodedMessage decoded = DecodeRoomMessage(message.payload, message.body);

@@ -68,8 +68,10 @@ TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     // A host killed outright is a leave for the others once the server
     // gives up keeping its session for a resumption; the two who stay keep
     // talking meanwhile and see it at one place in the room's order.
+    const pid_t bobsGame = FakePid("bob");
     kill(hosts["bob"], SIGKILL);
     EXPECT_EQ(WaitNamedHostExit("bob", 5000), 128 + SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return kill(bobsGame, 0) != 0; })) << "bob's game outlived it";
     const int bound = (ResumeSecs() + 5) * 1000;
     int said = 0;
     EXPECT_TRUE(WaitUntil(
