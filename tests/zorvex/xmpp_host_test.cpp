@@ -177,6 +177,8 @@ TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
     ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
     proxy.Cut();
     constexpr size_t kMissed = 120;
+    // A move has no text of its own; its body "[Ironwake move]" gets it archived.
+    Control("alice", "send:" + BuildCommand(CommandFire("bob", 1, 2)));
     Control("alice", "burst:" + std::to_string(kMissed));
     ASSERT_TRUE(
         WaitUntil([&] { return PlayerChats(Received("alice")).size() == kMissed + 1; }, 10000));
@@ -188,9 +190,10 @@ TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
         << PlayerChats(Received("bob")).size() << "\n"
         << Output("bob.out") << Output("bob.err");
     EXPECT_EQ(PlayerChats(Received("bob")), PlayerChats(Received("alice")));
+    EXPECT_EQ(Matching(Received("bob"), "alice<FF>fire<FE>bob<FE>1<FE>2").size(), 1u);
     const Lines told = Matching(Received("bob"), "zorvex host<FF>chat<FE>Back in the room");
     ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(Received("bob"));
-    EXPECT_TRUE(Has(told[0], "120 missed command(s) recovered from the room's archive")) << told[0];
+    EXPECT_TRUE(Has(told[0], "121 missed command(s) recovered from the room's archive")) << told[0];
     Control("bob", "send:" + BuildCommand(CommandChat("back")));
     EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
 }
