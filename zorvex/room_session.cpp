@@ -341,6 +341,7 @@ void RoomSession::CloseGap() {
             if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
                 continue;
             }
+            Replace(message);
             Deliver(message);
             ++recovered;
         }
@@ -349,6 +350,31 @@ void RoomSession::CloseGap() {
     }
     m_unplaced.swap(m_gap);  // delivered only if the archive cannot do better
     m_gap.clear();
+    m_retryMs = 0;
+    m_tries = 0;
+    m_holdUp.clear();
+    SetState(LinkState::InRoom, "");
+    if (!m_gapFound) {
+        // The join history is short (prosody gives 20 at most); the archive
+        // reaches back further. Who came and went is settled after it.
+        Note(
+            "the room's history does not reach back to the last command seen; asking its "
+            "archive");
+        StartFill(FillFor::Rejoin);
+        return;
+    }
+    Reconcile();
+    if (recovered > 0) {
+        Note("recovered " + std::to_string(recovered) + " missed message(s) from the history");
+        Notice("Back in the room; " + std::to_string(recovered) +
+               " missed command(s) recovered from the room's history.");
+    } else {
+        Notice("Back in the room; nothing was missed.");
+    }
+    SendAgainUnechoed();
+}
+
+void RoomSession::Reconcile() {
     // Who came and went while we were away, as the room shows it now.
     std::vector<Occupant> known = m_occupants;
     for (const Occupant& occupant : known) {
@@ -371,27 +397,31 @@ void RoomSession::CloseGap() {
         Admit(listed);
     }
     m_fresh.clear();
-    m_retryMs = 0;
-    m_tries = 0;
-    m_holdUp.clear();
-    SetState(LinkState::InRoom, "");
-    if (!m_gapFound) {
-        // The join history is short (prosody gives 20 at most); the archive
-        // reaches back further.
-        Note(
-            "the room's history does not reach back to the last command seen; asking its "
-            "archive");
-        StartFill(FillFor::Rejoin);
+}
+
+void RoomSession::Replace(const RoomMessage& message) {
+    // A message of the gap from an occupant the room lists now, said after
+    // it entered: one new to the game enters before it, and one holding a
+    // nick the game knows as another replaces that one.
+    auto fresh = std::find_if(m_fresh.begin(), m_fresh.end(),
+                              [&](const Listed& l) { return l.nick == message.nick; });
+    if (fresh == m_fresh.end()) {
         return;
     }
-    if (recovered > 0) {
-        Note("recovered " + std::to_string(recovered) + " missed message(s) from the history");
-        Notice("Back in the room; " + std::to_string(recovered) +
-               " missed command(s) recovered from the room's history.");
-    } else {
-        Notice("Back in the room; nothing was missed.");
+    const std::string& id = fresh->presence.occupantId;
+    if (!id.empty() && !message.occupantId.empty() && id != message.occupantId) {
+        return;  // said by one who has left since
     }
-    SendAgainUnechoed();
+    const Occupant* known = Find(message.nick);
+    if (known != nullptr &&
+        (known->presence.occupantId.empty() || id.empty() || known->presence.occupantId == id)) {
+        return;
+    }
+    if (known != nullptr) {
+        Note(message.nick + " is now another occupant than the one the game knows");
+        Dismiss(message.nick);
+    }
+    Admit(*fresh);
 }
 
 void RoomSession::SendAgainUnechoed() {
@@ -774,6 +804,9 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
     if (!message.nick.empty() && (message.payload || !message.body.empty())) {
         ++m_fillRecovered;
     }
+    if (m_fillFor == FillFor::Rejoin) {
+        Replace(message);
+    }
     Deliver(message);
 }
 
@@ -817,10 +850,14 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
         m_gapsFinal = true;
         for (const RoomMessage& message : unplaced) {
             if (message.stanzaId.empty() || !Seen(message.stanzaId)) {
+                Replace(message);
                 Deliver(message);
             }
         }
         m_gapsFinal = false;
+    }
+    if (m_fillFor == FillFor::Rejoin) {
+        Reconcile();
     }
     if (m_fillFor == FillFor::Rejoin) {
         if (!answered) {

@@ -218,6 +218,10 @@ private:
     void StartFill(FillFor why);
     void FinishFill(bool answered, const std::string& why, bool release = true);
     void SendAgainUnechoed();
+    // Who came and went while we were away, as the room shows it now.
+    void Reconcile();
+    // Before a message of the history: the member under its nick replaced.
+    void Replace(const RoomMessage& message);
     Occupant* Find(const std::string& nick);
     bool Seen(const std::string& id) const;
     void Remember(const std::string& id);

@@ -630,6 +630,39 @@ TEST_F(RoomSessionTest, NickTakenOverByAnotherOccupantIsANewMember) {
 
 // A member that floods the room is cut off at its allowance, named once,
 // and let through again once it keeps to the bound; the others never wait.
+// While we were away bob left and another took the nick: the game sees the
+// old bob leave and the new one enter just before its first message.
+TEST_F(RoomSessionTest, NickTakenOverWhileAwayIsReplacedBeforeItsMessages) {
+    session.Open();
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("bob", {"id-bob", true});
+    session.OnSelfEntered("cap");
+    RoomMessage hi = Command("bob", "m1", "chat\xFEhi");
+    hi.occupantId = "id-bob";
+    session.OnMessage(hi);
+    CutAndReconnect();
+    session.OnOccupantEntered("bob", {"id-new"});
+    session.OnSelfEntered("cap");
+    hi.history = true;
+    RoomMessage old = Command("bob", "m2",
+                              "chat\xFE"
+                              "bye",
+                              true);
+    old.occupantId = "id-bob";
+    RoomMessage usurper = Command("bob", "m3", "reset", true);
+    usurper.occupantId = "id-new";
+    for (const RoomMessage& m : {hi, old, usurper}) {
+        session.OnMessage(m);
+    }
+    session.OnSubject();
+    const Lines game(fake.game.begin() + 4, fake.game.end() - 1);  // after the cut's notice
+    EXPECT_EQ(game, (Lines{"bob: chat\xFE"
+                           "bye",
+                           "exit bob", "enter bob", "bob: reset"}))
+        << ::testing::PrintToString(fake.game);
+}
+
 TEST_F(RoomSessionTest, FloodingMemberIsCutOffAndNamed) {
     InRoom();
     session.OnOccupantEntered("dora");
