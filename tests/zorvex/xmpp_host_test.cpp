@@ -229,6 +229,35 @@ TEST_F(XmppHostTest, ArchiveThatDoesNotReachBackIsSaid) {
     unsequenced.push_back("alice");  // bob's game was told of its gap
 }
 
+// While alice is cut off, bob's host dies and a chat client takes the nick
+// bob: back in the room, alice's game sees the old bob leave and the new
+// one enter before its message, as carol's did, never the newcomer as bob.
+TEST_F(XmppHostTest, NickTakenOverWhileAwayIsANewMember) {
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Enter("alice", true, proxy.Port(), "u7");
+    Enter("bob");
+    Enter("carol");
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>carol"));
+    proxy.Cut();
+    kill(hosts["bob"], SIGKILL);
+    EXPECT_EQ(WaitNamedHostExit("bob", 5000), 128 + SIGKILL);
+    ASSERT_TRUE(WaitReceived("carol", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
+    auto usurper = StartPlainClient("bob", "I am bob now", 20000);
+    ASSERT_TRUE(WaitReceived("carol", "bob<FF>chat<FE>I am bob now", 10000));
+    proxy.Restore();
+    ASSERT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>I am bob now", 20000)) << Output("alice.out");
+    for (const std::string& name : {"alice", "carol"}) {
+        const Lines received = Received(name);
+        auto exit = std::find(received.begin(), received.end(), "[EXIT]<FF>bob");
+        ASSERT_NE(exit, received.end()) << name;
+        Lines after;
+        std::copy_if(exit, received.end(), std::back_inserter(after),
+                     [](const std::string& line) { return Has(line, "bob"); });
+        EXPECT_EQ(after, (Lines{"[EXIT]<FF>bob", "[ENTER]<FF>bob", "bob<FF>chat<FE>I am bob now"}))
+            << name << ": " << ::testing::PrintToString(received);
+    }
+}
+
 // An anonymous login cannot resume: the host comes back as a new account
 // while its old session still holds the nick until the server lets it go.
 // It waits, says once what holds it up, and comes back as bob only.
