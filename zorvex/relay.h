@@ -21,8 +21,8 @@ public:
     virtual void Traffic(const std::string& line) = 0;
     // Something received and ignored, or not relayed, and why (UTF-8).
     virtual void Note(const std::string& line) = 0;
-    // The most texts waiting to be delivered to any one instance that is
-    // still taking them: past kRelayBacklog the games' commands wait.
+    // How far behind the instances are: past kRelayBacklog the games'
+    // commands wait. A slow instance need not count until it is far behind.
     virtual size_t Backlog() { return 0; }
 
 protected:
