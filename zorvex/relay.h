@@ -89,6 +89,7 @@ private:
     void OnMemberLeft(const std::string& name) override;
     void OnCommand(const std::string& sender, const std::string& command) override;
     void OnRoomNotice(const std::string& text) override;
+    void OnRoomOwner(const std::string& name) override;
 
     void Identify(Instance& instance, const std::string& handleText);
     void Announce(const Instance& instance, const std::string& announcement);
@@ -112,6 +113,8 @@ private:
     std::vector<Instance> m_instances;        // in the order they were started
     std::vector<std::string> m_members;       // in the room, in the order they entered
     CommandGate m_gate{kMaxWaitingCommands};  // by tag
+    // The owner as a chat server's room decided it; empty in the local room.
+    std::string m_roomOwner;
 };
 
 }  // namespace ironwake::zorvex

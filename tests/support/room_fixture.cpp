@@ -266,7 +266,9 @@ Lines RoomFixture::Commands(const Lines& received) const {
     Lines out;
     for (const std::string& line : received) {
         const std::string sender = line.substr(0, line.find("<FF>"));
+        // The host's own reports come to each game at its own moment.
         if (sender != "zorvex host" && sender != "[ENTER]" && sender != "[EXIT]" &&
+            sender != "[OWNER]" &&
             std::find(unsequenced.begin(), unsequenced.end(), sender) == unsequenced.end()) {
             out.push_back(line);
         }
