@@ -1,11 +1,14 @@
 #include "platform/window/qt_board_surface.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <cstdio>
 
 #include "engine/game_dlg.h"
 #include "platform/run/qt_trace.h"
+#include "platform/window/qt_board_view.h"
 
 namespace ironwake {
 namespace {
@@ -83,6 +86,31 @@ void BoardSurface::paintEvent(QPaintEvent*) {
         return true;
     }();
     (void)traced;
+}
+
+bool BoardSurface::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QWidget::event(event);
+    }
+    // Over a cell of either board, its coordinate, for talking about shots.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint at = help->pos();
+    const int cell = m_dlg.m_nCellSize;
+    const int grid = cell * m_dlg.m_nGridSize;
+    for (int offset : {0, static_cast<int>(CGameDlg::TARGET_OFFSET_X)}) {
+        const QRect board(cell + offset, cell, grid, grid);
+        if (board.contains(at) && OnSurface(at)) {
+            QToolTip::showText(
+                help->globalPos(),
+                CellCoordinate((at.x() - board.left()) / cell, (at.y() - board.top()) / cell), this,
+                QRect(board.left() + (at.x() - board.left()) / cell * cell,
+                      board.top() + (at.y() - board.top()) / cell * cell, cell, cell));
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 bool BoardSurface::OnSurface(const QPoint& point) const {

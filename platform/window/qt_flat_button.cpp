@@ -28,9 +28,11 @@ void FlatButton::paintEvent(QPaintEvent*) {
         focus.rect = whole.adjusted(3, 3, -3, -3);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
+    // The Alt key's letter is not underlined: the buttons look as they
+    // always have, and the keys are in the manual and the accessible names.
     painter.setPen(
         colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(inside, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    painter.drawText(inside, Qt::AlignCenter | Qt::TextHideMnemonic, text());
 }
 
 }  // namespace ironwake

@@ -1,19 +1,26 @@
 #include "platform/window/qt_game_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "engine/game_dlg.h"
+#include "host/cp1252.h"
+#include "platform/window/qt_accessible_board.h"
 #include "platform/window/qt_board_surface.h"
+#include "platform/window/qt_board_view.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_dialog_font.h"
 #include "platform/window/qt_dialog_template.h"
 #include "platform/window/qt_flat_button.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
+#include "platform/window/qt_status_line.h"
 
 namespace ironwake {
 
@@ -40,6 +47,7 @@ QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
 
     MakeMenu();
     MakeControls();
+    MakeKeyboardAccess();
 }
 
 void QtGameWindow::MakeMenu() {
@@ -53,17 +61,64 @@ void QtGameWindow::MakeMenu() {
         return action;
     };
     QMenu* game = bar->addMenu(QStringLiteral("&Game"));
-    command(game, ID_GAME_START, "Start the Battle", [this] {
-        m_dlg.StartBattle();
-    })->setEnabled(false);
+    QAction* start =
+        command(game, ID_GAME_START, "&Start the Battle", [this] { m_dlg.StartBattle(); });
+    start->setEnabled(false);
+    start->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     game->addSeparator();
-    command(game, ID_GAME_RESET, "&Reset Game", [this] { m_dlg.OnResetGame(); })->setEnabled(false);
-    command(game, ID_GAME_EXIT, "E&xit", [this] { m_dlg.OnExit(); });
+    QAction* reset = command(game, ID_GAME_RESET, "&Reset Game", [this] { m_dlg.OnResetGame(); });
+    reset->setEnabled(false);
+    reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    command(game, ID_GAME_EXIT, "E&xit", [this] {
+        m_dlg.OnExit();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     QAction* sound = command(options, ID_OPTIONS_SOUND, "&Sound On", [this] { m_dlg.OnSoundOn(); });
     sound->setCheckable(true);
     sound->setChecked(true);
+    sound->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    // F10 opens the first menu, as on other desktops.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [bar, game] { bar->setActiveAction(game->menuAction()); });
+}
+
+void QtGameWindow::MakeKeyboardAccess() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(AccessibleBoardFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+
+    m_ownBoard = new BoardView(m_dlg, CGameDlg::Board::Own, m_surface);
+    m_targetBoard = new BoardView(m_dlg, CGameDlg::Board::Target, m_surface);
+    m_status = new StatusLine(m_surface);
+
+    m_players->setAccessibleName(QStringLiteral("Players"));
+    m_log->setAccessibleName(QStringLiteral("Log"));
+    m_chat->setAccessibleName(QStringLiteral("Chat message"));
+
+    // Tab and Shift+Tab follow the window's reading order; disabled controls
+    // are passed over.
+    QWidget* order[] = {m_ownBoard,          m_controls[IDC_RANDOM], m_controls[IDC_READY],
+                        m_players,           m_targetBoard,          m_chat,
+                        m_controls[IDC_SEND]};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    SyncAccessibleState();
+}
+
+void QtGameWindow::SyncAccessibleState() {
+    if (m_status == nullptr) {
+        return;
+    }
+    m_status->Show(QString::fromStdString(Cp1252ToUtf8(m_dlg.m_strStatus)));
+    m_ownBoard->AnnounceChanges();
+    m_targetBoard->AnnounceChanges();
+    m_players->DescribeEntries(m_dlg);
 }
 
 void QtGameWindow::MakeControls() {
@@ -71,7 +126,7 @@ void QtGameWindow::MakeControls() {
         auto* push = new FlatButton(QString::fromLatin1(text), m_surface);
         // A focused button takes Enter, as a dialog's buttons do.
         push->setAutoDefault(true);
-        push->setFocusPolicy(Qt::ClickFocus);
+        push->setFocusPolicy(Qt::StrongFocus);
         connect(push, &QPushButton::clicked, this, handler);
         return push;
     };
@@ -82,7 +137,7 @@ void QtGameWindow::MakeControls() {
         switch (control.id) {
             case IDC_PLAYERS:
                 m_players = new PlayerListView(m_surface);
-                m_players->setFocusPolicy(Qt::ClickFocus);
+                m_players->setFocusPolicy(Qt::StrongFocus);
                 connect(m_players, &PlayerListView::userSelected, this, [this](int position) {
                     m_dlg.m_listPlayers.Select(position);
                     m_dlg.OnSelchangePlayers();
@@ -90,7 +145,7 @@ void QtGameWindow::MakeControls() {
                 widget = m_players;
                 break;
             case IDC_READY:
-                widget = button(control.text, [this] { m_dlg.DeclareReady(); });
+                widget = button(control.mnemonicText, [this] { m_dlg.DeclareReady(); });
                 widget->setEnabled(false);
                 break;
             case IDC_CHAT_INPUT:
@@ -108,14 +163,13 @@ void QtGameWindow::MakeControls() {
                 widget = m_log;
                 break;
             case IDC_RANDOM:
-                widget = button(control.text, [this] { m_dlg.PlaceRandomly(); });
+                widget = button(control.mnemonicText, [this] { m_dlg.PlaceRandomly(); });
                 widget->setEnabled(false);
                 break;
         }
         widget->setGeometry(control.Pixels());
         m_controls[control.id] = widget;
     }
-    setTabOrder(m_chat, m_controls[IDC_SEND]);
     m_chat->setFocus();
 }
 
@@ -131,6 +185,7 @@ QAction* QtGameWindow::MenuCommand(int id) const {
 
 void QtGameWindow::MirrorPlayerList() {
     m_players->Mirror(m_dlg.m_listPlayers);
+    SyncAccessibleState();
 }
 
 // The close button, Close on the window menu and Alt+F4 end the game at once.

@@ -13,6 +13,8 @@ class QPushButton;
 namespace ironwake {
 
 class BoardSurface;
+class BoardView;
+class StatusLine;
 class CChatEdit;
 class CGameDlg;
 class LogView;
@@ -33,6 +35,12 @@ public:
     QAction* MenuCommand(int id) const;
 
     void MirrorPlayerList();
+    // What a screen reader reads besides the controls' own: the status
+    // line, the boards' names and cursors, the list entries' states.
+    void SyncAccessibleState();
+    BoardView* OwnBoard() const { return m_ownBoard; }
+    BoardView* TargetBoard() const { return m_targetBoard; }
+    StatusLine* Status() const { return m_status; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,12 +48,16 @@ protected:
 private:
     void MakeMenu();
     void MakeControls();
+    void MakeKeyboardAccess();
 
     CGameDlg& m_dlg;
     BoardSurface* m_surface = nullptr;
     LogView* m_log = nullptr;
     CChatEdit* m_chat = nullptr;
     PlayerListView* m_players = nullptr;
+    BoardView* m_ownBoard = nullptr;
+    BoardView* m_targetBoard = nullptr;
+    StatusLine* m_status = nullptr;
     std::map<int, QWidget*> m_controls;
     std::map<int, QAction*> m_commands;
 };

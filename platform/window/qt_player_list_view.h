@@ -8,12 +8,17 @@
 
 namespace ironwake {
 
+class CGameDlg;
+
 class PlayerListView : public QListWidget {
     Q_OBJECT
 public:
     explicit PlayerListView(QWidget* parent);
 
     void Mirror(const PlayerList& model);
+    // Each entry's name for a screen reader: the player, then "turn",
+    // "ready" or "out" where that applies.
+    void DescribeEntries(const CGameDlg& dlg);
 
 Q_SIGNALS:
     void userSelected(int position);

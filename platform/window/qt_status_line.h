@@ -1,0 +1,21 @@
+#pragma once
+// The status line for a screen reader: a label over the line the board
+// paints, named by its text, that reports each change. The board's own
+// drawing stays what is seen; the label paints nothing.
+#include <QLabel>
+
+namespace ironwake {
+
+class StatusLine : public QLabel {
+    Q_OBJECT
+public:
+    explicit StatusLine(QWidget* surface);
+
+    // Reports a new text; the same text again reports nothing.
+    void Show(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+}  // namespace ironwake
