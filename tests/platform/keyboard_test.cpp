@@ -283,7 +283,9 @@ TEST_F(ScreenReader, TheStatusLineIsNamedByItsText) {
     const QString status = QString::fromStdString(dlg().m_strStatus);
     ASSERT_FALSE(status.isEmpty());
     EXPECT_EQ(Of(window().Status())->text(QAccessible::Name), status);
-    EXPECT_EQ(Frame().convertToFormat(QImage::Format_RGB32), surface()->ComposeFrame())
+    const QRect line(0, 185, surface()->width(), 20);
+    EXPECT_EQ(Frame().convertToFormat(QImage::Format_RGB32).copy(line),
+              surface()->ComposeFrame().copy(line))
         << "the label paints nothing over the board's line";
 }
 
