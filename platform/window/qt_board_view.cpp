@@ -180,9 +180,18 @@ void BoardView::keyPressEvent(QKeyEvent* event) {
 void BoardView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     // The pointer goes where the cursor is: the target's aim shows at once.
-    m_dlg.MoveCellCursor(m_board, m_dlg.CellCursor(m_board));
-    m_announcedCell = {-1, -1};
-    CursorMoved();
+    // The cell is told after the board's own focus event, so a screen
+    // reader ends on the cell: until then it counts as told.
+    m_announcedCell = m_dlg.CellCursor(m_board);
+    m_dlg.MoveCellCursor(m_board, m_announcedCell);
+    update();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_announcedCell = {-1, -1};
+            AnnounceChanges();
+        },
+        Qt::QueuedConnection);
 }
 
 void BoardView::focusOutEvent(QFocusEvent* event) {

@@ -1,7 +1,5 @@
 #include "platform/window/qt_status_line.h"
 
-#include <QAccessible>
-
 namespace ironwake {
 
 StatusLine::StatusLine(QWidget* surface) : QLabel(surface) {
@@ -14,11 +12,8 @@ void StatusLine::Show(const QString& text) {
     if (text == this->text()) {
         return;
     }
+    // The label tells a screen reader of its new name itself.
     setText(text);
-    // A label tells of a new name only when asked for; a screen reader
-    // speaks the status line from this event.
-    QAccessibleEvent renamed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
 }
 
 }  // namespace ironwake

@@ -11,7 +11,7 @@ class StatusLine : public QLabel {
 public:
     explicit StatusLine(QWidget* surface);
 
-    // Reports a new text; the same text again reports nothing.
+    // A new text is reported; the same text again is not.
     void Show(const QString& text);
 
 protected:

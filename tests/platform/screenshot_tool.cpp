@@ -1,9 +1,14 @@
 // Shows the window in one of a few set scenes, for screenshots of the real
 // window (under Xvfb: start it, wait for its "ready" line, capture the
-// screen). The scenes are set on the game's state directly.
+// screen). The scenes are set on the game's state directly. Lines on the
+// standard input change the scene: "status TEXT" sets the status line, "log
+// TEXT" adds a chat line to the log (for the screen reader's test).
 //
 //   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed [--grab FILE.png]
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -282,6 +287,28 @@ int main(int argc, char** argv) {
     }
     session.platform.PlayerListChanged();
     session.window.show();
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[512];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, static_cast<size_t>(got));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (line.rfind("status ", 0) == 0) {
+                dlg.m_strStatus = line.substr(7);
+                session.platform.Invalidate();
+            } else if (line.rfind("log ", 0) == 0) {
+                dlg.AppendLog(LOG_CHAT_OTHER, line.substr(4) + "\r\n");
+            }
+        }
+    });
 
     QTimer::singleShot(500, [&] {
         if (grabFile != nullptr) {

@@ -9,3 +9,9 @@ target_link_libraries(window_tests PRIVATE ironwake_window Qt6::Test)
 # Shows the window in a set scene for the screenshots in docs/ (not a test).
 add_executable(ironwake_screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_tool.cpp)
 target_link_libraries(ironwake_screenshot PRIVATE ironwake_window ironwake_media)
+
+# The real window through AT-SPI, as a screen reader reads it, on a private
+# virtual screen and accessibility bus.
+add_test(NAME atspi_window_test
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/atspi_test.sh $<TARGET_FILE:ironwake_screenshot>)
+set_tests_properties(atspi_window_test PROPERTIES LABELS platform SKIP_RETURN_CODE 77 TIMEOUT 60)
