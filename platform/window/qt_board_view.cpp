@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "host/cp1252.h"
 
@@ -67,12 +68,29 @@ BoardView::BoardView(CGameDlg& dlg, Board board, QWidget* surface)
     // The mouse works the surface as before; only the keys come here.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::TabFocus);
-    const int cell = dlg.m_nCellSize;
-    const int left = cell + (board == Board::Target ? CGameDlg::TARGET_OFFSET_X : 0);
-    const int side = cell * dlg.m_nGridSize;
-    setGeometry(left - kFrameMargin, cell - kFrameMargin, side + 2 * kFrameMargin,
-                side + 2 * kFrameMargin);
+    SetZoom(1.0);
     setAccessibleName(BoardName());
+}
+
+namespace {
+
+int AtZoom(int coordinate, double zoom) {
+    return static_cast<int>(std::lround(coordinate * zoom));
+}
+
+}  // namespace
+
+void BoardView::SetZoom(double zoom) {
+    m_zoom = zoom;
+    const int cell = m_dlg.m_nCellSize;
+    const int left = cell + (m_board == Board::Target ? CGameDlg::TARGET_OFFSET_X : 0);
+    const int side = cell * m_dlg.m_nGridSize;
+    const int x = AtZoom(left, zoom);
+    const int y = AtZoom(cell, zoom);
+    setGeometry(x - kFrameMargin, y - kFrameMargin,
+                AtZoom(left + side, zoom) - x + 2 * kFrameMargin,
+                AtZoom(cell + side, zoom) - y + 2 * kFrameMargin);
+    update();
 }
 
 QString BoardView::BoardName() const {
@@ -92,8 +110,15 @@ QString BoardView::CellName(int column, int row) const {
 }
 
 QRect BoardView::CellRect(int column, int row) const {
+    // Each edge rounded from board pixels, as the frame's cells are.
     const int cell = m_dlg.m_nCellSize;
-    return QRect(kFrameMargin + cell * column, kFrameMargin + cell * row, cell, cell);
+    const int left = cell + (m_board == Board::Target ? CGameDlg::TARGET_OFFSET_X : 0);
+    const auto edge = [this](int coordinate) { return AtZoom(coordinate, m_zoom); };
+    const int x = edge(left + cell * column) - edge(left);
+    const int y = edge(cell + cell * row) - edge(cell);
+    return QRect(kFrameMargin + x, kFrameMargin + y,
+                 edge(left + cell * (column + 1)) - edge(left + cell * column),
+                 edge(cell * (row + 2)) - edge(cell * (row + 1)));
 }
 
 void BoardView::paintEvent(QPaintEvent*) {

@@ -26,6 +26,8 @@ public:
     QRect CellRect(int column, int row) const;
     // Tells a screen reader of a new name or cell.
     void AnnounceChanges();
+    // Lies over the board's grid at `zoom` screen pixels per board pixel.
+    void SetZoom(double zoom);
 
     // Pixels between the grid and the widget's edge, where the focus frame lies.
     static constexpr int kFrameMargin = 3;
@@ -41,6 +43,7 @@ private:
 
     CGameDlg& m_dlg;
     Board m_board;
+    double m_zoom = 1.0;
     QString m_announcedCellName;
     CellPair m_announcedCell{-1, -1};
 };

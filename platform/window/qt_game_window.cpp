@@ -2,12 +2,15 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "engine/game_dlg.h"
 #include "host/cp1252.h"
@@ -27,27 +30,78 @@ namespace ironwake {
 QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_dlg(dlg) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // Neither resizable nor maximisable: the window is as big as its content.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_surface = new BoardSurface(dlg, media, this);
     // Every control, a child of the surface, takes the one dialog font; the
     // menu keeps the platform's.
-    m_surface->setFont(DialogFont(font()));
-    m_surface->setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits),
-                            DialogUnitsToPixelsY(kDialogHeightUnits));
+    m_dialogFont = DialogFont(font());
+    m_surface->setFont(m_dialogFont);
+    // At 100 % the window is exactly as big as its content; larger, the
+    // whole of it grows by the zoom.
+    m_surface->setMinimumSize(BaseSurfaceSize());
     layout->addWidget(m_surface);
+    connect(m_surface, &BoardSurface::resized, this, [this] {
+        const QSize base = BaseSurfaceSize();
+        ApplyZoom(std::max(1.0, std::min(m_surface->width() / double(base.width()),
+                                         m_surface->height() / double(base.height()))));
+    });
 
     MakeMenu();
     MakeControls();
     MakeKeyboardAccess();
+    resize(sizeHint());
+}
+
+QSize QtGameWindow::BaseSurfaceSize() {
+    return QSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
+}
+
+void QtGameWindow::SetZoomLevel(double zoom) {
+    ApplyZoom(zoom);
+    const QSize base = BaseSurfaceSize();
+    const QSize surface(static_cast<int>(std::lround(base.width() * zoom)),
+                        static_cast<int>(std::lround(base.height() * zoom)));
+    resize(size() + surface - m_surface->size());
+}
+
+void QtGameWindow::ApplyZoom(double zoom) {
+    if (zoom == m_surface->Zoom() && m_controls.size() == kControlTemplates.size()) {
+        return;
+    }
+    m_surface->SetZoom(zoom);
+    const auto scaled = [zoom](const QRect& rect) {
+        const auto at = [zoom](int coordinate) {
+            return static_cast<int>(std::lround(coordinate * zoom));
+        };
+        return QRect(at(rect.x()), at(rect.y()), at(rect.right() + 1) - at(rect.x()),
+                     at(rect.bottom() + 1) - at(rect.y()));
+    };
+    QFont font = m_dialogFont;
+    if (zoom != 1.0) {
+        font.setPixelSize(static_cast<int>(std::lround(m_dialogFont.pixelSize() * zoom)));
+    }
+    m_surface->setFont(font);
+    for (const ControlTemplate& control : kControlTemplates) {
+        if (QWidget* widget = Control(control.id)) {
+            widget->setGeometry(scaled(control.Pixels()));
+        }
+    }
+    if (m_ownBoard != nullptr) {
+        m_ownBoard->SetZoom(zoom);
+        m_targetBoard->SetZoom(zoom);
+        m_status->setGeometry(0, m_surface->FromBoard(185), m_surface->width(),
+                              m_surface->FromBoard(205) - m_surface->FromBoard(185));
+    }
+    for (const auto& [level, action] : m_zoomLevels) {
+        action->setChecked(level == zoom);
+    }
 }
 
 void QtGameWindow::MakeMenu() {
@@ -78,6 +132,19 @@ void QtGameWindow::MakeMenu() {
     sound->setCheckable(true);
     sound->setChecked(true);
     sound->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    // The whole window at a larger size; dragging its edges zooms as well.
+    QMenu* zoom = options->addMenu(QStringLiteral("&Zoom"));
+    auto* levels = new QActionGroup(this);
+    levels->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (auto [level, text] : {std::pair{1.0, "&100 %"}, {1.5, "1&50 %"}, {2.0, "&200 %"}}) {
+        QAction* action = zoom->addAction(QString::fromLatin1(text));
+        action->setCheckable(true);
+        action->setChecked(level == 1.0);
+        levels->addAction(action);
+        connect(action, &QAction::triggered, this, [this, level = level] { SetZoomLevel(level); });
+        m_zoomLevels.emplace_back(level, action);
+    }
 
     // F10 opens the first menu, as on other desktops.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);

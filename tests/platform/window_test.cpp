@@ -47,7 +47,8 @@ TEST_F(Window, IsLaidOutFromTheDialogTemplate) {
     Launch("0 5 tag Bob");
     EXPECT_EQ(session->window.windowTitle(), "Ironwake for Zorvex v1.2");
     EXPECT_EQ(surface()->size(), QSize(492, 348));
-    EXPECT_EQ(session->window.minimumSize(), session->window.maximumSize());
+    // No smaller than this; larger by zoom (the zoom tests).
+    EXPECT_EQ(surface()->minimumSize(), QSize(492, 348));
     struct Expected {
         int id;
         QRect pixels;

@@ -3,6 +3,7 @@ ironwake_add_test(window_tests
     ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_fixture.h
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zoom_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/trace_test.cpp)
 target_link_libraries(window_tests PRIVATE ironwake_window Qt6::Test)
 

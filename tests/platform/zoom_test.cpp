@@ -1,0 +1,103 @@
+// The window at 150 and 200 %: every rule of the game in board pixels, each
+// a block of screen pixels; the pictures from their larger drawings.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+
+#include "host/catalogue.h"
+#include "host/host_text.h"
+#include "platform/window/qt_board_view.h"
+#include "platform/window/qt_canvas.h"
+#include "tests/platform/window_fixture.h"
+
+namespace ironwake {
+namespace {
+
+class Zoom : public testing::Window {
+protected:
+    QImage Composed() { return surface()->ComposeFrame().copy(); }
+};
+
+TEST_F(Zoom, TheBoardGrowsByWholeBoardPixels) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    dlg().m_bTargetBlocked = true;  // both grids of plain cells
+    const QImage small = Composed();
+    session->window.SetZoomLevel(2.0);
+    ASSERT_EQ(surface()->size(), QSize(984, 696));
+    const QImage large = Composed();
+    // Bevels, sea and shading: each pixel of 100 % is a 2 by 2 block at 200 %.
+    for (const QRect& grid : {QRect(16, 16, 160, 160), QRect(316, 16, 160, 160)}) {
+        const QImage expected =
+            small.copy(grid).scaled(grid.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        EXPECT_EQ(large.copy(QRect(grid.topLeft() * 2, grid.size() * 2)), expected) << grid.x();
+    }
+    session->window.SetZoomLevel(1.0);
+    EXPECT_EQ(surface()->size(), QSize(492, 348));
+    EXPECT_EQ(Composed(), small) << "back at 100 %, every pixel as before";
+}
+
+TEST_F(Zoom, ControlsAndTextGrowWithTheWindow) {
+    Launch("0 5 tag Bob");
+    ASSERT_EQ(session->window.Control(IDC_READY)->geometry(), QRect(197, 158, 99, 18));
+    const int pixels = surface()->font().pixelSize();
+    session->window.SetZoomLevel(1.5);
+    // Each edge at 150 %, rounded: 197 to 296 .. 296 to 444, 158 to 237 .. 176 to 264.
+    EXPECT_EQ(session->window.Control(IDC_READY)->geometry(), QRect(296, 237, 148, 27));
+    EXPECT_NEAR(surface()->font().pixelSize(), pixels * 1.5, 0.5);
+    EXPECT_EQ(session->window.OwnBoard()->geometry(),
+              QRect(24 - BoardView::kFrameMargin, 24 - BoardView::kFrameMargin,
+                    240 + 2 * BoardView::kFrameMargin, 240 + 2 * BoardView::kFrameMargin));
+}
+
+TEST_F(Zoom, PressesLandOnTheCellUnderThePointer) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    session->window.SetZoomLevel(2.0);
+    // Row 2, column 3 of Ann's board; its last screen pixel at 200 %.
+    QTest::mouseClick(surface(), Qt::LeftButton, {},
+                      QPoint(2 * (316 + 16 * 3 + 15) + 1, 2 * (16 + 16 * 2 + 15) + 1));
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(posts.back(), ComposeEnvelope("tag", BuildCommand(CommandFire("Ann", 2, 3))));
+}
+
+TEST_F(Zoom, DraggingTheWindowLargerZooms) {
+    Launch("0 5 tag Bob");
+    session->window.resize(session->window.size() + QSize(492, 348));
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(surface()->Zoom(), 2.0);
+    session->window.resize(session->window.size() + QSize(400, 0));
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(surface()->Zoom(), 2.0) << "the smaller side sets the zoom";
+}
+
+// Which drawing of a picture a zoomed frame shows: each version is filled
+// with its own scale, to tell them apart.
+TEST(PictureVersions, TheNextLargerDrawingMadeSmaller) {
+    const auto loader = [](int, int scale) {
+        if (scale == 3) {
+            return QImage();  // no drawing at three times the size
+        }
+        QImage picture(16 * scale, 16 * scale, QImage::Format_RGB32);
+        picture.fill(qRgb(scale * 50, 0, 0));
+        return picture;
+    };
+    PictureCache cache(loader);
+    struct Case {
+        double scale;
+        int side;
+        int version;
+    } cases[] = {{1.0, 16, 1}, {2.0, 32, 2}, {1.5, 24, 2},
+                 {2.5, 40, 4}, {4.0, 64, 4}, {5.0, 80, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const QImage& picture = cache.Get(153, c.scale);
+        EXPECT_EQ(picture.size(), QSize(c.side, c.side));
+        EXPECT_EQ(picture.pixel(c.side / 2, c.side / 2), qRgb(c.version * 50, 0, 0));
+    }
+    EXPECT_TRUE(PictureCache([](int, int) { return QImage(); }).Get(153, 2.0).isNull());
+}
+
+}  // namespace
+}  // namespace ironwake
