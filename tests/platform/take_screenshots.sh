@@ -46,7 +46,7 @@ echo "$out/room-match.png"
 # The battle at 100 % beside the same at 200 %.
 shoot battle .zoom-100.png >/dev/null
 shoot battle .zoom-200.png --zoom 200 >/dev/null
-convert "$out/.zoom-100.png" "$out/.zoom-200.png" -background white -gravity north +append \
+convert "$out/.zoom-100.png" "$out/.zoom-200.png" -background white -gravity north +append +repage \
     "$out/zoom-100-200.png"
 rm -f "$out/.zoom-100.png" "$out/.zoom-200.png"
 echo "$out/zoom-100-200.png"
