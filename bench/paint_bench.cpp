@@ -55,6 +55,19 @@ void BM_PaintFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintFrame);
 
+// The same frame zoomed (percent as the argument): four times the pixels at
+// 200 %, pictures from their larger drawings.
+void BM_PaintFrameZoomed(benchmark::State& state) {
+    QtGameWindow& window = Session().window;
+    window.SetZoomLevel(static_cast<double>(state.range(0)) / 100.0);
+    for (auto _ : state) {
+        const QImage& frame = window.Surface()->ComposeFrame();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    window.SetZoomLevel(1.0);
+}
+BENCHMARK(BM_PaintFrameZoomed)->Arg(150)->Arg(200);
+
 void BM_CopyFrame(benchmark::State& state) {
     BoardSurface* surface = Session().window.Surface();
     QImage source = surface->ComposeFrame();

@@ -1,7 +1,6 @@
 #include "platform/window/qt_flat_button.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace ironwake {
 
@@ -22,11 +21,11 @@ void FlatButton::paintEvent(QPaintEvent*) {
     if (isDown()) {
         inside.translate(1, 1);
     }
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = whole.adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    // The focus from the keys doubles the black border,
+    // plain against the face (as the style does, not after a click alone).
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(colours.color(QPalette::WindowText));
+        painter.drawRect(whole.adjusted(1, 1, -2, -2));
     }
     // The Alt key's letter is not underlined: the buttons look as they
     // always have, and the keys are in the manual and the accessible names.

@@ -1,6 +1,7 @@
 #include "platform/window/qt_player_list_view.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 
 #include "engine/game_dlg.h"
@@ -67,6 +68,30 @@ void PlayerListView::mouseReleaseEvent(QMouseEvent* event) {
         m_pressedOnEntry = false;
         ReportSelection();
     }
+}
+
+bool PlayerListView::event(QEvent* event) {
+    const bool handled = QListWidget::event(event);
+    // The focus from the keys shows as a black frame over the list's own,
+    // plain against the list and the window around it.
+    if (event->type() == QEvent::Paint && hasFocus() &&
+        window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    return handled;
+}
+
+void PlayerListView::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    update();
+}
+
+void PlayerListView::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    update();
 }
 
 // Up and Down move the highlight only; Space or Enter confirms it, as a

@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QToolTip>
+#include <cmath>
 
 #include "host/catalogue.h"
 #include "host/host_text.h"
@@ -175,6 +176,51 @@ TEST_F(Keyboard, TheFocusedBoardShowsAFrameAndACellCursor) {
     EXPECT_EQ(focused.pixel(40, 24), before.pixel(40, 24)) << "the cell's middle shows through";
     window().ChatInput()->setFocus();
     EXPECT_EQ(Frame(), before);
+}
+
+// WCAG's contrast ratio of two colours.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb colour) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+               0.0722 * channel(qBlue(colour));
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+// Each control of the Tab order looks different with the focus, and some of
+// what changes stands out by 3:1 or more from what was there before.
+TEST_F(Keyboard, FocusIsVisibleOnEveryControl) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    window().Control(IDC_RANDOM)->setEnabled(true);
+    window().Control(IDC_READY)->setEnabled(true);
+    // The window shows focus frames once the keys move the focus.
+    Key(window().ChatInput(), Qt::Key_Tab);
+    for (QWidget* control :
+         {static_cast<QWidget*>(own()), window().Control(IDC_RANDOM), window().Control(IDC_READY),
+          static_cast<QWidget*>(players()), static_cast<QWidget*>(target()),
+          window().Control(IDC_SEND), static_cast<QWidget*>(window().ChatInput())}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        window().Log()->setFocus();
+        const QRect area = control->geometry().adjusted(-1, -1, 1, 1);
+        const QImage before = Frame().copy(area);
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage after = Frame().copy(area);
+        double best = 1.0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                best = std::max(best, Contrast(before.pixel(x, y), after.pixel(x, y)));
+            }
+        }
+        EXPECT_GE(best, 3.0);
+    }
 }
 
 TEST_F(Keyboard, ACellsTooltipIsItsCoordinate) {
