@@ -59,12 +59,16 @@ BENCHMARK(BM_PaintFrame);
 // 200 %, pictures from their larger drawings.
 void BM_PaintFrameZoomed(benchmark::State& state) {
     QtGameWindow& window = Session().window;
-    window.SetZoomLevel(static_cast<double>(state.range(0)) / 100.0);
+    const double zoom = static_cast<double>(state.range(0)) / 100.0;
+    window.SetZoomLevel(zoom);
+    // The window is never shown here: the surface takes the size at once.
+    window.Surface()->resize(QtGameWindow::BaseSurfaceSize() * zoom);
     for (auto _ : state) {
         const QImage& frame = window.Surface()->ComposeFrame();
         benchmark::DoNotOptimize(frame.constBits());
     }
     window.SetZoomLevel(1.0);
+    window.Surface()->resize(QtGameWindow::BaseSurfaceSize());
 }
 BENCHMARK(BM_PaintFrameZoomed)->Arg(150)->Arg(200);
 

@@ -85,6 +85,9 @@ int QtCanvas::Scaled(int coordinate) const {
 }
 
 QRect QtCanvas::Scaled(int left, int top, int right, int bottom) const {
+    if (m_scale == 1.0) {
+        return QRect(left, top, right - left, bottom - top);
+    }
     const int x = Scaled(left);
     const int y = Scaled(top);
     return QRect(x, y, Scaled(right) - x, Scaled(bottom) - y);
