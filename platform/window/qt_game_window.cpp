@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -96,8 +95,9 @@ void QtGameWindow::ApplyZoom(double zoom) {
     if (m_ownBoard != nullptr) {
         m_ownBoard->SetZoom(zoom);
         m_targetBoard->SetZoom(zoom);
-        m_status->setGeometry(0, m_surface->FromBoard(185), m_surface->width(),
-                              m_surface->FromBoard(205) - m_surface->FromBoard(185));
+        const int top = m_surface->FromBoard(StatusLine::kTop);
+        m_status->setGeometry(0, top, m_surface->width(),
+                              m_surface->FromBoard(StatusLine::kBottom) - top);
     }
     for (const auto& [level, action] : m_zoomLevels) {
         action->setChecked(level == zoom);

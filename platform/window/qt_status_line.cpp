@@ -4,8 +4,7 @@ namespace ironwake {
 
 StatusLine::StatusLine(QWidget* surface) : QLabel(surface) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Where the board paints the line (the paint's status rectangle).
-    setGeometry(0, 185, surface->width(), 20);
+    setGeometry(0, kTop, surface->width(), kBottom - kTop);
 }
 
 void StatusLine::Show(const QString& text) {

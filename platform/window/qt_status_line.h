@@ -9,6 +9,10 @@ namespace ironwake {
 class StatusLine : public QLabel {
     Q_OBJECT
 public:
+    // Where the board paints the line, in board pixels.
+    static constexpr int kTop = 185;
+    static constexpr int kBottom = 205;
+
     explicit StatusLine(QWidget* surface);
 
     // A new text is reported; the same text again is not.

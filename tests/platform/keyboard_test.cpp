@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolTip>
 #include <cmath>
@@ -93,6 +94,14 @@ TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
     Key(window().ChatInput(), Qt::Key_R, Qt::ControlModifier);
     ASSERT_FALSE(posts.empty());
     EXPECT_NE(posts.back().find("reset"), std::string::npos) << posts.back();
+    Key(window().ChatInput(), Qt::Key_F10);
+    QMenu* game =
+        window().MenuCommand(ID_GAME_START)->associatedObjects().isEmpty()
+            ? nullptr
+            : qobject_cast<QMenu*>(window().MenuCommand(ID_GAME_START)->associatedObjects()[0]);
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([game] { return game->isVisible(); }, 1000)) << "F10 opens Game";
+    Key(game, Qt::Key_Escape);
     Key(window().ChatInput(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(session->platform.Ended());
 }

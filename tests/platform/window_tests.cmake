@@ -7,6 +7,12 @@ ironwake_add_test(window_tests
     ${CMAKE_CURRENT_LIST_DIR}/trace_test.cpp)
 target_link_libraries(window_tests PRIVATE ironwake_window Qt6::Test)
 
+# The frame on a screen of twice the pixels per point.
+add_test(NAME window_at_scale_factor_2
+    COMMAND window_tests --gtest_filter=Zoom.TheFrameIsDrawnInTheScreensPixels)
+set_tests_properties(window_at_scale_factor_2 PROPERTIES LABELS platform
+    ENVIRONMENT QT_SCALE_FACTOR=2)
+
 # Shows the window in a set scene for the screenshots in docs/ (not a test).
 add_executable(ironwake_screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_tool.cpp)
 target_link_libraries(ironwake_screenshot PRIVATE ironwake_window ironwake_media)

@@ -72,6 +72,24 @@ TEST_F(Zoom, DraggingTheWindowLargerZooms) {
     EXPECT_DOUBLE_EQ(surface()->Zoom(), 2.0) << "the smaller side sets the zoom";
 }
 
+// Under a scaled screen (QT_SCALE_FACTOR, which ctest sets for a second run
+// of this test) the frame is drawn in the screen's own pixels: each board
+// pixel a block of them, none enlarged from a frame of the window's size.
+TEST_F(Zoom, TheFrameIsDrawnInTheScreensPixels) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    dlg().m_bTargetBlocked = true;
+    const double ratio = surface()->devicePixelRatioF();
+    const QImage& frame = surface()->ComposeFrame();
+    EXPECT_EQ(frame.size(), surface()->size() * ratio);
+    EXPECT_EQ(frame.devicePixelRatio(), ratio);
+    const int k = static_cast<int>(ratio);
+    // The light bevel of target cell (0, 0) at (316, 16): k by k frame pixels.
+    const QRgb light = frame.pixel(316 * k, 16 * k);
+    EXPECT_EQ(frame.pixel(316 * k + k - 1, 16 * k + k - 1), light);
+    EXPECT_NE(frame.pixel(316 * k + k, 16 * k + k), light) << "the cell's face";
+}
+
 // Which drawing of a picture a zoomed frame shows: each version is filled
 // with its own scale, to tell them apart.
 TEST(PictureVersions, TheNextLargerDrawingMadeSmaller) {
