@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QPushButton>
 
 #include "host/catalogue.h"
@@ -10,14 +11,76 @@
 #include "platform/window/qt_board_view.h"
 #include "platform/window/qt_canvas.h"
 #include "tests/platform/window_fixture.h"
+#include "ui/resource_ids.h"
 
 namespace ironwake {
 namespace {
+
+// A frame with every kind of element the paint draws at 100 %: ships placed
+// both ways, one dragged (combined by OR), marks on both grids, the target
+// open, the dark band of another player's turn.
+void PaintEverything(CGameDlg& dlg) {
+    for (const char* name : {"Ann", "Bob", "Cat"}) {
+        dlg.m_listPlayers.Append(name, 0);
+    }
+    dlg.m_nPlayers = 3;
+    dlg.m_nOwnIndex = 1;
+    dlg.m_listPlayers.Select(2);
+    dlg.m_bRosterSet = dlg.m_bBattleOn = dlg.m_bReady = true;
+    dlg.m_bTargetBlocked = false;
+    dlg.m_nTurn = 2;
+    for (int i = 0; i < kShipCount; ++i) {
+        ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+        const int length = kShipTable[static_cast<size_t>(i)].length;
+        ship.bHorizontal = i % 2 == 0;
+        ship.bmp = (ship.bHorizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + i;
+        const int column = 2 * i;
+        const int left = 16 * (column + 1);
+        const int top = 16 * (i + 1);
+        ship.rcShip = ship.bHorizontal ? Rect{left, top, left + 16 * length, top + 16}
+                                       : Rect{left, top, left + 16, top + 16 * length};
+        for (int k = 0; k < length; ++k) {
+            dlg.m_boards.SetCell(1, ship.bHorizontal ? i : i + k,
+                                 ship.bHorizontal ? column + k : column,
+                                 kShipTable[static_cast<size_t>(i)].cellCode);
+        }
+    }
+    dlg.m_ships[2].bDragging = true;
+    dlg.m_ships[2].rcShip = {61, 150, 125, 166};
+    for (int k = 0; k < 10; ++k) {
+        dlg.m_boards.SetCell(1, 9, k, k % 3 == 0 ? CELL_MISS : CELL_HIT);
+        dlg.m_boards.SetCell(2, k, k, CELL_MISS);
+        dlg.m_boards.SetCell(2, k, 9 - k, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
+    }
+}
 
 class Zoom : public testing::Window {
 protected:
     QImage Composed() { return surface()->ComposeFrame().copy(); }
 };
+
+// The frame at 100 % hashes as it did before the window could zoom (the
+// value was taken from the code of that time). The status line is left out:
+// its text is in the system's font.
+TEST_F(Zoom, AtOneHundredPercentEveryPixelIsAsBefore) {
+    Launch("0 5 tag Bob");
+    PaintEverything(dlg());
+    session->platform.PlayerListChanged();
+    QImage frame = Composed();
+    ASSERT_EQ(frame.size(), QSize(492, 348));
+    for (int y = 185; y < 205; ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            frame.setPixel(x, y, 0);
+        }
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int y = 0; y < frame.height(); ++y) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(frame.constScanLine(y)),
+                                    frame.width() * 4));
+    }
+    EXPECT_EQ(hash.result().toHex().toStdString(),
+              "553605cea8abac96e1976693ba6618f8992198852e669455dcfe99d6cb28d37a");
+}
 
 TEST_F(Zoom, TheBoardGrowsByWholeBoardPixels) {
     Launch("0 5 tag Bob");
