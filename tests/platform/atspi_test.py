@@ -122,6 +122,8 @@ def check_events(tool, window_id, display, checks):
         # The chat input has the focus; Tab, Tab reaches the own board.
         lambda: key("Tab", "Tab"),
         lambda: key("Down", "Right"),
+        # The placement buttons are off in the battle: Tab goes on to the list.
+        lambda: key("Tab", "Up"),
         lambda: say("status Cat's Turn."),
         lambda: say("log Cat    ahoy there"),
     ]
@@ -149,6 +151,8 @@ def check_events(tool, window_id, display, checks):
                   focused[:4] == ["Chat message", "Send", "Your fleet", "A1 water"])
     checks.expect("the cursor's cell focused as it moves (B2)",
                   told("object:state-changed:focused", "B2 water"))
+    checks.expect("the list's entries are told as the highlight moves",
+                  told("object:state-changed:focused", "Bob, you, ready, turn"))
     checks.expect("the status change is told", told("object:property-change:accessible-name", "Cat's Turn."))
     checks.expect("the new log line is told", told("object:text-changed:insert", "Log", "ahoy there"))
     if checks.failures:
