@@ -8,6 +8,13 @@ FlatButton::FlatButton(const QString& text, QWidget* parent) : QPushButton(text,
     setFlat(true);
 }
 
+void FlatButton::ShowMnemonic(bool show) {
+    if (show != m_showMnemonic) {
+        m_showMnemonic = show;
+        update();
+    }
+}
+
 void FlatButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& colours = palette();
@@ -27,11 +34,13 @@ void FlatButton::paintEvent(QPaintEvent*) {
         painter.setPen(colours.color(QPalette::WindowText));
         painter.drawRect(whole.adjusted(1, 1, -2, -2));
     }
-    // The Alt key's letter is not underlined: the buttons look as they
-    // always have, and the keys are in the manual and the accessible names.
+    // The Alt key's letter is underlined only while Alt is held: otherwise
+    // the buttons look as they always have.
     painter.setPen(
         colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(inside, Qt::AlignCenter | Qt::TextHideMnemonic, text());
+    painter.drawText(
+        inside, Qt::AlignCenter | (m_showMnemonic ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+        text());
 }
 
 }  // namespace ironwake

@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -55,6 +57,7 @@ QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
     MakeMenu();
     MakeControls();
     MakeKeyboardAccess();
+    qApp->installEventFilter(this);
     resize(sizeHint());
 }
 
@@ -253,6 +256,33 @@ QAction* QtGameWindow::MenuCommand(int id) const {
 void QtGameWindow::MirrorPlayerList() {
     m_players->Mirror(m_dlg.m_listPlayers);
     SyncAccessibleState();
+}
+
+void QtGameWindow::ShowMnemonics(bool show) {
+    for (int id : {IDC_RANDOM, IDC_READY}) {
+        if (auto* button = qobject_cast<FlatButton*>(Control(id))) {
+            button->ShowMnemonic(show);
+        }
+    }
+}
+
+// Seen before any control takes it: Alt goes to whichever has the focus.
+bool QtGameWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        ShowMnemonics(type == QEvent::KeyPress);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A window left with Alt held never sees its release.
+void QtGameWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        ShowMnemonics(false);
+    }
+    QWidget::changeEvent(event);
 }
 
 // The close button, Close on the window menu and Alt+F4 end the game at once.

@@ -51,6 +51,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Alt held shows the buttons' Alt keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void MakeMenu();
@@ -58,6 +61,7 @@ private:
     void MakeKeyboardAccess();
     // Lays the controls, fonts and boards out at `zoom`, from the template.
     void ApplyZoom(double zoom);
+    void ShowMnemonics(bool show);
 
     CGameDlg& m_dlg;
     BoardSurface* m_surface = nullptr;

@@ -79,6 +79,17 @@ TEST_F(Keyboard, AltKeysPressTheButtonsAndNeverTypeIntoTheChat) {
     EXPECT_EQ(QApplication::focusWidget(), chat);
 }
 
+TEST_F(Keyboard, HoldingAltUnderlinesTheButtonsKeys) {
+    Launch("0 5 tag Bob");
+    QWidget* random = window().Control(IDC_RANDOM);
+    const QImage plain = random->grab().toImage();
+    QTest::keyPress(window().ChatInput(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_NE(random->grab().toImage(), plain);
+    QTest::keyRelease(window().ChatInput(), Qt::Key_Alt);
+    EXPECT_EQ(random->grab().toImage(), plain);
+    EXPECT_TRUE(window().ChatInput()->text().isEmpty());
+}
+
 TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
     Launch("1 5 tag Ann");
     dlg().ReceiveHostText(
