@@ -9,8 +9,6 @@
 namespace ironwake::bot {
 namespace {
 
-// The left button is down during the press (MK_LBUTTON).
-constexpr uint32_t kLeftButton = 0x0001;
 // A drop that finds no room goes back; a second placement then starts anew.
 constexpr int kPlacementTries = 3;
 // How many quiet times an owner waits for a room size it was told of.
@@ -217,12 +215,7 @@ bool BotPlayer::Shoot() {
     m_dlg.m_listPlayers.Select(*target);
     m_dlg.Platform().PlayerListChanged();
     m_dlg.OnSelchangePlayers();
-    const int32_t size = m_dlg.m_nCellSize;
-    const int32_t x = size * (cell->column + 1) + CGameDlg::TARGET_OFFSET_X + size / 2;
-    const int32_t y = size * (cell->row + 1) + size / 2;
-    m_dlg.OnMouseMove(0, x, y);
-    m_dlg.OnLButtonDown(kLeftButton, x, y);
-    m_dlg.OnLButtonUp(0, x, y);
+    m_dlg.ClickCell(CGameDlg::Board::Target, {cell->column, cell->row});
     return m_dlg.m_bShotPending;
 }
 

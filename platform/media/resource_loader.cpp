@@ -30,8 +30,8 @@ QByteArray LoadResourceFile(const std::string& file) {
     return embedded.readAll();
 }
 
-QImage LoadPicture(int resourceId) {
-    const QByteArray bytes = LoadResourceFile(PictureFile(resourceId));
+QImage LoadPicture(int resourceId, int scale) {
+    const QByteArray bytes = LoadResourceFile(PictureFile(resourceId, scale));
     QImage picture;
     if (bytes.isEmpty() || !picture.loadFromData(bytes, "BMP")) {
         return {};
