@@ -345,6 +345,9 @@ TEST_F(ScreenReader, TheCursorIsTheFocusedCellAndMovesTellIt) {
 
 TEST_F(ScreenReader, TheStatusLineIsNamedByItsText) {
     Launch("0 5 tag Bob");
+    dlg().ReceiveHostText(
+        "[OWNER]\xFF"
+        "Ann");
     dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob"}));
     const QString status = QString::fromStdString(dlg().m_strStatus);
     ASSERT_FALSE(status.isEmpty());
