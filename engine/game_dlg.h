@@ -153,6 +153,8 @@ public:
 
     // Bit i: ship i of the roster member of that name sank in this match.
     uint8_t SunkShipsOf(const std::string& name) const;
+    // Whether the roster member of that name said "ready" in this match.
+    bool IsReady(const std::string& name) const;
 
     // How many shot judgements are pausing now: at most one, whatever the
     // room sends.

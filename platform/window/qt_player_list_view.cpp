@@ -116,6 +116,8 @@ void PlayerListView::DescribeEntries(const CGameDlg& dlg) {
         const bool onRoster = position < dlg.m_nPlayers && dlg.m_bRosterSet;
         if (position == dlg.m_nOwnIndex && onRoster) {
             name += dlg.m_bReady ? QStringLiteral(", you, ready") : QStringLiteral(", you");
+        } else if (onRoster && !dlg.m_bBattleOn && dlg.IsReady(model.Text(position))) {
+            name += QStringLiteral(", ready");
         }
         if (onRoster && model.Mark(position) == 1) {
             name += QStringLiteral(", out");

@@ -343,6 +343,20 @@ TEST_F(ScreenReader, TheCursorIsTheFocusedCellAndMovesTellIt) {
     EXPECT_TRUE(focused->state().focused);
 }
 
+TEST_F(ScreenReader, TheListTellsWhoIsReadyBeforeTheBattle) {
+    Launch("0 5 tag Bob");
+    dlg().ReceiveHostText(
+        "[OWNER]\xFF"
+        "Ann");
+    dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob", "Cat"}));
+    dlg().ReceiveHostText("Ann\xFF" + CommandReady());
+    QAccessibleInterface* list = Of(players());
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Ann, ready");
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), "Bob, you");
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), "Cat");
+}
+
 TEST_F(ScreenReader, TheStatusLineIsNamedByItsText) {
     Launch("0 5 tag Bob");
     dlg().ReceiveHostText(
