@@ -65,6 +65,8 @@ private:
     // sent a shot.
     bool Shoot();
     void EndOfGame();
+    // Remembers each fleet revealed in this match, once per opponent.
+    void LearnRevealedFleets();
     bool SomeoneElseIsIn() const;
     void LeaveIfAlone();
     void Leave();
@@ -76,6 +78,7 @@ private:
     IBotTimer& m_timer;
     BotSettings m_settings;
     TargetingStrategy m_strategy;
+    OpponentMemory m_memory;  // for the run only
     PlacementDraws m_draws;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
@@ -97,6 +100,7 @@ private:
     // The last try fired nothing; wait for news from the host before the next.
     bool m_shotRefused = false;
     std::vector<SunkShip> m_sunk;
+    std::vector<std::string> m_learnedFrom;
 };
 
 }  // namespace ironwake::bot
