@@ -1,8 +1,6 @@
 #include "platform/media/resource_loader.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QPixmap>
 #include <QString>
 
@@ -53,16 +51,11 @@ QCursor LoadAimingCursor() {
 }
 
 QIcon LoadGameIcon() {
+    // Decoded here: Qt's reader of .ico is a plugin, and asking for it loads
+    // every image plugin at start-up.
     QIcon icon;
-    QByteArray bytes = LoadResourceFile(kGameIconFile);
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "ICO");
-    const int count = reader.imageCount();
-    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            icon.addPixmap(QPixmap::fromImage(image));
-        }
+    for (const QImage& image : DecodeIconImages(LoadResourceFile(kGameIconFile))) {
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     QImage large;
     if (large.loadFromData(LoadResourceFile(kDesktopIconFile), "PNG")) {
