@@ -1,6 +1,8 @@
 #include "platform/media/resource_loader.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPixmap>
 #include <QString>
 
@@ -13,6 +15,15 @@ namespace {
 
 QString EmbeddedPath(const std::string& file) {
     return QStringLiteral(":/ironwake/") + QString::fromStdString(file);
+}
+
+// Read by Qt's own reader of `format`. Without the hint taken as final, Qt
+// first asks every image plugin whether it reads the data, loading each one.
+QImage ReadImage(QByteArray bytes, const char* format) {
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 }  // namespace
@@ -29,9 +40,8 @@ QByteArray LoadResourceFile(const std::string& file) {
 }
 
 QImage LoadPicture(int resourceId) {
-    const QByteArray bytes = LoadResourceFile(PictureFile(resourceId));
-    QImage picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes, "BMP")) {
+    const QImage picture = ReadImage(LoadResourceFile(PictureFile(resourceId)), "BMP");
+    if (picture.isNull()) {
         return {};
     }
     return picture.convertToFormat(QImage::Format_RGB32);
@@ -51,14 +61,13 @@ QCursor LoadAimingCursor() {
 }
 
 QIcon LoadGameIcon() {
-    // Decoded here: Qt's reader of .ico is a plugin, and asking for it loads
-    // every image plugin at start-up.
+    // Decoded here: Qt's reader of .ico is a plugin.
     QIcon icon;
     for (const QImage& image : DecodeIconImages(LoadResourceFile(kGameIconFile))) {
         icon.addPixmap(QPixmap::fromImage(image));
     }
-    QImage large;
-    if (large.loadFromData(LoadResourceFile(kDesktopIconFile), "PNG")) {
+    const QImage large = ReadImage(LoadResourceFile(kDesktopIconFile), "PNG");
+    if (!large.isNull()) {
         icon.addPixmap(QPixmap::fromImage(large));
     }
     return icon;
