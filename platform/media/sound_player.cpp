@@ -88,6 +88,10 @@ void SoundPlayer::Close() {
     m_audioInitialised = false;
 }
 
+uint32_t SoundPlayer::QueuedBytes() const {
+    return m_device != 0 ? SdlAudio()->getQueuedAudioSize(m_device) : 0;
+}
+
 QByteArray SoundPlayer::ConvertForDevice(const QByteArray& wav) {
     const SdlAudioLibrary* sdl = SdlAudio();
     if (sdl == nullptr || wav.isEmpty() || wav.size() > std::numeric_limits<int>::max()) {

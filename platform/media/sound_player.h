@@ -31,6 +31,8 @@ public:
     // Whether sounds can play; opens the device when it is closed.
     bool Available();
     bool DeviceOpen() const { return m_device != 0; }
+    // Bytes of sound the device has not taken yet; 0 when it is closed.
+    uint32_t QueuedBytes() const;
 
     // Starts a RIFF wave file at once and returns. A file SDL cannot read is
     // ignored: it plays nothing and the sound playing goes on.
