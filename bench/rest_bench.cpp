@@ -5,7 +5,8 @@
 // time (utime + stime of /proc/PID/stat) over a measured span, and prints
 // them per second and per minute.
 //
-//   rest_bench [SECONDS]      (30 by default, after 5 s of settling)
+//   rest_bench [SECONDS [GAME]]   (30 s by default, after 5 s of settling;
+//                                 GAME in place of this tree's ironwake)
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,23 +59,34 @@ std::string Name(pid_t pid) {
     return name;
 }
 
-// Context switches of every thread of `pid`, summed.
-long Switches(pid_t pid) {
-    long total = 0;
+// Context switches of each thread of `pid`.
+std::map<std::string, long> Switches(pid_t pid) {
+    std::map<std::string, long> threads;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     for (const std::string& tid : Entries(tasks)) {
         std::ifstream in(tasks + "/" + tid + "/status");
         for (std::string line; std::getline(in, line);) {
             if (line.find("ctxt_switches:") != std::string::npos) {
-                total += std::atol(line.c_str() + line.find(':') + 1);
+                threads[tid] += std::atol(line.c_str() + line.find(':') + 1);
             }
         }
+    }
+    return threads;
+}
+
+// The switches since `before` of the threads alive now; a thread that ended
+// meanwhile takes its count with it (Qt's pool ends idle threads after 30 s).
+long SwitchesSince(const std::map<std::string, long>& before, pid_t pid) {
+    long total = 0;
+    for (const auto& [tid, count] : Switches(pid)) {
+        const auto was = before.find(tid);
+        total += count - (was != before.end() ? was->second : 0);
     }
     return total;
 }
 
 struct Sample {
-    long switches;
+    std::map<std::string, long> switches;
     double cpu;
 };
 
@@ -81,6 +94,7 @@ struct Sample {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 30.0;
+    const std::string game = argc > 2 ? argv[2] : IRONWAKE_BINARY;
     testing::VirtualDisplay display;
     if (!display.Ok()) {
         std::fprintf(stderr, "no Xvfb: %s\n", display.Error().c_str());
@@ -89,13 +103,13 @@ int main(int argc, char** argv) {
     testing::TempDir tmp;
     const std::string runtimeDir = tmp / "rt";
     mkdir(runtimeDir.c_str(), 0700);
-    testing::ChildProcess host({ZORVEX_HOST_PATH, "--game", IRONWAKE_BINARY, "--bot",
-                                IRONWAKE_BOT_BINARY, "alice", "bot:hal"},
-                               {{"DISPLAY", display.Name()},
-                                {"QT_QPA_PLATFORM", "xcb"},
-                                {"ZORVEX_RUNTIME_DIR", runtimeDir},
-                                {"XDG_RUNTIME_DIR", runtimeDir}},
-                               tmp / "host.err", tmp / "host.out");
+    testing::ChildProcess host(
+        {ZORVEX_HOST_PATH, "--game", game, "--bot", IRONWAKE_BOT_BINARY, "alice", "bot:hal"},
+        {{"DISPLAY", display.Name()},
+         {"QT_QPA_PLATFORM", "xcb"},
+         {"ZORVEX_RUNTIME_DIR", runtimeDir},
+         {"XDG_RUNTIME_DIR", runtimeDir}},
+        tmp / "host.err", tmp / "host.out");
     std::this_thread::sleep_for(std::chrono::seconds(5));
 
     std::vector<std::pair<std::string, pid_t>> programs = {{"zorvex-host", host.Pid()}};
@@ -112,7 +126,8 @@ int main(int argc, char** argv) {
     std::printf("|---|---|---|\n");
     for (size_t i = 0; i < programs.size(); ++i) {
         const auto& [name, pid] = programs[i];
-        const double wakeups = static_cast<double>(Switches(pid) - before[i].switches) / seconds;
+        const double wakeups =
+            static_cast<double>(SwitchesSince(before[i].switches, pid)) / seconds;
         const double cpu = (testing::CpuSeconds(pid) - before[i].cpu) * 60 / seconds;
         std::printf("| %s | %.2f | %.0f ms |\n", name.c_str(), wakeups, cpu * 1000);
     }

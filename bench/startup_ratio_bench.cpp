@@ -5,7 +5,10 @@
 // resident memory 1.5 s later, and whether SDL was loaded by then. Prints the
 // medians and the median of the per-round ratios.
 //
-//   startup_ratio_bench [ROUNDS]     (15 by default)
+//   startup_ratio_bench [ROUNDS [OTHER_GAME]]   (15 rounds by default)
+//
+// With OTHER_GAME (another build of ironwake, say the one before a change),
+// each round starts that one too, and its ratio to the bare window is given.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -109,6 +112,9 @@ int main(int argc, char** argv) {
         {"IRONWAKE_TRACE", "1"},         {"SDL_AUDIODRIVER", "dummy"}};
     const std::vector<std::string> game = {IRONWAKE_BINARY, "1", "777", "tag", "alice"};
     const std::vector<std::string> bare = {BARE_WINDOW_BINARY};
+    const std::vector<std::string> other = {argc > 2 ? argv[2] : "", "1", "777", "tag", "alice"};
+    const bool withOther = argc > 2;
+    std::vector<double> otherTimes, otherRatios, otherRss, otherExtraRss;
 
     // One start of each, unmeasured, so that neither pays for a cold disk.
     Measure(game, env, tmp / "fifo");
@@ -123,6 +129,13 @@ int main(int argc, char** argv) {
         } else {
             b = Measure(bare, env, tmp / "fifo");
             g = Measure(game, env, tmp / "fifo");
+        }
+        if (withOther) {
+            const Start o = Measure(other, env, tmp / "fifo");
+            otherTimes.push_back(o.painted);
+            otherRatios.push_back(o.painted / b.painted);
+            otherRss.push_back(o.rssMib);
+            otherExtraRss.push_back(o.rssMib - b.rssMib);
         }
         while (host.ReceiveOne()) {
         }
@@ -145,6 +158,12 @@ int main(int argc, char** argv) {
                 bench::Percentile(gameRss, 0.5));
     std::printf("| bare Qt window | %.1f ms | %.1f MiB |\n",
                 1000 * bench::Percentile(bareTimes, 0.5), bench::Percentile(bareRss, 0.5));
+    if (withOther) {
+        std::printf("| the other ironwake | %.1f ms | %.1f MiB |\n",
+                    1000 * bench::Percentile(otherTimes, 0.5), bench::Percentile(otherRss, 0.5));
+        std::printf("\nthe other ironwake / bare: %.2f, memory above the bare window %.1f MiB\n",
+                    bench::Percentile(otherRatios, 0.5), bench::Percentile(otherExtraRss, 0.5));
+    }
     std::printf("\nratio ironwake / bare, median of the rounds: %.2f (goal: at most 1.2)\n",
                 bench::Percentile(ratios, 0.5));
     std::printf("memory above the bare window, median: %.1f MiB (goal: at most 4)\n",
