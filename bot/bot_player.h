@@ -38,6 +38,8 @@ public:
     OpponentView ViewOf(int position) const;
 
     const BotSettings& Settings() const { return m_settings; }
+    // What it has learned of its opponents' fleets in this run.
+    const OpponentMemory& Memory() const { return m_memory; }
     std::string Greeting() const;
     static constexpr const char* kFarewell = "good game";
 
