@@ -89,13 +89,17 @@ protected:
     }
 
     // The plain chat client: joins as `nick`, says `text`, listens `ms`.
+    // `openMs`: a room it creates opens to the others only after this long.
     std::unique_ptr<::ironwake::testing::ChildProcess> StartPlainClient(const std::string& nick,
                                                                         const std::string& text,
-                                                                        int ms) {
+                                                                        int ms, int openMs = 0) {
+        std::vector<std::string> args{XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
+                                      std::to_string(ms)};
+        if (openMs > 0) {
+            args.push_back(std::to_string(openMs));
+        }
         auto client = std::make_unique<::ironwake::testing::ChildProcess>(
-            std::vector<std::string>{XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
-                                     std::to_string(ms)},
-            std::map<std::string, std::string>{}, "", tmp / (nick + ".plain"));
+            args, std::map<std::string, std::string>{}, "", tmp / (nick + ".plain"));
         EXPECT_GT(client->Pid(), 0);
         return client;
     }

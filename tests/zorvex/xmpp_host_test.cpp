@@ -228,6 +228,49 @@ TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
     EXPECT_EQ(PlayerChats(Received("bob")), Lines{"alice<FF>chat<FE>after"});
 }
 
+// A new room is closed until its creator has set it up: hosts entering at
+// the same moment as its creator try again until it opens.
+TEST_F(XmppHostTest, HostsEnteringANewRoomTogetherAllGetIn) {
+    const std::vector<std::string> names = {"alice", "bob", "carol", "dave"};
+    for (const std::string& name : names) {
+        StartNamedHost(name, Player(name, name == "alice"));
+    }
+    for (const std::string& name : names) {
+        for (const std::string& other : names) {
+            EXPECT_TRUE(WaitReceived(name, "[ENTER]<FF>" + other, 15000))
+                << name << " never saw " << other << "; stderr: " << Output(name + ".err");
+        }
+    }
+    Control("dave", "send:" + BuildCommand(CommandChat("all here")));
+    for (const std::string& name : names) {
+        EXPECT_TRUE(WaitReceived(name, "dave<FF>chat<FE>all here")) << name;
+    }
+}
+
+// A room its creator is slow to open is waited for; one it never opens is
+// given up after a while, in words.
+TEST_F(XmppHostTest, ARoomNotYetOpenIsWaitedForABoundedTime) {
+    auto creator = StartPlainClient("slow", "", 20000, 1500);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("slow.plain"), "created closed"); }, 10000))
+        << Output("slow.plain");
+    Enter("alice", true);
+    EXPECT_TRUE(Has(Output("slow.plain"), "opened")) << Output("slow.plain");
+    EXPECT_TRUE(Has(Output("alice.out"), "is not open yet")) << Output("alice.out");
+
+    room = "never-" + room;
+    auto careless = StartPlainClient("careless", "", 20000, 60000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("careless.plain"), "created closed"); }, 10000))
+        << Output("careless.plain");
+    Launch launch = Player("bob", true);
+    launch.env.push_back({"ZORVEX_XMPP_ENTER_WAIT_MS", "2000"});
+    StartNamedHost("bob", launch);
+    EXPECT_EQ(WaitNamedHostExit("bob", 15000), 1);
+    const std::string err = Output("bob.err");
+    EXPECT_TRUE(Has(err, "cannot enter the room " + room + ": the room " + room +
+                             " stayed closed for 2 seconds"))
+        << err;
+}
+
 TEST_F(XmppHostTest, NickTakenInTheRoomEndsTheSecondHost) {
     Enter("alice", true);
     StartNamedHost("alice2", Player("alice"));

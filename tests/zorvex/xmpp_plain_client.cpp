@@ -2,8 +2,11 @@
 // anonymously on a loopback server, says one plain message, and prints what
 // the room says for a while.
 //
-//   xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS
+//   xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS [OPEN_MS]
 //
+// OPEN_MS: a room it creates is set up (opened to the others) only after
+// this long, as a slow client does; past MS it stays closed, as a careless
+// one leaves it.
 // Output, one line each: "joined", "<nick>: <body>" for every message
 // with a body ("history " before it for one the room replays), "end".
 #include <gloox/client.h>
@@ -22,8 +25,9 @@ namespace {
 
 class Plain : public gloox::ConnectionListener, public gloox::MUCRoomHandler {
 public:
-    Plain(const std::string& room, const std::string& nick, std::string text)
-        : m_client("localhost"),
+    Plain(const std::string& room, const std::string& nick, std::string text, int openMs)
+        : m_openMs(openMs),
+          m_client("localhost"),
           m_room(&m_client, gloox::JID(room + "/" + nick), this, nullptr),
           m_text(std::move(text)) {
         m_client.setSASLMechanisms(gloox::SaslMechAnonymous);
@@ -57,7 +61,21 @@ public:
                     msg.from().resource().c_str(), msg.body().c_str());
         std::fflush(stdout);
     }
-    bool handleMUCRoomCreation(gloox::MUCRoom*) override { return true; }
+    bool handleMUCRoomCreation(gloox::MUCRoom*) override {
+        std::printf("created%s\n", m_openMs > 0 ? " closed" : "");
+        std::fflush(stdout);
+        m_openAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_openMs);
+        m_closed = m_openMs > 0;
+        return !m_closed;
+    }
+    void OpenWhenDue() {
+        if (m_closed && std::chrono::steady_clock::now() >= m_openAt) {
+            m_closed = false;
+            m_room.acknowledgeInstantRoom();
+            std::printf("opened\n");
+            std::fflush(stdout);
+        }
+    }
     void handleMUCSubject(gloox::MUCRoom*, const std::string&, const std::string&) override {}
     void handleMUCInviteDecline(gloox::MUCRoom*, const gloox::JID&, const std::string&) override {}
     void handleMUCError(gloox::MUCRoom*, gloox::StanzaError error) override {
@@ -68,6 +86,9 @@ public:
     void handleMUCItems(gloox::MUCRoom*, const gloox::Disco::ItemList&) override {}
 
 private:
+    int m_openMs;
+    bool m_closed = false;
+    std::chrono::steady_clock::time_point m_openAt;
     gloox::Client m_client;
     gloox::MUCRoom m_room;
     std::string m_text;
@@ -77,11 +98,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS [OPEN_MS]\n");
         return 2;
     }
-    Plain plain(argv[2], argv[3], argv[4]);
+    Plain plain(argv[2], argv[3], argv[4], argc == 7 ? std::atoi(argv[6]) : 0);
     plain.Client().setServer("127.0.0.1");
     plain.Client().setPort(std::atoi(argv[1]));
     if (!plain.Client().connect(false)) {
@@ -92,6 +113,7 @@ int main(int argc, char** argv) {
         if (plain.Client().recv(50000) != gloox::ConnNoError) {
             return 1;
         }
+        plain.OpenWhenDue();
     }
     std::printf("end\n");
     plain.Client().disconnect();
