@@ -213,6 +213,33 @@ TEST_F(RoomWindowTest, ComputerGameIsCheckedRememberedAndLocksTheFieldsWhileItRu
     EXPECT_TRUE(Find<QPushButton>("playComputer")->isEnabled());
 }
 
+// Messages of several lines are shown whole at once, not clipped to one
+// line until something else lays the window out again.
+TEST_F(RoomWindowTest, MessagesOfSeveralLinesAreShownWhole) {
+    const auto shownWhole = [&](const char* label) {
+        QCoreApplication::processEvents();
+        QLabel* shown = Find<QLabel>(label);
+        ASSERT_TRUE(shown->isVisible()) << label;
+        const int needed = shown->heightForWidth(shown->width());
+        EXPECT_GT(needed, shown->fontMetrics().height() * 3 / 2) << label << " fits one line";
+        EXPECT_GE(shown->height(), needed) << label;
+    };
+    window->ShowFailure(
+        "The room bay@conference.example.org is not open: it does not exist, or whoever created "
+        "it has not finished setting it up; check the room address, or ask them. And then some "
+        "more words, so that it takes a third line in a window of this width.");
+    shownWhole("failure");
+    OnlineTab();
+    Type("room", "no-at-sign");
+    Type("server", "a b");
+    Type("nick", "a b");
+    Click("account");
+    Type("jid", "x");
+    Click("playOnline");
+    shownWhole("roomMessage");
+    shownWhole("serverMessage");
+}
+
 // The real keyring with no desktop session around it: the reason comes back,
 // and no file takes the password in its place.
 TEST(Keyring, WithoutOneNothingIsKeptAndTheReasonIsGiven) {

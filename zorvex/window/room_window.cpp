@@ -348,6 +348,18 @@ void RoomWindow::ShowFailure(const std::string& text) {
 
 void RoomWindow::Grow() {
     // Room for messages that just appeared; never shrinks under the user.
+    // A message of several lines needs the height its width gives it, which
+    // the size hints inside the tabs do not know: each is told it once the
+    // layout has given it its width.
+    layout()->activate();
+    std::vector<QLabel*> labels{m_failure, m_passwordNote};
+    for (const auto& [field, label] : m_messages) {
+        labels.push_back(label);
+    }
+    for (QLabel* label : labels) {
+        label->setMinimumHeight(label->isVisible() ? label->heightForWidth(label->width()) : 0);
+    }
+    layout()->activate();
     const QSize wanted = sizeHint().expandedTo(size());
     if (wanted != size()) {
         resize(wanted);
