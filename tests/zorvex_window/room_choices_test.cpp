@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/support/temp_dir.h"
+#include "zorvex/xmpp_refusal.h"
 
 namespace ironwake::zorvex::window {
 namespace {
@@ -16,6 +17,7 @@ RoomChoices Online() {
     RoomChoices choices;
     choices.nick = "captain";
     choices.room = "bay@conference.example.org";
+    choices.anonymous = true;
     return choices;
 }
 
@@ -143,10 +145,11 @@ TEST(RoomFailures, SayWhatWentWrongAndWhatToTry) {
          {"TLS refused"}},
         {"cannot reach the room r: the login was refused (wrong JID or password?)",
          {"Wrong password", "captain@example.org"}},
-        {"cannot enter the room r: the room needs a password", {"locked", "bay@"}},
-        {"cannot enter the room r: the room is for its members only", {"members only"}},
-        {"cannot enter the room r: the nick captain is taken in the room",
-         {"The nick captain is taken", "try captain2"}},
+        {"cannot reach the room r: the server offers no way of logging in that we know",
+         {"choose \"My account\""}},
+        {"cannot enter the room bay@conference.example.org as captain: the room renamed us to x",
+         {"Cannot enter the room bay@conference.example.org as captain: the room renamed us to "
+          "x."}},
         {"cannot reach the room r: the connection broke",
          {"Cannot reach the room r: the connection broke."}},
     };
@@ -155,6 +158,20 @@ TEST(RoomFailures, SayWhatWentWrongAndWhatToTry) {
         for (const char* part : parts) {
             EXPECT_NE(text.find(part), std::string::npos) << why << " -> " << text;
         }
+    }
+}
+
+// The room's own refusals are in words already: the window shows them as
+// sentences, without the host's prefix.
+TEST(RoomFailures, ARoomsRefusalIsShownInItsOwnWords) {
+    const RoomChoices choices = Online();
+    for (const char* condition : {"not-authorized", "registration-required", "conflict",
+                                  "remote-server-not-found", "item-not-found"}) {
+        std::string words = EntryRefusal(condition, {choices.room, choices.nick});
+        const std::string text =
+            ExplainFailure("cannot enter the room " + choices.room + ": " + words, choices);
+        words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+        EXPECT_EQ(text, words + ".") << condition;
     }
 }
 

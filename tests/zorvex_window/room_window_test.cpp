@@ -213,6 +213,21 @@ TEST_F(RoomWindowTest, ComputerGameIsCheckedRememberedAndLocksTheFieldsWhileItRu
     EXPECT_TRUE(Find<QPushButton>("playComputer")->isEnabled());
 }
 
+// A first run offers the account first, and says beside the anonymous
+// login what a cut costs.
+TEST_F(RoomWindowTest, TheAccountComesFirstAndTheAnonymousLoginSaysWhatACutCosts) {
+    OnlineTab();
+    QCoreApplication::processEvents();
+    auto* account = Find<QRadioButton>("account");
+    auto* anonymous = Find<QRadioButton>("anonymous");
+    EXPECT_TRUE(account->isChecked());
+    EXPECT_LT(account->mapTo(window.get(), QPoint()).x(),
+              anonymous->mapTo(window.get(), QPoint()).x());
+    EXPECT_TRUE(Find<QLabel>("anonymousNote")->isVisible());
+    EXPECT_TRUE(Note("anonymousNote").contains("after any cut of the connection"));
+    EXPECT_TRUE(Note("anonymousNote").contains("kept out of the room"));
+}
+
 // Messages of several lines are shown whole at once, not clipped to one
 // line until something else lays the window out again.
 TEST_F(RoomWindowTest, MessagesOfSeveralLinesAreShownWhole) {

@@ -70,6 +70,14 @@ std::string NickProblem(const std::string& nick, size_t longestTag) {
     return {};
 }
 
+// The host's words as a sentence of the window's.
+std::string Sentence(std::string text) {
+    if (!text.empty()) {
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    }
+    return text + ".";
+}
+
 void CheckNick(const RoomChoices& choices, size_t players, std::vector<FieldProblem>& problems) {
     if (std::string problem = NickProblem(choices.nick, TagOf(players - 1).size());
         !problem.empty()) {
@@ -196,6 +204,11 @@ std::vector<std::string> ComputerGameNames(const std::string& nick, int count) {
 std::string ExplainFailure(const std::string& why, const RoomChoices& choices) {
     const std::string service = choices.room.substr(choices.room.find('@') + 1);
     const std::string where = !choices.server.empty() ? choices.server : service;
+    // The room's refusals come in words already: what happened, what to try.
+    const std::string entry = "cannot enter the room " + choices.room + ": ";
+    if (why.rfind(entry, 0) == 0 && why.size() > entry.size()) {
+        return Sentence(why.substr(entry.size()));
+    }
     if (Contains(why, "cannot be resolved") || Contains(why, "refused the connection")) {
         return "Server not found: nothing answers for " + where +
                ". Check the part of the room address after \"@\" (and the server, if you gave "
@@ -212,34 +225,9 @@ std::string ExplainFailure(const std::string& why, const RoomChoices& choices) {
     }
     if (Contains(why, "no way of logging in")) {
         return "The server " + where +
-               " does not let anyone in without an account: choose \"Account\" and log in.";
+               " does not let anyone in without an account: choose \"My account\" and log in.";
     }
-    if (Contains(why, "needs a password")) {
-        return "The room " + choices.room +
-               " is locked with a password, which the window cannot give; ask the room's owner, "
-               "or choose another room.";
-    }
-    if (Contains(why, "members only")) {
-        return "The room " + choices.room +
-               " is for its members only: ask its owner to add your account, or choose another "
-               "room.";
-    }
-    if (Contains(why, "is taken")) {
-        return "The nick " + choices.nick + " is taken in " + choices.room + ": try " +
-               choices.nick + "2 or another nick.";
-    }
-    if (Contains(why, "bans")) {
-        return "The room " + choices.room + " bans this account.";
-    }
-    if (Contains(why, "create the room")) {
-        return "The room " + choices.room +
-               " does not exist yet, and this server does not let you create it.";
-    }
-    std::string text = why;
-    if (!text.empty()) {
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    }
-    return text + ".";
+    return Sentence(why);
 }
 
 std::string StateText(ShownState state) {

@@ -101,19 +101,23 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     m_server->setPlaceholderText("optional: host[:port], else found from the address");
     m_plain = new QCheckBox("No TLS (only for a server on this machine)");
     m_plain->setObjectName("plain");
-    m_anonymous = new QRadioButton("Anonymous");
-    m_anonymous->setObjectName("anonymous");
     m_account = new QRadioButton("My account");
     m_account->setObjectName("account");
+    m_anonymous = new QRadioButton("Anonymous");
+    m_anonymous->setObjectName("anonymous");
     auto* kinds = new QButtonGroup(this);
-    kinds->addButton(m_anonymous);
     kinds->addButton(m_account);
+    kinds->addButton(m_anonymous);
     auto* kindRow = new QWidget;
     auto* kindLayout = new QHBoxLayout(kindRow);
     kindLayout->setContentsMargins(0, 0, 0, 0);
-    kindLayout->addWidget(m_anonymous);
     kindLayout->addWidget(m_account);
+    kindLayout->addWidget(m_anonymous);
     kindLayout->addStretch();
+    // What an anonymous login costs, said where it is chosen.
+    auto* anonymousNote = new QLabel(kAnonymousCost);
+    anonymousNote->setObjectName("anonymousNote");
+    anonymousNote->setWordWrap(true);
     m_jid = new QLineEdit;
     m_jid->setObjectName("jid");
     m_jid->setPlaceholderText("you@example.org");
@@ -136,6 +140,7 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     onlineForm->addRow("Server:", WithMessage(m_server, m_messages[Field::Server]));
     onlineForm->addRow("", m_plain);
     onlineForm->addRow("Log in:", kindRow);
+    onlineForm->addRow("", anonymousNote);
     onlineForm->addRow("Account:", WithMessage(m_jid, m_messages[Field::Jid]));
     onlineForm->addRow("Password:", passwordBox);
     onlineForm->addRow("", m_owner);
