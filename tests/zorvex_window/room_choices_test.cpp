@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QSettings>
 #include <fstream>
 #include <sstream>
@@ -204,6 +207,34 @@ TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(text.str().find("assword"), std::string::npos) << text.str();
+}
+
+TEST(RoomMemory, OnlyAPlainFileKeepsTheChoices) {
+    ::ironwake::testing::TempDir tmp;
+    const std::string plain = tmp / "plain.conf";
+    { std::ofstream(plain) << "[online]\n"; }
+    const std::string fifo = tmp / "fifo.conf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string loop = tmp / "loop.conf";
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    const std::string linked = tmp / "linked.conf";
+    ASSERT_EQ(symlink(plain.c_str(), linked.c_str()), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {plain, ""},
+        {linked, ""},
+        {tmp / "missing.conf", ""},
+        {fifo, "is not a plain file"},
+        {tmp.Path(), "is not a plain file"},
+        {loop, "cannot be read"},
+    };
+    for (const auto& [path, says] : cases) {
+        const std::string why = UnusableChoicesFile(path);
+        if (*says == '\0') {
+            EXPECT_EQ(why, "") << path;
+        } else {
+            EXPECT_NE(why.find(path + " " + says), std::string::npos) << why;
+        }
+    }
 }
 
 TEST(RoomMemory, OutOfRangeValuesFallBackToWhatCanBePlayed) {

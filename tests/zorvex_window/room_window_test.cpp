@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +19,12 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/qt_environment.h"
 #include "tests/support/temp_dir.h"
 #include "zorvex/window/password_store.h"
+#include "zorvex/window/window_app.h"
 
 namespace ironwake::zorvex::window {
 namespace {
@@ -253,6 +259,45 @@ TEST_F(RoomWindowTest, MessagesOfSeveralLinesAreShownWhole) {
     Click("playOnline");
     shownWhole("roomMessage");
     shownWhole("serverMessage");
+}
+
+TEST_F(RoomWindowTest, ChoicesThatCannotBeWrittenAreSaid) {
+    { std::ofstream(tmp / "file") << "a file where a folder should be\n"; }
+    settings = std::make_unique<QSettings>(QString::fromStdString(tmp / "file/room.conf"),
+                                           QSettings::IniFormat);
+    window = std::make_unique<RoomWindow>(*settings, keyring);
+    window->show();
+    EXPECT_FALSE(Find<QLabel>("memoryProblem")->isVisible());
+    Type("nick", "you");
+    QSignalSpy computer(window.get(), &RoomWindow::computerGameRequested);
+    Click("playComputer");
+    EXPECT_EQ(computer.count(), 1);  // playing goes on; only remembering fails
+    EXPECT_TRUE(Find<QLabel>("memoryProblem")->isVisible());
+    EXPECT_TRUE(Note("memoryProblem").startsWith("Your choices are not remembered: "))
+        << Note("memoryProblem").toStdString();
+    EXPECT_TRUE(Note("memoryProblem").contains("room.conf cannot be written"));
+}
+
+// Without a session bus, none is started for the keyring's sake (it would
+// outlive the window); one the desktop runs is used.
+TEST(SessionBus, NoneIsStartedForTheWindowAlone) {
+    ::ironwake::testing::TempDir runtime;
+    EXPECT_EQ(BusAddressWithoutAutolaunch("unix:path=/run/user/1/bus", nullptr), std::nullopt);
+    const std::optional<std::string> none = BusAddressWithoutAutolaunch(nullptr, nullptr);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->rfind("unix:path=/nonexistent/", 0), 0u) << *none;
+    EXPECT_EQ(BusAddressWithoutAutolaunch("", runtime.Path().c_str()), none);
+    EXPECT_EQ(BusAddressWithoutAutolaunch("", "relative"), none);
+
+    const std::string bus = runtime / "bus";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(bus.size(), sizeof address.sun_path);
+    std::copy(bus.begin(), bus.end(), address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(BusAddressWithoutAutolaunch(nullptr, runtime.Path().c_str()), std::nullopt);
+    close(listener);
 }
 
 // The real keyring with no desktop session around it: the reason comes back,

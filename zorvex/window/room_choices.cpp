@@ -1,9 +1,15 @@
 #include "zorvex/window/room_choices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QString>
 #include <QVariant>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "host/cp1252.h"
 #include "host/host_text.h"
@@ -273,7 +279,7 @@ RoomChoices LoadChoices(QSettings& settings) {
     return choices;
 }
 
-void SaveChoices(QSettings& settings, const RoomChoices& choices) {
+bool SaveChoices(QSettings& settings, const RoomChoices& choices) {
     settings.setValue("nick", QString::fromStdString(choices.nick));
     settings.setValue("computer/players", choices.botCount);
     settings.setValue("computer/level", QString::fromStdString(choices.botLevel));
@@ -284,6 +290,19 @@ void SaveChoices(QSettings& settings, const RoomChoices& choices) {
     settings.setValue("online/jid", QString::fromStdString(choices.jid));
     settings.setValue("online/owner", choices.owner);
     settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+std::string UnusableChoicesFile(const std::string& path) {
+    // Without blocking on a FIFO, and following links as the reader will.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? std::string() : path + " cannot be read: " + std::strerror(errno);
+    }
+    struct stat st {};
+    const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return plain ? std::string() : path + " is not a plain file";
 }
 
 }  // namespace ironwake::zorvex::window

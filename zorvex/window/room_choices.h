@@ -56,7 +56,12 @@ enum class ShownState { Idle, Connecting, InRoom, Retrying, Gone };
 std::string StateText(ShownState state);
 
 RoomChoices LoadChoices(QSettings& settings);
-void SaveChoices(QSettings& settings, const RoomChoices& choices);
+// False when they could not be written.
+bool SaveChoices(QSettings& settings, const RoomChoices& choices);
+
+// Why the file at `path` cannot keep the choices (not a plain file: a FIFO
+// would block its reader for ever), or empty when it can, or is not there.
+std::string UnusableChoicesFile(const std::string& path);
 
 // Beside the anonymous login: what a cut of the connection costs without an
 // account, which alone lets the server bridge one.

@@ -168,9 +168,12 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     roomLayout->addWidget(m_members);
     roomLayout->addWidget(m_leave);
 
+    m_memory = MessageLabel("memoryProblem");
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_tabs);
+    layout->addWidget(m_memory);
     layout->addWidget(roomBox);
 
     connect(m_anonymous, &QRadioButton::toggled, this, [this] { OnAccountKind(); });
@@ -288,7 +291,7 @@ void RoomWindow::OnPlayComputer() {
     if (!Show(CheckComputerGame(choices))) {
         return;
     }
-    SaveChoices(m_settings, choices);
+    Save(choices);
     emit computerGameRequested();
 }
 
@@ -298,9 +301,23 @@ void RoomWindow::OnPlayOnline() {
     if (!Show(CheckOnlineGame(choices, password))) {
         return;
     }
-    SaveChoices(m_settings, choices);
+    Save(choices);
     m_keptFor.clear();
     emit onlineGameRequested();
+}
+
+void RoomWindow::Save(const RoomChoices& choices) {
+    if (!SaveChoices(m_settings, choices)) {
+        ShowMemoryProblem(
+            "Your choices are not remembered: " + m_settings.fileName().toStdString() +
+            " cannot be written. Check that its folder exists and is yours.");
+    }
+}
+
+void RoomWindow::ShowMemoryProblem(const std::string& text) {
+    m_memory->setText(Q(text));
+    m_memory->setVisible(!text.empty());
+    Grow();
 }
 
 void RoomWindow::LoggedIn() {
@@ -357,7 +374,7 @@ void RoomWindow::Grow() {
     // the size hints inside the tabs do not know: each is told it once the
     // layout has given it its width.
     layout()->activate();
-    std::vector<QLabel*> labels{m_failure, m_passwordNote};
+    std::vector<QLabel*> labels{m_failure, m_memory, m_passwordNote};
     for (const auto& [field, label] : m_messages) {
         labels.push_back(label);
     }
