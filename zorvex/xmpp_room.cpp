@@ -245,13 +245,17 @@ void XmppRoom::Connect() {
          (m_settings.port > 0 ? ":" + std::to_string(m_settings.port) : std::string()) + " as " +
          (account.jid.empty() ? "an anonymous user" : account.jid));
     m_streamUp = false;
+    const int downReports = m_downReports;
     bool started = m_client->connect(false);
     auto* tcp = dynamic_cast<gloox::ConnectionTCPBase*>(m_client->connectionImpl());
     if (!started || tcp == nullptr || tcp->socket() < 0) {
         if (m_client->state() != gloox::StateDisconnected) {
             m_client->disconnect();
         }
-        m_session.OnDisconnected("the server refused the connection");
+        // gloox reports most failures itself, from inside connect().
+        if (m_downReports == downReports) {
+            m_session.OnDisconnected("the server refused the connection");
+        }
         return;
     }
     DropNotifier();
@@ -343,6 +347,7 @@ bool XmppRoom::onTLSConnect(const gloox::CertInfo& info) {
 }
 
 void XmppRoom::onDisconnect(gloox::ConnectionError e) {
+    ++m_downReports;
     m_linkUp = false;
     DropNotifier();
     m_streamUp = false;

@@ -151,6 +151,7 @@ private:
     bool m_nickRenamed = false;
     bool m_freshClient = false;  // the server refused to resume: start over
     RoomListener* m_listener = nullptr;
+    int m_downReports = 0;  // onDisconnect calls, so that a failure is told once
     ResendQueue m_resend;
     QTimer m_enterRetry;
     int m_enterHistory = 0;       // what the last entry asked for

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "host/catalogue.h"
@@ -190,6 +191,32 @@ TEST_F(XmppHostTest, NickHeldByOurOwnGhostIsWaitedFor) {
     EXPECT_EQ(entries, 2u) << out;
     Control("bob", "send:" + BuildCommand(CommandChat("back")));
     EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
+}
+
+// Each try to reach a server that refuses is one line, and the waits
+// between them grow as they should.
+TEST_F(XmppHostTest, EachFailedTryToReconnectIsToldOnce) {
+    auto proxy = std::make_unique<ironwake::testing::FaultProxy>(std::stoi(Port()));
+    Enter("alice", true, proxy->Port(), "u3");
+    proxy.reset();  // nothing listens there any more
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "trying again in 4 s"); }, 15000))
+        << Output("alice.out");
+    std::istringstream out(Output("alice.out"));
+    Lines tries, refused, waits;
+    for (std::string line; std::getline(out, line);) {
+        if (Has(line, "# connecting to ")) {
+            tries.push_back(line);
+        } else if (Has(line, "# lost the room: the server refused the connection")) {
+            refused.push_back(line);
+        } else if (Has(line, "# trying again in ")) {
+            waits.push_back(line.substr(line.find(" in ") + 4));
+        }
+    }
+    ASSERT_GE(refused.size(), 2u) << Output("alice.out");
+    EXPECT_EQ(tries.size(), refused.size() + 1) << Output("alice.out");  // the first one, too
+    ASSERT_GE(waits.size(), 3u);
+    EXPECT_EQ(Lines(waits.begin(), waits.begin() + 3), (Lines{"1 s", "2 s", "4 s"}))
+        << Output("alice.out");
 }
 
 TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
