@@ -281,6 +281,11 @@ TEST_F(XmppHostTest, ARoomNotYetOpenIsWaitedForABoundedTime) {
     ASSERT_TRUE(WaitUntil([&] { return Has(Output("slow.plain"), "created closed"); }, 10000))
         << Output("slow.plain");
     Enter("alice", true);
+    if (Env("IRONWAKE_XMPP_SERVER") == "ejabberd") {
+        // ejabberd does not close a new room to others: nothing to wait for.
+        EXPECT_FALSE(Has(Output("alice.out"), "is not open yet")) << Output("alice.out");
+        return;
+    }
     EXPECT_TRUE(Has(Output("slow.plain"), "opened")) << Output("slow.plain");
     EXPECT_TRUE(Has(Output("alice.out"), "is not open yet")) << Output("alice.out");
 
