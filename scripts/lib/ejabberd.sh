@@ -46,7 +46,7 @@ ironwake_stop_ejabberd() {
 }
 
 ironwake_write_ejabberd_config() {
-    local dir=$1 port=$2 dist=$3
+    local dir=$1 port=$2 dist=$3 peer=$4 ip=$5
     cat >"$dir/ejabberdctl.cfg" <<CFG
 ERLANG_NODE=ironwake$port@localhost
 # The node listens on this port itself: no epmd is started, or left behind.
@@ -56,7 +56,11 @@ EJABBERD_PID_PATH=$dir/ejabberd.pid
 ERL_OPTIONS="-env ERL_CRASH_DUMP_BYTES 0"
 CFG
     # Names resolve from here first (and the federation's domains are here).
-    printf '{lookup, [file, native]}.\n' >"$dir/inetrc"
+    # a.test is prosody's (scripts/lib/prosody.sh), on 127.0.0.1.
+    cat >"$dir/inetrc" <<CFG
+{host, {127,0,0,1}, ["a.test", "conference.a.test"]}.
+{lookup, [file, native]}.
+CFG
     # What the tests of the room need, as the prosody of prosody.sh has it:
     # anonymous logins on localhost, accounts on accounts.localhost, rooms
     # that keep their history in an archive, rooms for members only.
@@ -64,6 +68,7 @@ CFG
 hosts:
   - localhost
   - accounts.localhost
+  - b.test
 loglevel: warning
 log_rotate_count: 0
 listen:
@@ -71,15 +76,27 @@ listen:
     ip: "127.0.0.1"
     module: ejabberd_c2s
     starttls: false
+  - port: 5269
+    ip: "$ip"
+    module: ejabberd_s2s_in
 auth_method: anonymous
 anonymous_protocol: sasl_anon
 host_config:
   accounts.localhost:
     auth_method: internal
     auth_password_format: plain
+# Server to server with prosody's a.test only: plain dialback to the port
+# prosody listens on, the names from the inetrc.
+s2s_access: all
+s2s_use_starttls: false
+outgoing_s2s_port: $peer
+outgoing_s2s_families: [ipv4]
+s2s_dns_timeout: 2
+s2s_dns_retries: 0
 shaper_rules:
   max_user_sessions: 100
 modules:
+  mod_s2s_dialback: {}
   mod_disco: {}
   mod_ping: {}
   mod_roster: {}
@@ -110,7 +127,10 @@ append_host_config:
 CFG
 }
 
+# ironwake_start_ejabberd PEER_PORT IP: PEER_PORT is prosody's server port
+# for a.test, IP where b.test takes connections from servers.
 ironwake_start_ejabberd() {
+    local peer=${1:-5269} ip=${2:-127.0.0.2}
     if ! command -v ejabberdctl >/dev/null 2>&1; then
         echo "ejabberd is not installed (package ejabberd); no second XMPP server for the tests" >&2
         return 1
@@ -137,7 +157,7 @@ ironwake_start_ejabberd() {
         ironwake_ejabberd_dir=$(mktemp -d "${TMPDIR:-/tmp}/ironwake-ejabberd.XXXXXX")
         chmod 755 "$ironwake_ejabberd_dir"
         mkdir "$ironwake_ejabberd_dir/log" "$ironwake_ejabberd_dir/spool"
-        ironwake_write_ejabberd_config "$ironwake_ejabberd_dir" "$port" "$dist"
+        ironwake_write_ejabberd_config "$ironwake_ejabberd_dir" "$port" "$dist" "$peer" "$ip"
         if [ "$(id -u)" -eq 0 ]; then
             chown -R "$owner" "$ironwake_ejabberd_dir"
         else

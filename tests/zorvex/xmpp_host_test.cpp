@@ -303,6 +303,47 @@ TEST_F(XmppHostTest, ARoomNotYetOpenIsWaitedForABoundedTime) {
         << err;
 }
 
+// A throttled room bounces what comes too fast, saying to wait: each goes
+// out again after a while, in its place, and reaches every game once. What
+// the room refuses for good is told to the player.
+TEST_F(XmppHostTest, AThrottledRoomLosesNothingAndRepeatsNothing) {
+    room = room.substr(0, room.find('@') + 1) + Env("IRONWAKE_XMPP_THROTTLED_MUC");
+    Enter("alice", true);
+    Enter("bob");
+    constexpr size_t kEach = 12;
+    Control("alice", "burst:" + std::to_string(kEach));
+    Control("bob", "burst:" + std::to_string(kEach));
+    for (const std::string& name : {"alice", "bob"}) {
+        ASSERT_TRUE(
+            WaitUntil([&] { return PlayerChats(Received(name)).size() >= 2 * kEach; }, 30000))
+            << name << " got " << PlayerChats(Received(name)).size() << "; "
+            << Output(name + ".out");
+    }
+    const Lines order = PlayerChats(Received("alice"));
+    EXPECT_EQ(PlayerChats(Received("bob")), order);
+    EXPECT_EQ(order.size(), 2 * kEach);
+    for (const std::string& name : {"alice", "bob"}) {
+        const Lines own = Matching(order, name + "<FF>chat<FE>" + name + "#");
+        Lines said;
+        for (size_t i = 0; i < kEach; ++i) {
+            said.push_back(name + "<FF>chat<FE>" + name + "#" + std::to_string(i));
+        }
+        EXPECT_EQ(own, said) << name << "'s lines out of order, lost or twice";
+    }
+    EXPECT_TRUE(Has(Output("alice.out") + Output("bob.out"), "bounced a command"))
+        << "the room throttled nothing: the case shows nothing";
+
+    Control("alice", "send:" + BuildCommand(CommandChat(std::string(150, 'x'))));
+    ASSERT_TRUE(WaitUntil([&] {
+        return !Matching(Received("alice"),
+                         "zorvex host<FF>chat<FE>A command of yours did not reach the room")
+                    .empty();
+    })) << Output("alice.out");
+    Control("alice", "send:" + BuildCommand(CommandChat("after")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>after"));
+    EXPECT_TRUE(Matching(Received("bob"), "xxxxxxxx").empty());
+}
+
 TEST_F(XmppHostTest, NickTakenInTheRoomEndsTheSecondHost) {
     Enter("alice", true);
     StartNamedHost("alice2", Player("alice"));
