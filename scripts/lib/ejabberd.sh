@@ -13,6 +13,7 @@
 
 ironwake_ejabberd_dir=""
 ironwake_ejabberd_pid=""
+ironwake_ejabberd_dns_pid=""
 ironwake_ejabberd_as=()
 ironwake_ejabberd_port=""
 
@@ -38,6 +39,12 @@ ironwake_stop_ejabberd() {
         wait "$ironwake_ejabberd_pid" 2>/dev/null || true
         ironwake_ejabberd_pid=""
     fi
+    if [ -n "$ironwake_ejabberd_dns_pid" ]; then
+        pkill -P "$ironwake_ejabberd_dns_pid" 2>/dev/null || true
+        kill "$ironwake_ejabberd_dns_pid" 2>/dev/null || true
+        wait "$ironwake_ejabberd_dns_pid" 2>/dev/null || true
+        ironwake_ejabberd_dns_pid=""
+    fi
     if [ -n "$ironwake_ejabberd_dir" ]; then
         "${ironwake_ejabberd_as[@]}" rm -rf "$ironwake_ejabberd_dir" 2>/dev/null ||
             rm -rf "$ironwake_ejabberd_dir"
@@ -56,10 +63,13 @@ EJABBERD_PID_PATH=$dir/ejabberd.pid
 ERL_OPTIONS="-env ERL_CRASH_DUMP_BYTES 0"
 CFG
     # Names resolve from here first (and the federation's domains are here).
-    # a.test is prosody's (scripts/lib/prosody.sh), on 127.0.0.1.
+    # a.test is prosody's (scripts/lib/prosody.sh): ejabberd asks for its
+    # server records (SRV) the name server of xmpp_srv_dns.escript, and no
+    # other, and finds 127.0.0.1 there.
     cat >"$dir/inetrc" <<CFG
-{host, {127,0,0,1}, ["a.test", "conference.a.test"]}.
-{lookup, [file, native]}.
+{resolv_conf, ""}.
+{nameserver, {127,0,0,1}, $((dist + 1))}.
+{lookup, [file, dns]}.
 CFG
     # What the tests of the room need, as the prosody of prosody.sh has it:
     # anonymous logins on localhost, accounts on accounts.localhost, rooms
@@ -92,7 +102,7 @@ s2s_use_starttls: false
 outgoing_s2s_port: $peer
 outgoing_s2s_families: [ipv4]
 s2s_dns_timeout: 2
-s2s_dns_retries: 0
+s2s_dns_retries: 1
 shaper_rules:
   max_user_sessions: 100
 modules:
@@ -154,6 +164,7 @@ ironwake_start_ejabberd() {
         dist=$((port + 1))
         ironwake_port_open "$port" && continue
         ironwake_port_open "$dist" && continue
+        ironwake_port_open "$((dist + 1))" && continue
         ironwake_ejabberd_dir=$(mktemp -d "${TMPDIR:-/tmp}/ironwake-ejabberd.XXXXXX")
         chmod 755 "$ironwake_ejabberd_dir"
         mkdir "$ironwake_ejabberd_dir/log" "$ironwake_ejabberd_dir/spool"
@@ -163,6 +174,12 @@ ironwake_start_ejabberd() {
         else
             sudo -n chown -R "$owner" "$ironwake_ejabberd_dir"
         fi
+        cp "$(dirname "${BASH_SOURCE[0]}")/xmpp_srv_dns.escript" "$ironwake_ejabberd_dir/"
+        local dns_as=("${ironwake_ejabberd_as[@]}")
+        [ "$(id -u)" -eq 0 ] && dns_as=(runuser -u ejabberd --)
+        "${dns_as[@]}" escript "$ironwake_ejabberd_dir/xmpp_srv_dns.escript" "$((dist + 1))" "$peer" \
+            a.test conference.a.test >/dev/null 2>&1 </dev/null &
+        ironwake_ejabberd_dns_pid=$!
         ironwake_ejabberdctl foreground >"${TMPDIR:-/tmp}/ironwake-ejabberd-$port.out" 2>&1 </dev/null &
         ironwake_ejabberd_pid=$!
         # Up to 30 s: the Erlang node is slow to come up on a loaded machine.
