@@ -12,13 +12,13 @@ IRONWAKE_PACKAGES=(
 )
 
 # What the tests need besides: frameworks, sanitizers and the fuzzer, a
-# virtual screen and its tools, a chat server, memcheck, and the package
-# checks.
+# virtual screen and its tools, two chat servers (prosody finds the other's
+# test domain through lua-unbound), memcheck, and the package checks.
 IRONWAKE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev llvm
     xvfb xauth xdotool x11-utils imagemagick
-    prosody
+    prosody lua-unbound ejabberd
     valgrind
     dpkg-dev lintian appstream desktop-file-utils file
 )
