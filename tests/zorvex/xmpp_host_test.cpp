@@ -245,6 +245,21 @@ TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     EXPECT_TRUE(Has(heard, "end\n")) << heard;
 }
 
+// Only the room's messages reach the game; one to the player's own address
+// is not dropped without a word.
+TEST_F(XmppHostTest, AMessageFromOutsideTheRoomIsToldAndNotPassedOn) {
+    Enter("alice", true);
+    const std::string out = Output("alice.out");
+    const size_t at = out.find("# logged in as ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string jid = out.substr(at + 15, out.find('\n', at) - at - 15);
+    auto dave = StartPlainClient("dave", "to:" + jid + ":psst, alice", 2000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "own address from "); }, 10000))
+        << Output("alice.out") << Output("dave.plain");
+    EXPECT_TRUE(Has(Output("alice.out"), "was not passed on")) << Output("alice.out");
+    EXPECT_TRUE(Matching(Received("alice"), "psst").empty());
+}
+
 TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
     Enter("alice", true);
     Control("alice", "send:" + BuildCommand(CommandChat("said before bob came")));

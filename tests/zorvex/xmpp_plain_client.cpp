@@ -7,6 +7,7 @@
 // OPEN_MS: a room it creates is set up (opened to the others) only after
 // this long, as a slow client does; past MS it stays closed, as a careless
 // one leaves it.
+// TEXT "to:JID:TEXT" is said to JID's own address instead.
 // Output, one line each: "joined", "<nick>: <body>" for every message
 // with a body ("history " before it for one the room replays), "end".
 #include <gloox/client.h>
@@ -50,7 +51,15 @@ public:
             m_joined = true;
             std::printf("joined\n");
             std::fflush(stdout);
-            m_room.send(m_text);
+            if (m_text.rfind("to:", 0) == 0) {
+                // "to:JID:TEXT": to someone's own address, not through the room.
+                const size_t colon = m_text.find(':', 3);
+                gloox::Message direct(gloox::Message::Chat, gloox::JID(m_text.substr(3, colon - 3)),
+                                      m_text.substr(colon + 1));
+                m_client.send(direct);
+            } else {
+                m_room.send(m_text);
+            }
         }
     }
     void handleMUCMessage(gloox::MUCRoom*, const gloox::Message& msg, bool) override {
