@@ -260,6 +260,25 @@ TEST_F(XmppHostTest, AMessageFromOutsideTheRoomIsToldAndNotPassedOn) {
     EXPECT_TRUE(Matching(Received("alice"), "psst").empty());
 }
 
+// Put out of the room: the reason says how, once.
+TEST_F(XmppHostTest, AKickIsSaidWithTheRoomsReason) {
+    auto owner = StartPlainClient("warden", "kick:alice:no games here", 8000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("warden.plain"), "joined"); }, 10000))
+        << Output("warden.plain");
+    Enter("alice");
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "kicked out"); }, 10000))
+        << Output("alice.out") << Output("warden.plain");
+    EXPECT_TRUE(
+        Has(Output("alice.out"), "# removed from the room: kicked out of the room (no games here)"))
+        << Output("alice.out");
+    EXPECT_FALSE(Has(Output("alice.out"), "removed from the room: removed")) << Output("alice.out");
+    EXPECT_TRUE(WaitUntil([&] {
+        return !Matching(Received("alice"),
+                         "zorvex host<FF>chat<FE>Out of the room (kicked out of the room")
+                    .empty();
+    }));
+}
+
 TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
     Enter("alice", true);
     Control("alice", "send:" + BuildCommand(CommandChat("said before bob came")));

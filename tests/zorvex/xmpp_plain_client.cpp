@@ -7,7 +7,8 @@
 // OPEN_MS: a room it creates is set up (opened to the others) only after
 // this long, as a slow client does; past MS it stays closed, as a careless
 // one leaves it.
-// TEXT "to:JID:TEXT" is said to JID's own address instead.
+// TEXT "to:JID:TEXT" is said to JID's own address instead; "kick:NICK:WHY"
+// kicks NICK out when it comes in (the client must own the room).
 // Output, one line each: "joined", "<nick>: <body>" for every message
 // with a body ("history " before it for one the room replays), "end".
 #include <gloox/client.h>
@@ -46,12 +47,22 @@ public:
     }
     bool onTLSConnect(const gloox::CertInfo&) override { return true; }
     void handleMUCParticipantPresence(gloox::MUCRoom*, const gloox::MUCRoomParticipant p,
-                                      const gloox::Presence&) override {
+                                      const gloox::Presence& presence) override {
+        if (!m_kick.empty() && p.nick != nullptr &&
+            presence.presence() != gloox::Presence::Unavailable &&
+            p.nick->resource() == m_kick.substr(0, m_kick.find(':'))) {
+            m_room.kick(p.nick->resource(), m_kick.substr(m_kick.find(':') + 1));
+            std::printf("kicked %s\n", p.nick->resource().c_str());
+            std::fflush(stdout);
+            m_kick.clear();
+        }
         if ((p.flags & gloox::UserSelf) != 0 && !m_joined) {
             m_joined = true;
             std::printf("joined\n");
             std::fflush(stdout);
-            if (m_text.rfind("to:", 0) == 0) {
+            if (m_text.rfind("kick:", 0) == 0) {
+                m_kick = m_text.substr(5);  // "NICK:REASON", once NICK is in
+            } else if (m_text.rfind("to:", 0) == 0) {
                 // "to:JID:TEXT": to someone's own address, not through the room.
                 const size_t colon = m_text.find(':', 3);
                 gloox::Message direct(gloox::Message::Chat, gloox::JID(m_text.substr(3, colon - 3)),
@@ -101,6 +112,7 @@ private:
     gloox::Client m_client;
     gloox::MUCRoom m_room;
     std::string m_text;
+    std::string m_kick;
     bool m_joined = false;
 };
 
