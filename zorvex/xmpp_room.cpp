@@ -488,6 +488,7 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
     }
     if (nick == m_settings.nick && !message.originId.empty()) {
         m_resend.Echoed(message.originId);
+        ResendDue();  // after a bounce, the next waits for this one
     }
     m_session.OnMessage(message);
 }
