@@ -1,5 +1,6 @@
 # Starts an ejabberd XMPP server on loopback, the second server the tests of
-# zorvex-host's XMPP room run against, and stops it when the calling script
+# zorvex-host's XMPP room run against and the other side of a federated room
+# (ironwake_start_prosody starts it so), and stops it when the calling script
 # calls ironwake_stop_ejabberd. Source it, then call ironwake_start_ejabberd;
 # it prints (does not export) the same variables as ironwake_start_prosody,
 # one NAME=VALUE a line, for a run of the tests against it:

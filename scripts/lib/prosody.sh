@@ -4,12 +4,19 @@
 # 127.0.0.1), IRONWAKE_XMPP_DOMAIN, IRONWAKE_XMPP_MUC and
 # IRONWAKE_XMPP_ACCOUNTS (a domain with test accounts, see below),
 # IRONWAKE_XMPP_MEMBERS_MUC (rooms for members only),
+# IRONWAKE_XMPP_THROTTLED_MUC (rooms that bounce what comes too fast),
 # IRONWAKE_XMPP_RESTART (a script that restarts the server),
 # IRONWAKE_XMPP_RESUME_SECS (how long the server keeps a cut-off session;
 # set it before starting to change it), and returns non-zero with the reason
 # on standard error when no server could be started. Without
 # IRONWAKE_XMPP_PORT the XMPP tests skip when run by hand, and fail under
 # IRONWAKE_REQUIRE_ALL, as scripts/test runs them.
+#
+# It starts ejabberd beside it (scripts/lib/ejabberd.sh), the federated
+# room's other server (b.test, with IRONWAKE_FEDERATION_PORT and the rest)
+# and the server of the room tests' second run (ironwake_ejabberd_env);
+# without it, IRONWAKE_FEDERATION_PROBLEM says why. ironwake_stop_prosody
+# stops both.
 #
 # Prosody refuses to run as root: as root it runs as the prosody user, as a
 # user with sudo it runs through sudo as the prosody user, and otherwise as
