@@ -84,10 +84,18 @@ GameLocation LocateGame(const std::optional<std::string>& gameOption) {
         location.error = noFile + ", or pass --game PATH";
         return location;
     }
-    std::optional<std::string> value = ReadRegistryString(file, kGamesKey, kGameGuid);
+    std::string problem;
+    std::optional<std::string> value = ReadRegistryString(file, kGamesKey, kGameGuid, &problem);
     const std::string remedy =
         "Run the game's program (ironwake) once with no arguments to register it, or pass "
         "--game PATH.";
+    if (!value && !problem.empty()) {
+        // The game could not register itself there either.
+        location.error = "the registry file cannot be used: " + problem +
+                         ". Move it out of the way (ironwake writes a new one when run once "
+                         "with no arguments), or pass --game PATH.";
+        return location;
+    }
     if (!value) {
         location.error = "Ironwake is not registered in " + file + ". " + remedy;
         return location;

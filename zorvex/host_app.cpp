@@ -183,6 +183,8 @@ void HostApp::OnChildrenChanged() {
                 Say("# " + VisibleText(m_names[i]) + "'s game ended: " + end.how);
             }
         }
+        m_anyEndedWell = m_anyEndedWell || end.how == "exit status 0";
+        m_lastEnd = end.how;
         m_relay.OnInstanceEnded(end.tag);
     }
     FinishWhenEmpty();
@@ -204,6 +206,10 @@ void HostApp::Close(int status) {
 void HostApp::FinishWhenEmpty() {
     if (m_runner.Running() == 0 && m_gamesStarted && !m_closing && !m_relay.AnyIdentified()) {
         Complain("no game started: every one ended before it joined the room");
+        m_status = 1;
+    } else if (m_runner.Running() == 0 && m_gamesStarted && !m_closing && !m_anyEndedWell) {
+        // No one closed a game window: they all failed.
+        Complain("every game failed: none ended normally (the last: " + m_lastEnd + ")");
         m_status = 1;
     }
     if (m_runner.Running() == 0) {

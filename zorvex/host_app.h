@@ -75,6 +75,8 @@ private:
     bool m_closing = false;
     bool m_gamesWhenAsked = false;
     bool m_gamesStarted = false;
+    bool m_anyEndedWell = false;  // a game ended with status 0
+    std::string m_lastEnd;        // how the last game to end did
     int m_status = 0;
     std::set<int64_t> m_unreachable;
     // What waits for each window delivered to, and when its queue last

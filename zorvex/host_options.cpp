@@ -362,8 +362,8 @@ Environment:
   ZORVEX_XMPP_PASSWORD  the password of --jid; never passed on to the games
 
 Exit status: 0 when the room ended normally, 1 when it could not open, a
-game could not be started or every game ended before it joined the room, 2
-for a wrong command line.
+game could not be started, every game ended before it joined the room or
+every game failed (none ended with status 0), 2 for a wrong command line.
 )";
     return text;
 }

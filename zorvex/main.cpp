@@ -73,6 +73,11 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
         settings.rejoinDelayMs = settings.pingIntervalMs;
         settings.rejoinMostMs = settings.pingIntervalMs * 4;
     }
+    if (const char* wait = std::getenv("ZORVEX_XMPP_ENTER_WAIT_MS");
+        wait != nullptr && *wait != '\0') {
+        // So do tests of a room that never opens.
+        settings.enterWaitMs = std::max(0, std::atoi(wait));
+    }
     XmppRoom room(settings);
     HostApp host(game.path, names, room, xmpp.owner);
     room.onFatal = [&host](const std::string& why) { host.Abort(why); };

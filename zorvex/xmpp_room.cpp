@@ -23,6 +23,7 @@
 #include "zorvex/member_name.h"
 #include "zorvex/xmpp_codec.h"
 #include "zorvex/xmpp_extension.h"
+#include "zorvex/xmpp_refusal.h"
 
 namespace ironwake::zorvex {
 namespace {
@@ -104,29 +105,24 @@ std::string ConnectionErrorText(gloox::ConnectionError e, gloox::Client* client)
     }
 }
 
-std::string RoomErrorText(gloox::StanzaError error, const std::string& nick) {
-    switch (error) {
-        case gloox::StanzaErrorConflict:
-            return "the nick " + nick + " is taken in the room";
-        case gloox::StanzaErrorNotAuthorized:
-            return "the room needs a password";
-        case gloox::StanzaErrorForbidden:
-            return "the room bans this account";
-        case gloox::StanzaErrorItemNotFound:
-            return "the room does not exist";
-        case gloox::StanzaErrorNotAllowed:
-            return "the service does not let this account create the room";
-        case gloox::StanzaErrorNotAcceptable:
-            return "the room does not accept the nick " + nick;
-        case gloox::StanzaErrorRegistrationRequired:
-            return "the room is for its members only";
-        case gloox::StanzaErrorServiceUnavailable:
-            return "the room is full, or the service is not there";
-        case gloox::StanzaErrorJidMalformed:
-            return "the room's address or the nick " + nick + " is not valid";
-        default:
-            return "the room gave error " + std::to_string(static_cast<int>(error));
+// Why the room put us out, in words: the room's flags say more than its
+// reason, which is often empty.
+std::string SelfLeftReason(const gloox::MUCRoomParticipant& participant) {
+    std::string why;
+    if ((participant.flags & gloox::UserBanned) != 0) {
+        why = "banned from the room";
+    } else if ((participant.flags & gloox::UserKicked) != 0) {
+        why = "kicked out of the room";
+    } else if ((participant.flags & gloox::UserRoomDestroyed) != 0) {
+        why = "the room was closed for good";
+    } else if ((participant.flags & gloox::UserMembershipRequired) != 0) {
+        why = "the room is now for its members only";
+    } else if ((participant.flags & gloox::UserRoomShutdown) != 0) {
+        why = "the chat service is shutting down";
+    } else {
+        why = "the room let us go";
     }
+    return participant.reason.empty() ? why : why + " (" + participant.reason + ")";
 }
 
 // A room's address as a server writes it: its local part and domain are
@@ -184,6 +180,12 @@ XmppRoom::XmppRoom(XmppRoomSettings settings)
             onFatal(why);
         }
     });
+    m_enterRetry.setSingleShot(true);
+    connect(&m_enterRetry, &QTimer::timeout, this, [this] {
+        if (!m_closing && m_streamUp && m_session.State() == LinkState::Connecting) {
+            Enter(m_enterHistory);
+        }
+    });
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, [this] {
         // A reset link does not always wake the notifier; a look costs a
@@ -202,6 +204,7 @@ XmppRoom::XmppRoom(XmppRoomSettings settings)
             m_client->reqStreamManagement();
         }
         m_session.Tick();
+        ResendDue();
     });
 }
 
@@ -259,6 +262,8 @@ void XmppRoom::MakeClient() {
         m_client->logInstance().registerLogHandler(gloox::LogLevelDebug, gloox::LogAreaAll, &log);
     }
     m_client->registerConnectionListener(this);
+    m_client->registerMessageHandler(this);
+    m_client->registerStanzaExtension(new StanzaErrorExtension());
     m_client->registerStanzaExtension(new CommandExtension());
     m_client->registerStanzaExtension(
         new StanzaIdExtension(StanzaIdExtension::kStanzaType, nullptr));
@@ -296,13 +301,17 @@ void XmppRoom::Connect() {
          (m_settings.port > 0 ? ":" + std::to_string(m_settings.port) : std::string()) + " as " +
          (account.jid.empty() ? "an anonymous user" : account.jid));
     m_streamUp = false;
+    const int downReports = m_downReports;
     bool started = m_client->connect(false);
     auto* tcp = dynamic_cast<gloox::ConnectionTCPBase*>(m_client->connectionImpl());
     if (!started || tcp == nullptr || tcp->socket() < 0) {
         if (m_client->state() != gloox::StateDisconnected) {
             m_client->disconnect();
         }
-        m_session.OnDisconnected("the server refused the connection");
+        // gloox reports most failures itself, from inside connect().
+        if (m_downReports == downReports) {
+            m_session.OnDisconnected("the server refused the connection");
+        }
         return;
     }
     DropNotifier();
@@ -397,6 +406,7 @@ bool XmppRoom::onTLSConnect(const gloox::CertInfo& info) {
 }
 
 void XmppRoom::onDisconnect(gloox::ConnectionError e) {
+    ++m_downReports;
     m_linkUp = false;
     DropNotifier();
     m_streamUp = false;
@@ -410,9 +420,11 @@ void XmppRoom::Enter(int historyStanzas) {
     // A room object per entry: gloox's own keeps that it joined once.
     m_muc.reset();
     m_nickRenamed = false;
-    m_muc =
-        std::make_unique<gloox::MUCRoom>(m_client.get(), gloox::JID(m_room + "/" + m_settings.nick),
-                                         static_cast<gloox::MUCRoomHandler*>(this), nullptr);
+    m_enterHistory = historyStanzas;
+    m_resend.Clear();  // the session sends again what the room did not echo
+    m_muc = std::make_unique<ErrorReadingRoom>(m_client.get(),
+                                               gloox::JID(m_room + "/" + m_settings.nick),
+                                               static_cast<gloox::MUCRoomHandler*>(this), nullptr);
     m_muc->setRequestHistory(historyStanzas, gloox::MUCRoom::HistoryMaxStanzas);
     m_muc->join();
 }
@@ -454,9 +466,20 @@ void XmppRoom::Say(const std::string& sender, const std::string& command) {
 
 void XmppRoom::SendCommand(const std::string& command, const std::string& originId,
                            const std::string& session, uint64_t number) {
-    gloox::Message message(gloox::Message::Groupchat, gloox::JID(m_room), ReadableBody(command));
-    message.addExtension(new CommandExtension(Base64Encode(command), session, number));
-    message.addExtension(new StanzaIdExtension(originId));
+    const ResendQueue::Message said{originId, command, session, number};
+    if (m_resend.Said(said)) {
+        Put(said);
+    }
+}
+
+void XmppRoom::Put(const ResendQueue::Message& said) {
+    gloox::Message message(gloox::Message::Groupchat, gloox::JID(m_room),
+                           ReadableBody(said.command));
+    message.setID(said.id);  // a bounce carries it back
+    // Sent again, a command keeps its number.
+    message.addExtension(
+        new CommandExtension(Base64Encode(said.command), said.session, said.number));
+    message.addExtension(new StanzaIdExtension(said.id));
     m_client->send(message);
     m_unacked = true;
 }
@@ -482,9 +505,7 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
     if ((participant.flags & gloox::UserSelf) != 0) {
         if (gone) {
             if ((participant.flags & gloox::UserNickChanged) == 0 && !m_nickRenamed) {
-                m_session.OnSelfLeft(participant.reason.empty()
-                                         ? "removed from the room"
-                                         : "removed from the room: " + participant.reason);
+                m_session.OnSelfLeft(SelfLeftReason(participant));
             }
             return;
         }
@@ -599,6 +620,10 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
             msg.findExtension<OccupantIdExtension>(OccupantIdExtension::kMessageType)) {
         message.occupantId = id->Id();
     }
+    if (nick == m_settings.nick && !message.originId.empty()) {
+        m_resend.Echoed(message.originId);
+        ResendDue();  // after a bounce, the next waits for this one
+    }
     m_session.OnMessage(message);
 }
 
@@ -612,9 +637,80 @@ bool XmppRoom::handleMUCRoomCreation(gloox::MUCRoom* /*room*/) {
     return true;  // the service's defaults
 }
 
-void XmppRoom::handleMUCError(gloox::MUCRoom* /*room*/, gloox::StanzaError error) {
-    m_session.OnEntryRefused(RoomErrorText(error, m_settings.nick),
-                             error == gloox::StanzaErrorConflict);
+void XmppRoom::handleMUCError(gloox::MUCRoom* /*room*/, gloox::StanzaError /*error*/) {
+    // gloox gives the condition only, and none it does not know.
+    const RoomError error = m_muc ? m_muc->LastError() : RoomError{};
+    if (error.message) {
+        OnBounce(error);
+    } else if (!RetryEntry(error.condition)) {
+        m_session.OnEntryRefused(EntryRefusal(error.condition, {m_settings.room, m_settings.nick}),
+                                 error.condition == "conflict");
+    }
+}
+
+bool XmppRoom::RetryEntry(const std::string& condition) {
+    // Later entries are the session's to try again.
+    if (!RoomNotReady(condition) || m_closing || m_session.State() != LinkState::Connecting) {
+        m_enterSinceMs = -1;
+        return false;
+    }
+    const int64_t now = NowMs();
+    if (m_enterSinceMs < 0) {
+        m_enterSinceMs = now;
+        m_enterDelayMs = 250;
+    }
+    const RefusalPlace place{m_settings.room, m_settings.nick};
+    if (now - m_enterSinceMs >= m_settings.enterWaitMs) {
+        m_enterSinceMs = -1;
+        m_session.OnEntryRefused(NotReadyRefusal(place, m_settings.enterWaitMs / 1000), false);
+        return true;
+    }
+    Note("the room " + m_settings.room +
+         " is not open yet (a new room is closed until its creator has set it up); trying "
+         "again in " +
+         std::to_string(m_enterDelayMs) + " ms");
+    m_enterRetry.start(m_enterDelayMs);
+    m_enterDelayMs = std::min(m_enterDelayMs * 2, 4000);
+    return true;
+}
+
+void XmppRoom::OnBounce(const RoomError& error) {
+    const bool again = error.type == "wait";
+    switch (m_resend.Bounced(error.id, again, NowMs())) {
+        case ResendQueue::Bounce::NotOurs:
+            Note("the room returned a message that is not one waiting here (" + error.condition +
+                 "); ignored");
+            break;
+        case ResendQueue::Bounce::Again:
+            Note("the room bounced a command (" + error.condition +
+                 "): " + BounceRefusal(error.condition, true));
+            break;
+        case ResendQueue::Bounce::Lost: {
+            const std::string words = BounceRefusal(error.condition, false);
+            Note("the room refused a command (" + error.condition + "): " + words);
+            if (m_listener != nullptr) {
+                m_listener->OnRoomNotice(
+                    Utf8ToCp1252("A command of yours did not reach the room: " + words + "."));
+            }
+            break;
+        }
+    }
+}
+
+void XmppRoom::ResendDue() {
+    if (!m_streamUp || !m_resend.Holding()) {
+        return;
+    }
+    for (const ResendQueue::Message& message : m_resend.Due(NowMs())) {
+        Put(message);
+    }
+}
+
+void XmppRoom::handleMessage(const gloox::Message& msg, gloox::MessageSession* /*session*/) {
+    // Only the room's messages reach the game; a person writing to this
+    // player directly should not go unheard without a word.
+    Note("a message to this player's own address from " + ShownName(msg.from().full()) +
+         " was not passed on: only what is said in the room reaches the game");
 }
 
 void XmppRoom::Note(const std::string& line) {

@@ -8,6 +8,7 @@
 #include <gloox/connectionlistener.h>
 #include <gloox/eventhandler.h>
 #include <gloox/iqhandler.h>
+#include <gloox/messagehandler.h>
 #include <gloox/mucroom.h>
 #include <gloox/mucroomhandler.h>
 
@@ -18,9 +19,11 @@
 #include <memory>
 #include <string>
 
+#include "zorvex/resend_queue.h"
 #include "zorvex/room.h"
 #include "zorvex/room_session.h"
 #include "zorvex/xmpp_account.h"
+#include "zorvex/xmpp_stanza_error.h"
 
 namespace ironwake::zorvex {
 
@@ -37,6 +40,7 @@ struct XmppRoomSettings {
     int pingTimeoutMs = 15000;   // no answer for this long: the connection is lost
     int rejoinDelayMs = 1000;    // the first wait before trying again, doubled up to:
     int rejoinMostMs = 8000;     // for the room; the server is tried every 4 s at most
+    int enterWaitMs = 30000;     // how long a room not yet open is tried at first
 };
 
 // gloox 1.0 resumes a stream once: after that it neither resumes again
@@ -60,6 +64,7 @@ class XmppRoom : public QObject,
                  private SessionClock,
                  private gloox::ConnectionListener,
                  private gloox::MUCRoomHandler,
+                 private gloox::MessageHandler,
                  private gloox::EventHandler,
                  private gloox::IqHandler {
     Q_OBJECT
@@ -82,7 +87,10 @@ public:
     void SetObserver(SessionObserver* observer) { m_session.SetObserver(observer); }
     const RoomSession& Session() const { return m_session; }
 
-    void SetListener(RoomListener* listener) override { m_session.SetListener(listener); }
+    void SetListener(RoomListener* listener) override {
+        m_listener = listener;
+        m_session.SetListener(listener);
+    }
     // Only the player of this host enters, as its nick.
     bool Join(const std::string& name) override;
     void Leave(const std::string& name) override;
@@ -127,6 +135,15 @@ private:
     void OnArchiveResult(const gloox::Message& msg);
     bool IsThisRoom(const gloox::JID& jid) const;
 
+    // gloox::MessageHandler: what reaches our address from outside the room
+    void handleMessage(const gloox::Message& msg, gloox::MessageSession* session) override;
+
+    // A room that is not open yet is tried again for a while; true when so.
+    bool RetryEntry(const std::string& condition);
+    void OnBounce(const RoomError& error);
+    void ResendDue();
+    void Put(const ResendQueue::Message& message);
+
     void MakeClient();
     void OnReadable();
     void DropNotifier();
@@ -137,7 +154,7 @@ private:
     std::vector<std::string> m_queries;  // the archive queries asked, by context
     RoomSession m_session;
     std::unique_ptr<ResumingClient> m_client;
-    std::unique_ptr<gloox::MUCRoom> m_muc;
+    std::unique_ptr<ErrorReadingRoom> m_muc;
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_tick;
     bool m_streamUp = false;  // onConnect or a resumption reported for this stream
@@ -147,6 +164,13 @@ private:
     bool m_linkUp = false;  // a socket gloox has not reported gone
     bool m_nickRenamed = false;
     bool m_freshClient = false;  // the server refused to resume: start over
+    RoomListener* m_listener = nullptr;
+    int m_downReports = 0;  // onDisconnect calls, so that a failure is told once
+    ResendQueue m_resend;
+    QTimer m_enterRetry;
+    int m_enterHistory = 0;       // what the last entry asked for
+    int64_t m_enterSinceMs = -1;  // the room has not been open since
+    int m_enterDelayMs = 0;
 };
 
 }  // namespace ironwake::zorvex

@@ -299,13 +299,22 @@ bool WriteRegistryString(const std::string& link, const std::string& key, const 
 }
 
 std::optional<std::string> ReadRegistryString(const std::string& file, const std::string& key,
-                                              const std::string& name) {
+                                              const std::string& name, std::string* problem) {
     std::string text;
     std::string error;
+    if (problem != nullptr) {
+        problem->clear();
+    }
     if (file.empty() || ReadWholeFile(file, text, error) != ReadResult::Read) {
+        if (problem != nullptr) {
+            *problem = error;
+        }
         return std::nullopt;
     }
     std::vector<std::string> lines = SplitLines(text);
+    if (problem != nullptr && !lines.empty() && StripCr(lines[0]) != "REGEDIT4") {
+        *problem = file + " is not a registry text (its first line is not REGEDIT4)";
+    }
     bool inSection = false;
     for (const auto& raw : lines) {
         std::string line = StripCr(raw);

@@ -21,7 +21,10 @@ bool WriteRegistryString(const std::string& file, const std::string& key, const 
                          const std::string& value, std::string& error);
 
 // Reads string value `name` under `key`; nothing when absent or unreadable.
+// `problem`, if given, gets why the file could not be read, or why a value
+// could not be written to it (it is no registry text), else empty.
 std::optional<std::string> ReadRegistryString(const std::string& file, const std::string& key,
-                                              const std::string& name);
+                                              const std::string& name,
+                                              std::string* problem = nullptr);
 
 }  // namespace ironwake

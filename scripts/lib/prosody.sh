@@ -5,6 +5,7 @@
 # IRONWAKE_XMPP_ACCOUNTS (a domain with test accounts, see below),
 # IRONWAKE_XMPP_MEMBERS_MUC (rooms for members only),
 # IRONWAKE_XMPP_PLAIN_MUC (rooms without an archive),
+# IRONWAKE_XMPP_THROTTLED_MUC (rooms that bounce what comes too fast),
 # IRONWAKE_XMPP_RESTART (a script that restarts the server),
 # IRONWAKE_XMPP_RESUME_SECS (how long the server keeps a cut-off session;
 # set it before starting to change it), and returns non-zero with the reason
@@ -12,15 +13,52 @@
 # IRONWAKE_XMPP_PORT the XMPP tests skip when run by hand, and fail under
 # IRONWAKE_REQUIRE_ALL, as scripts/test runs them.
 #
+# It starts ejabberd beside it (scripts/lib/ejabberd.sh), the federated
+# room's other server (b.test, with IRONWAKE_FEDERATION_PORT and the rest)
+# and the server of the room tests' second run (ironwake_ejabberd_env);
+# without it, IRONWAKE_FEDERATION_PROBLEM says why. ironwake_stop_prosody
+# stops both.
+#
 # Prosody refuses to run as root: as root it runs as the prosody user, as a
 # user with sudo it runs through sudo as the prosody user, and otherwise as
 # the current user.
 
 ironwake_prosody_dir=""
 ironwake_prosody_pid=""
+ironwake_federation_ip=127.0.0.2
 ironwake_prosody_as=()
 
+# The second server, for the room tests against ejabberd and the federated
+# room: started with prosody when it can be. Without it,
+# IRONWAKE_FEDERATION_PROBLEM says why, and the tests that need it fail
+# under IRONWAKE_REQUIRE_ALL.
+ironwake_start_federation() {
+    local s2s=$1
+    # shellcheck source=ejabberd.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/ejabberd.sh"
+    local said="${TMPDIR:-/tmp}/ironwake-federation-$s2s.err"
+    if ! ironwake_start_ejabberd "$s2s" "$ironwake_federation_ip" 2>"$said"; then
+        export IRONWAKE_FEDERATION_PROBLEM
+        IRONWAKE_FEDERATION_PROBLEM=$(tail -n 1 "$said")
+        : "${IRONWAKE_FEDERATION_PROBLEM:=ejabberd did not start}"
+        cat "$said" >&2
+        rm -f "$said"
+        return 0
+    fi
+    rm -f "$said"
+    # Read by the federated room's test; the room tests' second run takes
+    # the server's own variables from ironwake_ejabberd_env.
+    export IRONWAKE_FEDERATION_PORT=$ironwake_ejabberd_port
+    export IRONWAKE_FEDERATION_DOMAIN=b.test
+    export IRONWAKE_FEDERATION_MUC=conference.a.test
+    export IRONWAKE_FEDERATION_HOME_DOMAIN=a.test
+    echo "ejabberd listens on 127.0.0.1:$ironwake_ejabberd_port (b.test, server to server on $ironwake_federation_ip)"
+}
+
 ironwake_stop_prosody() {
+    if declare -F ironwake_stop_ejabberd >/dev/null; then
+        ironwake_stop_ejabberd
+    fi
     if [ -n "$ironwake_prosody_pid" ]; then
         # The server itself, as its own user, then the runuser or sudo around it.
         local server
@@ -37,7 +75,7 @@ ironwake_stop_prosody() {
 }
 
 ironwake_write_prosody_config() {
-    local dir=$1 port=$2
+    local dir=$1 port=$2 s2s=$3
     cat >"$dir/prosody.cfg.lua" <<CFG
 daemonize = false
 pidfile = "$dir/prosody.pid"
@@ -45,9 +83,16 @@ data_path = "$dir/data"
 log = { info = "$dir/prosody.log"; error = "$dir/prosody.err" }
 interfaces = { "127.0.0.1" }
 c2s_ports = { $port }
-modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "posix"; "smacks" }
-modules_disabled = { "s2s" }
+modules_enabled = { "roster"; "saslauth"; "disco"; "ping"; "posix"; "smacks"; "dialback" }
 c2s_require_encryption = false
+-- Server to server with ejabberd (scripts/lib/ejabberd.sh) on loopback, for a
+-- federated room: plain dialback, names from a hosts file of our own.
+s2s_interfaces = { "127.0.0.1" }
+s2s_ports = { $s2s }
+s2s_require_encryption = false
+s2s_secure_auth = false
+unbound = { hoststxt = "$dir/hosts" }
+plugin_paths = { "$dir/modules" }
 allow_unencrypted_plain_auth = true
 authentication = "anonymous"
 -- How long a cut-off session is kept for resumption (prosody's default is
@@ -77,7 +122,33 @@ Component "plain.localhost" "muc"
 Component "members.localhost" "muc"
     restrict_room_creation = false
     muc_room_default_members_only = true
+-- A throttled room, as public servers have them: four messages a second.
+Component "throttled.localhost" "muc"
+    restrict_room_creation = false
+    modules_enabled = { "muc_throttle" }
+    muc_throttle_burst = 4
+    muc_throttle_period = 1
+    muc_throttle_max_chars = 120
+-- The federated room's side: players of b.test (ejabberd) come here.
+VirtualHost "a.test"
+Component "conference.a.test" "muc"
+    restrict_room_creation = false
+    modules_enabled = { "muc_mam" }
+    muc_room_default_persistent = true
 CFG
+    # b.test, the federated room's other side: ejabberd listens there on the
+    # standard server port, which prosody dials for a domain without SRV.
+    echo "$ironwake_federation_ip b.test" >"$dir/hosts"
+}
+
+# 127.0.0.2, or another loopback address if its server port is taken.
+ironwake_choose_federation_ip() {
+    local ip=127.0.0.2 attempt
+    for attempt in 1 2 3 4 5 6 7 8; do
+        (exec 3<>"/dev/tcp/$ip/5269") 2>/dev/null || break
+        ip=127.0.$((RANDOM % 250 + 1)).$((RANDOM % 250 + 2))
+    done
+    ironwake_federation_ip=$ip
 }
 
 # A script that stops the server (as an operator would, so it saves its
@@ -129,10 +200,14 @@ ironwake_start_prosody() {
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
         port=$((20000 + RANDOM % 20000))
         ironwake_port_open "$port" && continue
+        ironwake_port_open "$((port + 1))" && continue
         ironwake_prosody_dir=$(mktemp -d "${TMPDIR:-/tmp}/ironwake-prosody.XXXXXX")
         chmod 755 "$ironwake_prosody_dir"
         mkdir "$ironwake_prosody_dir/data"
-        ironwake_write_prosody_config "$ironwake_prosody_dir" "$port"
+        # Modules of our own, where the server's user can read them.
+        cp -r "$(dirname "${BASH_SOURCE[0]}")/prosody-modules" "$ironwake_prosody_dir/modules"
+        ironwake_choose_federation_ip
+        ironwake_write_prosody_config "$ironwake_prosody_dir" "$port" "$((port + 1))"
         if [ -n "$owner" ]; then
             if [ "$(id -u)" -eq 0 ]; then
                 chown -R "$owner" "$ironwake_prosody_dir"
@@ -169,7 +244,11 @@ ironwake_start_prosody() {
             export IRONWAKE_XMPP_ACCOUNT_PASSWORD=ironwake-test
             export IRONWAKE_XMPP_MEMBERS_MUC=members.localhost
             export IRONWAKE_XMPP_PLAIN_MUC=plain.localhost
+            # Bounces what comes faster than four a second, or is longer
+            # than 120 characters.
+            export IRONWAKE_XMPP_THROTTLED_MUC=throttled.localhost
             echo "prosody listens on 127.0.0.1:$port"
+            ironwake_start_federation "$((port + 1))"
             return 0
         fi
         cat "${TMPDIR:-/tmp}/ironwake-prosody-$port.out" >&2 || true

@@ -2,9 +2,11 @@
 # Makes the Debian package from a build folder, unpacks it into a scratch
 # root and checks what it holds, its dependencies, its desktop entry and
 # AppStream data, and lintian's verdict.
-#   package_test.sh BUILD_DIR
+#   package_test.sh BUILD_DIR [LEVELS]
+# LEVELS: the lintian tags that fail it (error,warning unless given).
 set -euo pipefail
 build=$(cd "$1" && pwd)
+levels=${2:-error,warning}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -73,6 +75,6 @@ done
 help=$("$root/usr/games/zorvex-host" --help) || fail "zorvex-host --help failed"
 [[ "$help" == "Usage: zorvex-host"* ]] || fail "zorvex-host --help: $help"
 
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian finds errors or warnings"
-echo "package: $(basename "$deb"), $(wc -l <"$scratch/files") files, lintian clean"
+lintian --display-info --fail-on "$levels" "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on "$levels" "$deb" >/dev/null 2>&1 || fail "lintian finds tags of $levels"
+echo "package: $(basename "$deb"), $(wc -l <"$scratch/files") files, lintian clean ($levels)"

@@ -114,6 +114,51 @@ TEST_F(HostTest, SaysWhatToDoWhenTheGameIsNotRegistered) {
         << Stderr();
 }
 
+// A registry file the game could not register itself in either: the host
+// says what is wrong with it, not to run the game once.
+struct BrokenRegistry {
+    const char* label;
+    void (*make)(const std::string& path);
+    const char* says;
+};
+
+void PrintTo(const BrokenRegistry& b, std::ostream* os) {
+    *os << b.label;
+}
+
+class HostWithBrokenRegistry : public RoomFixture,
+                               public ::testing::WithParamInterface<BrokenRegistry> {};
+
+TEST_P(HostWithBrokenRegistry, SaysWhatIsWrongWithIt) {
+    GetParam().make(registry);
+    StartHost({{"alice"}});
+    ASSERT_EQ(WaitHostExit(5000), 1);
+    EXPECT_TRUE(Has(Stderr(), "the registry file cannot be used: ")) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), GetParam().says)) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "Move it out of the way")) << Stderr();
+    EXPECT_FALSE(Has(Stderr(), "to register it")) << Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostWithBrokenRegistry,
+    ::testing::Values(
+        BrokenRegistry{"Fifo", [](const std::string& p) { mkfifo(p.c_str(), 0600); },
+                       "it is not a regular file"},
+        BrokenRegistry{"Folder", [](const std::string& p) { mkdir(p.c_str(), 0700); },
+                       "it is not a regular file"},
+        BrokenRegistry{"LinkLoop", [](const std::string& p) { symlink(p.c_str(), p.c_str()); },
+                       "Too many levels of symbolic links"},
+        // Unreadable even for root, as a file of mode 000 is for others.
+        BrokenRegistry{"Unreadable",
+                       [](const std::string& p) { symlink("/proc/self/mem", p.c_str()); },
+                       "Input/output error"},
+        BrokenRegistry{"NoRegedit4Line",
+                       [](const std::string& p) {
+                           std::ofstream(p) << "Windows Registry Editor Version 5.00\n";
+                       },
+                       "is not a registry text (its first line is not REGEDIT4)"}),
+    [](const ::testing::TestParamInfo<BrokenRegistry>& info) { return info.param.label; });
+
 TEST_F(HostTest, RefusesARuntimeFolderOpenToOthers) {
     // Else any user's process could post to the room and its games.
     ASSERT_EQ(chmod(runtimeDir.c_str(), 0755), 0);
@@ -242,9 +287,24 @@ TEST_F(HostTest, KilledGameLeavesTheRoomAndTheLastToEndEndsIt) {
     EXPECT_TRUE(Has(Stdout(), "* bob left\n")) << Stdout();
     EXPECT_TRUE(HostRunning());
 
+    // Every game failed: so does the room.
     ASSERT_EQ(kill(FakePid("alice"), SIGKILL), 0);
-    EXPECT_EQ(WaitHostExit(5000), 0);
+    EXPECT_EQ(WaitHostExit(5000), 1);
+    EXPECT_TRUE(
+        Has(Stderr(), "every game failed: none ended normally (the last: killed by signal 9"))
+        << Stderr();
     EXPECT_FALSE(std::filesystem::exists(HostEndpoint()));
+}
+
+TEST_F(HostTest, OneGameEndingNormallyMakesTheRoomEndWell) {
+    StartHost({{"--game", "%GAME%", "alice", "bob"}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; }));
+    Control("alice", "exit");
+    ASSERT_TRUE(WaitReceived("bob", "[EXIT]<FF>alice"));
+    ASSERT_EQ(kill(FakePid("bob"), SIGKILL), 0);
+    EXPECT_EQ(WaitHostExit(5000), 0);
+    EXPECT_FALSE(Has(Stderr(), "every game failed")) << Stderr();
 }
 
 TEST_F(HostTest, IgnoresMalformedEnvelopesAndUnknownTagsWithALogLine) {

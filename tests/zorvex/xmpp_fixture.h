@@ -36,6 +36,12 @@ inline std::string Env(const char* name) {
     return value != nullptr ? value : "";
 }
 
+// The rooms' service of the server the tests run against.
+inline std::string Muc() {
+    const std::string muc = Env("IRONWAKE_XMPP_MUC");
+    return muc.empty() ? "conference.localhost" : muc;
+}
+
 // How long the server keeps a cut-off session (scripts/lib/prosody.sh).
 inline int ResumeSecs() {
     const char* secs = std::getenv("IRONWAKE_XMPP_RESUME_SECS");
@@ -53,7 +59,7 @@ protected:
         }
         // A room of its own for each test, so tests and runs never meet.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        room = "t" + std::to_string(getpid()) + "-" + info->name() + "@conference.localhost";
+        room = "t" + std::to_string(getpid()) + "-" + info->name() + "@" + Muc();
         std::replace(room.begin(), room.end(), '/', '-');
         std::transform(room.begin(), room.end(), room.begin(), ::tolower);
     }
@@ -99,12 +105,17 @@ protected:
     }
 
     // The plain chat client: joins as `nick`, says `text`, listens `ms`.
+    // `openMs`: a room it creates opens to the others only after this long.
     // With `count`, it says "text <i>" that many times, as fast as it can.
     std::unique_ptr<::ironwake::testing::ChildProcess> StartPlainClient(const std::string& nick,
                                                                         const std::string& text,
-                                                                        int ms, int count = 0) {
+                                                                        int ms, int openMs = 0,
+                                                                        int count = 0) {
         std::vector<std::string> args{XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
                                       std::to_string(ms)};
+        if (openMs > 0 || count > 0) {
+            args.push_back(std::to_string(openMs));
+        }
         if (count > 0) {
             args.push_back(std::to_string(count));
         }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "host/catalogue.h"
@@ -297,6 +298,32 @@ TEST_F(XmppHostTest, NickHeldByOurOwnGhostIsWaitedFor) {
     EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
 }
 
+// Each try to reach a server that refuses is one line, and the waits
+// between them grow as they should.
+TEST_F(XmppHostTest, EachFailedTryToReconnectIsToldOnce) {
+    auto proxy = std::make_unique<ironwake::testing::FaultProxy>(std::stoi(Port()));
+    Enter("alice", true, proxy->Port(), "u3");
+    proxy.reset();  // nothing listens there any more
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "trying again in 4 s"); }, 15000))
+        << Output("alice.out");
+    std::istringstream out(Output("alice.out"));
+    Lines tries, refused, waits;
+    for (std::string line; std::getline(out, line);) {
+        if (Has(line, "# connecting to ")) {
+            tries.push_back(line);
+        } else if (Has(line, "# lost the room: the server refused the connection")) {
+            refused.push_back(line);
+        } else if (Has(line, "# trying again in ")) {
+            waits.push_back(line.substr(line.find(" in ") + 4));
+        }
+    }
+    ASSERT_GE(refused.size(), 2u) << Output("alice.out");
+    EXPECT_EQ(tries.size(), refused.size() + 1) << Output("alice.out");  // the first one, too
+    ASSERT_GE(waits.size(), 3u);
+    EXPECT_EQ(Lines(waits.begin(), waits.begin() + 3), (Lines{"1 s", "2 s", "4 s"}))
+        << Output("alice.out");
+}
+
 TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     Enter("alice", true);
     Control("alice", "send:" + BuildCommand(CommandChat("said before dave came")));
@@ -321,6 +348,40 @@ TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     EXPECT_FALSE(Has(heard, "said before")) << "the room replayed its history: " << heard;
     EXPECT_FALSE(Has(heard, "fire")) << heard;
     EXPECT_TRUE(Has(heard, "end\n")) << heard;
+}
+
+// Only the room's messages reach the game; one to the player's own address
+// is not dropped without a word.
+TEST_F(XmppHostTest, AMessageFromOutsideTheRoomIsToldAndNotPassedOn) {
+    Enter("alice", true);
+    const std::string out = Output("alice.out");
+    const size_t at = out.find("# logged in as ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string jid = out.substr(at + 15, out.find('\n', at) - at - 15);
+    auto dave = StartPlainClient("dave", "to:" + jid + ":psst, alice", 2000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "own address from "); }, 10000))
+        << Output("alice.out") << Output("dave.plain");
+    EXPECT_TRUE(Has(Output("alice.out"), "was not passed on")) << Output("alice.out");
+    EXPECT_TRUE(Matching(Received("alice"), "psst").empty());
+}
+
+// Put out of the room: the reason says how, once.
+TEST_F(XmppHostTest, AKickIsSaidWithTheRoomsReason) {
+    auto owner = StartPlainClient("warden", "kick:alice:no games here", 8000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("warden.plain"), "joined"); }, 10000))
+        << Output("warden.plain");
+    Enter("alice");
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "kicked out"); }, 10000))
+        << Output("alice.out") << Output("warden.plain");
+    EXPECT_TRUE(
+        Has(Output("alice.out"), "# removed from the room: kicked out of the room (no games here)"))
+        << Output("alice.out");
+    EXPECT_FALSE(Has(Output("alice.out"), "removed from the room: removed")) << Output("alice.out");
+    EXPECT_TRUE(WaitUntil([&] {
+        return !Matching(Received("alice"),
+                         "zorvex host<FF>chat<FE>Out of the room (kicked out of the room")
+                    .empty();
+    }));
 }
 
 TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
@@ -371,7 +432,7 @@ TEST_F(XmppHostTest, ChatFloodIsCutOffAndNamed) {
     Enter("bob");
     unsequenced.push_back("flood");  // cut off at each host's own moment
     constexpr int kLines = 3000;
-    auto flood = StartPlainClient("flood", "spam", 15000, kLines);
+    auto flood = StartPlainClient("flood", "spam", 15000, 0, kLines);
     ASSERT_TRUE(WaitUntil([&] { return Has(Output("flood.plain"), "joined"); }, 10000));
     Control("bob", "send:" + BuildCommand(CommandChat("bob here")));
     Control("alice", "send:" + BuildCommand(CommandFire("bob", 3, 4)));
@@ -387,6 +448,95 @@ TEST_F(XmppHostTest, ChatFloodIsCutOffAndNamed) {
         EXPECT_TRUE(WaitUntil([&] { return told() > 0; })) << name;
         EXPECT_EQ(told(), 1u) << name;
     }
+}
+
+// A new room is closed until its creator has set it up: hosts entering at
+// the same moment as its creator try again until it opens.
+TEST_F(XmppHostTest, HostsEnteringANewRoomTogetherAllGetIn) {
+    const std::vector<std::string> names = {"alice", "bob", "carol", "dave"};
+    for (const std::string& name : names) {
+        StartNamedHost(name, Player(name, name == "alice"));
+    }
+    for (const std::string& name : names) {
+        for (const std::string& other : names) {
+            EXPECT_TRUE(WaitReceived(name, "[ENTER]<FF>" + other, 15000))
+                << name << " never saw " << other << "; stderr: " << Output(name + ".err");
+        }
+    }
+    Control("dave", "send:" + BuildCommand(CommandChat("all here")));
+    for (const std::string& name : names) {
+        EXPECT_TRUE(WaitReceived(name, "dave<FF>chat<FE>all here")) << name;
+    }
+}
+
+// A room its creator is slow to open is waited for; one it never opens is
+// given up after a while, in words.
+TEST_F(XmppHostTest, ARoomNotYetOpenIsWaitedForABoundedTime) {
+    auto creator = StartPlainClient("slow", "", 20000, 1500);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("slow.plain"), "created closed"); }, 10000))
+        << Output("slow.plain");
+    Enter("alice", true);
+    if (Env("IRONWAKE_XMPP_SERVER") == "ejabberd") {
+        // ejabberd does not close a new room to others: nothing to wait for.
+        EXPECT_FALSE(Has(Output("alice.out"), "is not open yet")) << Output("alice.out");
+        return;
+    }
+    EXPECT_TRUE(Has(Output("slow.plain"), "opened")) << Output("slow.plain");
+    EXPECT_TRUE(Has(Output("alice.out"), "is not open yet")) << Output("alice.out");
+
+    room = "never-" + room;
+    auto careless = StartPlainClient("careless", "", 20000, 60000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("careless.plain"), "created closed"); }, 10000))
+        << Output("careless.plain");
+    Launch launch = Player("bob", true);
+    launch.env.push_back({"ZORVEX_XMPP_ENTER_WAIT_MS", "2000"});
+    StartNamedHost("bob", launch);
+    EXPECT_EQ(WaitNamedHostExit("bob", 15000), 1);
+    const std::string err = Output("bob.err");
+    EXPECT_TRUE(Has(err, "cannot enter the room " + room + ": the room " + room +
+                             " stayed closed for 2 seconds"))
+        << err;
+}
+
+// A throttled room bounces what comes too fast, saying to wait: each goes
+// out again after a while, in its place, and reaches every game once. What
+// the room refuses for good is told to the player.
+TEST_F(XmppHostTest, AThrottledRoomLosesNothingAndRepeatsNothing) {
+    room = room.substr(0, room.find('@') + 1) + Env("IRONWAKE_XMPP_THROTTLED_MUC");
+    Enter("alice", true);
+    Enter("bob");
+    constexpr size_t kEach = 12;
+    Control("alice", "burst:" + std::to_string(kEach));
+    Control("bob", "burst:" + std::to_string(kEach));
+    for (const std::string& name : {"alice", "bob"}) {
+        ASSERT_TRUE(
+            WaitUntil([&] { return PlayerChats(Received(name)).size() >= 2 * kEach; }, 30000))
+            << name << " got " << PlayerChats(Received(name)).size() << "; "
+            << Output(name + ".out");
+    }
+    const Lines order = PlayerChats(Received("alice"));
+    EXPECT_EQ(PlayerChats(Received("bob")), order);
+    EXPECT_EQ(order.size(), 2 * kEach);
+    for (const std::string& name : {"alice", "bob"}) {
+        const Lines own = Matching(order, name + "<FF>chat<FE>" + name + "#");
+        Lines said;
+        for (size_t i = 0; i < kEach; ++i) {
+            said.push_back(name + "<FF>chat<FE>" + name + "#" + std::to_string(i));
+        }
+        EXPECT_EQ(own, said) << name << "'s lines out of order, lost or twice";
+    }
+    EXPECT_TRUE(Has(Output("alice.out") + Output("bob.out"), "bounced a command"))
+        << "the room throttled nothing: the case shows nothing";
+
+    Control("alice", "send:" + BuildCommand(CommandChat(std::string(150, 'x'))));
+    ASSERT_TRUE(WaitUntil([&] {
+        return !Matching(Received("alice"),
+                         "zorvex host<FF>chat<FE>A command of yours did not reach the room")
+                    .empty();
+    })) << Output("alice.out");
+    Control("alice", "send:" + BuildCommand(CommandChat("after")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>after"));
+    EXPECT_TRUE(Matching(Received("bob"), "xxxxxxxx").empty());
 }
 
 TEST_F(XmppHostTest, NickTakenInTheRoomEndsTheSecondHost) {

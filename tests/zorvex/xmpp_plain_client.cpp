@@ -2,9 +2,14 @@
 // anonymously on a loopback server, says one plain message, and prints what
 // the room says for a while.
 //
-//   xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS [COUNT]
+//   xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS [OPEN_MS [COUNT]]
 //
-// With COUNT it says "TEXT <i>" COUNT times, as fast as it can.
+// OPEN_MS: a room it creates is set up (opened to the others) only after
+// this long, as a slow client does; past MS it stays closed, as a careless
+// one leaves it. With COUNT it says "TEXT <i>" COUNT times, as fast as it
+// can.
+// TEXT "to:JID:TEXT" is said to JID's own address instead; "kick:NICK:WHY"
+// kicks NICK out when it comes in (the client must own the room).
 // Output, one line each: "joined", "<nick>: <body>" for every message
 // with a body ("history " before it for one the room replays), "end".
 #include <gloox/client.h>
@@ -23,8 +28,9 @@ namespace {
 
 class Plain : public gloox::ConnectionListener, public gloox::MUCRoomHandler {
 public:
-    Plain(const std::string& room, const std::string& nick, std::string text, int count)
-        : m_client("localhost"),
+    Plain(const std::string& room, const std::string& nick, std::string text, int openMs, int count)
+        : m_openMs(openMs),
+          m_client("localhost"),
           m_room(&m_client, gloox::JID(room + "/" + nick), this, nullptr),
           m_text(std::move(text)),
           m_count(count) {
@@ -43,12 +49,28 @@ public:
     }
     bool onTLSConnect(const gloox::CertInfo&) override { return true; }
     void handleMUCParticipantPresence(gloox::MUCRoom*, const gloox::MUCRoomParticipant p,
-                                      const gloox::Presence&) override {
+                                      const gloox::Presence& presence) override {
+        if (!m_kick.empty() && p.nick != nullptr &&
+            presence.presence() != gloox::Presence::Unavailable &&
+            p.nick->resource() == m_kick.substr(0, m_kick.find(':'))) {
+            m_room.kick(p.nick->resource(), m_kick.substr(m_kick.find(':') + 1));
+            std::printf("kicked %s\n", p.nick->resource().c_str());
+            std::fflush(stdout);
+            m_kick.clear();
+        }
         if ((p.flags & gloox::UserSelf) != 0 && !m_joined) {
             m_joined = true;
             std::printf("joined\n");
             std::fflush(stdout);
-            if (m_count == 0) {
+            if (m_text.rfind("kick:", 0) == 0) {
+                m_kick = m_text.substr(5);  // "NICK:REASON", once NICK is in
+            } else if (m_text.rfind("to:", 0) == 0) {
+                // "to:JID:TEXT": to someone's own address, not through the room.
+                const size_t colon = m_text.find(':', 3);
+                gloox::Message direct(gloox::Message::Chat, gloox::JID(m_text.substr(3, colon - 3)),
+                                      m_text.substr(colon + 1));
+                m_client.send(direct);
+            } else if (m_count == 0) {
                 m_room.send(m_text);
             }
             for (int i = 0; i < m_count; ++i) {
@@ -64,7 +86,21 @@ public:
                     msg.from().resource().c_str(), msg.body().c_str());
         std::fflush(stdout);
     }
-    bool handleMUCRoomCreation(gloox::MUCRoom*) override { return true; }
+    bool handleMUCRoomCreation(gloox::MUCRoom*) override {
+        std::printf("created%s\n", m_openMs > 0 ? " closed" : "");
+        std::fflush(stdout);
+        m_openAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_openMs);
+        m_closed = m_openMs > 0;
+        return !m_closed;
+    }
+    void OpenWhenDue() {
+        if (m_closed && std::chrono::steady_clock::now() >= m_openAt) {
+            m_closed = false;
+            m_room.acknowledgeInstantRoom();
+            std::printf("opened\n");
+            std::fflush(stdout);
+        }
+    }
     void handleMUCSubject(gloox::MUCRoom*, const std::string&, const std::string&) override {}
     void handleMUCInviteDecline(gloox::MUCRoom*, const gloox::JID&, const std::string&) override {}
     void handleMUCError(gloox::MUCRoom*, gloox::StanzaError error) override {
@@ -75,21 +111,27 @@ public:
     void handleMUCItems(gloox::MUCRoom*, const gloox::Disco::ItemList&) override {}
 
 private:
+    int m_openMs;
+    bool m_closed = false;
+    std::chrono::steady_clock::time_point m_openAt;
     gloox::Client m_client;
     gloox::MUCRoom m_room;
     std::string m_text;
     int m_count;
+    std::string m_kick;
     bool m_joined = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6 && argc != 7) {
-        std::fprintf(stderr, "usage: xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS [COUNT]\n");
+    if (argc < 6 || argc > 8) {
+        std::fprintf(stderr,
+                     "usage: xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS [OPEN_MS [COUNT]]\n");
         return 2;
     }
-    Plain plain(argv[2], argv[3], argv[4], argc == 7 ? std::atoi(argv[6]) : 0);
+    Plain plain(argv[2], argv[3], argv[4], argc >= 7 ? std::atoi(argv[6]) : 0,
+                argc == 8 ? std::atoi(argv[7]) : 0);
     plain.Client().setServer("127.0.0.1");
     plain.Client().setPort(std::atoi(argv[1]));
     if (!plain.Client().connect(false)) {
@@ -100,6 +142,7 @@ int main(int argc, char** argv) {
         if (plain.Client().recv(50000) != gloox::ConnNoError) {
             return 1;
         }
+        plain.OpenWhenDue();
     }
     std::printf("end\n");
     plain.Client().disconnect();

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QSettings>
 #include <fstream>
 #include <sstream>
 
 #include "tests/support/temp_dir.h"
+#include "zorvex/xmpp_refusal.h"
 
 namespace ironwake::zorvex::window {
 namespace {
@@ -16,6 +20,7 @@ RoomChoices Online() {
     RoomChoices choices;
     choices.nick = "captain";
     choices.room = "bay@conference.example.org";
+    choices.anonymous = true;
     return choices;
 }
 
@@ -143,10 +148,11 @@ TEST(RoomFailures, SayWhatWentWrongAndWhatToTry) {
          {"TLS refused"}},
         {"cannot reach the room r: the login was refused (wrong JID or password?)",
          {"Wrong password", "captain@example.org"}},
-        {"cannot enter the room r: the room needs a password", {"locked", "bay@"}},
-        {"cannot enter the room r: the room is for its members only", {"members only"}},
-        {"cannot enter the room r: the nick captain is taken in the room",
-         {"The nick captain is taken", "try captain2"}},
+        {"cannot reach the room r: the server offers no way of logging in that we know",
+         {"choose \"My account\""}},
+        {"cannot enter the room bay@conference.example.org as captain: the room renamed us to x",
+         {"Cannot enter the room bay@conference.example.org as captain: the room renamed us to "
+          "x."}},
         {"cannot reach the room r: the connection broke",
          {"Cannot reach the room r: the connection broke."}},
     };
@@ -155,6 +161,20 @@ TEST(RoomFailures, SayWhatWentWrongAndWhatToTry) {
         for (const char* part : parts) {
             EXPECT_NE(text.find(part), std::string::npos) << why << " -> " << text;
         }
+    }
+}
+
+// The room's own refusals are in words already: the window shows them as
+// sentences, without the host's prefix.
+TEST(RoomFailures, ARoomsRefusalIsShownInItsOwnWords) {
+    const RoomChoices choices = Online();
+    for (const char* condition : {"not-authorized", "registration-required", "conflict",
+                                  "remote-server-not-found", "item-not-found"}) {
+        std::string words = EntryRefusal(condition, {choices.room, choices.nick});
+        const std::string text =
+            ExplainFailure("cannot enter the room " + choices.room + ": " + words, choices);
+        words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+        EXPECT_EQ(text, words + ".") << condition;
     }
 }
 
@@ -187,6 +207,34 @@ TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(text.str().find("assword"), std::string::npos) << text.str();
+}
+
+TEST(RoomMemory, OnlyAPlainFileKeepsTheChoices) {
+    ::ironwake::testing::TempDir tmp;
+    const std::string plain = tmp / "plain.conf";
+    { std::ofstream(plain) << "[online]\n"; }
+    const std::string fifo = tmp / "fifo.conf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string loop = tmp / "loop.conf";
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    const std::string linked = tmp / "linked.conf";
+    ASSERT_EQ(symlink(plain.c_str(), linked.c_str()), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {plain, ""},
+        {linked, ""},
+        {tmp / "missing.conf", ""},
+        {fifo, "is not a plain file"},
+        {tmp.Path(), "is not a plain file"},
+        {loop, "cannot be read"},
+    };
+    for (const auto& [path, says] : cases) {
+        const std::string why = UnusableChoicesFile(path);
+        if (*says == '\0') {
+            EXPECT_EQ(why, "") << path;
+        } else {
+            EXPECT_NE(why.find(path + " " + says), std::string::npos) << why;
+        }
+    }
 }
 
 TEST(RoomMemory, OutOfRangeValuesFallBackToWhatCanBePlayed) {

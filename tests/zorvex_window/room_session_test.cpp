@@ -99,6 +99,7 @@ protected:
         choices.room = roomName + "@" + service;
         choices.server = "127.0.0.1:" + Env("IRONWAKE_XMPP_PORT");
         choices.plain = true;
+        choices.anonymous = true;
         return choices;
     }
 
@@ -183,8 +184,7 @@ TEST_F(RoomSessionTest, NickTaken) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     Occupy(choices.room, "captain");
     EXPECT_EQ(Run(choices, ""), 1);
-    EXPECT_EQ(Failure(),
-              "The nick captain is taken in " + choices.room + ": try captain2 or another nick.");
+    EXPECT_EQ(Failure(), "The nick captain is taken in the room; try captain2 or another nick.");
 }
 
 TEST_F(RoomSessionTest, InTheRoomTheOwnerIsToldWhatToDoAndSeesWhoIsThere) {

@@ -105,10 +105,8 @@ TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
         {{LinkState::Connecting, "", connecting, ""},
          {LinkState::Gone,
           "cannot enter the room bay@conference.example.org: the nick captain is taken in the "
-          "room",
-          gone,
-          "The nick captain is taken in bay@conference.example.org: try captain2 or another "
-          "nick."}},
+          "room; try captain2 or another nick",
+          gone, "The nick captain is taken in the room; try captain2 or another nick."}},
         {{LinkState::Gone, "cannot reach the room r: the server refused the connection", gone,
           "Server not found: nothing answers for conference.example.org. Check the part of the "
           "room address after \"@\" (and the server, if you gave one), and your network."}},

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +19,12 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/qt_environment.h"
 #include "tests/support/temp_dir.h"
 #include "zorvex/window/password_store.h"
+#include "zorvex/window/window_app.h"
 
 namespace ironwake::zorvex::window {
 namespace {
@@ -211,6 +217,87 @@ TEST_F(RoomWindowTest, ComputerGameIsCheckedRememberedAndLocksTheFieldsWhileItRu
     EXPECT_TRUE(Find<QPushButton>("leave")->isEnabled());
     window->SetRunning(false);
     EXPECT_TRUE(Find<QPushButton>("playComputer")->isEnabled());
+}
+
+// A first run offers the account first, and says beside the anonymous
+// login what a cut costs.
+TEST_F(RoomWindowTest, TheAccountComesFirstAndTheAnonymousLoginSaysWhatACutCosts) {
+    OnlineTab();
+    QCoreApplication::processEvents();
+    auto* account = Find<QRadioButton>("account");
+    auto* anonymous = Find<QRadioButton>("anonymous");
+    EXPECT_TRUE(account->isChecked());
+    EXPECT_LT(account->mapTo(window.get(), QPoint()).x(),
+              anonymous->mapTo(window.get(), QPoint()).x());
+    EXPECT_TRUE(Find<QLabel>("anonymousNote")->isVisible());
+    EXPECT_TRUE(Note("anonymousNote").contains("after any cut of the connection"));
+    EXPECT_TRUE(Note("anonymousNote").contains("kept out of the room"));
+}
+
+// Messages of several lines are shown whole at once, not clipped to one
+// line until something else lays the window out again.
+TEST_F(RoomWindowTest, MessagesOfSeveralLinesAreShownWhole) {
+    const auto shownWhole = [&](const char* label) {
+        QCoreApplication::processEvents();
+        QLabel* shown = Find<QLabel>(label);
+        ASSERT_TRUE(shown->isVisible()) << label;
+        const int needed = shown->heightForWidth(shown->width());
+        EXPECT_GT(needed, shown->fontMetrics().height() * 3 / 2) << label << " fits one line";
+        EXPECT_GE(shown->height(), needed) << label;
+    };
+    window->ShowFailure(
+        "The room bay@conference.example.org is not open: it does not exist, or whoever created "
+        "it has not finished setting it up; check the room address, or ask them. And then some "
+        "more words, so that it takes a third line in a window of this width.");
+    shownWhole("failure");
+    OnlineTab();
+    Type("room", "no-at-sign");
+    Type("server", "a b");
+    Type("nick", "a b");
+    Click("account");
+    Type("jid", "x");
+    Click("playOnline");
+    shownWhole("roomMessage");
+    shownWhole("serverMessage");
+}
+
+TEST_F(RoomWindowTest, ChoicesThatCannotBeWrittenAreSaid) {
+    { std::ofstream(tmp / "file") << "a file where a folder should be\n"; }
+    settings = std::make_unique<QSettings>(QString::fromStdString(tmp / "file/room.conf"),
+                                           QSettings::IniFormat);
+    window = std::make_unique<RoomWindow>(*settings, keyring);
+    window->show();
+    EXPECT_FALSE(Find<QLabel>("memoryProblem")->isVisible());
+    Type("nick", "you");
+    QSignalSpy computer(window.get(), &RoomWindow::computerGameRequested);
+    Click("playComputer");
+    EXPECT_EQ(computer.count(), 1);  // playing goes on; only remembering fails
+    EXPECT_TRUE(Find<QLabel>("memoryProblem")->isVisible());
+    EXPECT_TRUE(Note("memoryProblem").startsWith("Your choices are not remembered: "))
+        << Note("memoryProblem").toStdString();
+    EXPECT_TRUE(Note("memoryProblem").contains("room.conf cannot be written"));
+}
+
+// Without a session bus, none is started for the keyring's sake (it would
+// outlive the window); one the desktop runs is used.
+TEST(SessionBus, NoneIsStartedForTheWindowAlone) {
+    ::ironwake::testing::TempDir runtime;
+    EXPECT_EQ(BusAddressWithoutAutolaunch("unix:path=/run/user/1/bus", nullptr), std::nullopt);
+    const std::optional<std::string> none = BusAddressWithoutAutolaunch(nullptr, nullptr);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->rfind("unix:path=/nonexistent/", 0), 0u) << *none;
+    EXPECT_EQ(BusAddressWithoutAutolaunch("", runtime.Path().c_str()), none);
+    EXPECT_EQ(BusAddressWithoutAutolaunch("", "relative"), none);
+
+    const std::string bus = runtime / "bus";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(bus.size(), sizeof address.sun_path);
+    std::copy(bus.begin(), bus.end(), address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(BusAddressWithoutAutolaunch(nullptr, runtime.Path().c_str()), std::nullopt);
+    close(listener);
 }
 
 // The real keyring with no desktop session around it: the reason comes back,

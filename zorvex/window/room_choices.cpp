@@ -1,9 +1,15 @@
 #include "zorvex/window/room_choices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QString>
 #include <QVariant>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "host/cp1252.h"
 #include "host/host_text.h"
@@ -68,6 +74,14 @@ std::string NickProblem(const std::string& nick, size_t longestTag) {
         return text + ".";
     }
     return {};
+}
+
+// The host's words as a sentence of the window's.
+std::string Sentence(std::string text) {
+    if (!text.empty()) {
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    }
+    return text + ".";
 }
 
 void CheckNick(const RoomChoices& choices, size_t players, std::vector<FieldProblem>& problems) {
@@ -196,6 +210,11 @@ std::vector<std::string> ComputerGameNames(const std::string& nick, int count) {
 std::string ExplainFailure(const std::string& why, const RoomChoices& choices) {
     const std::string service = choices.room.substr(choices.room.find('@') + 1);
     const std::string where = !choices.server.empty() ? choices.server : service;
+    // The room's refusals come in words already: what happened, what to try.
+    const std::string entry = "cannot enter the room " + choices.room + ": ";
+    if (why.rfind(entry, 0) == 0 && why.size() > entry.size()) {
+        return Sentence(why.substr(entry.size()));
+    }
     if (Contains(why, "cannot be resolved") || Contains(why, "refused the connection")) {
         return "Server not found: nothing answers for " + where +
                ". Check the part of the room address after \"@\" (and the server, if you gave "
@@ -212,34 +231,9 @@ std::string ExplainFailure(const std::string& why, const RoomChoices& choices) {
     }
     if (Contains(why, "no way of logging in")) {
         return "The server " + where +
-               " does not let anyone in without an account: choose \"Account\" and log in.";
+               " does not let anyone in without an account: choose \"My account\" and log in.";
     }
-    if (Contains(why, "needs a password")) {
-        return "The room " + choices.room +
-               " is locked with a password, which the window cannot give; ask the room's owner, "
-               "or choose another room.";
-    }
-    if (Contains(why, "members only")) {
-        return "The room " + choices.room +
-               " is for its members only: ask its owner to add your account, or choose another "
-               "room.";
-    }
-    if (Contains(why, "is taken")) {
-        return "The nick " + choices.nick + " is taken in " + choices.room + ": try " +
-               choices.nick + "2 or another nick.";
-    }
-    if (Contains(why, "bans")) {
-        return "The room " + choices.room + " bans this account.";
-    }
-    if (Contains(why, "create the room")) {
-        return "The room " + choices.room +
-               " does not exist yet, and this server does not let you create it.";
-    }
-    std::string text = why;
-    if (!text.empty()) {
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    }
-    return text + ".";
+    return Sentence(why);
 }
 
 std::string StateText(ShownState state) {
@@ -285,7 +279,7 @@ RoomChoices LoadChoices(QSettings& settings) {
     return choices;
 }
 
-void SaveChoices(QSettings& settings, const RoomChoices& choices) {
+bool SaveChoices(QSettings& settings, const RoomChoices& choices) {
     settings.setValue("nick", QString::fromStdString(choices.nick));
     settings.setValue("computer/players", choices.botCount);
     settings.setValue("computer/level", QString::fromStdString(choices.botLevel));
@@ -296,6 +290,19 @@ void SaveChoices(QSettings& settings, const RoomChoices& choices) {
     settings.setValue("online/jid", QString::fromStdString(choices.jid));
     settings.setValue("online/owner", choices.owner);
     settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+std::string UnusableChoicesFile(const std::string& path) {
+    // Without blocking on a FIFO, and following links as the reader will.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? std::string() : path + " cannot be read: " + std::strerror(errno);
+    }
+    struct stat st {};
+    const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return plain ? std::string() : path + " is not a plain file";
 }
 
 }  // namespace ironwake::zorvex::window

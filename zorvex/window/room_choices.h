@@ -16,7 +16,8 @@ struct RoomChoices {
     std::string room;    // room@service
     std::string server;  // host[:port], empty: the domain's DNS records
     bool plain = false;  // no TLS: a server on this machine only
-    bool anonymous = true;
+    // An account first: an anonymous player cannot come back after a cut.
+    bool anonymous = false;
     std::string jid;
     bool owner = false;
 };
@@ -55,7 +56,19 @@ enum class ShownState { Idle, Connecting, InRoom, Retrying, Gone };
 std::string StateText(ShownState state);
 
 RoomChoices LoadChoices(QSettings& settings);
-void SaveChoices(QSettings& settings, const RoomChoices& choices);
+// False when they could not be written.
+bool SaveChoices(QSettings& settings, const RoomChoices& choices);
+
+// Why the file at `path` cannot keep the choices (not a plain file: a FIFO
+// would block its reader for ever), or empty when it can, or is not there.
+std::string UnusableChoicesFile(const std::string& path);
+
+// Beside the anonymous login: what a cut of the connection costs without an
+// account, which alone lets the server bridge one.
+inline constexpr const char* kAnonymousCost =
+    "Anonymous: no account needed, but after any cut of the connection you are kept out of the "
+    "room for as long as the server holds on to the lost session (5 to 10 minutes on common "
+    "servers). With an account, a short cut goes unnoticed.";
 
 // The lines of the host's own that guide a player, in the game's chat.
 inline constexpr const char* kOwnerHint = "Choose Game > Start the Battle when everyone is here.";

@@ -101,19 +101,23 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     m_server->setPlaceholderText("optional: host[:port], else found from the address");
     m_plain = new QCheckBox("No TLS (only for a server on this machine)");
     m_plain->setObjectName("plain");
-    m_anonymous = new QRadioButton("Anonymous");
-    m_anonymous->setObjectName("anonymous");
     m_account = new QRadioButton("My account");
     m_account->setObjectName("account");
+    m_anonymous = new QRadioButton("Anonymous");
+    m_anonymous->setObjectName("anonymous");
     auto* kinds = new QButtonGroup(this);
-    kinds->addButton(m_anonymous);
     kinds->addButton(m_account);
+    kinds->addButton(m_anonymous);
     auto* kindRow = new QWidget;
     auto* kindLayout = new QHBoxLayout(kindRow);
     kindLayout->setContentsMargins(0, 0, 0, 0);
-    kindLayout->addWidget(m_anonymous);
     kindLayout->addWidget(m_account);
+    kindLayout->addWidget(m_anonymous);
     kindLayout->addStretch();
+    // What an anonymous login costs, said where it is chosen.
+    auto* anonymousNote = new QLabel(kAnonymousCost);
+    anonymousNote->setObjectName("anonymousNote");
+    anonymousNote->setWordWrap(true);
     m_jid = new QLineEdit;
     m_jid->setObjectName("jid");
     m_jid->setPlaceholderText("you@example.org");
@@ -136,6 +140,7 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     onlineForm->addRow("Server:", WithMessage(m_server, m_messages[Field::Server]));
     onlineForm->addRow("", m_plain);
     onlineForm->addRow("Log in:", kindRow);
+    onlineForm->addRow("", anonymousNote);
     onlineForm->addRow("Account:", WithMessage(m_jid, m_messages[Field::Jid]));
     onlineForm->addRow("Password:", passwordBox);
     onlineForm->addRow("", m_owner);
@@ -163,9 +168,12 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     roomLayout->addWidget(m_members);
     roomLayout->addWidget(m_leave);
 
+    m_memory = MessageLabel("memoryProblem");
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_tabs);
+    layout->addWidget(m_memory);
     layout->addWidget(roomBox);
 
     connect(m_anonymous, &QRadioButton::toggled, this, [this] { OnAccountKind(); });
@@ -283,7 +291,7 @@ void RoomWindow::OnPlayComputer() {
     if (!Show(CheckComputerGame(choices))) {
         return;
     }
-    SaveChoices(m_settings, choices);
+    Save(choices);
     emit computerGameRequested();
 }
 
@@ -293,9 +301,23 @@ void RoomWindow::OnPlayOnline() {
     if (!Show(CheckOnlineGame(choices, password))) {
         return;
     }
-    SaveChoices(m_settings, choices);
+    Save(choices);
     m_keptFor.clear();
     emit onlineGameRequested();
+}
+
+void RoomWindow::Save(const RoomChoices& choices) {
+    if (!SaveChoices(m_settings, choices)) {
+        ShowMemoryProblem(
+            "Your choices are not remembered: " + m_settings.fileName().toStdString() +
+            " cannot be written. Check that its folder exists and is yours.");
+    }
+}
+
+void RoomWindow::ShowMemoryProblem(const std::string& text) {
+    m_memory->setText(Q(text));
+    m_memory->setVisible(!text.empty());
+    Grow();
 }
 
 void RoomWindow::LoggedIn() {
@@ -348,6 +370,18 @@ void RoomWindow::ShowFailure(const std::string& text) {
 
 void RoomWindow::Grow() {
     // Room for messages that just appeared; never shrinks under the user.
+    // A message of several lines needs the height its width gives it, which
+    // the size hints inside the tabs do not know: each is told it once the
+    // layout has given it its width.
+    layout()->activate();
+    std::vector<QLabel*> labels{m_failure, m_memory, m_passwordNote};
+    for (const auto& [field, label] : m_messages) {
+        labels.push_back(label);
+    }
+    for (QLabel* label : labels) {
+        label->setMinimumHeight(label->isVisible() ? label->heightForWidth(label->width()) : 0);
+    }
+    layout()->activate();
     const QSize wanted = sizeHint().expandedTo(size());
     if (wanted != size()) {
         resize(wanted);

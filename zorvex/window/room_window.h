@@ -43,6 +43,8 @@ public:
     void SetMembers(const std::vector<std::string>& names);
     // A failure, in words for the player (UTF-8); empty clears it.
     void ShowFailure(const std::string& text);
+    // Why the choices are not remembered (UTF-8); it stays.
+    void ShowMemoryProblem(const std::string& text);
     // A field's message (UTF-8), or empty when it has none.
     std::string FieldMessage(Field field) const;
 
@@ -65,6 +67,7 @@ private:
     void LookUpPassword();
     void OnPlayComputer();
     void OnPlayOnline();
+    void Save(const RoomChoices& choices);
 
     QSettings& m_settings;
     PasswordStore& m_passwords;
@@ -85,6 +88,7 @@ private:
     QPushButton* m_playOnline = nullptr;
     QLabel* m_state = nullptr;
     QLabel* m_failure = nullptr;
+    QLabel* m_memory = nullptr;
     QListWidget* m_members = nullptr;
     QPushButton* m_leave = nullptr;
     std::map<Field, QLabel*> m_messages;

@@ -1,9 +1,14 @@
 #include "zorvex/window/window_app.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 
 #include "zorvex/window/password_store.h"
 #include "zorvex/window/room_session.h"
@@ -18,6 +23,20 @@ enum Next { kClose = 0, kComputerGame = 100, kOnlineGame = 101 };
 
 }  // namespace
 
+std::optional<std::string> BusAddressWithoutAutolaunch(const char* address,
+                                                       const char* runtimeDir) {
+    if (address != nullptr && *address != '\0') {
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (runtimeDir != nullptr && runtimeDir[0] == '/' &&
+        stat((std::string(runtimeDir) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+        return std::nullopt;
+    }
+    // Nothing listens there: the keyring says it cannot keep the password.
+    return std::string("unix:path=/nonexistent/ironwake-no-session-bus");
+}
+
 int RunRoomWindow(char* program) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -27,16 +46,32 @@ int RunRoomWindow(char* program) {
             stderr);
         return 2;
     }
+    if (std::optional<std::string> bus = BusAddressWithoutAutolaunch(
+            std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"))) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus->c_str(), 1);
+    }
     static int qtArgc = 1;
     static char* qtArgv[] = {program, nullptr};
     QApplication app(qtArgc, qtArgv);
     // A room outlives its window only to end its games.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon::fromTheme("ironwake"));
-    // ~/.config/ironwake/room.conf (or under $XDG_CONFIG_HOME).
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "ironwake", "room");
+    // ~/.config/ironwake/room.conf (or under $XDG_CONFIG_HOME), unless that
+    // is something else than a file: then nothing is remembered, and the
+    // window says why.
+    const std::string file =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() +
+        "/ironwake/room.conf";
+    const std::string unusable = UnusableChoicesFile(file);
+    QTemporaryDir nowhere;
+    QSettings settings(
+        unusable.empty() ? QString::fromStdString(file) : nowhere.filePath("room.conf"),
+        QSettings::NativeFormat);
     KeyringStore keyring;
     RoomWindow window(settings, keyring);
+    if (!unusable.empty()) {
+        window.ShowMemoryProblem("Your choices are not remembered: " + unusable + ".");
+    }
     RoomSession session(window, FindPrograms());
     bool closing = false;
 
