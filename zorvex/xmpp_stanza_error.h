@@ -13,7 +13,8 @@ namespace ironwake::zorvex {
 
 class StanzaErrorExtension : public gloox::StanzaExtension {
 public:
-    static const int kType = gloox::ExtUser + 0x1C0;
+    // Apart from every type in xmpp_extension.h: gloox files each extension by it.
+    static const int kType = gloox::ExtUser + 0x1C8;
 
     explicit StanzaErrorExtension(const gloox::Tag* tag = nullptr);
 
