@@ -221,8 +221,8 @@ void RoomSession::Tick() {
         CloseGap();
     }
     if (m_filling && now >= m_fillDeadlineMs) {
-        FinishFill(false,
-                   "the room's archive did not answer within " + Seconds(m_settings.pingTimeoutMs));
+        FinishFill(false, "the room's archive did not answer within " +
+                              Seconds(m_settings.archiveAnswerMs));
     }
     if (m_settleAtMs >= 0 && now >= m_settleAtMs) {
         ReleaseHeld(false);
@@ -789,7 +789,7 @@ void RoomSession::StartFill(FillFor why) {
     m_fillFor = why;
     m_fillRecovered = 0;
     m_queryId = "fill" + std::to_string(++m_queries);
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.pingTimeoutMs;
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
     m_wire.QueryArchive(m_queryId, m_lastId, m_lastId.empty() ? m_enteredSecs : -1);
 }
 
@@ -797,7 +797,7 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
     if (!m_filling || queryId != m_queryId || message.stanzaId.empty()) {
         return;
     }
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.pingTimeoutMs;
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
     if (Seen(message.stanzaId)) {
         return;
     }
@@ -820,7 +820,7 @@ void RoomSession::OnArchivePage(const std::string& queryId, bool complete,
         return;
     }
     m_queryId = "fill" + std::to_string(++m_queries);
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.pingTimeoutMs;
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
     m_wire.QueryArchive(m_queryId, lastId, -1);
 }
 

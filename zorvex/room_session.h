@@ -96,7 +96,10 @@ struct SessionSettings {
     int connectMostMs = 4000;    // between tries to reach the server
     int historyStanzas = 100;    // asked for on a rejoin to fill the gap
     int historyQuietMs = 2000;   // no more history after this long
-    size_t seenIds = 4096;       // stanza ids remembered for duplicates
+    // How long one page of the room's archive may take: a busy server
+    // answers a query much later than a ping.
+    int archiveAnswerMs = 15000;
+    size_t seenIds = 4096;  // stanza ids remembered for duplicates
     // A leave is shown this much later, with all that follows it: a server
     // going down sends everyone's leave just before the stream ends.
     int leaveSettleMs = 1500;

@@ -75,11 +75,16 @@ TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     EXPECT_TRUE(WaitUntil([&] { return kill(bobsGame, 0) != 0; })) << "bob's game outlived it";
     const int bound = (ResumeSecs() + 5) * 1000;
     int said = 0;
+    int polls = 0;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            Control(said % 2 == 0 ? "alice" : "carol",
-                    "send:" + BuildCommand(CommandChat("after " + std::to_string(said))));
-            ++said;
+            // Ten a second in all: well below what a host lets one member
+            // send before it counts as a flood.
+            if (polls++ % 10 == 0) {
+                Control(said % 2 == 0 ? "alice" : "carol",
+                        "send:" + BuildCommand(CommandChat("after " + std::to_string(said))));
+                ++said;
+            }
             return !Matching(Received("alice"), "[EXIT]<FF>bob").empty() &&
                    !Matching(Received("carol"), "[EXIT]<FF>bob").empty();
         },
@@ -302,7 +307,7 @@ TEST_F(XmppHostTest, NickHeldByOurOwnGhostIsWaitedFor) {
 // between them grow as they should.
 TEST_F(XmppHostTest, EachFailedTryToReconnectIsToldOnce) {
     auto proxy = std::make_unique<ironwake::testing::FaultProxy>(std::stoi(Port()));
-    Enter("alice", true, proxy->Port(), "u3");
+    Enter("alice", true, proxy->Port(), "u8");
     proxy.reset();  // nothing listens there any more
     ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "trying again in 4 s"); }, 15000))
         << Output("alice.out");

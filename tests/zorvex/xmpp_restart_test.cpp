@@ -32,7 +32,7 @@ protected:
 // room's archive, and no one sees anyone leave.
 TEST_F(XmppRestartTest, MissedCommandsComeBackFromTheArchive) {
     ironwake::testing::FaultProxy proxy(std::stoi(Port()));
-    Enter("alice", true, std::stoi(Port()), "u3");
+    Enter("alice", true, std::stoi(Port()), "u9");
     Enter("bob", false, proxy.Port(), "u4");
     ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>bob"));
     Control("alice", "send:" + BuildCommand(CommandChat("before")));
