@@ -64,6 +64,24 @@ void QtGameWindow::MakeMenu() {
     QAction* sound = command(options, ID_OPTIONS_SOUND, "&Sound On", [this] { m_dlg.OnSoundOn(); });
     sound->setCheckable(true);
     sound->setChecked(true);
+
+    MakeNewcomerCommands(game, options);
+}
+
+// Play Again after Reset Game, Hints after Sound On; the game checks Hints
+// as it learns whether they are on.
+void QtGameWindow::MakeNewcomerCommands(QMenu* game, QMenu* options) {
+    auto* again = new QAction(QStringLiteral("&Play Again"), game);
+    again->setShortcut(QKeySequence(Qt::Key_F5));
+    again->setEnabled(false);
+    connect(again, &QAction::triggered, this, [this] { m_dlg.PlayAgain(); });
+    game->insertAction(m_commands[ID_GAME_EXIT], again);
+    m_commands[ID_GAME_PLAY_AGAIN] = again;
+
+    QAction* hints = options->addAction(QStringLiteral("&Hints"));
+    hints->setCheckable(true);
+    connect(hints, &QAction::triggered, this, [this] { m_dlg.OnHintsOn(); });
+    m_commands[ID_OPTIONS_HINTS] = hints;
 }
 
 void QtGameWindow::MakeControls() {

@@ -8,6 +8,7 @@
 #include "platform/window/qt_game_media.h"
 
 class QAction;
+class QMenu;
 class QPushButton;
 
 namespace ironwake {
@@ -39,6 +40,7 @@ protected:
 
 private:
     void MakeMenu();
+    void MakeNewcomerCommands(QMenu* game, QMenu* options);
     void MakeControls();
 
     CGameDlg& m_dlg;
