@@ -167,12 +167,14 @@ TEST(RoomWindowOnScreen, StartsAGameAgainstTwoComputerPlayersThatIsPlayedToTheWi
     EXPECT_GT(match.fired, 0u);
     std::sort(members.begin(), members.end());
     EXPECT_EQ(members, (std::vector<std::string>{"hal", "kit", "you"}));
-    // The host's own lines reached the window's chat, not the room.
+    // The game itself guided its player, hints being on by default.
     EXPECT_EQ(traces.CountLine(
-                  "you", std::string("recv: zorvex host<FF>chat<FE>") + zorvex::window::kOwnerHint),
+                  "you", "log: When everyone is here, choose Game > Start the Battle (Ctrl+N)."),
               1u);
-    EXPECT_EQ(traces.CountLine("you", std::string("recv: zorvex host<FF>chat<FE>") +
-                                          zorvex::window::kPlacementHint),
+    EXPECT_EQ(traces.CountLine("you",
+                               "log: Place your fleet: drag each ship onto your board (the "
+                               "right button or R turns it), or press Random Placement; "
+                               "then press Ready!"),
               1u);
     EXPECT_EQ(window.findChild<QListWidget*>("members")->count(), 0);
 }

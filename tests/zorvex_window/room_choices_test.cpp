@@ -169,6 +169,7 @@ TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
     choices.owner = true;
     choices.server = "127.0.0.1:5222";
     choices.plain = true;
+    choices.hints = false;
     {
         QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
         SaveChoices(settings, choices);
@@ -184,6 +185,7 @@ TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
     EXPECT_FALSE(back.anonymous);
     EXPECT_EQ(back.jid, choices.jid);
     EXPECT_TRUE(back.owner);
+    EXPECT_FALSE(back.hints);
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(text.str().find("assword"), std::string::npos) << text.str();
@@ -196,8 +198,16 @@ TEST(RoomMemory, OutOfRangeValuesFallBackToWhatCanBePlayed) {
     settings.setValue("computer/level", "godlike");
     RoomChoices back = LoadChoices(settings);
     EXPECT_EQ(back.botCount, kMaxComputerPlayers);
-    EXPECT_EQ(back.botLevel, "hard");
+    EXPECT_EQ(back.botLevel, "normal");
     EXPECT_TRUE(CheckComputerGame(back).size() <= 1);  // only the nick may be missing
+}
+
+TEST(RoomMemory, AFirstRunPlaysNormalComputersWithHints) {
+    ::ironwake::testing::TempDir tmp;
+    QSettings settings(QString::fromStdString(tmp / "room.conf"), QSettings::IniFormat);
+    RoomChoices back = LoadChoices(settings);
+    EXPECT_EQ(back.botLevel, "normal");
+    EXPECT_TRUE(back.hints);
 }
 
 }  // namespace

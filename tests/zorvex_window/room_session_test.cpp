@@ -202,15 +202,14 @@ TEST_F(RoomSessionTest, InTheRoomTheOwnerIsToldWhatToDoAndSeesWhoIsThere) {
         state = State();
         const ::ironwake::zorvex::testing::Lines got = Received("captain");
         return seen.size() == 2 &&
-               std::find(got.begin(), got.end(),
-                         std::string("zorvex host<FF>chat<FE>") + kOwnerHint) != got.end();
+               std::find(got.begin(), got.end(), "[OWNER]<FF>captain") != got.end();
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(state, "In the room.");
     EXPECT_EQ(seen, (std::vector<std::string>{"captain", "admiral"}));  // ours first
-    // The line is the host's own: the other player never heard it.
-    for (const std::string& line : Received("admiral")) {
-        EXPECT_EQ(line.find(kOwnerHint), std::string::npos) << line;
+    // The games guide their players: the host adds no chat of its own.
+    for (const std::string& line : Received("captain")) {
+        EXPECT_EQ(line.rfind("zorvex host<FF>chat<FE>", 0), std::string::npos) << line;
     }
     EXPECT_EQ(State(), "Left the room.");
     EXPECT_TRUE(Failure().empty()) << Failure();

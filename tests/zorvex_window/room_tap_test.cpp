@@ -1,5 +1,5 @@
-// The tap between the relay and the room: members for the window, and the
-// host's own guiding lines, which never go into the room; and the watch that
+// The tap between the relay and the room: members for the window, with
+// nothing of its own added to the games' chat; and the watch that
 // turns a chat server's room's reports into what the window shows.
 #include "zorvex/window/room_tap.h"
 
@@ -35,9 +35,9 @@ public:
 
 const std::string kStart = std::string("start") + COMMAND_SEP + "2" + COMMAND_SEP + "you";
 
-TEST(RoomTap, GuidesTheOwnerOnceInAndEveryoneOnTheStart) {
+TEST(RoomTap, PassesEverythingThroughAndKeepsTheMembers) {
     CountingRoom room;
-    RoomTap tap(room, "you", true);
+    RoomTap tap(room);
     Recorder relay;
     std::vector<std::vector<std::string>> members;
     tap.onMembers = [&](const std::vector<std::string>& now) { members.push_back(now); };
@@ -50,29 +50,13 @@ TEST(RoomTap, GuidesTheOwnerOnceInAndEveryoneOnTheStart) {
     EXPECT_EQ(relay.lines, (std::vector<std::string>{
                                "enter hal",
                                "enter you",
-                               std::string("notice ") + kOwnerHint,
                                "you: chat" + std::string(1, COMMAND_SEP) + "hello",
                                "you: " + kStart,
-                               std::string("notice ") + kPlacementHint,
                                "leave hal",
                            }));
-    EXPECT_EQ(room.said, 2);  // the hints were not said in the room
+    EXPECT_EQ(room.said, 2);
     EXPECT_EQ(members.back(), std::vector<std::string>{"you"});
     EXPECT_EQ(members[1], (std::vector<std::string>{"hal", "you"}));
-}
-
-TEST(RoomTap, OthersHearOnlyThePlacementHint) {
-    LocalRoom room;
-    RoomTap tap(room, "you", false);
-    Recorder relay;
-    tap.SetListener(&relay);
-    tap.Join("you");
-    tap.Join("boss");
-    tap.Say("boss", "started");  // not a start: a longer command name
-    tap.Say("boss", "start");
-    EXPECT_EQ(relay.lines,
-              (std::vector<std::string>{"enter you", "enter boss", "boss: started", "boss: start",
-                                        std::string("notice ") + kPlacementHint}));
 }
 
 // One run of reports per entry, each step with the state the window then

@@ -273,8 +273,8 @@ RoomChoices LoadChoices(QSettings& settings) {
     choices.botCount = std::clamp(settings.value("computer/players", defaults.botCount).toInt(), 1,
                                   kMaxComputerPlayers);
     choices.botLevel = Text(settings, "computer/level", defaults.botLevel);
-    if (choices.botLevel != "easy" && choices.botLevel != "normal") {
-        choices.botLevel = "hard";
+    if (choices.botLevel != "easy" && choices.botLevel != "hard") {
+        choices.botLevel = "normal";
     }
     choices.room = Text(settings, "online/room", defaults.room);
     choices.server = Text(settings, "online/server", defaults.server);
@@ -282,6 +282,7 @@ RoomChoices LoadChoices(QSettings& settings) {
     choices.anonymous = settings.value("online/anonymous", defaults.anonymous).toBool();
     choices.jid = Text(settings, "online/jid", defaults.jid);
     choices.owner = settings.value("online/owner", defaults.owner).toBool();
+    choices.hints = settings.value("game/hints", defaults.hints).toBool();
     return choices;
 }
 
@@ -295,6 +296,7 @@ void SaveChoices(QSettings& settings, const RoomChoices& choices) {
     settings.setValue("online/anonymous", choices.anonymous);
     settings.setValue("online/jid", QString::fromStdString(choices.jid));
     settings.setValue("online/owner", choices.owner);
+    settings.setValue("game/hints", choices.hints);
     settings.sync();
 }
 

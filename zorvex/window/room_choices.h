@@ -12,13 +12,15 @@ namespace ironwake::zorvex::window {
 struct RoomChoices {
     std::string nick;
     int botCount = 1;  // 1 to 4
-    std::string botLevel = "hard";
+    // A newcomer's first matches are not lost at once.
+    std::string botLevel = "normal";
     std::string room;    // room@service
     std::string server;  // host[:port], empty: the domain's DNS records
     bool plain = false;  // no TLS: a server on this machine only
     bool anonymous = true;
     std::string jid;
     bool owner = false;
+    bool hints = true;  // the games' own hint lines
 };
 
 inline constexpr int kMaxComputerPlayers = 4;
@@ -56,10 +58,5 @@ std::string StateText(ShownState state);
 
 RoomChoices LoadChoices(QSettings& settings);
 void SaveChoices(QSettings& settings, const RoomChoices& choices);
-
-// The lines of the host's own that guide a player, in the game's chat.
-inline constexpr const char* kOwnerHint = "Choose Game > Start the Battle when everyone is here.";
-inline constexpr const char* kPlacementHint =
-    "Place your ships (drag them, right button turns), or press Random Placement, then Ready!";
 
 }  // namespace ironwake::zorvex::window

@@ -26,6 +26,11 @@ bool Runnable(const std::string& path) {
     return access(path.c_str(), X_OK) == 0;
 }
 
+// The games the host starts inherit it.
+void PassHints(const RoomChoices& choices) {
+    qputenv("IRONWAKE_HINTS", choices.hints ? "1" : "0");
+}
+
 // Marks the window busy for as long as a game runs.
 class BusyWindow {
 public:
@@ -96,8 +101,9 @@ int RoomSession::RunComputerGame(const RoomChoices& choices) {
         return 2;
     }
     BusyWindow busy(m_window, m_running);
+    PassHints(choices);
     LocalRoom local;
-    RoomTap tap(local, names.front(), true);
+    RoomTap tap(local);
     tap.onMembers = [this](const std::vector<std::string>& members) {
         std::vector<std::string> shown;
         for (const std::string& member : members) {
@@ -144,6 +150,7 @@ int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& pa
     }
 
     BusyWindow busy(m_window, m_running);
+    PassHints(choices);
     const int status = RunXmpp(settings, choices);
     // The room hands its dropped connection to the loop to delete; let it.
     QCoreApplication::sendPostedEvents();
@@ -163,7 +170,7 @@ int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& ch
     watch.onMembers = [this](const std::vector<std::string>& nicks) { m_window.SetMembers(nicks); };
     XmppRoom room(settings);
     room.SetObserver(&watch);
-    RoomTap tap(room, settings.name, choices.owner);
+    RoomTap tap(room);
     HostApp host(m_programs.game, {settings.name}, tap, choices.owner);
     room.onFatal = [&host](const std::string& why) { host.Abort(why); };
     room.onNote = [&host](const std::string& line) { host.Remark(line); };

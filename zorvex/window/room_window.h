@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -65,6 +66,9 @@ private:
     void LookUpPassword();
     void OnPlayComputer();
     void OnPlayOnline();
+    // The hints choice, and messages that go once their field is right.
+    void AddNewcomerItems(QFormLayout& top);
+    void ClearMessagesNowValid();
 
     QSettings& m_settings;
     PasswordStore& m_passwords;
@@ -83,6 +87,7 @@ private:
     QLabel* m_passwordNote = nullptr;
     QCheckBox* m_owner = nullptr;
     QPushButton* m_playOnline = nullptr;
+    QCheckBox* m_hints = nullptr;
     QLabel* m_state = nullptr;
     QLabel* m_failure = nullptr;
     QListWidget* m_members = nullptr;
