@@ -128,13 +128,37 @@ TEST(RoomChecks, ServersSplitIntoHostAndPort) {
     }
 }
 
+// A failure names the host the connection went to.
+TEST(RoomFailures, NameWhereTheConnectionWent) {
+    struct Where {
+        bool anonymous;
+        const char* jid;
+        const char* server;
+        const char* named;
+    };
+    const Where cases[] = {
+        {true, "", "", "nothing answers for example.org."},
+        {false, "captain@sea.example.net/deck", "", "nothing answers for sea.example.net."},
+        {true, "", "127.0.0.1:5333", "nothing answers for 127.0.0.1:5333."},
+    };
+    for (const Where& c : cases) {
+        RoomChoices choices = Online();
+        choices.anonymous = c.anonymous;
+        choices.jid = c.jid;
+        choices.server = c.server;
+        const std::string text =
+            ExplainFailure("cannot reach the room r: the server refused the connection", choices);
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    }
+}
+
 // The host's own reasons, as it reports them, and what the player is told.
 TEST(RoomFailures, SayWhatWentWrongAndWhatToTry) {
     RoomChoices choices = Online();
     choices.jid = "captain@example.org";
     const std::pair<const char*, std::vector<const char*>> cases[] = {
         {"cannot reach the room r: the server's name cannot be resolved",
-         {"Server not found", "conference.example.org"}},
+         {"Server not found", "nothing answers for example.org."}},
         {"cannot reach the room r: the server refused the connection", {"Server not found"}},
         {"cannot reach the room r: the server offers no TLS (--insecure allows ...)",
          {"TLS refused"}},

@@ -75,6 +75,7 @@ TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
     const std::string inRoom = "In the room.";
     const std::string retrying = "Cut off from the server; trying again\xE2\x80\xA6";
     const std::string gone = "Left the room.";
+    const std::string notEntered = "Not in the room.";
     const std::vector<std::vector<Step>> runs = {
         // In, cut off twice for different reasons, back, then left.
         {{LinkState::Connecting, "", connecting, ""},
@@ -83,6 +84,12 @@ TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
          {LinkState::CutOff, "the room still holds the nick captain", retrying, ""},
          {LinkState::InRoom, "", inRoom, ""},
          {LinkState::Gone, kLeftReason, gone, ""}},
+        // In once, then refused on the way back: a failure, but we were in.
+        {{LinkState::InRoom, "", inRoom, ""},
+         {LinkState::CutOff, "the connection broke", retrying, ""},
+         {LinkState::Gone, "cannot enter the room r: the room is for its members only", gone,
+          "The room bay@conference.example.org is for its members only: ask its owner to add "
+          "your account, or choose another room."}},
         // Left before the room let us in: not a failure.
         {{LinkState::Connecting, "", connecting, ""}, {LinkState::Gone, kLeftReason, gone, ""}},
         // Refused at the first entry: the reason in the player's words.
@@ -90,12 +97,13 @@ TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
          {LinkState::Gone,
           "cannot enter the room bay@conference.example.org: the nick captain is taken in the "
           "room",
-          gone,
-          "The nick captain is taken in bay@conference.example.org: try captain2 or another "
-          "nick."}},
-        {{LinkState::Gone, "cannot reach the room r: the server refused the connection", gone,
-          "Server not found: nothing answers for conference.example.org. Check the part of the "
-          "room address after \"@\" (and the server, if you gave one), and your network."}},
+          notEntered,
+          "Could not enter the room: The nick captain is taken in bay@conference.example.org: try "
+          "captain2 or another nick."}},
+        {{LinkState::Gone, "cannot reach the room r: the server refused the connection", notEntered,
+          "Could not enter the room: Server not found: nothing answers for example.org. Check the "
+          "part of the room address after \"@\" (and the server, if you gave one), and your "
+          "network."}},
     };
     for (size_t run = 0; run < runs.size(); ++run) {
         LinkWatch watch(choices);

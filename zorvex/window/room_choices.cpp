@@ -195,7 +195,16 @@ std::vector<std::string> ComputerGameNames(const std::string& nick, int count) {
 
 std::string ExplainFailure(const std::string& why, const RoomChoices& choices) {
     const std::string service = choices.room.substr(choices.room.find('@') + 1);
-    const std::string where = !choices.server.empty() ? choices.server : service;
+    // Where the connection went: the server given, else the account's
+    // domain; an anonymous login's is the service's without its first label.
+    const size_t dot = service.find('.');
+    const std::string domain =
+        !choices.anonymous && choices.jid.find('@') != std::string::npos
+            ? choices.jid.substr(choices.jid.find('@') + 1,
+                                 choices.jid.find('/') - choices.jid.find('@') - 1)
+        : dot == std::string::npos ? service
+                                   : service.substr(dot + 1);
+    const std::string where = !choices.server.empty() ? choices.server : domain;
     if (Contains(why, "cannot be resolved") || Contains(why, "refused the connection")) {
         return "Server not found: nothing answers for " + where +
                ". Check the part of the room address after \"@\" (and the server, if you gave "
@@ -254,6 +263,8 @@ std::string StateText(ShownState state) {
             return "Cut off from the server; trying again\xE2\x80\xA6";
         case ShownState::Gone:
             return "Left the room.";
+        case ShownState::NotEntered:
+            return "Not in the room.";
     }
     return {};
 }

@@ -52,7 +52,8 @@ bool IsLoopback(const std::string& host);
 std::string ExplainFailure(const std::string& why, const RoomChoices& choices);
 
 // What the window shows of the room's connection.
-enum class ShownState { Idle, Connecting, InRoom, Retrying, Gone };
+// NotEntered: the connection ended before the room ever let us in.
+enum class ShownState { Idle, Connecting, InRoom, Retrying, Gone, NotEntered };
 
 std::string StateText(ShownState state);
 

@@ -183,7 +183,9 @@ int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& ch
     };
     QTimer::singleShot(0, &room, [&room] { room.Open(); });
     const int status = host.Run();
-    m_window.SetState(ShownState::Gone);
+    if (watch.View().state != ShownState::NotEntered) {
+        m_window.SetState(ShownState::Gone);
+    }
     return status;
 }
 

@@ -44,6 +44,7 @@ void LinkWatch::OnLinkState(LinkState state, const std::string& why) {
             break;
         case LinkState::InRoom:
             m_view.state = ShownState::InRoom;
+            m_entered = true;
             break;
         case LinkState::CutOff:
             // The reason changes while it tries; the window only says it tries.
@@ -53,6 +54,11 @@ void LinkWatch::OnLinkState(LinkState state, const std::string& why) {
             m_view.state = ShownState::Gone;
             if (!why.empty() && why != kLeftReason) {
                 m_view.failure = ExplainFailure(why, m_choices);
+                // Said so, not taken for leaving a room we were in.
+                if (!m_entered) {
+                    m_view.state = ShownState::NotEntered;
+                    m_view.failure = "Could not enter the room: " + m_view.failure;
+                }
             }
             break;
     }

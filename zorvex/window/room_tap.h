@@ -61,6 +61,7 @@ public:
 private:
     RoomChoices m_choices;
     LinkView m_view;
+    bool m_entered = false;  // the room let us in at least once
 };
 
 }  // namespace ironwake::zorvex::window
