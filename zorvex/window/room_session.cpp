@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "host/cp1252.h"
@@ -26,9 +28,23 @@ bool Runnable(const std::string& path) {
     return access(path.c_str(), X_OK) == 0;
 }
 
-// The games the host starts inherit it.
-void PassHints(const RoomChoices& choices) {
+// The games the host starts inherit these: the Hints choice, and a place
+// beside the room window, on its right when the screen has room there, else
+// on its left, never over it.
+void PassGameSettings(const RoomChoices& choices, const QWidget& window) {
     qputenv("IRONWAKE_HINTS", choices.hints ? "1" : "0");
+    constexpr int kGap = 12;
+    constexpr int kGameWidth = 520;
+    const QRect frame = window.frameGeometry();
+    const QScreen* screen = window.screen();
+    const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
+    int x = frame.right() + kGap;
+    if (free.isValid() && x + kGameWidth > free.right() &&
+        frame.left() - kGap - kGameWidth >= free.left()) {
+        x = frame.left() - kGap - kGameWidth;
+    }
+    qputenv("ZORVEX_WINDOW_ORIGIN", QByteArray::number(std::max(x, 0)) + "," +
+                                        QByteArray::number(std::max(frame.top(), 0)));
 }
 
 // Marks the window busy for as long as a game runs.
@@ -101,7 +117,7 @@ int RoomSession::RunComputerGame(const RoomChoices& choices) {
         return 2;
     }
     BusyWindow busy(m_window, m_running);
-    PassHints(choices);
+    PassGameSettings(choices, m_window);
     LocalRoom local;
     RoomTap tap(local);
     tap.onMembers = [this](const std::vector<std::string>& members) {
@@ -150,7 +166,7 @@ int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& pa
     }
 
     BusyWindow busy(m_window, m_running);
-    PassHints(choices);
+    PassGameSettings(choices, m_window);
     const int status = RunXmpp(settings, choices);
     // The room hands its dropped connection to the loop to delete; let it.
     QCoreApplication::sendPostedEvents();
