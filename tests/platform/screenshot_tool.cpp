@@ -2,7 +2,7 @@
 // window (under Xvfb: start it, wait for its "ready" line, capture the
 // screen). The scenes are set on the game's state directly.
 //
-//   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed [--grab FILE.png]
+//   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed|hints [--grab FILE.png]
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -226,6 +226,22 @@ void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
     dlg.DispatchHostMessage("Cat", CommandReveal(cat));
 }
 
+// A first match against the computer, as the room gives it, with the hints
+// the game writes on the way: start, place, then the own turn.
+void FirstMatch(CGameDlg& dlg, IGamePlatform& platform) {
+    dlg.SetHintsOn(true);
+    dlg.DispatchHostMessage("[ENTER]", "hal");
+    dlg.DispatchHostMessage("[ENTER]", "you");
+    dlg.DispatchHostMessage("[OWNER]", "you");
+    dlg.DispatchHostMessage("you", CommandStart({"you", "hal"}));
+    dlg.PlaceRandomly();
+    for (const char* name : {"hal", "you"}) {
+        dlg.DispatchHostMessage(name, "ready");
+    }
+    platform.EnableControl(IDC_READY, false);
+    platform.EnableControl(IDC_RANDOM, false);
+}
+
 QIcon StandInIcon() {
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
@@ -246,7 +262,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(
             stderr,
-            "usage: %s lobby|placement|battle|waiting|won|lost|revealed [--grab FILE.png]\n",
+            "usage: %s lobby|placement|battle|waiting|won|lost|revealed|hints [--grab FILE.png]\n",
             argv[0]);
         return 2;
     }
@@ -260,8 +276,9 @@ int main(int argc, char** argv) {
     media.icon = LoadGameIcon();
     QtGameSession session(media);
     CGameDlg& dlg = session.dialog;
-    const bool owner = scene == "lobby" || scene == "placement";
-    const char* launch = owner             ? "1 0 tag Ann"
+    const bool owner = scene == "lobby" || scene == "placement" || scene == "hints";
+    const char* launch = scene == "hints"  ? "1 0 tag you"
+                         : owner           ? "1 0 tag Ann"
                          : scene == "won"  ? "0 0 tag captain"
                          : scene == "lost" ? "0 0 tag admiral"
                                            : "0 0 tag Bob";
@@ -276,6 +293,8 @@ int main(int argc, char** argv) {
         FinishedMatch(dlg, scene == "won");
     } else if (scene == "revealed") {
         Revealed(dlg, session.platform);
+    } else if (scene == "hints") {
+        FirstMatch(dlg, session.platform);
     } else {
         std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
         return 2;
