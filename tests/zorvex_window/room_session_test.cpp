@@ -144,20 +144,23 @@ protected:
     std::string roomName;
 };
 
+// Each of these never got in, and says so before the reason.
+const std::string kNotIn = "Could not enter the room: ";
+
 TEST_F(RoomSessionTest, ServerNotFound) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.server = "127.0.0.1:" + std::to_string(ClosedPort());
     EXPECT_EQ(Run(choices, ""), 1);
-    EXPECT_EQ(Failure().rfind("Server not found: nothing answers for 127.0.0.1:", 0), 0u)
+    EXPECT_EQ(Failure().rfind(kNotIn + "Server not found: nothing answers for 127.0.0.1:", 0), 0u)
         << Failure();
-    EXPECT_EQ(State(), "Left the room.");
+    EXPECT_EQ(State(), "Not in the room.");
 }
 
 TEST_F(RoomSessionTest, TlsRefused) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.plain = false;  // the loopback server has no certificate
     EXPECT_EQ(Run(choices, ""), 1);
-    EXPECT_EQ(Failure().rfind("TLS refused", 0), 0u) << Failure();
+    EXPECT_EQ(Failure().rfind(kNotIn + "TLS refused", 0), 0u) << Failure();
     EXPECT_FALSE(std::filesystem::exists(reportDir + "/captain.log"))
         << "a game was started before the server took the login";
 }
@@ -167,7 +170,7 @@ TEST_F(RoomSessionTest, WrongPassword) {
     choices.anonymous = false;
     choices.jid = "captain@" + Env("IRONWAKE_XMPP_ACCOUNTS");
     EXPECT_EQ(Run(choices, "not-the-password"), 1);
-    EXPECT_EQ(Failure(), "Wrong password, or no such account: " + choices.jid +
+    EXPECT_EQ(Failure(), kNotIn + "Wrong password, or no such account: " + choices.jid +
                              " could not log in. Check the account and type the password again.");
     EXPECT_TRUE(keyring.written.empty()) << "a refused password was kept";
 }
@@ -183,11 +186,11 @@ TEST_F(RoomSessionTest, NickTaken) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     Occupy(choices.room, "captain");
     EXPECT_EQ(Run(choices, ""), 1);
-    EXPECT_EQ(Failure(),
-              "The nick captain is taken in " + choices.room + ": try captain2 or another nick.");
+    EXPECT_EQ(Failure(), kNotIn + "The nick captain is taken in " + choices.room +
+                             ": try captain2 or another nick.");
 }
 
-TEST_F(RoomSessionTest, InTheRoomTheOwnerIsToldWhatToDoAndSeesWhoIsThere) {
+TEST_F(RoomSessionTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.owner = true;
     Occupy(choices.room, "admiral");
