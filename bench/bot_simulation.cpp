@@ -5,13 +5,16 @@
 //   ironwake_bot_simulation [--fleets N] [--seed S] [--threads T]
 //       [--uniform 1]          fleets at uniform places instead
 //       [--empirical N]        hard learns its prior from N placed fleets
-//       [--hit-factor F] [--edge-share E] [--parity 0|1]   hard's settings
+//       [--learn K,K,...]      hard, having seen K earlier fleets of the same
+//                              kind (default 0,1,5,20,100,1000)
+//       [--hit-factor F] [--parity 0|1]   hard's settings
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -19,6 +22,7 @@
 
 #include "bench/bot_fleet_source.h"
 #include "bot/cell_set.h"
+#include "bot/opponent_habits.h"
 #include "bot/practice_fleet.h"
 #include "bot/ship_placements.h"
 #include "bot/shot_candidates.h"
@@ -36,11 +40,12 @@ struct Options {
     int threads = 2;
     bool uniformFleets = false;
     int empirical = 0;  // fleets to learn the prior from; 0: the built-in one
+    std::vector<int> learn = {0, 1, 5, 20, 100, 1000};
     bot::HardSettings hard;
 };
 
 struct Contender {
-    const char* name;
+    std::string name;
     // Shots to sink the fleet on this board, with this tie-break seed.
     std::function<int(const std::array<uint8_t, bot::kCells>&, uint64_t)> play;
 };
@@ -61,11 +66,32 @@ int PlayOut(const std::array<uint8_t, bot::kCells>& board,
     return shots;
 }
 
-Contender Level(const char* name, BotLevel level, const bot::HardSettings& hard) {
-    return {name, [level, hard](const auto& board, uint64_t seed) {
+Contender Level(std::string name, BotLevel level, const bot::HardSettings& hard,
+                std::shared_ptr<const bot::OpponentHabits> habits = {}) {
+    return {std::move(name), [level, hard, habits](const auto& board, uint64_t seed) {
                 bot::TargetingStrategy strategy(level, seed, hard);
-                return PlayOut(board, [&](const auto& view) { return strategy.ChooseShot(view); });
+                return PlayOut(board, [&](const auto& view) {
+                    return strategy.ChooseShot(view, habits.get());
+                });
             }};
+}
+
+// The fleet of an own board as its reveal shows it.
+std::vector<bot::PlacedShip> Revealed(const std::array<uint8_t, bot::kCells>& board) {
+    std::vector<bot::PlacedShip> fleet;
+    for (int code = CELL_DESTROYER; code < CELL_DESTROYER + kShipCount; ++code) {
+        std::vector<int> cells;
+        for (int i = 0; i < bot::kCells; ++i) {
+            if (board[static_cast<size_t>(i)] == code) {
+                cells.push_back(i);
+            }
+        }
+        if (!cells.empty()) {
+            const bool horizontal = cells.size() == 1 || cells[1] == cells[0] + 1;
+            fleet.push_back({static_cast<int>(cells.size()), bot::CellAt(cells[0]), horizontal});
+        }
+    }
+    return fleet;
 }
 
 Contender RandomFiring() {
@@ -136,8 +162,13 @@ Options Parse(int argc, char** argv) {
             o.threads = std::max(1, std::atoi(value));
         } else if (flag == "--hit-factor") {
             o.hard.hitFactor = std::atof(value);
-        } else if (flag == "--edge-share") {
-            o.hard.edgeShare = std::atof(value);
+        } else if (flag == "--learn") {
+            o.learn.clear();
+            for (const char* at = value; *at != '\0';) {
+                char* end = nullptr;
+                o.learn.push_back(std::max(0, static_cast<int>(std::strtol(at, &end, 10))));
+                at = *end == ',' ? end + 1 : end + std::strlen(end);
+            }
         } else if (flag == "--uniform") {
             o.uniformFleets = std::atoi(value) != 0;
         } else if (flag == "--empirical") {
@@ -160,18 +191,40 @@ int main(int argc, char** argv) {
         learned = LearnPrior(options.empirical, options.seed + 1);
         options.hard.prior = &learned;
     }
-    const std::vector<Contender> contenders = {
+    std::vector<Contender> contenders = {
         RandomFiring(),
         Level("easy", BotLevel::Easy, options.hard),
         Level("normal", BotLevel::Normal, options.hard),
-        Level("hard", BotLevel::Hard, options.hard),
     };
+    // Earlier fleets of the same placer, revealed at the end of earlier matches.
+    const auto placeFleet = [&](uint64_t seed) {
+        return options.uniformFleets ? UniformFleetBoard(seed) : RandomFleetBoard(seed);
+    };
+    if (options.hard.prior != nullptr || options.learn.empty()) {
+        contenders.push_back(Level("hard", BotLevel::Hard, options.hard));
+    }
+    if (options.hard.prior == nullptr) {
+        auto habits = std::make_shared<ironwake::bot::OpponentHabits>();
+        int seen = 0;
+        std::vector<int> counts = options.learn;
+        std::sort(counts.begin(), counts.end());
+        for (int count : counts) {
+            for (; seen < count; ++seen) {
+                const auto fleet =
+                    Revealed(placeFleet(options.seed * 999331 + 77 + static_cast<uint64_t>(seen)));
+                habits->Learn(fleet);
+            }
+            contenders.push_back(Level("hard " + std::to_string(count), BotLevel::Hard,
+                                       options.hard,
+                                       std::make_shared<ironwake::bot::OpponentHabits>(*habits)));
+        }
+    }
 
     std::vector<std::array<uint8_t, ironwake::bot::kCells>> boards(
         static_cast<size_t>(options.fleets));
     for (size_t f = 0; f < boards.size(); ++f) {
         const uint64_t seed = options.seed * 1000003 + f;
-        boards[f] = options.uniformFleets ? UniformFleetBoard(seed) : RandomFleetBoard(seed);
+        boards[f] = placeFleet(seed);
         if (std::count_if(boards[f].begin(), boards[f].end(), ironwake::IsShipCode) !=
             ironwake::kFleetCells) {
             std::fprintf(stderr, "fleet %zu is not whole\n", f);
@@ -182,8 +235,8 @@ int main(int argc, char** argv) {
     std::printf("%d fleets (%s), seed %llu\n\n", options.fleets,
                 options.uniformFleets ? "uniform places" : "the game's random placement",
                 static_cast<unsigned long long>(options.seed));
-    std::printf("| level  | median | mean  | p90 | worst | seconds |\n");
-    std::printf("|--------|-------:|------:|----:|------:|--------:|\n");
+    std::printf("| level     | median | mean  | p90 | worst | seconds |\n");
+    std::printf("|-----------|-------:|------:|----:|------:|--------:|\n");
     for (const Contender& contender : contenders) {
         const auto start = std::chrono::steady_clock::now();
         std::vector<int> shots(boards.size());
@@ -202,8 +255,8 @@ int main(int argc, char** argv) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const Row row = Summarise(shots);
-        std::printf("| %-6s | %6.1f | %5.2f | %3d | %5d | %7.2f |\n", contender.name, row.median,
-                    row.mean, row.p90, row.worst, seconds);
+        std::printf("| %-9s | %6.1f | %5.2f | %3d | %5d | %7.2f |\n", contender.name.c_str(),
+                    row.median, row.mean, row.p90, row.worst, seconds);
     }
     return 0;
 }

@@ -55,6 +55,23 @@ void BM_PaintFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintFrame);
 
+// The same frame zoomed (percent as the argument): four times the pixels at
+// 200 %, pictures from their larger drawings.
+void BM_PaintFrameZoomed(benchmark::State& state) {
+    QtGameWindow& window = Session().window;
+    const double zoom = static_cast<double>(state.range(0)) / 100.0;
+    window.SetZoomLevel(zoom);
+    // The window is never shown here: the surface takes the size at once.
+    window.Surface()->resize(QtGameWindow::BaseSurfaceSize() * zoom);
+    for (auto _ : state) {
+        const QImage& frame = window.Surface()->ComposeFrame();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    window.SetZoomLevel(1.0);
+    window.Surface()->resize(QtGameWindow::BaseSurfaceSize());
+}
+BENCHMARK(BM_PaintFrameZoomed)->Arg(150)->Arg(200);
+
 void BM_CopyFrame(benchmark::State& state) {
     BoardSurface* surface = Session().window.Surface();
     QImage source = surface->ComposeFrame();

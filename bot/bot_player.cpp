@@ -1,5 +1,7 @@
 #include "bot/bot_player.h"
 
+#include <algorithm>
+
 #include "bot/opponent_choice.h"
 #include "host/catalogue.h"
 #include "host/cp1252.h"
@@ -9,8 +11,6 @@
 namespace ironwake::bot {
 namespace {
 
-// The left button is down during the press (MK_LBUTTON).
-constexpr uint32_t kLeftButton = 0x0001;
 // A drop that finds no room goes back; a second placement then starts anew.
 constexpr int kPlacementTries = 3;
 // How many quiet times an owner waits for a room size it was told of.
@@ -24,6 +24,17 @@ bool FleetAllHit(const OpponentView& view) {
         hit += code == CELL_HIT || code == CELL_WRECK;
     }
     return hit >= kFleetCells;
+}
+
+std::vector<PlacedShip> ShipsOf(const RevealedFleet& fleet) {
+    std::vector<PlacedShip> ships;
+    for (int i = 0; i < kShipCount; ++i) {
+        const FleetShip& ship = fleet[static_cast<size_t>(i)];
+        if (ship.orientation == 0 || ship.orientation == 1) {
+            ships.push_back({ShipLength(i), {ship.row, ship.column}, ship.orientation == 0});
+        }
+    }
+    return ships;
 }
 
 }  // namespace
@@ -65,8 +76,27 @@ void BotPlayer::HandleHostText(const std::string& text) {
         m_placed = false;
         m_gameOverSeen = false;
         m_shotArmed = false;
+        m_learnedFrom.clear();
     }
+    LearnRevealedFleets();
     React();
+}
+
+void BotPlayer::LearnRevealedFleets() {
+    if (!m_rosterArrived) {
+        return;
+    }
+    for (int p = 0; p < m_dlg.m_nPlayers && p < m_dlg.m_listPlayers.Count(); ++p) {
+        const RevealedFleet* fleet = m_dlg.RevealedFleetAt(p);
+        const std::string& name = m_dlg.m_listPlayers.Text(p);
+        if (p == m_dlg.m_nOwnIndex || fleet == nullptr ||
+            std::any_of(m_learnedFrom.begin(), m_learnedFrom.end(),
+                        [&](const std::string& seen) { return EqualsNoCase(seen, name); })) {
+            continue;
+        }
+        m_learnedFrom.push_back(name);
+        m_memory.Learn(name, ShipsOf(*fleet));
+    }
 }
 
 void BotPlayer::React() {
@@ -207,8 +237,8 @@ bool BotPlayer::Shoot() {
     if (!target) {
         return false;
     }
-    const std::optional<Cell> cell =
-        m_strategy.ChooseShot(candidates[static_cast<size_t>(*target)].view);
+    const std::optional<Cell> cell = m_strategy.ChooseShot(
+        candidates[static_cast<size_t>(*target)].view, &m_memory.Of(list.Text(*target)));
     if (!cell) {
         return false;
     }
@@ -217,12 +247,7 @@ bool BotPlayer::Shoot() {
     m_dlg.m_listPlayers.Select(*target);
     m_dlg.Platform().PlayerListChanged();
     m_dlg.OnSelchangePlayers();
-    const int32_t size = m_dlg.m_nCellSize;
-    const int32_t x = size * (cell->column + 1) + CGameDlg::TARGET_OFFSET_X + size / 2;
-    const int32_t y = size * (cell->row + 1) + size / 2;
-    m_dlg.OnMouseMove(0, x, y);
-    m_dlg.OnLButtonDown(kLeftButton, x, y);
-    m_dlg.OnLButtonUp(0, x, y);
+    m_dlg.ClickCell(CGameDlg::Board::Target, {cell->column, cell->row});
     return m_dlg.m_bShotPending;
 }
 

@@ -38,6 +38,8 @@ public:
     OpponentView ViewOf(int position) const;
 
     const BotSettings& Settings() const { return m_settings; }
+    // What it has learned of its opponents' fleets in this run.
+    const OpponentMemory& Memory() const { return m_memory; }
     std::string Greeting() const;
     static constexpr const char* kFarewell = "good game";
 
@@ -60,6 +62,8 @@ private:
     // sent a shot.
     bool Shoot();
     void EndOfGame();
+    // Remembers each fleet revealed in this match, once per opponent.
+    void LearnRevealedFleets();
     bool SomeoneElseIsIn() const;
     void LeaveIfAlone();
     void Leave();
@@ -71,6 +75,7 @@ private:
     IBotTimer& m_timer;
     BotSettings m_settings;
     TargetingStrategy m_strategy;
+    OpponentMemory m_memory;  // for the run only
     PlacementDraws m_draws;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
@@ -91,6 +96,7 @@ private:
     bool m_shotArmed = false;
     // The last try fired nothing; wait for news from the host before the next.
     bool m_shotRefused = false;
+    std::vector<std::string> m_learnedFrom;
 };
 
 }  // namespace ironwake::bot

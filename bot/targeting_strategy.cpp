@@ -16,13 +16,10 @@ Density ToDensity(const std::array<int, kCells>& scores) {
 }  // namespace
 
 TargetingStrategy::TargetingStrategy(BotLevel level, uint64_t seed, HardSettings hard)
-    : m_level(level),
-      m_random(seed),
-      m_hard(hard),
-      m_prior(PlacementPrior::Blend(PlacementPrior::Uniform(), PlacementPrior::EdgeBiased(),
-                                    hard.edgeShare)) {}
+    : m_level(level), m_random(seed), m_hard(hard) {}
 
-std::optional<Cell> TargetingStrategy::ChooseShot(const OpponentView& view) {
+std::optional<Cell> TargetingStrategy::ChooseShot(const OpponentView& view,
+                                                  const OpponentHabits* habits) {
     std::optional<Cell> shot;
     switch (m_level) {
         case BotLevel::Easy:
@@ -32,7 +29,7 @@ std::optional<Cell> TargetingStrategy::ChooseShot(const OpponentView& view) {
             shot = ChooseNormal(view);
             break;
         case BotLevel::Hard:
-            shot = ChooseHard(view);
+            shot = ChooseHard(view, habits ? *habits : m_unknownOpponent);
             break;
     }
     // A view no fleet fits (a wrong list of ships afloat, say) still gets a
@@ -65,9 +62,11 @@ std::optional<Cell> TargetingStrategy::ChooseNormal(const OpponentView& view) {
     return PickAny(HuntLattice(view), m_random);
 }
 
-std::optional<Cell> TargetingStrategy::ChooseHard(const OpponentView& view) {
+std::optional<Cell> TargetingStrategy::ChooseHard(const OpponentView& view,
+                                                  const OpponentHabits& habits) {
+    const PlacementPrior learned = m_hard.prior ? PlacementPrior::Uniform() : habits.PriorFor(view);
     const Density density =
-        PlacementDensity(view, {m_hard.prior ? m_hard.prior : &m_prior, m_hard.hitFactor});
+        PlacementDensity(view, {m_hard.prior ? m_hard.prior : &learned, m_hard.hitFactor});
     if (m_hard.huntOnParity && CountUnresolvedHits(view) == 0) {
         if (auto shot = PickBest(density, HuntLattice(view), m_random)) {
             return shot;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "bot/bot_random.h"
+#include "bot/opponent_habits.h"
 #include "bot/opponent_view.h"
 #include "bot/placement_prior.h"
 
@@ -16,12 +17,10 @@ enum class BotLevel {
 
 struct HardSettings {
     double hitFactor = 1000.0;
-    // Share of the game's edge-biased placement in the prior; the rest is
-    // uniform, for players who place their ships by hand.
-    double edgeShare = 0.7;
     // With no wounded ship, shoot only the hunting lattice (see HuntLattice).
     bool huntOnParity = true;
-    // When set, used in place of the blend above; must outlive the strategy.
+    // When set, used in place of the opponent's habits; must outlive the
+    // strategy.
     const PlacementPrior* prior = nullptr;
 };
 
@@ -30,20 +29,22 @@ public:
     TargetingStrategy(BotLevel level, uint64_t seed, HardSettings hard = {});
 
     // A cell without a shot result, or nothing when the board has none left.
-    // The same view and the same history of calls give the same cell.
-    std::optional<Cell> ChooseShot(const OpponentView& view);
+    // The same view, habits and history of calls give the same cell. Hard
+    // aims by what `habits` knows of the opponent; null: an opponent never seen.
+    std::optional<Cell> ChooseShot(const OpponentView& view,
+                                   const OpponentHabits* habits = nullptr);
 
     BotLevel Level() const { return m_level; }
 
 private:
     std::optional<Cell> ChooseEasy(const OpponentView& view);
     std::optional<Cell> ChooseNormal(const OpponentView& view);
-    std::optional<Cell> ChooseHard(const OpponentView& view);
+    std::optional<Cell> ChooseHard(const OpponentView& view, const OpponentHabits& habits);
 
     BotLevel m_level;
     BotRandom m_random;
     HardSettings m_hard;
-    PlacementPrior m_prior;
+    OpponentHabits m_unknownOpponent;
 };
 
 }  // namespace ironwake::bot

@@ -126,10 +126,43 @@ public:
     // Plays a wave resource while sound is on.
     void PlayGameSound(int resourceId);
 
+    // Cell-level commands (ui/cell_commands.cpp): the keys and the computer
+    // player work the mouse's own handlers at the centre of a cell.
+    enum class Board { Own, Target };
+    enum class BoardKey {
+        Left,
+        Right,
+        Up,
+        Down,
+        RowStart,
+        RowEnd,
+        First,
+        Last,
+        Press,
+        Turn,
+        PutBack
+    };
+    // A cell's centre in window client pixels.
+    int32_t CellCentreX(Board board, int32_t column) const;
+    int32_t CellCentreY(int32_t row) const;
+    CellPair CellCursor(Board board) const { return m_cellCursor[static_cast<size_t>(board)]; }
+    // Moves a board's cell cursor (held inside the grid) and the pointer with it.
+    void MoveCellCursor(Board board, CellPair cell);
+    void OnBoardKey(Board board, BoardKey key);
+    // Keys 1 to 5: a press on ship `ship` wherever it lies, then a move to the
+    // own board's cell cursor, so the ship's first cell lies under it.
+    void PickUpShipByKey(int ship);
+    // A move to a cell's centre, then a left press and release there.
+    void ClickCell(Board board, CellPair cell);
+    // True while a ship is picked up and not yet dropped.
+    bool HoldsShip() const;
+
     IGamePlatform& Platform() { return m_platform; }
 
     // Bit i: ship i of the roster member of that name sank in this match.
     uint8_t SunkShipsOf(const std::string& name) const;
+    // Whether the roster member of that name said "ready" in this match.
+    bool IsReady(const std::string& name) const;
 
     // How many shot judgements are pausing now: at most one, whatever the
     // room sends.
@@ -222,6 +255,7 @@ private:
     // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
     void DrawRevealedShips(ICanvas& canvas, int position) const;
 
+    std::array<CellPair, 2> m_cellCursor{};
     IGamePlatform& m_platform;
     StdRandomSource m_stdRandom;
     IRandomSource* m_pRandom = &m_stdRandom;

@@ -22,13 +22,22 @@ inline bool IsMarkPicture(int id) {
     return id == IDB_HIT || id == IDB_MISS || id == IDB_WRECK;
 }
 
-// Path of a picture relative to res/, or empty for a number that is no picture.
-inline std::string PictureFile(int id) {
+// The larger versions of every picture, for a zoomed window: 2, 3 and 4
+// times the size.
+inline constexpr int kLargestPictureScale = 4;
+
+// Path of a picture relative to res/, or empty for a number that is no
+// picture or a scale that has none.
+inline std::string PictureFile(int id, int scale = 1) {
+    if (scale < 1 || scale > kLargestPictureScale) {
+        return {};
+    }
+    const std::string suffix = scale == 1 ? ".bmp" : "@" + std::to_string(scale) + "x.bmp";
     if (IsShipPicture(id)) {
-        return "bitmaps/ship_" + std::to_string(id) + ".bmp";
+        return "bitmaps/ship_" + std::to_string(id) + suffix;
     }
     if (IsMarkPicture(id)) {
-        return "bitmaps/mark_" + std::to_string(id) + ".bmp";
+        return "bitmaps/mark_" + std::to_string(id) + suffix;
     }
     return {};
 }

@@ -18,6 +18,9 @@ namespace {
 constexpr int kGraceMs = 5000;
 // A game whose queue has not shrunk for this long is not waited for.
 constexpr int64_t kStalledMs = 3000;
+// A game that reads slowly is served from its own queue, at its own pace,
+// until it is this far behind; only then does it hold up the others.
+constexpr size_t kSlowGameMost = 2048;
 constexpr int kPumpMs = 2;
 
 int64_t NowMs() {
@@ -277,7 +280,9 @@ void HostApp::Deliver(int64_t handle, const std::string& text) {
 
 size_t HostApp::Backlog() {
     const int64_t now = NowMs();
-    size_t most = 0;
+    // The room goes at its fastest game's pace; a game far behind stops it.
+    size_t fastest = SIZE_MAX;
+    size_t farBehind = 0;
     for (auto it = m_deliveries.begin(); it != m_deliveries.end();) {
         const size_t queued = m_link.Endpoint().QueuedFor(it->first);
         Delivery& delivery = it->second;
@@ -290,11 +295,14 @@ size_t HostApp::Backlog() {
             continue;
         }
         if (now - delivery.movedMs < kStalledMs) {
-            most = std::max(most, queued);
+            fastest = std::min(fastest, queued);
+            if (queued >= kSlowGameMost) {
+                farBehind = std::max(farBehind, queued);
+            }
         }
         ++it;
     }
-    return most;
+    return fastest == SIZE_MAX ? 0 : std::max(fastest, farBehind);
 }
 
 void HostApp::Traffic(const std::string& line) {

@@ -104,6 +104,10 @@ pid_t InstanceRunner::Start(const std::string& program, const InstanceLaunch& la
     posix_spawn_file_actions_init(&actions);
     // The console is the host's; the games' output goes where the host's does.
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // A game holds only what its launch gives it: never the host's logged-in
+    // chat stream (an orphaned game would keep the player in the room) nor
+    // any other descriptor a library opened without close-on-exec.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);

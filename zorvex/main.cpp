@@ -64,6 +64,7 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     settings.server = xmpp.server;
     settings.port = xmpp.port;
     settings.insecure = xmpp.insecure;
+    settings.owner = xmpp.owner;
     settings.account = *account;
     if (const char* ping = std::getenv("ZORVEX_XMPP_PING_MS"); ping != nullptr && *ping != '\0') {
         // Tests of a lost connection need it quicker than a person does.

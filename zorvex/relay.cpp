@@ -214,21 +214,36 @@ void Relay::OnMemberEntered(const std::string& name) {
 }
 
 void Relay::ReportOwner(const Instance* newcomer) {
-    // The owner is the member whose game this host started as the owner's;
-    // every game learns it after the members, so nobody can claim it by
-    // speaking first.
-    auto owner = std::find_if(m_instances.begin(), m_instances.end(), [](const Instance& i) {
-        return i.owner && i.state == State::Present;
-    });
-    if (owner == m_instances.end() || newcomer == nullptr) {
+    if (newcomer == nullptr) {
         return;
     }
-    const std::string report = kOwner + ENVELOPE_SEP + owner->name;
-    if (newcomer == &*owner) {
+    // A chat server's room decides the owner alike for every host; without
+    // it, the owner is the member whose game this host started as the
+    // owner's. Every game learns it after the members, so nobody can claim
+    // it by speaking first.
+    std::string owner = m_roomOwner;
+    bool newcomerOwns = !owner.empty() && EqualsNoCase(owner, newcomer->name);
+    if (owner.empty()) {
+        auto local = std::find_if(m_instances.begin(), m_instances.end(), [](const Instance& i) {
+            return i.owner && i.state == State::Present;
+        });
+        if (local == m_instances.end()) {
+            return;
+        }
+        owner = local->name;
+        newcomerOwns = newcomer == &*local;
+    }
+    const std::string report = kOwner + ENVELOPE_SEP + owner;
+    if (newcomerOwns) {
         DeliverToPresent(report);
     } else {
         m_out.Deliver(newcomer->handle, report);
     }
+}
+
+void Relay::OnRoomOwner(const std::string& name) {
+    m_roomOwner = name;
+    DeliverToPresent(kOwner + ENVELOPE_SEP + name);
 }
 
 void Relay::OnMemberLeft(const std::string& name) {

@@ -21,8 +21,8 @@ public:
     virtual void Traffic(const std::string& line) = 0;
     // Something received and ignored, or not relayed, and why (UTF-8).
     virtual void Note(const std::string& line) = 0;
-    // The most texts waiting to be delivered to any one instance that is
-    // still taking them: past kRelayBacklog the games' commands wait.
+    // How far behind the instances are: past kRelayBacklog the games'
+    // commands wait. A slow instance need not count until it is far behind.
     virtual size_t Backlog() { return 0; }
 
 protected:
@@ -89,6 +89,7 @@ private:
     void OnMemberLeft(const std::string& name) override;
     void OnCommand(const std::string& sender, const std::string& command) override;
     void OnRoomNotice(const std::string& text) override;
+    void OnRoomOwner(const std::string& name) override;
 
     void Identify(Instance& instance, const std::string& handleText);
     void Announce(const Instance& instance, const std::string& announcement);
@@ -112,6 +113,8 @@ private:
     std::vector<Instance> m_instances;        // in the order they were started
     std::vector<std::string> m_members;       // in the room, in the order they entered
     CommandGate m_gate{kMaxWaitingCommands};  // by tag
+    // The owner as a chat server's room decided it; empty in the local room.
+    std::string m_roomOwner;
 };
 
 }  // namespace ironwake::zorvex

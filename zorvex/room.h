@@ -17,6 +17,10 @@ public:
     // Something about the room itself the players should hear (the
     // connection to a chat server lost or back), Windows-1252.
     virtual void OnRoomNotice(const std::string& /*text*/) {}
+    // The member who owns the battle, as the room knows it: once the members
+    // are announced, and again whenever it changes. A room that cannot tell
+    // (the local one, whose host knows it) says nothing.
+    virtual void OnRoomOwner(const std::string& /*name*/) {}
 
 protected:
     ~RoomListener() = default;

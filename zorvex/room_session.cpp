@@ -1,6 +1,7 @@
 #include "zorvex/room_session.h"
 
 #include <algorithm>
+#include <random>
 
 #include "host/cp1252.h"
 #include "zorvex/member_name.h"
@@ -40,8 +41,11 @@ const char* LinkStateName(LinkState state) {
 
 RoomSession::RoomSession(SessionSettings settings, RoomWire& wire, const SessionClock& clock)
     : m_settings(std::move(settings)), m_wire(wire), m_clock(clock) {
-    m_originPrefix =
-        std::to_string(m_clock.WallSecs()) + "-" + std::to_string(m_clock.NowMs() % 100000) + "-";
+    // Another run of the same player, even within the same second, numbers
+    // its commands apart.
+    std::random_device random;
+    m_sessionId = std::to_string(m_clock.WallSecs()) + "-" + std::to_string(random() % 1000000000);
+    m_originPrefix = m_sessionId + "-";
 }
 
 void RoomSession::Open() {
@@ -74,29 +78,37 @@ void RoomSession::Say(const std::string& command) {
     if (m_state == LinkState::Gone) {
         Note("not in the room any more; dropped the command " + VisibleText(command));
     } else if (m_state == LinkState::InRoom && m_connected && m_inRoom &&
-               !(m_gapOpen && m_rejoining)) {
+               !(m_gapOpen && m_rejoining) && !m_filling) {
         Send(command);
     } else if (m_kept.size() >= kMostKept) {
         Note("too much kept while out of the room; dropped the command " + VisibleText(command));
     } else {
-        m_kept.push_back(command);  // sent in order once back in the room
+        m_kept.push_back({command, 0});  // sent in order once back in the room
     }
 }
 
 void RoomSession::Send(const std::string& command) {
+    Send(command, ++m_lastNumber);
+}
+
+void RoomSession::Send(const std::string& command, uint64_t number) {
     std::string origin = m_originPrefix + std::to_string(++m_nextOrigin);
-    m_unechoed.push_back({origin, command});
+    m_unechoed.push_back({origin, command, number});
     if (m_unechoed.size() > kMostKept) {
         m_unechoed.pop_front();
     }
-    m_wire.SendCommand(command, origin);
+    m_wire.SendCommand(command, origin, m_sessionId, number);
 }
 
 void RoomSession::Flush() {
-    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected) {
-        std::string command = std::move(m_kept.front());
+    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected && !m_filling) {
+        KeptCommand kept = std::move(m_kept.front());
         m_kept.pop_front();
-        Send(command);
+        if (kept.number == 0) {
+            Send(kept.command);
+        } else {
+            Send(kept.command, kept.number);  // again, under the number it had
+        }
     }
 }
 
@@ -208,6 +220,10 @@ void RoomSession::Tick() {
     if (m_gapOpen && now >= m_gapQuietAtMs) {
         CloseGap();
     }
+    if (m_filling && now >= m_fillDeadlineMs) {
+        FinishFill(false,
+                   "the room's archive did not answer within " + Seconds(m_settings.pingTimeoutMs));
+    }
     if (m_settleAtMs >= 0 && now >= m_settleAtMs) {
         ReleaseHeld(false);
     }
@@ -255,7 +271,7 @@ void RoomSession::Tick() {
     }
 }
 
-void RoomSession::OnSelfEntered(const std::string& nick) {
+void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence& presence) {
     if (nick != m_settings.nick) {
         // The game knows us by one name only; carrying on as another would
         // split the player in two.
@@ -269,14 +285,20 @@ void RoomSession::OnSelfEntered(const std::string& nick) {
         OnEntryRefused(why, false);
         return;
     }
+    m_self = presence;
     if (m_inRoom) {
-        return;  // a change of our own status
+        UpdateOwner();  // a change of our own status or affiliation
+        return;
     }
     m_inRoom = true;
     const bool first = !m_everIn;
     m_everIn = true;
     Note("in the room " + m_settings.room + " as " + nick);
     if (first) {
+        m_enteredSecs = m_clock.WallSecs();
+        if (!AdmitListed()) {
+            return;
+        }
         // Last, after everyone already there: the game's roster is made so.
         if (m_listener != nullptr) {
             m_listener->OnMemberEntered(m_settings.name);
@@ -287,11 +309,14 @@ void RoomSession::OnSelfEntered(const std::string& nick) {
         m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
         SetState(LinkState::InRoom, "");
         OccupantsChanged();
-        Flush();  // what the game said before we were in
+        UpdateOwner();  // after every member the game knows
+        Flush();        // what the game said before we were in
         return;
     }
     m_gapOpen = true;
-    m_gapFound = m_lastId.empty();
+    // Without a stanza id of the last message delivered (a room that
+    // stamps none), nothing tells where the history meets what was seen.
+    m_gapFound = m_lastId.empty() && !m_deliveredAny;
     m_gap.clear();
     m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
 }
@@ -310,51 +335,102 @@ void RoomSession::CloseGap() {
     m_rejoining = false;
     size_t recovered = 0;
     if (m_gapFound) {
+        // All since the last one delivered: a gap left is the server's.
+        m_gapsFinal = true;
         for (const RoomMessage& message : m_gap) {
             if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
                 continue;
             }
+            Replace(message);
             Deliver(message);
             ++recovered;
         }
+        m_gapsFinal = false;
+        m_gap.clear();
     }
+    m_unplaced.swap(m_gap);  // delivered only if the archive cannot do better
     m_gap.clear();
-    // Who came and went while we were away, as the room shows it now.
-    std::vector<Occupant> known = m_occupants;
-    for (const Occupant& occupant : known) {
-        if (std::find(m_fresh.begin(), m_fresh.end(), occupant.nick) == m_fresh.end()) {
-            MarkAway(occupant.nick);  // it may be on its way back, as we were
-        }
-    }
-    for (const std::string& nick : m_fresh) {
-        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
-                                    [&](const Away& a) { return a.nick == nick; }),
-                     m_away.end());
-        Admit(nick);
-    }
-    m_fresh.clear();
     m_retryMs = 0;
     m_tries = 0;
     m_holdUp.clear();
     SetState(LinkState::InRoom, "");
     if (!m_gapFound) {
-        Note("the room's history does not reach back to the last command seen");
-        Notice(
-            "Back in the room, but commands sent while cut off may be lost (the room's "
-            "history does not reach back far enough): the battle should be reset.");
-    } else if (recovered > 0) {
+        // The join history is short (prosody gives 20 at most); the archive
+        // reaches back further. Who came and went is settled after it.
+        Note(
+            "the room's history does not reach back to the last command seen; asking its "
+            "archive");
+        StartFill(FillFor::Rejoin);
+        return;
+    }
+    Reconcile();
+    if (recovered > 0) {
         Note("recovered " + std::to_string(recovered) + " missed message(s) from the history");
         Notice("Back in the room; " + std::to_string(recovered) +
                " missed command(s) recovered from the room's history.");
     } else {
         Notice("Back in the room; nothing was missed.");
     }
+    SendAgainUnechoed();
+}
+
+void RoomSession::Reconcile() {
+    // Who came and went while we were away, as the room shows it now.
+    std::vector<Occupant> known = m_occupants;
+    for (const Occupant& occupant : known) {
+        if (std::none_of(m_fresh.begin(), m_fresh.end(),
+                         [&](const Listed& l) { return l.nick == occupant.nick; })) {
+            MarkAway(occupant.nick);  // it may be on its way back, as we were
+        }
+    }
+    for (const Listed& listed : m_fresh) {
+        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                    [&](const Away& a) { return a.nick == listed.nick; }),
+                     m_away.end());
+        if (const Occupant* occupant = Find(listed.nick);
+            occupant != nullptr && !occupant->presence.occupantId.empty() &&
+            !listed.presence.occupantId.empty() &&
+            occupant->presence.occupantId != listed.presence.occupantId) {
+            Note(listed.nick + " is now another occupant than the one the game knows");
+            Dismiss(listed.nick);
+        }
+        Admit(listed);
+    }
+    m_fresh.clear();
+}
+
+void RoomSession::Replace(const RoomMessage& message) {
+    // A message of the gap from an occupant the room lists now, said after
+    // it entered: one new to the game enters before it, and one holding a
+    // nick the game knows as another replaces that one.
+    auto fresh = std::find_if(m_fresh.begin(), m_fresh.end(),
+                              [&](const Listed& l) { return l.nick == message.nick; });
+    if (fresh == m_fresh.end()) {
+        return;
+    }
+    const std::string& id = fresh->presence.occupantId;
+    if (!id.empty() && !message.occupantId.empty() && id != message.occupantId) {
+        return;  // said by one who has left since
+    }
+    const Occupant* known = Find(message.nick);
+    if (known != nullptr &&
+        (known->presence.occupantId.empty() || id.empty() || known->presence.occupantId == id)) {
+        return;
+    }
+    if (known != nullptr) {
+        Note(message.nick + " is now another occupant than the one the game knows");
+        Dismiss(message.nick);
+    }
+    Admit(*fresh);
+}
+
+void RoomSession::SendAgainUnechoed() {
     // What we sent and the room never reflected did not reach it: again,
     // before what was said while away.
     std::deque<Unechoed> again;
     again.swap(m_unechoed);
     for (auto it = again.rbegin(); it != again.rend(); ++it) {
-        m_kept.push_front(it->command);
+        m_kept.push_front({it->command, it->number});
     }
     Flush();
 }
@@ -394,17 +470,37 @@ void RoomSession::OnEntryRefused(const std::string& why, bool nickTaken) {
     }
 }
 
-void RoomSession::OnOccupantEntered(const std::string& nick) {
-    if (Hold([this, nick] { OnOccupantEntered(nick); })) {
+void RoomSession::OnOccupantEntered(const std::string& nick, const OccupantPresence& presence) {
+    if (Hold([this, nick, presence] { OnOccupantEntered(nick, presence); })) {
+        return;
+    }
+    const std::string& occupantId = presence.occupantId;
+    const Listed listed{nick, presence};
+    auto sameNick = [&](const Listed& l) { return l.nick == nick; };
+    if (!m_everIn && !m_inRoom) {
+        // Who was first among them cannot be told yet: chosen once all are listed.
+        m_listed.erase(std::remove_if(m_listed.begin(), m_listed.end(), sameNick), m_listed.end());
+        m_listed.push_back(listed);
         return;
     }
     if (m_rejoining && !m_inRoom) {
-        if (std::find(m_fresh.begin(), m_fresh.end(), nick) == m_fresh.end()) {
-            m_fresh.push_back(nick);
-        }
+        m_fresh.erase(std::remove_if(m_fresh.begin(), m_fresh.end(), sameNick), m_fresh.end());
+        m_fresh.push_back(listed);
         return;
     }
     CloseGap();
+    Occupant* known = Find(nick);
+    if (known != nullptr && !known->presence.occupantId.empty() && !occupantId.empty() &&
+        known->presence.occupantId != occupantId) {
+        // Another occupant under a nick the game knows: a new member.
+        Note(nick + " entered as another occupant than the one the game knows");
+        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                    [&](const Away& a) { return a.nick == nick; }),
+                     m_away.end());
+        Dismiss(nick);
+        Admit(listed);
+        return;
+    }
     auto away =
         std::find_if(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
     if (away != m_away.end()) {
@@ -413,15 +509,117 @@ void RoomSession::OnOccupantEntered(const std::string& nick) {
         OccupantsChanged();
         return;
     }
-    Admit(nick);
+    if (known != nullptr) {
+        known->presence = presence;  // a change of its status or its affiliation
+        UpdateOwner();
+        return;
+    }
+    Admit(listed);
+}
+
+void RoomSession::UpdateOwner() {
+    if (m_state == LinkState::Connecting) {
+        return;  // the members are not all announced yet
+    }
+    // Only a member the room itself made an owner is believed before one
+    // that merely claims it; then the smaller occupant id, then the nick.
+    const Listed* best = nullptr;
+    Listed self{m_settings.nick, m_self};
+    self.presence.claimsOwner = m_settings.owner;
+    auto better = [](const Listed& a, const Listed& b) {
+        if (a.presence.roomOwner != b.presence.roomOwner) {
+            return a.presence.roomOwner;
+        }
+        if (a.presence.occupantId != b.presence.occupantId) {
+            return b.presence.occupantId.empty() || (!a.presence.occupantId.empty() &&
+                                                     a.presence.occupantId < b.presence.occupantId);
+        }
+        return a.nick < b.nick;
+    };
+    std::vector<Listed> claims;
+    if (m_everIn && m_state != LinkState::Gone && self.presence.claimsOwner) {
+        claims.push_back(self);
+    }
+    for (const Occupant& occupant : m_occupants) {
+        if (occupant.presence.claimsOwner) {
+            claims.push_back({occupant.nick, occupant.presence});
+        }
+    }
+    for (const Listed& claim : claims) {
+        if (best == nullptr || better(claim, *best)) {
+            best = &claim;
+        }
+    }
+    const std::string owner = best == nullptr ? "" : NameOf(best->nick);
+    if (owner != m_owner) {
+        m_owner = owner;
+        if (!owner.empty()) {
+            Note("the battle's owner is " + best->nick +
+                 (best->presence.roomOwner ? ", an owner of the room" : ", who claims it"));
+        }
+        if (!owner.empty() && m_listener != nullptr) {
+            m_listener->OnRoomOwner(owner);
+        }
+    }
+}
+
+bool RoomSession::AdmitListed() {
+    std::vector<Listed> listed;
+    listed.swap(m_listed);
+    // Which of two came first is not in the list: one that plays wins over
+    // a chat client, then the smaller occupant id, then the smaller nick.
+    auto better = [](const Listed& a, const Listed& b) {
+        if (a.presence.game != b.presence.game) {
+            return a.presence.game;
+        }
+        const std::string& x = a.presence.occupantId;
+        const std::string& y = b.presence.occupantId;
+        if (x != y) {
+            return y.empty() || (!x.empty() && x < y);
+        }
+        return a.nick < b.nick;
+    };
+    for (const Listed& l : listed) {
+        ConvertedName name = ConvertName(l.nick);
+        if (name.problem.empty() && EqualsNoCase(name.bytes, m_settings.name)) {
+            // It was there first: we are the newer, and the one told.
+            m_wire.LeaveRoom();
+            Fatal("cannot enter the room " + m_settings.room + " as " + m_settings.nick +
+                  ": the game cannot tell it from " + l.nick + ", who is there");
+            return false;
+        }
+    }
+    for (const Listed& l : listed) {
+        ConvertedName name = ConvertName(l.nick);
+        const bool beaten = std::any_of(listed.begin(), listed.end(), [&](const Listed& other) {
+            return &other != &l && name.problem.empty() &&
+                   EqualsNoCase(ConvertName(other.nick).bytes, name.bytes) && better(other, l);
+        });
+        if (beaten) {
+            Note("the game will not see " + l.nick +
+                 ": the game cannot tell it from another who is there");
+            m_ignored.push_back(l.nick);
+            continue;
+        }
+        Admit(l);
+    }
+    return true;
 }
 
 void RoomSession::OnOccupantLeft(const std::string& nick) {
     if (Hold([this, nick] { OnOccupantLeft(nick); })) {
         return;
     }
+    if (!m_everIn && !m_inRoom) {
+        m_listed.erase(std::remove_if(m_listed.begin(), m_listed.end(),
+                                      [&](const Listed& l) { return l.nick == nick; }),
+                       m_listed.end());
+        return;
+    }
     if (m_rejoining && !m_inRoom) {
-        m_fresh.erase(std::remove(m_fresh.begin(), m_fresh.end(), nick), m_fresh.end());
+        m_fresh.erase(std::remove_if(m_fresh.begin(), m_fresh.end(),
+                                     [&](const Listed& l) { return l.nick == nick; }),
+                      m_fresh.end());
         return;
     }
     CloseGap();
@@ -449,7 +647,7 @@ bool RoomSession::IsAway(const std::string& nick) const {
 }
 
 bool RoomSession::Hold(std::function<void()> event) {
-    if (m_settleAtMs < 0 || m_replaying) {
+    if ((m_settleAtMs < 0 && !m_filling) || m_replaying) {
         return false;
     }
     m_held.push_back(std::move(event));
@@ -457,7 +655,13 @@ bool RoomSession::Hold(std::function<void()> event) {
 }
 
 void RoomSession::ReleaseHeld(bool linkLost) {
-    if (m_settleAtMs < 0) {
+    if (m_filling && !linkLost) {
+        return;  // after the fill, which came first
+    }
+    if (m_filling) {
+        FinishFill(false, "the link went while the room's archive was asked", false);
+    }
+    if (m_settleAtMs < 0 && m_held.empty()) {
         return;
     }
     m_settleAtMs = -1;
@@ -474,7 +678,16 @@ void RoomSession::ReleaseHeld(bool linkLost) {
     }
     m_replaying = true;
     m_replayLost = linkLost;
-    for (auto& event : held) {
+    while (!held.empty()) {
+        if (m_filling) {
+            // A gap found among them: the rest waits behind the fill.
+            for (auto& event : held) {
+                m_held.push_back(std::move(event));
+            }
+            break;
+        }
+        std::function<void()> event = std::move(held.front());
+        held.pop_front();
         event();
     }
     m_replaying = false;
@@ -530,14 +743,179 @@ void RoomSession::OnMessage(const RoomMessage& message) {
     }
     CloseGap();
     if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
-        Note("dropped a message from " + message.nick + " delivered already (id " +
-             VisibleText(message.stanzaId) + ")");
+        if (!m_replaying) {  // else the archive brought it first
+            Note("dropped a message from " + message.nick + " delivered already (id " +
+                 VisibleText(message.stanzaId) + ")");
+        }
+        return;
+    }
+    if (!InOrder(message)) {
+        // Delivered once the archive has given what came before it.
+        m_held.push_back([this, message] { OnMessage(message); });
         return;
     }
     Deliver(message);
 }
 
+RoomSession::Occupant* RoomSession::Find(const std::string& nick) {
+    for (Occupant& occupant : m_occupants) {
+        if (occupant.nick == nick) {
+            return &occupant;
+        }
+    }
+    return nullptr;
+}
+
+bool RoomSession::InOrder(const RoomMessage& message) {
+    Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick);
+    if (occupant == nullptr || occupant->session != message.session ||
+        message.number <= occupant->next) {
+        return true;  // Deliver judges it
+    }
+    if (m_gapsFinal || m_filling || occupant->archiveTried || !m_connected || !m_inRoom) {
+        return true;
+    }
+    Note("missed " + std::to_string(message.number - occupant->next) + " command(s) of " +
+         message.nick + " (numbers " + std::to_string(occupant->next) + " to " +
+         std::to_string(message.number - 1) + "); asking the room's archive");
+    StartFill(FillFor::Gap);
+    m_gapNick = message.nick;
+    m_gapNumber = message.number;
+    return false;
+}
+
+void RoomSession::StartFill(FillFor why) {
+    m_filling = true;
+    m_fillFor = why;
+    m_fillRecovered = 0;
+    m_queryId = "fill" + std::to_string(++m_queries);
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.pingTimeoutMs;
+    m_wire.QueryArchive(m_queryId, m_lastId, m_lastId.empty() ? m_enteredSecs : -1);
+}
+
+void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage& message) {
+    if (!m_filling || queryId != m_queryId || message.stanzaId.empty()) {
+        return;
+    }
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.pingTimeoutMs;
+    if (Seen(message.stanzaId)) {
+        return;
+    }
+    if (!message.nick.empty() && (message.payload || !message.body.empty())) {
+        ++m_fillRecovered;
+    }
+    if (m_fillFor == FillFor::Rejoin) {
+        Replace(message);
+    }
+    Deliver(message);
+}
+
+void RoomSession::OnArchivePage(const std::string& queryId, bool complete,
+                                const std::string& lastId) {
+    if (!m_filling || queryId != m_queryId) {
+        return;
+    }
+    if (complete || lastId.empty()) {
+        FinishFill(true, "");
+        return;
+    }
+    m_queryId = "fill" + std::to_string(++m_queries);
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.pingTimeoutMs;
+    m_wire.QueryArchive(m_queryId, lastId, -1);
+}
+
+void RoomSession::OnArchiveFailed(const std::string& queryId, const std::string& why) {
+    if (m_filling && queryId == m_queryId) {
+        FinishFill(false, why);
+    }
+}
+
+void RoomSession::FinishFill(bool answered, const std::string& why, bool release) {
+    m_filling = false;
+    m_queryId.clear();
+    if (Occupant* occupant = m_fillFor == FillFor::Gap ? Find(m_gapNick) : nullptr;
+        occupant != nullptr && occupant->next < m_gapNumber) {
+        occupant->archiveTried = true;  // its gap is reported when it comes again
+    }
+    if (answered) {
+        Note("the room's archive gave " + std::to_string(m_fillRecovered) + " missed message(s)");
+    } else {
+        Note("the room's archive cannot fill the gap: " + why);
+    }
+    std::vector<RoomMessage> unplaced;
+    unplaced.swap(m_unplaced);
+    if (m_fillFor == FillFor::Rejoin && !answered) {
+        // The history is all there is; the numbers drop what was delivered
+        // already and name what is missing.
+        m_gapsFinal = true;
+        for (const RoomMessage& message : unplaced) {
+            if (message.stanzaId.empty() || !Seen(message.stanzaId)) {
+                Replace(message);
+                Deliver(message);
+            }
+        }
+        m_gapsFinal = false;
+    }
+    if (m_fillFor == FillFor::Rejoin) {
+        Reconcile();
+    }
+    if (m_fillFor == FillFor::Rejoin) {
+        if (!answered) {
+            Notice(
+                "Back in the room, but commands sent while cut off may be lost (neither the "
+                "room's history nor its archive reaches back far enough): the battle should be "
+                "reset.");
+        } else if (m_fillRecovered > 0) {
+            Notice("Back in the room; " + std::to_string(m_fillRecovered) +
+                   " missed command(s) recovered from the room's archive.");
+        } else {
+            Notice("Back in the room; nothing was missed.");
+        }
+        SendAgainUnechoed();
+    } else {
+        Flush();
+    }
+    if (release && (m_settleAtMs < 0 || m_clock.NowMs() >= m_settleAtMs)) {
+        ReleaseHeld(false);
+    }
+}
+
 void RoomSession::Deliver(const RoomMessage& message) {
+    m_deliveredAny = true;
+    if (const Occupant* occupant = Find(message.nick);
+        occupant != nullptr && !occupant->presence.occupantId.empty() &&
+        !message.occupantId.empty() && occupant->presence.occupantId != message.occupantId) {
+        if (!message.stanzaId.empty()) {
+            Remember(message.stanzaId);
+            m_lastId = message.stanzaId;
+        }
+        Note("dropped a message from " + message.nick +
+             ": another occupant than the one the game knows by that nick sent it");
+        return;
+    }
+    if (Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick)) {
+        if (occupant->session != message.session) {
+            occupant->session = message.session;  // its first, or a new run of its host
+        } else if (message.number < occupant->next) {
+            if (!message.stanzaId.empty()) {
+                Remember(message.stanzaId);
+                m_lastId = message.stanzaId;
+            }
+            Note("dropped command " + std::to_string(message.number) + " of " + message.nick +
+                 ", delivered already");
+            return;
+        } else if (message.number > occupant->next) {
+            const uint64_t missing = message.number - occupant->next;
+            Note("the commands " + std::to_string(occupant->next) + " to " +
+                 std::to_string(message.number - 1) + " of " + message.nick + " are lost");
+            Notice("Missed " + std::to_string(missing) + " command(s) of " + message.nick +
+                   " that neither the room nor its archive still has: the boards may now "
+                   "differ, and the battle should be reset.");
+        } else {
+            occupant->archiveTried = false;
+        }
+        occupant->next = message.number + 1;
+    }
     if (!message.stanzaId.empty()) {
         Remember(message.stanzaId);
         m_lastId = message.stanzaId;
@@ -559,6 +937,12 @@ void RoomSession::Deliver(const RoomMessage& message) {
         }
         return;
     }
+    // What the history or the archive gives back is bounded by its pages;
+    // cutting it short here would leave this game behind the others.
+    if (Occupant* occupant = Find(message.nick);
+        occupant != nullptr && !message.history && !m_filling && !WithinBound(*occupant)) {
+        return;
+    }
     DecodedMessage decoded = DecodeRoomMessage(message.payload, message.body);
     if (!decoded.problem.empty()) {
         Note("ignored a message from " + message.nick + ": " + decoded.problem);
@@ -566,6 +950,38 @@ void RoomSession::Deliver(const RoomMessage& message) {
     if (decoded.command && m_listener != nullptr) {
         m_listener->OnCommand(name, *decoded.command);
     }
+}
+
+bool RoomSession::WithinBound(Occupant& occupant) {
+    const int64_t now = m_clock.NowMs();
+    const double most = m_settings.memberBurst;
+    if (occupant.allowanceMs < 0) {
+        occupant.allowance = most;
+    } else {
+        occupant.allowance =
+            std::min(most, occupant.allowance + static_cast<double>(now - occupant.allowanceMs) *
+                                                    m_settings.memberPerSecond / 1000.0);
+    }
+    occupant.allowanceMs = now;
+    // Once cut off, it comes back only when half its allowance is back:
+    // a steady flood is not let through one message in twenty.
+    if (occupant.allowance >= (occupant.dropped > 0 ? most / 2 : 1)) {
+        if (occupant.dropped > 0) {
+            Note(occupant.nick + " keeps to the bound again; " + std::to_string(occupant.dropped) +
+                 " of its messages were dropped");
+            occupant.dropped = 0;
+        }
+        occupant.allowance -= 1;
+        return true;
+    }
+    if (occupant.dropped++ == 0) {
+        Note("cut off " + occupant.nick + ": it sends more than " +
+             std::to_string(m_settings.memberBurst) + " messages at once or " +
+             std::to_string(m_settings.memberPerSecond) +
+             " a second; dropping its messages until it keeps to that");
+        Notice(occupant.nick + " floods the room; its messages are dropped until it stops.");
+    }
+    return false;
 }
 
 bool RoomSession::Seen(const std::string& id) const {
@@ -595,7 +1011,8 @@ std::string RoomSession::NameOf(const std::string& nick) const {
     return "";
 }
 
-void RoomSession::Admit(const std::string& nick) {
+void RoomSession::Admit(const Listed& listed) {
+    const std::string& nick = listed.nick;
     if (!NameOf(nick).empty() ||
         std::find(m_ignored.begin(), m_ignored.end(), nick) != m_ignored.end()) {
         return;
@@ -617,11 +1034,16 @@ void RoomSession::Admit(const std::string& nick) {
         m_ignored.push_back(nick);
         return;
     }
-    m_occupants.push_back({nick, name.bytes});
+    Occupant occupant;
+    occupant.nick = nick;
+    occupant.name = name.bytes;
+    occupant.presence = listed.presence;
+    m_occupants.push_back(occupant);
     if (m_listener != nullptr) {
         m_listener->OnMemberEntered(name.bytes);
     }
     OccupantsChanged();
+    UpdateOwner();
 }
 
 void RoomSession::Dismiss(const std::string& nick) {
@@ -637,6 +1059,7 @@ void RoomSession::Dismiss(const std::string& nick) {
         m_listener->OnMemberLeft(name);
     }
     OccupantsChanged();
+    UpdateOwner();
 }
 
 std::vector<std::string> RoomSession::Occupants() const {

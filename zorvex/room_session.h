@@ -46,8 +46,15 @@ public:
     // Asks to enter the room; `historyStanzas` 0 asks for no history.
     virtual void Enter(int historyStanzas) = 0;
     virtual void LeaveRoom() = 0;
-    // `originId` goes with it (XEP-0359) and comes back in its echo.
-    virtual void SendCommand(const std::string& command, const std::string& originId) = 0;
+    // `originId` goes with it (XEP-0359) and comes back in its echo;
+    // `session` and `number` number this host's commands, from 1.
+    virtual void SendCommand(const std::string& command, const std::string& originId,
+                             const std::string& session, uint64_t number) = 0;
+    // Asks the room's archive (XEP-0313) for the messages after the one of
+    // stanza id `afterId`, or with none since `startSecs`, a page at a
+    // time; the answers carry `queryId`.
+    virtual void QueryArchive(const std::string& queryId, const std::string& afterId,
+                              int64_t startSecs) = 0;
     virtual void Ping() = 0;
 
 protected:
@@ -81,6 +88,7 @@ struct SessionSettings {
     std::string room;            // room@service
     std::string nick;            // UTF-8, as the room knows it
     std::string name;            // the same in Windows-1252, as the game knows it
+    bool owner = false;          // this player owns the battle
     int pingIntervalMs = 10000;  // a ping when nothing came for this long
     int pingTimeoutMs = 15000;   // no answer for this long: the link is dead
     int retryFirstMs = 1000;     // the first wait before trying again, doubled up to:
@@ -96,6 +104,19 @@ struct SessionSettings {
     // own link went, has this long to come back too before the game hears
     // of it.
     int awayGraceMs = 60000;
+    // What one member may have delivered to the game: this many at once,
+    // and this many a second on average; beyond, its messages are dropped
+    // until it keeps to it, so a flood cannot bury the others' commands.
+    int memberBurst = 500;
+    int memberPerSecond = 50;
+};
+
+// What an occupant's presence in the room says.
+struct OccupantPresence {
+    std::string occupantId;    // the room's stable id of it (XEP-0421); empty if none
+    bool game = false;         // it marks itself as a game's host
+    bool claimsOwner = false;  // that mark says its player owns the battle
+    bool roomOwner = false;    // the room made it an owner (affiliation), which no one forges
 };
 
 // A room message as the adapter read it.
@@ -107,6 +128,10 @@ struct RoomMessage {
     int64_t stampSecs = -1;              // the history's time stamp, if any
     std::optional<std::string> payload;  // our command element's text, if any
     std::string body;                    // UTF-8
+    // The sending host's numbering of its commands; 0: not numbered.
+    std::string session;
+    uint64_t number = 0;
+    std::string occupantId;  // the room's id of its sender (XEP-0421), if any
 };
 
 class RoomSession {
@@ -135,15 +160,20 @@ public:
     void OnDisconnected(const std::string& why);
     void OnTraffic();  // anything at all came from the server
     void OnPingAnswer();
-    void OnSelfEntered(const std::string& nick);
+    void OnSelfEntered(const std::string& nick, const OccupantPresence& presence = {});
     void OnSelfLeft(const std::string& why);
-    void OnOccupantEntered(const std::string& nick);
+    void OnOccupantEntered(const std::string& nick, const OccupantPresence& presence = {});
     void OnOccupantLeft(const std::string& nick);
     // The room refused us; `nickTaken` for a conflict over the nick.
     void OnEntryRefused(const std::string& why, bool nickTaken);
     void OnMessage(const RoomMessage& message);
     // The room's subject: it ends the history a join brings.
     void OnSubject();
+    // What the room's archive answers: one message, the end of a page
+    // (`lastId` the last on it), or a refusal.
+    void OnArchiveMessage(const std::string& queryId, const RoomMessage& message);
+    void OnArchivePage(const std::string& queryId, bool complete, const std::string& lastId);
+    void OnArchiveFailed(const std::string& queryId, const std::string& why);
     // Every now and then, for the timers.
     void Tick();
 
@@ -153,10 +183,27 @@ public:
     size_t Kept() const { return m_kept.size(); }
 
 private:
+    // An occupant as the room lists it.
+    struct Listed {
+        std::string nick;
+        OccupantPresence presence;
+    };
     struct Occupant {
         std::string nick;
         std::string name;  // Windows-1252
+        OccupantPresence presence;
+        // Its host's numbering: the session and the number expected next.
+        std::string session;
+        uint64_t next = 0;
+        bool archiveTried = false;  // the archive was asked since its last command in order
+        // Its allowance of messages (see SessionSettings::memberBurst).
+        double allowance = 0;
+        int64_t allowanceMs = -1;
+        size_t dropped = 0;  // since it was cut off; 0: not cut off
     };
+    // False when the member has used up its allowance: the message is dropped.
+    bool WithinBound(Occupant& occupant);
+    enum class FillFor { Gap, Rejoin };
 
     void SetState(LinkState state, const std::string& why);
     void Lost(const std::string& why);
@@ -166,10 +213,21 @@ private:
     void Back();
     void CloseGap();
     void Deliver(const RoomMessage& message);
+    // False when the message waits for the archive to fill a gap before it.
+    bool InOrder(const RoomMessage& message);
+    void StartFill(FillFor why);
+    void FinishFill(bool answered, const std::string& why, bool release = true);
+    void SendAgainUnechoed();
+    // Who came and went while we were away, as the room shows it now.
+    void Reconcile();
+    // Before a message of the history: the member under its nick replaced.
+    void Replace(const RoomMessage& message);
+    Occupant* Find(const std::string& nick);
     bool Seen(const std::string& id) const;
     void Remember(const std::string& id);
     void Flush();
     void Send(const std::string& command);
+    void Send(const std::string& command, uint64_t number);
     void Note(const std::string& line);
     void Notice(const std::string& utf8);
     void Fatal(const std::string& why);
@@ -181,7 +239,12 @@ private:
     bool IsAway(const std::string& nick) const;
 
     std::string NameOf(const std::string& nick) const;
-    void Admit(const std::string& nick);
+    void Admit(const Listed& listed);
+    // Tells the listener who owns the battle when that changes.
+    void UpdateOwner();
+    // The occupants there before us: one of each pair the game cannot tell
+    // apart, chosen alike on every host. False when we cannot stay.
+    bool AdmitListed();
     void Dismiss(const std::string& nick);
 
     SessionSettings m_settings;
@@ -209,20 +272,44 @@ private:
 
     // The rejoin: occupants as the room shows them now, and the gap.
     bool m_rejoining = false;
-    std::vector<std::string> m_fresh;
+    std::vector<Listed> m_fresh;
+    std::vector<Listed> m_listed;  // there before our first entry
+    OccupantPresence m_self;
+    std::string m_owner;  // as last reported, Windows-1252
     bool m_gapOpen = false;
     bool m_gapFound = false;  // the last id seen before the cut came back in the history
     std::vector<RoomMessage> m_gap;
+    std::vector<RoomMessage> m_unplaced;  // a history whose place is not known
+    bool m_deliveredAny = false;
     int64_t m_gapQuietAtMs = -1;
 
-    std::deque<std::string> m_kept;  // said while not in the room
+    struct KeptCommand {
+        std::string command;
+        uint64_t number = 0;  // 0: not numbered yet
+    };
+    std::deque<KeptCommand> m_kept;  // said while not in the room
     struct Unechoed {
         std::string originId;
         std::string command;
+        uint64_t number = 0;
     };
     std::deque<Unechoed> m_unechoed;  // sent, its echo not yet back
     uint64_t m_nextOrigin = 0;
     std::string m_originPrefix;
+    std::string m_sessionId;  // numbers this run's commands
+    uint64_t m_lastNumber = 0;
+    int64_t m_enteredSecs = 0;
+
+    // Filling a gap from the room's archive; what comes meanwhile is held.
+    bool m_filling = false;
+    FillFor m_fillFor = FillFor::Gap;
+    std::string m_queryId;
+    uint64_t m_queries = 0;
+    int64_t m_fillDeadlineMs = -1;
+    size_t m_fillRecovered = 0;
+    bool m_gapsFinal = false;  // a gap found now is reported, not filled
+    std::string m_gapNick;     // whose gap the fill is for
+    uint64_t m_gapNumber = 0;  // the number that showed it
     std::deque<std::string> m_seenOrder;
     std::set<std::string> m_seen;
     std::string m_lastId;  // of the last message delivered

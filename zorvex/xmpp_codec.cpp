@@ -100,10 +100,13 @@ std::optional<std::string> Base64Decode(std::string_view text) {
 }
 
 std::string ReadableBody(std::string_view command) {
-    if (!MatchesKeyword(command, "chat")) {
-        return "";
+    if (MatchesKeyword(command, "chat")) {
+        std::string text = Cp1252ToUtf8(ExtractSubString(command, 1, COMMAND_SEP));
+        if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
+            return text;
+        }
     }
-    return Cp1252ToUtf8(ExtractSubString(command, 1, COMMAND_SEP));
+    return kMoveBody;
 }
 
 std::string ChatTextFromBody(std::string_view body) {

@@ -2,7 +2,7 @@
 // How game commands travel as room messages. The command's bytes are
 // Windows-1252 with the separators 0xFE and 0xFF, which XML text cannot
 // carry, so they go Base64-encoded in an element of our own namespace;
-// a chat command also gets a readable body for people in the room who use
+// every command also gets a readable body for people in the room who use
 // an ordinary chat client, and their plain messages become chat lines.
 #include <optional>
 #include <string>
@@ -20,8 +20,12 @@ std::string Base64Encode(std::string_view bytes);
 // anything else.
 std::optional<std::string> Base64Decode(std::string_view text);
 
+// The body of every command that is not a chat line: servers keep a
+// message in the room's history and archive only when it has a body.
+inline constexpr const char* kMoveBody = "[Ironwake move]";
+
 // The body (UTF-8) that goes with a command: the text of a chat command,
-// empty for every other command.
+// kMoveBody for every other command.
 std::string ReadableBody(std::string_view command);
 
 // What a room message means to the game.

@@ -2,10 +2,12 @@
 
 #include <gloox/connectiontcpbase.h>
 #include <gloox/delayeddelivery.h>
+#include <gloox/error.h>
 #include <gloox/loghandler.h>
 #include <gloox/message.h>
 #include <gloox/presence.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -47,6 +49,7 @@ SessionSettings SessionSettingsOf(const XmppRoomSettings& s) {
     out.room = s.room;
     out.nick = s.nick;
     out.name = s.name;
+    out.owner = s.owner;
     out.pingIntervalMs = s.pingIntervalMs;
     out.pingTimeoutMs = s.pingTimeoutMs;
     out.retryFirstMs = s.rejoinDelayMs;
@@ -126,10 +129,54 @@ std::string RoomErrorText(gloox::StanzaError error, const std::string& nick) {
     }
 }
 
+// A room's address as a server writes it: its local part and domain are
+// case-folded (nodeprep, nameprep); gloox applies the rest when built with
+// libidn.
+std::string NormalRoom(const std::string& room) {
+    std::string bare = gloox::JID(room).bare();
+    if (bare.empty()) {
+        bare = room;
+    }
+    std::transform(bare.begin(), bare.end(), bare.begin(), [](unsigned char c) {
+        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+    });
+    return bare;
+}
+
+constexpr int kArchivePage = 50;
+
+// One archived message (a <message> element) as the session reads a room
+// message; false when it is not one of this room's.
+bool ReadArchived(const gloox::Tag& tag, const std::string& room, RoomMessage& out) {
+    gloox::JID from(tag.findAttribute("from"));
+    if (NormalRoom(from.bare()) != room || tag.findAttribute("type") != "groupchat") {
+        return false;
+    }
+    out.nick = from.resource();
+    if (const gloox::Tag* body = tag.findChild("body")) {
+        out.body = body->cdata();
+    }
+    if (const gloox::Tag* command = tag.findChild(kCommandElement, "xmlns", kCommandNamespace)) {
+        CommandExtension extension(command);
+        out.payload = extension.Payload();
+        out.session = extension.Session();
+        out.number = extension.Number();
+    }
+    if (const gloox::Tag* origin = tag.findChild("origin-id", "xmlns", "urn:xmpp:sid:0")) {
+        out.originId = origin->findAttribute("id");
+    }
+    if (const gloox::Tag* id = tag.findChild("occupant-id", "xmlns", "urn:xmpp:occupant-id:0")) {
+        out.occupantId = id->findAttribute("id");
+    }
+    return true;
+}
+
 }  // namespace
 
 XmppRoom::XmppRoom(XmppRoomSettings settings)
-    : m_settings(std::move(settings)), m_session(SessionSettingsOf(m_settings), *this, *this) {
+    : m_settings(std::move(settings)),
+      m_room(NormalRoom(m_settings.room)),
+      m_session(SessionSettingsOf(m_settings), *this, *this) {
     m_session.SetNote([this](const std::string& line) { Note(line); });
     m_session.SetFatal([this](const std::string& why) {
         m_tick.stop();
@@ -217,6 +264,15 @@ void XmppRoom::MakeClient() {
         new StanzaIdExtension(StanzaIdExtension::kStanzaType, nullptr));
     m_client->registerStanzaExtension(
         new StanzaIdExtension(StanzaIdExtension::kOriginType, nullptr));
+    m_client->registerStanzaExtension(new ArchiveResultExtension());
+    m_client->registerStanzaExtension(
+        new OccupantIdExtension(OccupantIdExtension::kPresenceType, nullptr));
+    m_client->registerStanzaExtension(
+        new OccupantIdExtension(OccupantIdExtension::kMessageType, nullptr));
+    m_client->registerStanzaExtension(new GameMarkExtension());
+    // Every presence, the room's included, says this is a game's host.
+    m_client->addPresenceExtension(new GameMarkExtension(m_settings.owner));
+    m_client->registerStanzaExtension(new ArchiveFinExtension());
 }
 
 void XmppRoom::Connect() {
@@ -254,6 +310,9 @@ void XmppRoom::Connect() {
     // Small stanzas one after another: Nagle's wait would add tens of ms.
     int on = 1;
     setsockopt(tcp->socket(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // gloox opens it without close-on-exec; no program started from here
+    // may hold our stream.
+    fcntl(tcp->socket(), F_SETFD, fcntl(tcp->socket(), F_GETFD) | FD_CLOEXEC);
     m_notifier = new QSocketNotifier(tcp->socket(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
 }
@@ -351,9 +410,9 @@ void XmppRoom::Enter(int historyStanzas) {
     // A room object per entry: gloox's own keeps that it joined once.
     m_muc.reset();
     m_nickRenamed = false;
-    m_muc = std::make_unique<gloox::MUCRoom>(m_client.get(),
-                                             gloox::JID(m_settings.room + "/" + m_settings.nick),
-                                             static_cast<gloox::MUCRoomHandler*>(this), nullptr);
+    m_muc =
+        std::make_unique<gloox::MUCRoom>(m_client.get(), gloox::JID(m_room + "/" + m_settings.nick),
+                                         static_cast<gloox::MUCRoomHandler*>(this), nullptr);
     m_muc->setRequestHistory(historyStanzas, gloox::MUCRoom::HistoryMaxStanzas);
     m_muc->join();
 }
@@ -393,10 +452,10 @@ void XmppRoom::Say(const std::string& sender, const std::string& command) {
     m_session.Say(command);
 }
 
-void XmppRoom::SendCommand(const std::string& command, const std::string& originId) {
-    gloox::Message message(gloox::Message::Groupchat, gloox::JID(m_settings.room),
-                           ReadableBody(command));
-    message.addExtension(new CommandExtension(Base64Encode(command)));
+void XmppRoom::SendCommand(const std::string& command, const std::string& originId,
+                           const std::string& session, uint64_t number) {
+    gloox::Message message(gloox::Message::Groupchat, gloox::JID(m_room), ReadableBody(command));
+    message.addExtension(new CommandExtension(Base64Encode(command), session, number));
     message.addExtension(new StanzaIdExtension(originId));
     m_client->send(message);
     m_unacked = true;
@@ -410,6 +469,16 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
     }
     const std::string nick = participant.nick->resource();
     const bool gone = presence.presence() == gloox::Presence::Unavailable;
+    OccupantPresence said;
+    if (const auto* id =
+            presence.findExtension<OccupantIdExtension>(OccupantIdExtension::kPresenceType)) {
+        said.occupantId = id->Id();
+    }
+    if (const auto* mark = presence.findExtension<GameMarkExtension>(GameMarkExtension::kType)) {
+        said.game = true;
+        said.claimsOwner = mark->Owner();
+    }
+    said.roomOwner = participant.affiliation == gloox::AffiliationOwner;
     if ((participant.flags & gloox::UserSelf) != 0) {
         if (gone) {
             if ((participant.flags & gloox::UserNickChanged) == 0 && !m_nickRenamed) {
@@ -422,26 +491,82 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
         if ((participant.flags & gloox::UserNickAssigned) != 0 && nick != m_settings.nick) {
             m_nickRenamed = true;  // its leave is ours
         }
-        m_session.OnSelfEntered(nick);
+        m_session.OnSelfEntered(nick, said);
         return;
     }
     if (!gone) {
-        m_session.OnOccupantEntered(nick);
+        m_session.OnOccupantEntered(nick, said);
     } else {
         m_session.OnOccupantLeft(nick);
         if ((participant.flags & gloox::UserNickChanged) != 0) {
-            m_session.OnOccupantEntered(participant.newNick);
+            m_session.OnOccupantEntered(participant.newNick, said);
         }
     }
 }
 
+void XmppRoom::QueryArchive(const std::string& queryId, const std::string& afterId,
+                            int64_t startSecs) {
+    gloox::IQ iq(gloox::IQ::Set, gloox::JID(m_room));
+    iq.addExtension(new ArchiveQueryExtension(queryId, afterId, startSecs, kArchivePage));
+    m_queries.push_back(queryId);
+    m_client->send(iq, this, static_cast<int>(m_queries.size() - 1));
+    m_unacked = true;
+}
+
+void XmppRoom::handleIqID(const gloox::IQ& iq, int context) {
+    if (context < 0 || static_cast<size_t>(context) >= m_queries.size()) {
+        return;
+    }
+    const std::string& queryId = m_queries[static_cast<size_t>(context)];
+    if (!IsThisRoom(iq.from()) || !iq.from().resource().empty()) {
+        return;
+    }
+    if (iq.subtype() != gloox::IQ::Result) {
+        m_session.OnArchiveFailed(
+            queryId, iq.error() != nullptr && iq.error()->error() == gloox::StanzaErrorItemNotFound
+                         ? "it does not hold the last message delivered"
+                         : "it refused the query");
+        return;
+    }
+    const auto* fin = iq.findExtension<ArchiveFinExtension>(ArchiveFinExtension::kType);
+    if (fin == nullptr) {
+        m_session.OnArchiveFailed(queryId, "its answer has no end of page");
+        return;
+    }
+    m_session.OnArchivePage(queryId, fin->Complete(), fin->Last());
+}
+
+bool XmppRoom::IsThisRoom(const gloox::JID& jid) const {
+    return NormalRoom(jid.bare()) == m_room;
+}
+
+void XmppRoom::OnArchiveResult(const gloox::Message& msg) {
+    const auto* result = msg.findExtension<ArchiveResultExtension>(ArchiveResultExtension::kType);
+    // Only the room itself answers for its archive.
+    if (result == nullptr || !IsThisRoom(msg.from()) || !msg.from().resource().empty()) {
+        Note("ignored an archive result from " + msg.from().full());
+        return;
+    }
+    RoomMessage message;
+    if (!ReadArchived(*result->Message(), m_room, message)) {
+        return;
+    }
+    message.stanzaId = result->Id();
+    message.stampSecs = StampSecs(result->Stamp());
+    m_session.OnArchiveMessage(result->QueryId(), message);
+}
+
 void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& msg, bool priv) {
     const std::string nick = msg.from().resource();
+    if (msg.findExtension<ArchiveResultExtension>(ArchiveResultExtension::kType) != nullptr) {
+        OnArchiveResult(msg);
+        return;
+    }
     if (priv) {
         Note("ignored a private message from " + nick);
         return;
     }
-    if (msg.from().bare() != m_settings.room) {
+    if (!IsThisRoom(msg.from())) {
         Note("ignored a message from " + msg.from().full() + ", which is not this room");
         return;
     }
@@ -450,8 +575,7 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
     message.body = msg.body();
     // The room stamps its history as its own; a stanza the server kept for
     // a resumption is stamped by our own account and is no history.
-    if (const auto* delay = msg.when();
-        delay != nullptr && delay->from().bare() == m_settings.room) {
+    if (const auto* delay = msg.when(); delay != nullptr && IsThisRoom(delay->from())) {
         message.history = true;
         message.stampSecs = StampSecs(delay->stamp());
     }
@@ -462,12 +586,18 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
         }
         if (id->extensionType() == StanzaIdExtension::kOriginType) {
             message.originId = id->Id();
-        } else if (id->By() == m_settings.room) {
+        } else if (NormalRoom(id->By()) == m_room) {
             message.stanzaId = id->Id();  // others' claims are not the room's
         }
     }
     if (const auto* extension = msg.findExtension<CommandExtension>(CommandExtension::kType)) {
         message.payload = extension->Payload();
+        message.session = extension->Session();
+        message.number = extension->Number();
+    }
+    if (const auto* id =
+            msg.findExtension<OccupantIdExtension>(OccupantIdExtension::kMessageType)) {
+        message.occupantId = id->Id();
     }
     m_session.OnMessage(message);
 }

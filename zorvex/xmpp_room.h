@@ -7,6 +7,7 @@
 #include <gloox/client.h>
 #include <gloox/connectionlistener.h>
 #include <gloox/eventhandler.h>
+#include <gloox/iqhandler.h>
 #include <gloox/mucroom.h>
 #include <gloox/mucroomhandler.h>
 
@@ -30,6 +31,7 @@ struct XmppRoomSettings {
     std::string server;  // empty: the domain's DNS records
     int port = -1;
     bool insecure = false;  // plain connections and unverified certificates allowed
+    bool owner = false;     // this host's player owns the battle (marked on its presence)
     XmppAccount account;
     int pingIntervalMs = 10000;  // a ping when this long has passed
     int pingTimeoutMs = 15000;   // no answer for this long: the connection is lost
@@ -58,7 +60,8 @@ class XmppRoom : public QObject,
                  private SessionClock,
                  private gloox::ConnectionListener,
                  private gloox::MUCRoomHandler,
-                 private gloox::EventHandler {
+                 private gloox::EventHandler,
+                 private gloox::IqHandler {
     Q_OBJECT
 public:
     explicit XmppRoom(XmppRoomSettings settings);
@@ -91,7 +94,10 @@ private:
     void Drop() override;
     void Enter(int historyStanzas) override;
     void LeaveRoom() override;
-    void SendCommand(const std::string& command, const std::string& originId) override;
+    void SendCommand(const std::string& command, const std::string& originId,
+                     const std::string& session, uint64_t number) override;
+    void QueryArchive(const std::string& queryId, const std::string& afterId,
+                      int64_t startSecs) override;
     void Ping() override;
     // SessionClock
     int64_t NowMs() const override;
@@ -115,6 +121,11 @@ private:
     void handleMUCItems(gloox::MUCRoom*, const gloox::Disco::ItemList&) override {}
     // gloox::EventHandler (pings)
     void handleEvent(const gloox::Event& event) override;
+    // gloox::IqHandler (the archive's answers)
+    bool handleIq(const gloox::IQ&) override { return false; }
+    void handleIqID(const gloox::IQ& iq, int context) override;
+    void OnArchiveResult(const gloox::Message& msg);
+    bool IsThisRoom(const gloox::JID& jid) const;
 
     void MakeClient();
     void OnReadable();
@@ -122,6 +133,8 @@ private:
     void Note(const std::string& line);
 
     XmppRoomSettings m_settings;
+    std::string m_room;                  // the room's address as the server writes it
+    std::vector<std::string> m_queries;  // the archive queries asked, by context
     RoomSession m_session;
     std::unique_ptr<ResumingClient> m_client;
     std::unique_ptr<gloox::MUCRoom> m_muc;

@@ -94,6 +94,12 @@ CGameDlg::RosterRecord* CGameDlg::Record(const std::string& name) {
     return nullptr;
 }
 
+bool CGameDlg::IsReady(const std::string& name) const {
+    return std::any_of(m_roster.begin(), m_roster.end(), [&](const RosterRecord& record) {
+        return record.ready && EqualsNoCase(record.name, name);
+    });
+}
+
 uint8_t CGameDlg::SunkShipsOf(const std::string& name) const {
     for (const RosterRecord& record : m_roster) {
         if (EqualsNoCase(record.name, name)) {

@@ -100,4 +100,62 @@ std::optional<CursorPicture> DecodeMonochromeCursor(const QByteArray& file) {
     return picture;
 }
 
+std::vector<QImage> DecodeIconImages(const QByteArray& file) {
+    constexpr qsizetype kDirectory = 6;
+    constexpr qsizetype kEntry = 16;
+    std::vector<QImage> images;
+    if (file.size() < kDirectory || Le(file, 0, 2) != 0 || Le(file, 2, 2) != 1) {
+        return images;
+    }
+    const qsizetype count = Le(file, 4, 2);
+    for (qsizetype e = 0; e < count && kDirectory + (e + 1) * kEntry <= file.size(); ++e) {
+        const qsizetype entry = kDirectory + e * kEntry;
+        const qsizetype size = Le(file, entry + 8, 4);
+        const qsizetype header = Le(file, entry + 12, 4);
+        if (size < 40 || header < kDirectory || header > file.size() ||
+            size > file.size() - header) {
+            continue;
+        }
+        const uint32_t headerSize = Le(file, header, 4);
+        const auto width = static_cast<int32_t>(Le(file, header + 4, 4));
+        const auto storedHeight = static_cast<int32_t>(Le(file, header + 8, 4));
+        const uint32_t bits = Le(file, header + 14, 2);
+        if (headerSize < 40 || headerSize > size || Le(file, header + 16, 4) != 0 ||
+            (bits != 1 && bits != 4 && bits != 8) || width <= 0 || width > 256 ||
+            storedHeight <= 0 || storedHeight > 512 || storedHeight % 2 != 0) {
+            continue;
+        }
+        const int height = storedHeight / 2;
+        const qsizetype colours = qsizetype{1} << bits;
+        const qsizetype palette = header + headerSize;
+        const qsizetype xorRow = ((width * static_cast<int>(bits) + 31) / 32) * 4;
+        const qsizetype andRow = ((width + 31) / 32) * 4;
+        const qsizetype xorAt = palette + colours * 4;
+        const qsizetype andAt = xorAt + xorRow * height;
+        if (andAt + andRow * height > header + size) {
+            continue;
+        }
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            const qsizetype row = height - 1 - y;  // rows bottom-up
+            for (int x = 0; x < width; ++x) {
+                const qsizetype bit = static_cast<qsizetype>(x) * bits;
+                const auto byte = static_cast<uint8_t>(file[xorAt + row * xorRow + bit / 8]);
+                const uint32_t index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                const qsizetype colour = palette + static_cast<qsizetype>(index) * 4;
+                const bool clear =
+                    ((static_cast<uint8_t>(file[andAt + row * andRow + x / 8]) << (x % 8)) &
+                     0x80) != 0;
+                image.setPixel(x, y,
+                               clear ? qRgba(0, 0, 0, 0)
+                                     : qRgb(static_cast<uint8_t>(file[colour + 2]),
+                                            static_cast<uint8_t>(file[colour + 1]),
+                                            static_cast<uint8_t>(file[colour])));
+            }
+        }
+        images.push_back(image);
+    }
+    return images;
+}
+
 }  // namespace ironwake

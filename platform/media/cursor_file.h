@@ -1,10 +1,11 @@
 #pragma once
-// Reading a monochrome Windows cursor (.cur) into a picture this platform can
-// show.
+// Reading a monochrome Windows cursor (.cur) and the images of a Windows icon
+// (.ico) into pictures this platform can show, without Qt's image plugins.
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <optional>
+#include <vector>
 
 namespace ironwake {
 
@@ -23,6 +24,11 @@ struct CursorPicture {
 // its look: a white ring, a marked disc, and clear cross-hairs through the hot
 // spot. Nothing for a file that is not such a cursor.
 std::optional<CursorPicture> DecodeMonochromeCursor(const QByteArray& file);
+
+// Every palette image (1, 4 or 8 bits a pixel, uncompressed) of an .ico
+// file, in QImage::Format_ARGB32, transparent where the AND mask is set.
+// Entries of any other kind, or that do not fit in the file, are skipped.
+std::vector<QImage> DecodeIconImages(const QByteArray& file);
 
 // The colour of an inverting pixel away from the outline.
 inline constexpr QRgb kCursorVeil = qRgba(255, 255, 255, 80);

@@ -17,6 +17,15 @@ QString EmbeddedPath(const std::string& file) {
     return QStringLiteral(":/ironwake/") + QString::fromStdString(file);
 }
 
+// Read by Qt's own reader of `format`. Without the hint taken as final, Qt
+// first asks every image plugin whether it reads the data, loading each one.
+QImage ReadImage(QByteArray bytes, const char* format) {
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 }  // namespace
 
 QByteArray LoadResourceFile(const std::string& file) {
@@ -30,10 +39,9 @@ QByteArray LoadResourceFile(const std::string& file) {
     return embedded.readAll();
 }
 
-QImage LoadPicture(int resourceId) {
-    const QByteArray bytes = LoadResourceFile(PictureFile(resourceId));
-    QImage picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes, "BMP")) {
+QImage LoadPicture(int resourceId, int scale) {
+    const QImage picture = ReadImage(LoadResourceFile(PictureFile(resourceId, scale)), "BMP");
+    if (picture.isNull()) {
         return {};
     }
     return picture.convertToFormat(QImage::Format_RGB32);
@@ -53,19 +61,13 @@ QCursor LoadAimingCursor() {
 }
 
 QIcon LoadGameIcon() {
+    // Decoded here: Qt's reader of .ico is a plugin.
     QIcon icon;
-    QByteArray bytes = LoadResourceFile(kGameIconFile);
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "ICO");
-    const int count = reader.imageCount();
-    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            icon.addPixmap(QPixmap::fromImage(image));
-        }
+    for (const QImage& image : DecodeIconImages(LoadResourceFile(kGameIconFile))) {
+        icon.addPixmap(QPixmap::fromImage(image));
     }
-    QImage large;
-    if (large.loadFromData(LoadResourceFile(kDesktopIconFile), "PNG")) {
+    const QImage large = ReadImage(LoadResourceFile(kDesktopIconFile), "PNG");
+    if (!large.isNull()) {
         icon.addPixmap(QPixmap::fromImage(large));
     }
     return icon;

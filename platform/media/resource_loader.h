@@ -15,8 +15,9 @@ QByteArray LoadResourceFile(const std::string& pathUnderRes);
 
 // A ship or mark picture (132 to 136, 139 to 143, 153 to 155) in
 // QImage::Format_RGB32, the frame's format, so opaque and OR copies need no
-// conversion at paint time. A null image for any other number.
-QImage LoadPicture(int resourceId);
+// conversion at paint time; `scale` 2 to 4 is its larger version. A null
+// image for any other number or scale.
+QImage LoadPicture(int resourceId, int scale = 1);
 
 // The RIFF wave file of a sound (145 to 148, 152, 156); empty for any other number.
 QByteArray LoadWave(int resourceId);

@@ -1,11 +1,15 @@
 #include "platform/window/qt_board_surface.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/game_dlg.h"
 #include "platform/run/qt_trace.h"
+#include "platform/window/qt_board_view.h"
 
 namespace ironwake {
 namespace {
@@ -46,12 +50,44 @@ BoardSurface::BoardSurface(CGameDlg& dlg, const GameMedia& media, QWidget* paren
 }
 
 const QImage& BoardSurface::ComposeFrame() {
-    if (m_frame.size() != size()) {
-        m_frame = QImage(size(), PictureCache::kFormat);
+    // Drawn in the screen's pixels, so a scaled screen gets a sharp board.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
+                       static_cast<int>(std::ceil(height() * ratio)));
+    if (m_frame.size() != pixels) {
+        m_frame = QImage(pixels, PictureCache::kFormat);
     }
-    QtCanvas canvas(m_frame, m_pictures, palette().color(QPalette::Window), m_media.icon);
-    m_dlg.OnPaint(canvas, width(), height(), window()->isMinimized());
+    m_frame.setDevicePixelRatio(1.0);
+    {
+        QtCanvas canvas(m_frame, m_pictures, palette().color(QPalette::Window), m_media.icon,
+                        m_zoom * ratio);
+        m_dlg.OnPaint(canvas, static_cast<int>(std::ceil(width() / m_zoom)),
+                      static_cast<int>(std::ceil(height() / m_zoom)), window()->isMinimized());
+    }
+    m_frame.setDevicePixelRatio(ratio);
     return m_frame;
+}
+
+void BoardSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit resized();
+}
+
+void BoardSurface::SetZoom(double zoom) {
+    m_zoom = zoom;
+    update();
+}
+
+QPoint BoardSurface::ToBoard(const QPointF& point) const {
+    if (m_zoom == 1.0) {
+        return point.toPoint();
+    }
+    return QPoint(static_cast<int>(std::floor(point.x() / m_zoom)),
+                  static_cast<int>(std::floor(point.y() / m_zoom)));
+}
+
+int BoardSurface::FromBoard(int coordinate) const {
+    return m_zoom == 1.0 ? coordinate : static_cast<int>(std::lround(coordinate * m_zoom));
 }
 
 void BoardSurface::SetAiming(bool aiming) {
@@ -85,6 +121,34 @@ void BoardSurface::paintEvent(QPaintEvent*) {
     (void)traced;
 }
 
+bool BoardSurface::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QWidget::event(event);
+    }
+    // Over a cell of either board, its coordinate, for talking about shots.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint at = ToBoard(help->pos());
+    const int cell = m_dlg.m_nCellSize;
+    const int grid = cell * m_dlg.m_nGridSize;
+    for (int offset : {0, static_cast<int>(CGameDlg::TARGET_OFFSET_X)}) {
+        const QRect board(cell + offset, cell, grid, grid);
+        if (board.contains(at) && OnSurface(help->pos())) {
+            const int column = (at.x() - board.left()) / cell;
+            const int row = (at.y() - board.top()) / cell;
+            const int left = board.left() + column * cell;
+            const int top = board.top() + row * cell;
+            const QRect area(FromBoard(left), FromBoard(top),
+                             FromBoard(left + cell) - FromBoard(left),
+                             FromBoard(top + cell) - FromBoard(top));
+            QToolTip::showText(help->globalPos(), CellCoordinate(column, row), this, area);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
 bool BoardSurface::OnSurface(const QPoint& point) const {
     if (!rect().contains(point)) {
         return false;
@@ -96,10 +160,10 @@ bool BoardSurface::OnSurface(const QPoint& point) const {
 }
 
 void BoardSurface::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    if (!OnSurface(at)) {
+    if (!OnSurface(event->position().toPoint())) {
         return;
     }
+    const QPoint at = ToBoard(event->position());
     const uint32_t flags = MouseFlags(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton) {
         m_dlg.OnLButtonDown(flags, at.x(), at.y());
@@ -116,15 +180,15 @@ void BoardSurface::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void BoardSurface::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && OnSurface(at)) {
+    const QPoint at = ToBoard(event->position());
+    if (event->button() == Qt::LeftButton && OnSurface(event->position().toPoint())) {
         m_dlg.OnLButtonUp(MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
     }
 }
 
 void BoardSurface::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    if (OnSurface(at)) {
+    const QPoint at = ToBoard(event->position());
+    if (OnSurface(event->position().toPoint())) {
         m_dlg.OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), at.x(), at.y());
     }
 }

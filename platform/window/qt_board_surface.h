@@ -16,11 +16,25 @@ class BoardSurface : public QWidget {
 public:
     BoardSurface(CGameDlg& dlg, const GameMedia& media, QWidget* parent);
 
-    // Composes the frame exactly as a paint puts it on the screen.
+    // Composes the frame exactly as a paint puts it on the screen, in the
+    // screen's own pixels (the device pixel ratio's).
     const QImage& ComposeFrame();
     void SetAiming(bool aiming);
 
+    // Every rule of the game is in board pixels; on the screen each is
+    // `zoom` pixels wide (1 at 100 %).
+    double Zoom() const { return m_zoom; }
+    void SetZoom(double zoom);
+    // A point of the surface in board pixels, and back.
+    QPoint ToBoard(const QPointF& point) const;
+    int FromBoard(int coordinate) const;
+
+Q_SIGNALS:
+    void resized();
+
 protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -41,6 +55,7 @@ private:
     // paint draws all of it anew.
     QImage m_frame;
     bool m_aiming = false;
+    double m_zoom = 1.0;
 };
 
 // The button and key state word of a mouse message.

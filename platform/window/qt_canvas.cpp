@@ -1,43 +1,60 @@
 #include "platform/window/qt_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "host/cp1252.h"
 
 namespace ironwake {
-namespace {
-
-QRect ToQRect(const Rect& rect) {
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
-}  // namespace
 
 QColor ToQColor(ColorRef colour) {
     return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
-const QImage& PictureCache::Get(int id) {
-    auto found = m_pictures.find(id);
-    if (found == m_pictures.end()) {
-        QImage picture = m_loader ? m_loader(id) : QImage();
-        if (!picture.isNull()) {
-            picture = picture.convertToFormat(kFormat);
-        }
-        found = m_pictures.emplace(id, std::move(picture)).first;
+const QImage& PictureCache::Get(int id, double scale) {
+    auto found = m_pictures.find({id, scale});
+    if (found != m_pictures.end()) {
+        return found->second;
     }
-    return found->second;
+    QImage picture;
+    if (scale == 1.0) {
+        picture = m_loader ? m_loader(id, 1) : QImage();
+    } else if (const QImage& drawn = Get(id); !drawn.isNull()) {
+        // The smallest version at least as large as wanted, else the
+        // largest there is.
+        const int first = std::clamp(static_cast<int>(std::ceil(scale)), 1, kLargestVersion);
+        for (int k = first; k <= kLargestVersion && picture.isNull(); ++k) {
+            picture = m_loader(id, k);
+        }
+        for (int k = first - 1; k > 1 && picture.isNull(); --k) {
+            picture = m_loader(id, k);
+        }
+        if (picture.isNull()) {
+            picture = drawn;
+        }
+        const QSize wanted(static_cast<int>(std::lround(drawn.width() * scale)),
+                           static_cast<int>(std::lround(drawn.height() * scale)));
+        if (picture.size() != wanted) {
+            picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    if (!picture.isNull()) {
+        picture = picture.convertToFormat(kFormat);
+    }
+    return m_pictures.emplace(std::make_pair(id, scale), std::move(picture)).first->second;
 }
 
-QtCanvas::QtCanvas(QImage& frame, PictureCache& pictures, QColor buttonFace, const QIcon& icon)
+QtCanvas::QtCanvas(QImage& frame, PictureCache& pictures, QColor buttonFace, const QIcon& icon,
+                   double scale)
     : m_bits(frame.bits()),
       m_stride(frame.bytesPerLine()),
       m_bounds(frame.rect()),
       m_painter(&frame),
       m_pictures(pictures),
       m_buttonFace(buttonFace),
-      m_icon(icon) {
+      m_icon(icon),
+      m_scale(scale) {
     // Cells and copies are exact pixels.
     m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -63,12 +80,25 @@ void QtCanvas::Fill(const QRect& rect, QRgb colour) {
     }
 }
 
+int QtCanvas::Scaled(int coordinate) const {
+    return m_scale == 1.0 ? coordinate : static_cast<int>(std::lround(coordinate * m_scale));
+}
+
+QRect QtCanvas::Scaled(int left, int top, int right, int bottom) const {
+    if (m_scale == 1.0) {
+        return QRect(left, top, right - left, bottom - top);
+    }
+    const int x = Scaled(left);
+    const int y = Scaled(top);
+    return QRect(x, y, Scaled(right) - x, Scaled(bottom) - y);
+}
+
 void QtCanvas::FillButtonFace(const Rect& rect) {
-    Fill(ToQRect(rect), m_buttonFace.rgb());
+    Fill(Scaled(rect.left, rect.top, rect.right, rect.bottom), m_buttonFace.rgb());
 }
 
 void QtCanvas::FillSolid(const Rect& rect, ColorRef colour) {
-    Fill(ToQRect(rect), ToQColor(colour).rgb());
+    Fill(Scaled(rect.left, rect.top, rect.right, rect.bottom), ToQColor(colour).rgb());
 }
 
 void QtCanvas::Draw3dRect(const Rect& rect, ColorRef light, ColorRef dark) {
@@ -79,39 +109,48 @@ void QtCanvas::Draw3dRect(const Rect& rect, ColorRef light, ColorRef dark) {
     const QRgb lightColour = ToQColor(light).rgb();
     const QRgb darkColour = ToQColor(dark).rgb();
     // The light edges stop one pixel short, so the top-right and bottom-left
-    // corners are dark.
-    Fill(QRect(x, y, cx - 1, 1), lightColour);
-    Fill(QRect(x, y, 1, cy - 1), lightColour);
-    Fill(QRect(x + cx - 1, y, 1, cy), darkColour);
-    Fill(QRect(x, y + cy - 1, cx, 1), darkColour);
+    // corners are dark; zoomed, a pixel of the board is a block of the frame.
+    Fill(Scaled(x, y, x + cx - 1, y + 1), lightColour);
+    Fill(Scaled(x, y, x + 1, y + cy - 1), lightColour);
+    Fill(Scaled(x + cx - 1, y, x + cx, y + cy), darkColour);
+    Fill(Scaled(x, y + cy - 1, x + cx, y + cy), darkColour);
 }
 
 void QtCanvas::CopyPicture(int id, int x, int y, int maxWidth, int maxHeight, CopyMode mode) {
-    const QImage& picture = m_pictures.Get(id);
+    const QImage& picture = m_pictures.Get(id, m_scale);
     if (picture.isNull()) {
         return;
     }
-    const QRect source(0, 0, std::min(picture.width(), maxWidth),
-                       std::min(picture.height(), maxHeight));
+    const QRect source(0, 0, std::min(picture.width(), Scaled(maxWidth)),
+                       std::min(picture.height(), Scaled(maxHeight)));
     m_painter.setCompositionMode(mode == CopyMode::Or ? QPainter::RasterOp_SourceOrDestination
                                                       : QPainter::CompositionMode_Source);
-    m_painter.drawImage(QPoint(x, y), picture, source);
+    m_painter.drawImage(QPoint(Scaled(x), Scaled(y)), picture, source);
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void QtCanvas::DrawCentredText(const Rect& rect, const std::string& text, ColorRef colour) {
-    const QRect box = ToQRect(rect);
+    const QRect box = Scaled(rect.left, rect.top, rect.right, rect.bottom);
     m_painter.save();
     m_painter.setClipRect(box);
     m_painter.setPen(ToQColor(colour));
-    m_painter.setFont(QFont());
+    // The text grows with the board, drawn at its own size, not enlarged.
+    QFont font;
+    if (m_scale != 1.0) {
+        if (font.pointSizeF() > 0) {
+            font.setPointSizeF(font.pointSizeF() * m_scale);
+        } else {
+            font.setPixelSize(Scaled(font.pixelSize()));
+        }
+    }
+    m_painter.setFont(font);
     m_painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop,
                        QString::fromStdString(Cp1252ToUtf8(text)));
     m_painter.restore();
 }
 
 void QtCanvas::DrawIcon(int x, int y) {
-    m_painter.drawPixmap(x, y, m_icon.pixmap(kIconSize, kIconSize));
+    m_painter.drawPixmap(Scaled(x), Scaled(y), m_icon.pixmap(Scaled(kIconSize), Scaled(kIconSize)));
 }
 
 }  // namespace ironwake

@@ -6,7 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <functional>
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 #include "ui/canvas.h"
 
@@ -15,25 +16,33 @@ namespace ironwake {
 QColor ToQColor(ColorRef colour);
 
 // Pictures converted once to the frame's pixel format, so that an OR copy
-// combines the colour values themselves.
+// combines the colour values themselves, and once for each scale of a
+// zoomed frame.
 class PictureCache {
 public:
     static constexpr QImage::Format kFormat = QImage::Format_RGB32;
+    static constexpr int kLargestVersion = 4;
 
-    explicit PictureCache(std::function<QImage(int)> loader) : m_loader(std::move(loader)) {}
-    // A null image when the picture cannot be loaded.
-    const QImage& Get(int id);
+    // `loader(id, k)`: the picture as drawn at k times its size (1 to 4), or
+    // a null image when there is no such version.
+    explicit PictureCache(std::function<QImage(int, int)> loader) : m_loader(std::move(loader)) {}
+    // The picture at `scale` times its size: the version drawn at that size,
+    // else the next larger one made smaller (never the small one enlarged,
+    // while a larger one exists). A null image when it cannot be loaded.
+    const QImage& Get(int id, double scale = 1.0);
 
 private:
-    std::function<QImage(int)> m_loader;
-    std::unordered_map<int, QImage> m_pictures;
+    std::function<QImage(int, int)> m_loader;
+    std::map<std::pair<int, double>, QImage> m_pictures;
 };
 
 class QtCanvas : public ICanvas {
 public:
     // `frame` must be in PictureCache::kFormat; it is painted until the
-    // canvas is destroyed.
-    QtCanvas(QImage& frame, PictureCache& pictures, QColor buttonFace, const QIcon& icon);
+    // canvas is destroyed. Every coordinate the game gives is in board
+    // pixels, `scale` frame pixels each.
+    QtCanvas(QImage& frame, PictureCache& pictures, QColor buttonFace, const QIcon& icon,
+             double scale = 1.0);
 
     void FillButtonFace(const Rect& rect) override;
     void FillSolid(const Rect& rect, ColorRef colour) override;
@@ -50,6 +59,10 @@ private:
     // Solid fills go straight into the frame's pixels: a paint makes some
     // thousand of them, and each through the painter costs ten times more.
     void Fill(const QRect& rect, QRgb colour);
+    // A rectangle of board pixels in frame pixels: each edge rounded on its
+    // own, so neighbouring cells stay edge to edge.
+    QRect Scaled(int left, int top, int right, int bottom) const;
+    int Scaled(int coordinate) const;
 
     uchar* m_bits;
     qsizetype m_stride;
@@ -58,6 +71,7 @@ private:
     PictureCache& m_pictures;
     QColor m_buttonFace;
     const QIcon& m_icon;
+    double m_scale;
 };
 
 }  // namespace ironwake

@@ -11,6 +11,12 @@ CChatEdit::CChatEdit(CGameDlg& dlg, QWidget* parent) : QLineEdit(parent), m_dlg(
 }
 
 void CChatEdit::keyPressEvent(QKeyEvent* event) {
+    // Alt with a letter is a button's or a menu's key, never text (AltGr
+    // comes without Alt and still types).
+    if (event->modifiers() & Qt::AltModifier) {
+        event->ignore();
+        return;
+    }
     // Held down, the repeats find the input empty and send nothing.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         m_dlg.SendChat();

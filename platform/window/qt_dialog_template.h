@@ -36,6 +36,8 @@ struct ControlTemplate {
     int cx;
     int cy;
     const char* text;  // null for a control without a text of its own
+    // The text with its Alt key marked by "&"; the same as `text` without one.
+    const char* mnemonicText;
 
     QRect Pixels() const {
         return QRect(DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y), DialogUnitsToPixelsX(cx),
@@ -48,12 +50,12 @@ constexpr int kDialogHeightUnits = 214;
 
 // In template order, which is also the tab order.
 constexpr std::array<ControlTemplate, 6> kControlTemplates = {{
-    {IDC_PLAYERS, 240, 132, 81, 74, nullptr},
-    {IDC_READY, 131, 97, 66, 11, "Ready!"},
-    {IDC_CHAT_INPUT, 7, 194, 191, 12, nullptr},
-    {IDC_SEND, 203, 194, 31, 12, "Send"},
-    {IDC_LOG, 7, 132, 227, 58, nullptr},
-    {IDC_RANDOM, 131, 83, 66, 12, "Random Placement"},
+    {IDC_PLAYERS, 240, 132, 81, 74, nullptr, nullptr},
+    {IDC_READY, 131, 97, 66, 11, "Ready!", "&Ready!"},
+    {IDC_CHAT_INPUT, 7, 194, 191, 12, nullptr, nullptr},
+    {IDC_SEND, 203, 194, 31, 12, "Send", "Send"},
+    {IDC_LOG, 7, 132, 227, 58, nullptr, nullptr},
+    {IDC_RANDOM, 131, 83, 66, 12, "Random Placement", "Random &Placement"},
 }};
 
 constexpr const char* kWindowTitle = "Ironwake for Zorvex v1.2";

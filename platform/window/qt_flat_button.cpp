@@ -1,12 +1,18 @@
 #include "platform/window/qt_flat_button.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace ironwake {
 
 FlatButton::FlatButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setFlat(true);
+}
+
+void FlatButton::ShowMnemonic(bool show) {
+    if (show != m_showMnemonic) {
+        m_showMnemonic = show;
+        update();
+    }
 }
 
 void FlatButton::paintEvent(QPaintEvent*) {
@@ -22,15 +28,19 @@ void FlatButton::paintEvent(QPaintEvent*) {
     if (isDown()) {
         inside.translate(1, 1);
     }
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = whole.adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    // The focus from the keys doubles the black border,
+    // plain against the face (as the style does, not after a click alone).
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(colours.color(QPalette::WindowText));
+        painter.drawRect(whole.adjusted(1, 1, -2, -2));
     }
+    // The Alt key's letter is underlined only while Alt is held: otherwise
+    // the buttons look as they always have.
     painter.setPen(
         colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(inside, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    painter.drawText(
+        inside, Qt::AlignCenter | (m_showMnemonic ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+        text());
 }
 
 }  // namespace ironwake

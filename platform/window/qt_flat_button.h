@@ -11,8 +11,14 @@ class FlatButton : public QPushButton {
 public:
     FlatButton(const QString& text, QWidget* parent);
 
+    // While Alt is held, the letter of the button's Alt key is underlined.
+    void ShowMnemonic(bool show);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_showMnemonic = false;
 };
 
 }  // namespace ironwake

@@ -10,8 +10,10 @@
 namespace ironwake {
 
 struct GameMedia {
-    // A null image for a picture that cannot be loaded: it is not drawn.
-    std::function<QImage(int)> picture;
+    // A picture by number, as drawn at 1 to 4 times its size (the larger
+    // ones for a zoomed window). A null image for a picture or version that
+    // cannot be loaded: a missing picture is not drawn.
+    std::function<QImage(int id, int scale)> picture;
     std::function<void(int)> playSound;
     QCursor aimingCursor{Qt::CrossCursor};
     QIcon icon;

@@ -84,6 +84,7 @@ void QtGamePlatform::PlayerListChanged() {
 
 void QtGamePlatform::Invalidate() {
     m_window->Surface()->update();
+    m_window->SyncAccessibleState();
 }
 
 void QtGamePlatform::FlashWindow() {

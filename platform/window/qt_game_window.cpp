@@ -1,45 +1,110 @@
 #include "platform/window/qt_game_window.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "engine/game_dlg.h"
+#include "host/cp1252.h"
+#include "platform/window/qt_accessible_board.h"
 #include "platform/window/qt_board_surface.h"
+#include "platform/window/qt_board_view.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_dialog_font.h"
 #include "platform/window/qt_dialog_template.h"
 #include "platform/window/qt_flat_button.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
+#include "platform/window/qt_status_line.h"
 
 namespace ironwake {
 
 QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_dlg(dlg) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // Neither resizable nor maximisable: the window is as big as its content.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_surface = new BoardSurface(dlg, media, this);
     // Every control, a child of the surface, takes the one dialog font; the
     // menu keeps the platform's.
-    m_surface->setFont(DialogFont(font()));
-    m_surface->setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits),
-                            DialogUnitsToPixelsY(kDialogHeightUnits));
+    m_dialogFont = DialogFont(font());
+    m_surface->setFont(m_dialogFont);
+    // At 100 % the window is exactly as big as its content; larger, the
+    // whole of it grows by the zoom.
+    m_surface->setMinimumSize(BaseSurfaceSize());
     layout->addWidget(m_surface);
+    connect(m_surface, &BoardSurface::resized, this, [this] {
+        const QSize base = BaseSurfaceSize();
+        ApplyZoom(std::max(1.0, std::min(m_surface->width() / double(base.width()),
+                                         m_surface->height() / double(base.height()))));
+    });
 
     MakeMenu();
     MakeControls();
+    MakeKeyboardAccess();
+    qApp->installEventFilter(this);
+    resize(sizeHint());
+}
+
+QSize QtGameWindow::BaseSurfaceSize() {
+    return QSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
+}
+
+void QtGameWindow::SetZoomLevel(double zoom) {
+    ApplyZoom(zoom);
+    const QSize base = BaseSurfaceSize();
+    const QSize surface(static_cast<int>(std::lround(base.width() * zoom)),
+                        static_cast<int>(std::lround(base.height() * zoom)));
+    resize(size() + surface - m_surface->size());
+}
+
+void QtGameWindow::ApplyZoom(double zoom) {
+    if (zoom == m_surface->Zoom() && m_controls.size() == kControlTemplates.size()) {
+        return;
+    }
+    m_surface->SetZoom(zoom);
+    const auto scaled = [zoom](const QRect& rect) {
+        const auto at = [zoom](int coordinate) {
+            return static_cast<int>(std::lround(coordinate * zoom));
+        };
+        return QRect(at(rect.x()), at(rect.y()), at(rect.right() + 1) - at(rect.x()),
+                     at(rect.bottom() + 1) - at(rect.y()));
+    };
+    QFont font = m_dialogFont;
+    if (zoom != 1.0) {
+        font.setPixelSize(static_cast<int>(std::lround(m_dialogFont.pixelSize() * zoom)));
+    }
+    m_surface->setFont(font);
+    for (const ControlTemplate& control : kControlTemplates) {
+        if (QWidget* widget = Control(control.id)) {
+            widget->setGeometry(scaled(control.Pixels()));
+        }
+    }
+    if (m_ownBoard != nullptr) {
+        m_ownBoard->SetZoom(zoom);
+        m_targetBoard->SetZoom(zoom);
+        const int top = m_surface->FromBoard(StatusLine::kTop);
+        m_status->setGeometry(0, top, m_surface->width(),
+                              m_surface->FromBoard(StatusLine::kBottom) - top);
+    }
+    for (const auto& [level, action] : m_zoomLevels) {
+        action->setChecked(level == zoom);
+    }
 }
 
 void QtGameWindow::MakeMenu() {
@@ -53,17 +118,41 @@ void QtGameWindow::MakeMenu() {
         return action;
     };
     QMenu* game = bar->addMenu(QStringLiteral("&Game"));
-    command(game, ID_GAME_START, "Start the Battle", [this] {
-        m_dlg.StartBattle();
-    })->setEnabled(false);
+    QAction* start =
+        command(game, ID_GAME_START, "&Start the Battle", [this] { m_dlg.StartBattle(); });
+    start->setEnabled(false);
+    start->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     game->addSeparator();
-    command(game, ID_GAME_RESET, "&Reset Game", [this] { m_dlg.OnResetGame(); })->setEnabled(false);
-    command(game, ID_GAME_EXIT, "E&xit", [this] { m_dlg.OnExit(); });
+    QAction* reset = command(game, ID_GAME_RESET, "&Reset Game", [this] { m_dlg.OnResetGame(); });
+    reset->setEnabled(false);
+    reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    command(game, ID_GAME_EXIT, "E&xit", [this] {
+        m_dlg.OnExit();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     QAction* sound = command(options, ID_OPTIONS_SOUND, "&Sound On", [this] { m_dlg.OnSoundOn(); });
     sound->setCheckable(true);
     sound->setChecked(true);
+    sound->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    // The whole window at a larger size; dragging its edges zooms as well.
+    QMenu* zoom = options->addMenu(QStringLiteral("&Zoom"));
+    auto* levels = new QActionGroup(this);
+    levels->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (auto [level, text] : {std::pair{1.0, "&100 %"}, {1.5, "1&50 %"}, {2.0, "&200 %"}}) {
+        QAction* action = zoom->addAction(QString::fromLatin1(text));
+        action->setCheckable(true);
+        action->setChecked(level == 1.0);
+        levels->addAction(action);
+        connect(action, &QAction::triggered, this, [this, level = level] { SetZoomLevel(level); });
+        m_zoomLevels.emplace_back(level, action);
+    }
+
+    // F10 opens the first menu, as on other desktops.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [bar, game] { bar->setActiveAction(game->menuAction()); });
 
     MakeNewcomerCommands(game, options);
 }
@@ -84,12 +173,48 @@ void QtGameWindow::MakeNewcomerCommands(QMenu* game, QMenu* options) {
     m_commands[ID_OPTIONS_HINTS] = hints;
 }
 
+void QtGameWindow::MakeKeyboardAccess() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(AccessibleBoardFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+
+    m_ownBoard = new BoardView(m_dlg, CGameDlg::Board::Own, m_surface);
+    m_targetBoard = new BoardView(m_dlg, CGameDlg::Board::Target, m_surface);
+    m_status = new StatusLine(m_surface);
+
+    m_players->setAccessibleName(QStringLiteral("Players"));
+    m_log->setAccessibleName(QStringLiteral("Log"));
+    m_chat->setAccessibleName(QStringLiteral("Chat message"));
+
+    // Tab and Shift+Tab follow the window's reading order; disabled controls
+    // are passed over.
+    QWidget* order[] = {m_ownBoard,          m_controls[IDC_RANDOM], m_controls[IDC_READY],
+                        m_players,           m_targetBoard,          m_chat,
+                        m_controls[IDC_SEND]};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    SyncAccessibleState();
+}
+
+void QtGameWindow::SyncAccessibleState() {
+    if (m_status == nullptr) {
+        return;
+    }
+    m_status->Show(QString::fromStdString(Cp1252ToUtf8(m_dlg.m_strStatus)));
+    m_ownBoard->AnnounceChanges();
+    m_targetBoard->AnnounceChanges();
+    m_players->DescribeEntries(m_dlg);
+}
+
 void QtGameWindow::MakeControls() {
     auto button = [this](const char* text, auto handler) {
         auto* push = new FlatButton(QString::fromLatin1(text), m_surface);
         // A focused button takes Enter, as a dialog's buttons do.
         push->setAutoDefault(true);
-        push->setFocusPolicy(Qt::ClickFocus);
+        push->setFocusPolicy(Qt::StrongFocus);
         connect(push, &QPushButton::clicked, this, handler);
         return push;
     };
@@ -100,7 +225,7 @@ void QtGameWindow::MakeControls() {
         switch (control.id) {
             case IDC_PLAYERS:
                 m_players = new PlayerListView(m_surface);
-                m_players->setFocusPolicy(Qt::ClickFocus);
+                m_players->setFocusPolicy(Qt::StrongFocus);
                 connect(m_players, &PlayerListView::userSelected, this, [this](int position) {
                     m_dlg.m_listPlayers.Select(position);
                     m_dlg.OnSelchangePlayers();
@@ -108,7 +233,7 @@ void QtGameWindow::MakeControls() {
                 widget = m_players;
                 break;
             case IDC_READY:
-                widget = button(control.text, [this] { m_dlg.DeclareReady(); });
+                widget = button(control.mnemonicText, [this] { m_dlg.DeclareReady(); });
                 widget->setEnabled(false);
                 break;
             case IDC_CHAT_INPUT:
@@ -126,14 +251,13 @@ void QtGameWindow::MakeControls() {
                 widget = m_log;
                 break;
             case IDC_RANDOM:
-                widget = button(control.text, [this] { m_dlg.PlaceRandomly(); });
+                widget = button(control.mnemonicText, [this] { m_dlg.PlaceRandomly(); });
                 widget->setEnabled(false);
                 break;
         }
         widget->setGeometry(control.Pixels());
         m_controls[control.id] = widget;
     }
-    setTabOrder(m_chat, m_controls[IDC_SEND]);
     m_chat->setFocus();
 }
 
@@ -149,6 +273,34 @@ QAction* QtGameWindow::MenuCommand(int id) const {
 
 void QtGameWindow::MirrorPlayerList() {
     m_players->Mirror(m_dlg.m_listPlayers);
+    SyncAccessibleState();
+}
+
+void QtGameWindow::ShowMnemonics(bool show) {
+    for (int id : {IDC_RANDOM, IDC_READY}) {
+        if (auto* button = qobject_cast<FlatButton*>(Control(id))) {
+            button->ShowMnemonic(show);
+        }
+    }
+}
+
+// Seen before any control takes it: Alt goes to whichever has the focus.
+bool QtGameWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        ShowMnemonics(type == QEvent::KeyPress);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A window left with Alt held never sees its release.
+void QtGameWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        ShowMnemonics(false);
+    }
+    QWidget::changeEvent(event);
 }
 
 // The close button, Close on the window menu and Alt+F4 end the game at once.

@@ -1,9 +1,11 @@
 #pragma once
-// The game's one window: a fixed-size top-level widget with the menu, the
-// board surface and the six controls of the dialog template. Every command
+// The game's one window: a top-level widget with the menu, the board surface
+// and the six controls of the dialog template, at 100 % or larger. Every command
 // and notification goes straight to the matching handler of the game.
 #include <QWidget>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/window/qt_game_media.h"
 
@@ -14,6 +16,8 @@ class QPushButton;
 namespace ironwake {
 
 class BoardSurface;
+class BoardView;
+class StatusLine;
 class CChatEdit;
 class CGameDlg;
 class LogView;
@@ -34,22 +38,45 @@ public:
     QAction* MenuCommand(int id) const;
 
     void MirrorPlayerList();
+    // What a screen reader reads besides the controls' own: the status
+    // line, the boards' names and cursors, the list entries' states.
+    void SyncAccessibleState();
+    BoardView* OwnBoard() const { return m_ownBoard; }
+    BoardView* TargetBoard() const { return m_targetBoard; }
+    StatusLine* Status() const { return m_status; }
+
+    // Options > Zoom: the window at `zoom` times its size (1 for 100 %).
+    void SetZoomLevel(double zoom);
+    // The board surface's size at 100 %.
+    static QSize BaseSurfaceSize();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Alt held shows the buttons' Alt keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void MakeMenu();
     void MakeNewcomerCommands(QMenu* game, QMenu* options);
     void MakeControls();
+    void MakeKeyboardAccess();
+    // Lays the controls, fonts and boards out at `zoom`, from the template.
+    void ApplyZoom(double zoom);
+    void ShowMnemonics(bool show);
 
     CGameDlg& m_dlg;
     BoardSurface* m_surface = nullptr;
     LogView* m_log = nullptr;
     CChatEdit* m_chat = nullptr;
     PlayerListView* m_players = nullptr;
+    BoardView* m_ownBoard = nullptr;
+    BoardView* m_targetBoard = nullptr;
+    StatusLine* m_status = nullptr;
     std::map<int, QWidget*> m_controls;
     std::map<int, QAction*> m_commands;
+    std::vector<std::pair<double, QAction*>> m_zoomLevels;
+    QFont m_dialogFont;
 };
 
 }  // namespace ironwake

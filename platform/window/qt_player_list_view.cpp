@@ -1,8 +1,10 @@
 #include "platform/window/qt_player_list_view.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 
+#include "engine/game_dlg.h"
 #include "host/cp1252.h"
 
 namespace ironwake {
@@ -68,11 +70,63 @@ void PlayerListView::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+bool PlayerListView::event(QEvent* event) {
+    const bool handled = QListWidget::event(event);
+    // The focus from the keys shows as a black frame over the list's own,
+    // plain against the list and the window around it.
+    if (event->type() == QEvent::Paint && hasFocus() &&
+        window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    return handled;
+}
+
+void PlayerListView::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    update();
+}
+
+void PlayerListView::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    update();
+}
+
+// Up and Down move the highlight only; Space or Enter confirms it, as a
+// click on the entry does.
 void PlayerListView::keyPressEvent(QKeyEvent* event) {
-    int before = currentRow();
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        if (!event->isAutoRepeat() && currentItem() != nullptr) {
+            currentItem()->setSelected(true);
+            ReportSelection();
+        }
+        return;
+    }
     QListWidget::keyPressEvent(event);
-    if (currentRow() != before) {
-        ReportSelection();
+}
+
+void PlayerListView::DescribeEntries(const CGameDlg& dlg) {
+    const PlayerList& model = dlg.m_listPlayers;
+    for (int position = 0; position < count() && position < model.Count(); ++position) {
+        QString name = item(position)->text();
+        const bool onRoster = position < dlg.m_nPlayers && dlg.m_bRosterSet;
+        if (position == dlg.m_nOwnIndex && onRoster) {
+            name += dlg.m_bReady ? QStringLiteral(", you, ready") : QStringLiteral(", you");
+        } else if (onRoster && !dlg.m_bBattleOn && dlg.IsReady(model.Text(position))) {
+            name += QStringLiteral(", ready");
+        }
+        if (onRoster && model.Mark(position) == 1) {
+            name += QStringLiteral(", out");
+        } else if (dlg.m_bBattleOn && !dlg.m_bGameOver && position == dlg.m_nTurn) {
+            name += QStringLiteral(", turn");
+        }
+        if (item(position)->data(Qt::AccessibleTextRole).toString() != name) {
+            item(position)->setData(Qt::AccessibleTextRole, name);
+        }
     }
 }
 

@@ -8,17 +8,25 @@
 
 namespace ironwake {
 
+class CGameDlg;
+
 class PlayerListView : public QListWidget {
     Q_OBJECT
 public:
     explicit PlayerListView(QWidget* parent);
 
     void Mirror(const PlayerList& model);
+    // Each entry's name for a screen reader: the player, then "turn",
+    // "ready" or "out" where that applies.
+    void DescribeEntries(const CGameDlg& dlg);
 
 Q_SIGNALS:
     void userSelected(int position);
 
 protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -12,12 +12,13 @@ IRONWAKE_PACKAGES=(
 )
 
 # What the tests need besides: frameworks, sanitizers and the fuzzer, a
-# virtual screen and its tools, a chat server, memcheck, and the package
-# checks.
+# virtual screen and its tools, a screen reader's interface (AT-SPI on a
+# private bus), a chat server, memcheck, and the package checks.
 IRONWAKE_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev llvm
     xvfb xauth xdotool x11-utils imagemagick
+    at-spi2-core dbus-daemon python3-pyatspi
     prosody
     valgrind
     dpkg-dev lintian appstream desktop-file-utils file

@@ -4,6 +4,7 @@
 # 127.0.0.1), IRONWAKE_XMPP_DOMAIN, IRONWAKE_XMPP_MUC and
 # IRONWAKE_XMPP_ACCOUNTS (a domain with test accounts, see below),
 # IRONWAKE_XMPP_MEMBERS_MUC (rooms for members only),
+# IRONWAKE_XMPP_PLAIN_MUC (rooms without an archive),
 # IRONWAKE_XMPP_RESTART (a script that restarts the server),
 # IRONWAKE_XMPP_RESUME_SECS (how long the server keeps a cut-off session;
 # set it before starting to change it), and returns non-zero with the reason
@@ -67,6 +68,11 @@ Component "conference.localhost" "muc"
     -- every occupant leaves when the server stops): rooms stay.
     muc_room_default_persistent = true
     max_history_messages = 100
+-- Rooms without an archive: a rejoin that misses more than the join
+-- history holds cannot be filled.
+Component "plain.localhost" "muc"
+    restrict_room_creation = false
+    muc_room_default_persistent = true
 -- Refusals for the room window's tests: rooms for members only.
 Component "members.localhost" "muc"
     restrict_room_creation = false
@@ -162,6 +168,7 @@ ironwake_start_prosody() {
             export IRONWAKE_XMPP_ACCOUNTS=accounts.localhost
             export IRONWAKE_XMPP_ACCOUNT_PASSWORD=ironwake-test
             export IRONWAKE_XMPP_MEMBERS_MUC=members.localhost
+            export IRONWAKE_XMPP_PLAIN_MUC=plain.localhost
             echo "prosody listens on 127.0.0.1:$port"
             return 0
         fi

@@ -1,5 +1,5 @@
 // Computer players bind themselves to their fleets and reveal them like
-// everyone else.
+// everyone else, and learn from the fleets the others reveal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +44,14 @@ TEST(BotFairPlay, ThreeBotsCommitRevealAndAreFoundFairByEveryone) {
                             "Hal played fair: every answer matches the fleet it committed to.",
                             "Kit played fair: every answer matches the fleet it committed to."}))
             << "member " << m;
+    }
+    // Each learns every other fleet once, and never its own.
+    for (int m = 0; m < 3; ++m) {
+        for (size_t n = 0; n < names.size(); ++n) {
+            EXPECT_EQ(room.Bot(m)->Memory().Of(names[n]).FleetsSeen(),
+                      m == static_cast<int>(n) ? 0 : 1)
+                << names[static_cast<size_t>(m)] << " of " << names[n];
+        }
     }
     for (const std::string& name : names) {
         const std::vector<std::string> commands = room.CommandsOf(name);

@@ -140,8 +140,10 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     const std::string shot = a.Commands().back();
     a.Receive("A", shot);
     a.Receive("C", CommandStatus(2, FieldInt(shot, 2), FieldInt(shot, 3), CELL_MISS));
-    a.Receive("B", CommandFire("C", 5, 5));
-    a.Receive("C", CommandStatus(2, 5, 5, CELL_MISS));
+    // B shoots anywhere A did not.
+    const int other = FieldInt(shot, 2) == 5 && FieldInt(shot, 3) == 5 ? 4 : 5;
+    a.Receive("B", CommandFire("C", other, other));
+    a.Receive("C", CommandStatus(2, other, other, CELL_MISS));
     for (size_t i = 0; i < a.dlg.m_ships.size(); ++i) {
         a.dlg.m_ships[i].nHits = static_cast<uint8_t>(ShipLength(static_cast<int>(i)));
     }

@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "tests/e2e/bot_room_window.h"
 #include "tests/e2e/game_screen.h"
 #include "tests/e2e/game_traces.h"
 #include "tests/e2e/wait_until.h"
@@ -32,69 +33,12 @@ using testing::TempDir;
 using testing::Traces;
 using testing::VirtualDisplay;
 using Lines = std::vector<std::string>;
+using testing::WindowAgainstBots;
 
 const std::vector<std::string> kBots = {"hal", "kit"};
 
-class WindowAgainstBots : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!display.Ok()) {
-            IRONWAKE_CANNOT_RUN(display.Error());
-        }
-        runtimeDir = tmp / "rt";
-        ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
-        // The window's pause is the game's own two seconds; the bots', that
-        // only they would wait for, is cut short.
-        host = std::make_unique<ChildProcess>(
-            std::vector<std::string>{ZORVEX_HOST_PATH, "--game", ROOM_E2E_GAME, "--bot", TRACED_BOT,
-                                     "--bot-level", "hard", "you", "bot:hal", "bot:kit"},
-            std::map<std::string, std::string>{{"ZORVEX_RUNTIME_DIR", runtimeDir},
-                                               {"ROOM_E2E_TRACE_DIR", traces.Dir()},
-                                               {"IRONWAKE_TRACE", "1"},
-                                               {"IRONWAKE_BOT_DELAY_MS", "50"},
-                                               {"IRONWAKE_BOT_PAUSE_MS", "50"},
-                                               {"DISPLAY", display.Name()},
-                                               {"QT_QPA_PLATFORM", "xcb"},
-                                               {"SDL_AUDIODRIVER", "dummy"}});
-    }
-
-    void TearDown() override {
-        if (host) {
-            host->Signal(SIGTERM);
-            EXPECT_NE(host->WaitFor(15000), -1) << "the host did not end on SIGTERM";
-        }
-    }
-
-    bool WaitFor(const std::string& name, const std::string& line, int ms = 15000) const {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (traces.CountLine(name, line) == 0) {
-            if (std::chrono::steady_clock::now() > deadline || !host->Running()) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-    // Waits until the window's trace grows past `lines` lines: a shot, a
-    // result, a line of the log.
-    void WaitForChange(size_t lines) const {
-        testing::WaitUntil([&] { return traces.Of("you").size() > lines || !host->Running(); },
-                           5000);
-    }
-    // The received commands of the window's trace, as "sender", fields.
-    std::vector<std::pair<std::string, Lines>> Received() const {
-        return testing::ReceivedCommands(traces, "you");
-    }
-
-    VirtualDisplay display;
-    TempDir tmp;
-    Traces traces{tmp / "traces"};
-    std::string runtimeDir;
-    std::unique_ptr<ChildProcess> host;
-};
-
 TEST_F(WindowAgainstBots, PlaysUntilAShipSinks) {
+    Open(kBots);
     for (const std::string& bot : kBots) {
         ASSERT_TRUE(WaitFor("you", "recv: [ENTER]<FF>" + bot)) << bot << " never entered";
     }

@@ -366,6 +366,8 @@ TEST_F(XmppRoom, TwoPlayersPlayUntilTheFirstShipSinks) {
         return traces.Count("admiral", "<FF>C<FF>sunk<FE>1<FE>") > 0;
     }));
     ASSERT_TRUE(WaitBoth("recv: admiral<FF>sunk<FE>1<FE>")) << "the sinking never came back";
+    // Its line is traced once the received text is handled, a moment later.
+    ASSERT_TRUE(WaitBoth("log: admiral's ")) << "no red line of the sinking";
     for (const std::string& name : {"captain", "admiral"}) {
         SCOPED_TRACE(name);
         // What the admiral sent arrives in the order it was sent: the

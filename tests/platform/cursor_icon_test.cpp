@@ -2,8 +2,10 @@
 // platform makes of them.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCursor>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 
 #include "platform/media/cursor_file.h"
@@ -113,6 +115,44 @@ TEST(GameIconFile, HoldsA32And16PixelSixteenColourImage) {
         ASSERT_LE(image + Le32(ico, entry + 8), ico.size());
         EXPECT_EQ(Le32(ico, image + 4), side);
         EXPECT_EQ(Le16(ico, image + 14), 4u);
+    }
+}
+
+// The window's icon is decoded without Qt's .ico plugin; the plugin is the
+// reference here, pixel for pixel.
+TEST(GameIconFile, DecodesAsQtsIconReaderDoes) {
+    EnsureGuiApplication();
+    QByteArray bytes = LoadResourceFile(kGameIconFile);
+    const std::vector<QImage> decoded = DecodeIconImages(bytes);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "ICO");
+    ASSERT_EQ(static_cast<int>(decoded.size()), reader.imageCount());
+    for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
+        const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(decoded[static_cast<size_t>(i)], expected) << "image " << i;
+    }
+}
+
+TEST(GameIconFile, BrokenEntriesAreSkipped) {
+    const QByteArray good = LoadResourceFile(kGameIconFile);
+    ASSERT_EQ(DecodeIconImages(good).size(), 2u);
+    QByteArray cursor = good;
+    cursor[2] = 2;
+    QByteArray manyEntries = good;
+    manyEntries[4] = static_cast<char>(0xFF);  // 255 entries in a file of two
+    QByteArray firstPastTheEnd = good;
+    firstPastTheEnd[6 + 15] = static_cast<char>(0x7F);  // first image beyond the file
+    QByteArray firstTrueColour = good;
+    firstTrueColour[static_cast<qsizetype>(Le32(good, 6 + 12)) + 14] = 24;
+    const struct {
+        QByteArray file;
+        size_t images;
+    } cases[] = {{QByteArray(), 0},    {good.left(5), 0},
+                 {good.left(30), 0},   {cursor, 0},
+                 {manyEntries, 2},     {firstPastTheEnd, 1},
+                 {firstTrueColour, 1}, {QByteArray(600, '\xFF'), 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeIconImages(c.file).size(), c.images) << c.file.size();
     }
 }
 

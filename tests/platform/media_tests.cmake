@@ -6,7 +6,7 @@ ironwake_add_test(media_tests
     ${CMAKE_CURRENT_LIST_DIR}/cursor_icon_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_player_test.cpp
 )
-target_link_libraries(media_tests PRIVATE ironwake_media SDL2::SDL2)
+target_link_libraries(media_tests PRIVATE ironwake_media)
 
 # The committed res/ must be exactly what the generator writes (a fraction of
 # a second: it only compares bytes).

@@ -1,11 +1,18 @@
 // Shows the window in one of a few set scenes, for screenshots of the real
 // window (under Xvfb: start it, wait for its "ready" line, capture the
-// screen). The scenes are set on the game's state directly.
+// screen). The scenes are set on the game's state directly. Lines on the
+// standard input change the scene: "status TEXT" sets the status line, "log
+// TEXT" adds a chat line to the log (for the screen reader's test).
 //
-//   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed|hints [--grab FILE.png]
+//   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed|hints
+//                       [--zoom PERCENT] [--grab FILE.png]
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -262,17 +269,26 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(
             stderr,
-            "usage: %s lobby|placement|battle|waiting|won|lost|revealed|hints [--grab FILE.png]\n",
+            "usage: %s lobby|placement|battle|waiting|won|lost|revealed|hints [--zoom PERCENT] "
+            "[--grab FILE.png]\n",
             argv[0]);
         return 2;
     }
     const std::string scene = argv[1];
-    const char* grabFile = argc >= 4 && std::strcmp(argv[2], "--grab") == 0 ? argv[3] : nullptr;
+    const char* grabFile = nullptr;
+    double zoom = 1.0;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--grab") == 0) {
+            grabFile = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--zoom") == 0) {
+            zoom = std::atof(argv[i + 1]) / 100.0;
+        }
+    }
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     GameMedia media;
-    media.picture = [](int id) { return LoadPicture(id); };
+    media.picture = [](int id, int scale) { return LoadPicture(id, scale); };
     media.icon = LoadGameIcon();
     QtGameSession session(media);
     CGameDlg& dlg = session.dialog;
@@ -300,7 +316,32 @@ int main(int argc, char** argv) {
         return 2;
     }
     session.platform.PlayerListChanged();
+    if (zoom > 1.0) {
+        session.window.SetZoomLevel(zoom);
+    }
     session.window.show();
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[512];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, static_cast<size_t>(got));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (line.rfind("status ", 0) == 0) {
+                dlg.m_strStatus = line.substr(7);
+                session.platform.Invalidate();
+            } else if (line.rfind("log ", 0) == 0) {
+                dlg.AppendLog(LOG_CHAT_OTHER, line.substr(4) + "\r\n");
+            }
+        }
+    });
 
     QTimer::singleShot(500, [&] {
         if (grabFile != nullptr) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -236,6 +237,29 @@ INSTANTIATE_TEST_SUITE_P(Drivers, NoSoundDevice,
                                            DriverCase{"DeviceFailsToOpen", "disk",
                                                       "/nonexistent-ironwake-dir/out.raw", false},
                                            DriverCase{"DummyDevice", "dummy", nullptr, true}));
+
+// A window at rest must not wake for sound: once the queue has played out the
+// device closes, and the next sound opens it again.
+TEST(SoundPlayerIdle, ClosesTheDeviceAfterTheQuietTimeAndReopensForTheNextSound) {
+    EnsureGuiApplication();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SoundPlayer player(100);
+    EXPECT_FALSE(player.DeviceOpen());  // nothing opened before the first sound
+    for (int round = 0; round < 2; ++round) {
+        player.Play(IDW_MISS);  // 1.2 s
+        EXPECT_TRUE(player.DeviceOpen());
+        const auto start = std::chrono::steady_clock::now();
+        while (player.DeviceOpen() && std::chrono::steady_clock::now() - start < 5s) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(10ms);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_FALSE(player.DeviceOpen()) << "round " << round;
+        EXPECT_GT(seconds, 1.1) << "closed before the sound had played";
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}
 
 // SDL would otherwise take Ctrl+C and `kill` away from the program.
 TEST(SoundPlayerSignals, LeavesInterruptAndTerminateToTheProgram) {

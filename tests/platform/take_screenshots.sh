@@ -8,7 +8,7 @@ tool="$build/tests/platform/ironwake_screenshot"
 mkdir -p "$out"
 
 display=:99
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 sleep 1
@@ -16,9 +16,10 @@ sleep 1
 shoot() {
     scene=$1
     file=$2
+    shift 2
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    DISPLAY=$display QT_QPA_PLATFORM=xcb "$tool" "$scene" >"$fifo" 2>/dev/null &
+    DISPLAY=$display QT_QPA_PLATFORM=xcb "$tool" "$scene" "$@" >"$fifo" 2>/dev/null </dev/null &
     pid=$!
     # "ready WxH+X+Y" once the window is up and painted.
     read -r word geometry <"$fifo"
@@ -43,3 +44,10 @@ shoot lost .room-match-lost.png >/dev/null
 convert "$out/.room-match-won.png" "$out/.room-match-lost.png" +append "$out/room-match.png"
 rm -f "$out/.room-match-won.png" "$out/.room-match-lost.png"
 echo "$out/room-match.png"
+# The battle at 100 % beside the same at 200 %.
+shoot battle .zoom-100.png >/dev/null
+shoot battle .zoom-200.png --zoom 200 >/dev/null
+convert "$out/.zoom-100.png" "$out/.zoom-200.png" -background white -gravity north +append +repage \
+    "$out/zoom-100-200.png"
+rm -f "$out/.zoom-100.png" "$out/.zoom-200.png"
+echo "$out/zoom-100-200.png"

@@ -24,6 +24,7 @@
 #include "platform/window/qt_game_session.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
+#include "tests/platform/window_fixture.h"
 #include "tests/support/qt_environment.h"
 #include "tests/support/synthetic_media.h"
 
@@ -41,76 +42,14 @@ QRgb Rgb(int r, int g, int b) {
     return qRgb(r, g, b);
 }
 
-class Window : public ::testing::Test {
-protected:
-    // A test that stops half-way must not leave a button held for the next.
-    void TearDown() override {
-        if (session) {
-            for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-                if (QGuiApplication::mouseButtons() & button) {
-                    QTest::mouseRelease(surface(), button, {}, QPoint(1, 1));
-                }
-            }
-        }
-    }
-
-    // An instance as the host starts it, shown and exposed.
-    void Launch(const char* commandLine) {
-        session = std::make_unique<QtGameSession>(SyntheticMedia());
-        session->platform.post = [this](int64_t, const std::string& text) {
-            posts.push_back(text);
-            return true;
-        };
-        session->platform.onEnd = [this](int status) { endStatus = status; };
-        session->media.playSound = [this](int id) { sounds.push_back(id); };
-        dlg().OnInitDialog(commandLine);
-        session->window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&session->window));
-        posts.clear();
-    }
-
-    // The roster a start message gives (its first entry selected by the
-    // program, the target still blocked), placement open.
-    void Roster(std::initializer_list<const char*> names, uint8_t own) {
-        dlg().m_listPlayers.Clear();
-        for (const char* name : names) {
-            dlg().m_listPlayers.Append(name, 0);
-        }
-        dlg().m_nPlayers = static_cast<int32_t>(names.size());
-        dlg().m_nOwnIndex = own;
-        dlg().m_listPlayers.Select(0);
-        dlg().m_bRosterSet = true;
-        session->platform.PlayerListChanged();
-    }
-
-    // The battle on the own turn, aiming at Ann's board.
-    void BattleOnOwnTurn() {
-        Roster({"Ann", "Bob"}, 1);
-        dlg().m_bBattleOn = true;
-        dlg().m_nTurn = 1;
-        dlg().m_bTargetBlocked = false;
-    }
-
-    CGameDlg& dlg() { return session->dialog; }
-    BoardSurface* surface() { return session->window.Surface(); }
-    QImage Frame() { return surface()->grab().toImage(); }
-    QListWidget* players() { return session->window.Players(); }
-    void ClickEntry(int position) {
-        QRect item = players()->visualItemRect(players()->item(position));
-        QTest::mouseClick(players()->viewport(), Qt::LeftButton, {}, item.center());
-    }
-
-    std::unique_ptr<QtGameSession> session;
-    std::vector<std::string> posts;
-    std::vector<int> sounds;
-    int endStatus = -1;
-};
+using testing::Window;
 
 TEST_F(Window, IsLaidOutFromTheDialogTemplate) {
     Launch("0 5 tag Bob");
     EXPECT_EQ(session->window.windowTitle(), "Ironwake for Zorvex v1.2");
     EXPECT_EQ(surface()->size(), QSize(492, 348));
-    EXPECT_EQ(session->window.minimumSize(), session->window.maximumSize());
+    // No smaller than this; larger by zoom (the zoom tests).
+    EXPECT_EQ(surface()->minimumSize(), QSize(492, 348));
     struct Expected {
         int id;
         QRect pixels;
@@ -145,7 +84,7 @@ TEST_F(Window, ControlsShareOneDialogFontAndButtonsAreFlat) {
         if (button == nullptr) {
             continue;
         }
-        EXPECT_EQ(button->text(), control.text);
+        EXPECT_EQ(button->text(), control.mnemonicText);
         EXPECT_TRUE(TextFitsControl(dialogFont, control.text, button->width()));
         EXPECT_TRUE(button->isFlat());
         const QImage picture = button->grab().toImage();
@@ -153,17 +92,6 @@ TEST_F(Window, ControlsShareOneDialogFontAndButtonsAreFlat) {
         EXPECT_EQ(picture.pixel(picture.width() - 1, picture.height() - 1), frame);
         EXPECT_EQ(picture.pixel(picture.width() - 1, 0), frame);
         EXPECT_EQ(picture.pixel(1, 1), button->palette().color(QPalette::Button).rgb());
-    }
-}
-
-TEST_F(Window, TabMovesOnlyBetweenTheChatInputAndSend) {
-    Launch("0 5 tag Bob");
-    QWidget* chat = session->window.ChatInput();
-    QWidget* send = session->window.Control(IDC_SEND);
-    chat->setFocus();
-    for (QWidget* next : {send, chat, send, chat}) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), next);
     }
 }
 
@@ -175,7 +103,7 @@ TEST_F(Window, MenuStatesOnOwnerAndOtherInstances) {
         EXPECT_EQ(window.MenuCommand(ID_GAME_START)->isEnabled(), owner);
         EXPECT_EQ(window.MenuCommand(ID_GAME_RESET)->isEnabled(), owner);
         EXPECT_TRUE(window.MenuCommand(ID_GAME_EXIT)->isEnabled());
-        EXPECT_EQ(window.MenuCommand(ID_GAME_START)->text(), "Start the Battle");
+        EXPECT_EQ(window.MenuCommand(ID_GAME_START)->text(), "&Start the Battle");
         EXPECT_EQ(window.MenuCommand(ID_GAME_RESET)->text(), "&Reset Game");
         EXPECT_EQ(window.MenuCommand(ID_GAME_EXIT)->text(), "E&xit");
         EXPECT_EQ(window.MenuCommand(ID_OPTIONS_SOUND)->text(), "&Sound On");

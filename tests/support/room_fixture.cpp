@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -236,6 +237,43 @@ void RoomFixture::CloseStdin() {
     if (m_host) {
         m_host->CloseStdin();
     }
+}
+
+void RoomFixture::ExpectOneCommandSequence() const {
+    std::vector<std::pair<std::string, Lines>> games;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(reportDir, ec)) {
+        const std::string name = entry.path().stem().string();
+        games.emplace_back(name, Commands(Received(name)));
+    }
+    if (games.empty()) {
+        return;
+    }
+    const auto longest = std::max_element(
+        games.begin(), games.end(),
+        [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    const Lines& all = longest->second;
+    for (const auto& [name, commands] : games) {
+        EXPECT_TRUE(commands.empty() || std::search(all.begin(), all.end(), commands.begin(),
+                                                    commands.end()) != all.end())
+            << name << "'s game saw another sequence of commands than " << longest->first << "'s:\n"
+            << ::testing::PrintToString(commands) << "\n"
+            << ::testing::PrintToString(all);
+    }
+}
+
+Lines RoomFixture::Commands(const Lines& received) const {
+    Lines out;
+    for (const std::string& line : received) {
+        const std::string sender = line.substr(0, line.find("<FF>"));
+        // The host's own reports come to each game at its own moment.
+        if (sender != "zorvex host" && sender != "[ENTER]" && sender != "[EXIT]" &&
+            sender != "[OWNER]" &&
+            std::find(unsequenced.begin(), unsequenced.end(), sender) == unsequenced.end()) {
+            out.push_back(line);
+        }
+    }
+    return out;
 }
 
 std::string RoomFixture::HostEndpoint() const {

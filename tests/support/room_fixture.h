@@ -61,6 +61,15 @@ protected:
 
     std::string HostEndpoint() const;
 
+    // The members' commands every fake game received (neither the host's
+    // own lines nor entries and exits) are runs of one sequence: a late
+    // comer misses its start, a game that ended its rest.
+    void ExpectOneCommandSequence() const;
+    Lines Commands(const Lines& received) const;
+    // Senders left out of that check: a member cut off at each host's own
+    // moment, say.
+    std::vector<std::string> unsequenced;
+
     ::ironwake::testing::TempDir tmp;
     std::string runtimeDir;
     std::string reportDir;

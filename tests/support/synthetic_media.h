@@ -59,7 +59,7 @@ inline QImage SyntheticPicture(int id) {
 // Needs the application object (cursors and icons do).
 inline GameMedia SyntheticMedia() {
     GameMedia media;
-    media.picture = SyntheticPicture;
+    media.picture = [](int id, int scale) { return scale == 1 ? SyntheticPicture(id) : QImage(); };
     media.aimingCursor = QCursor(Qt::CrossCursor);
     QPixmap icon(32, 32);
     icon.fill(Qt::gray);

@@ -6,12 +6,15 @@
 //   FAKE_GAME_REPORT_DIR   the report is <dir>/<name>.log, one line each:
 //                          "start <owner> <host> <tag> <name> pid=<pid> pos=<pos> args=<n>",
 //                          "recv <text>" (separators shown), "term", and
-//                          "secret <variable>" for each of the host's secrets it got
+//                          "secret <variable>" for each of the host's secrets it got,
+//                          "fds <n> <n>..." the descriptors it was started with
 //   FAKE_GAME_CONTROL_DIR  its control endpoint <dir>/wnd-<pid>; each text there is
 //                          "send:<body>", "burst:<n>" (n chat lines "<name>#<i>"), "identify"
 //                          or "exit"
 //   FAKE_GAME_HOLD         names that wait for "identify" before sending "I"
 //   FAKE_GAME_IGNORE_TERM  set: SIGTERM is written down and otherwise ignored
+//   FAKE_GAME_SLOW         names that take 20 ms over each text they receive
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -60,9 +63,25 @@ std::string Env(const char* name) {
     return value != nullptr ? value : "";
 }
 
-bool Held(const std::string& name) {
-    std::string list = "," + Env("FAKE_GAME_HOLD") + ",";
+bool Listed(const char* variable, const std::string& name) {
+    std::string list = "," + Env(variable) + ",";
     return list.find("," + name + ",") != std::string::npos;
+}
+
+// The descriptors open now, in the order the kernel lists them.
+std::string OpenDescriptors() {
+    std::string list;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return " unknown";
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(dir)) {
+            list += std::string(" ") + entry->d_name;
+        }
+    }
+    closedir(dir);
+    return list;
 }
 
 }  // namespace
@@ -73,6 +92,7 @@ int main(int argc, char** argv) {
     if (getppid() == 1) {
         return 1;
     }
+    const std::string inherited = OpenDescriptors();
     LaunchParams params = ParseLaunchParams(JoinCommandLine(argc, argv));
     std::string reportPath = Env("FAKE_GAME_REPORT_DIR") + "/" + params.m_strPlayerName + ".log";
     g_report = open(reportPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -84,6 +104,7 @@ int main(int argc, char** argv) {
            VisibleText(params.m_strPlayerName) + " pid=" + std::to_string(getpid()) +
            " pos=" + Env("IRONWAKE_WINDOW_POS") + " args=" + std::to_string(argc - 1));
 
+    Report("fds" + inherited);
     if (std::getenv("ZORVEX_XMPP_PASSWORD") != nullptr) {
         Report("secret ZORVEX_XMPP_PASSWORD");
     }
@@ -100,7 +121,13 @@ int main(int argc, char** argv) {
     }
     std::snprintf(g_endpoint, sizeof g_endpoint, "%s", link.Endpoint().Path().c_str());
     signal(SIGTERM, OnTerm);
-    link.onText = [](const std::string& text) { Report("recv " + VisibleText(text)); };
+    const bool slow = Listed("FAKE_GAME_SLOW", params.m_strPlayerName);
+    link.onText = [slow](const std::string& text) {
+        Report("recv " + VisibleText(text));
+        if (slow) {
+            usleep(20000);
+        }
+    };
 
     auto post = [&](const std::string& body) {
         link.Post(params.m_hHostWnd, ComposeEnvelope(params.m_strHostTag, body));
@@ -148,7 +175,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    if (!Held(params.m_strPlayerName)) {
+    if (!Listed("FAKE_GAME_HOLD", params.m_strPlayerName)) {
         identify();
     }
     return QCoreApplication::exec();

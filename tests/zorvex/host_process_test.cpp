@@ -179,6 +179,7 @@ TEST_F(HostTest, NewcomersHearOfEveryoneThereAndConsoleGuestsTakePart) {
 
     WriteStdin("say carol hello  there\nwho\nenter alice\nleave carol\n");
     ASSERT_TRUE(WaitReceived("bob", "[EXIT]<FF>carol"));
+    ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>carol"));
     for (const std::string& name : {"alice", "bob"}) {
         Lines received = Received(name);
         EXPECT_EQ(Lines(received.begin() + 4, received.end()),
@@ -335,6 +336,20 @@ TEST_F(HostTest, AFloodingGameLosesWhatDoesNotFitWhileTheGamesAreBehind) {
               1);
     EXPECT_EQ(heard["bob"], heard["alice"]);
     EXPECT_EQ(heard["carol"], heard["alice"]);
+}
+
+// A game that reads slowly is served from its own queue: it gets everything,
+// at its pace, and the others do not wait for it.
+TEST_F(HostTest, ASlowGameDoesNotSetTheOthersPace) {
+    StartHost({{"--game", "%GAME%", "alice", "bob"}, {{"FAKE_GAME_SLOW", "bob"}}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; }));
+    constexpr size_t kSaid = 120;
+    Control("alice", "burst:" + std::to_string(kSaid));
+    ASSERT_TRUE(WaitUntil([&] { return Chats(Received("alice")).size() == kSaid; }, 10000));
+    // Paced by bob, alice would be at most a socket's worth ahead of him.
+    EXPECT_LT(Chats(Received("bob")).size(), kSaid / 3);
+    ASSERT_TRUE(WaitUntil([&] { return Chats(Received("bob")).size() == kSaid; }, 15000));
+    EXPECT_EQ(Chats(Received("bob")), Chats(Received("alice")));
 }
 
 class HostSignal : public RoomFixture, public ::testing::WithParamInterface<int> {};

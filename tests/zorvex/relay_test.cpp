@@ -80,6 +80,32 @@ TEST_F(RelayTest, NewcomerHearsOfEveryoneThereInJoinOrderThenOfItselfThenOfTheOw
     EXPECT_TRUE(out.notes.empty());
 }
 
+// A chat server's room decides the owner for every host alike; it holds
+// over this host's own flag, and reaches games present and games to come.
+TEST(RelayRoomOwner, TheRoomsOwnerHoldsOverTheLocalFlagForEveryGame) {
+    struct ServerRoom : Room {
+        void SetListener(RoomListener* l) override { listener = l; }
+        bool Join(const std::string& name) override {
+            listener->OnMemberEntered(name);
+            return true;
+        }
+        void Leave(const std::string&) override {}
+        void Say(const std::string&, const std::string&) override {}
+        RoomListener* listener = nullptr;
+    } room;
+    Recorder out;
+    Relay relay{room, out};
+    relay.AddInstance("t1", "alice", true);
+    relay.AddInstance("t2", "bob", false);
+    relay.OnHostText(ComposeEnvelope("t1", BuildIdentification(10)));
+    room.listener->OnRoomOwner("zed");
+    relay.OnHostText(ComposeEnvelope("t2", BuildIdentification(20)));
+    // Before the room said anything, the own flag was all there was.
+    EXPECT_EQ(out.delivered[10],
+              Lines({"[ENTER]<FF>alice", "[OWNER]<FF>alice", "[OWNER]<FF>zed", "[ENTER]<FF>bob"}));
+    EXPECT_EQ(out.delivered[20], Lines({"[ENTER]<FF>alice", "[ENTER]<FF>bob", "[OWNER]<FF>zed"}));
+}
+
 TEST_F(RelayTest, CommandsReachEveryIdentifiedGameInOneOrderSenderIncluded) {
     StartThreeIdentifyTwo();
     Send("t1", CommandChat("hi"));

@@ -29,6 +29,8 @@ struct Fake : RoomWire, SessionClock, RoomListener, SessionObserver {
     std::string fatal;
     int origin = 0;
     std::vector<std::string> origins;
+    std::vector<uint64_t> numbers;
+    std::vector<std::string> sessions;
 
     int64_t NowMs() const override { return now; }
     int64_t WallSecs() const override { return 1700000000 + now / 1000; }
@@ -36,9 +38,17 @@ struct Fake : RoomWire, SessionClock, RoomListener, SessionObserver {
     void Drop() override { wire.push_back("drop"); }
     void Enter(int history) override { wire.push_back("enter " + std::to_string(history)); }
     void LeaveRoom() override { wire.push_back("leave"); }
-    void SendCommand(const std::string& command, const std::string& originId) override {
+    void SendCommand(const std::string& command, const std::string& originId,
+                     const std::string& session, uint64_t number) override {
         wire.push_back("send " + command);
         origins.push_back(originId);
+        numbers.push_back(number);
+        sessions.push_back(session);
+    }
+    void QueryArchive(const std::string& queryId, const std::string& afterId,
+                      int64_t startSecs) override {
+        wire.push_back("archive " + queryId + " after " +
+                       (afterId.empty() ? "since " + std::to_string(startSecs) : afterId));
     }
     void Ping() override { wire.push_back("ping"); }
     void OnMemberEntered(const std::string& name) override { game.push_back("enter " + name); }
@@ -47,6 +57,7 @@ struct Fake : RoomWire, SessionClock, RoomListener, SessionObserver {
         game.push_back(sender + ": " + command);
     }
     void OnRoomNotice(const std::string& text) override { game.push_back("# " + text); }
+    void OnRoomOwner(const std::string& name) override { game.push_back("owner " + name); }
     void OnLinkState(LinkState state, const std::string&) override {
         states.push_back(LinkStateName(state));
     }
@@ -178,6 +189,10 @@ TEST_F(RoomSessionTest, ResumedStreamShowsTheGameOnlyTwoNotices) {
 struct GapCase {
     const char* label;
     std::vector<RoomMessage> history;
+    // What the archive answers, when the history does not reach back;
+    // no answer at all without `archiveAnswers`.
+    std::vector<RoomMessage> archive;
+    bool archiveAnswers;
     Lines game;  // after the two notices' first
     bool lost;
 };
@@ -199,6 +214,21 @@ TEST_P(GapTest, RejoinFillsTheGapFromHistoryOrSaysCommandsAreLost) {
         session.OnMessage(m);
     }
     session.OnSubject();
+    if (fake.wire.back().rfind("archive fill1 after m1", 0) == 0) {
+        session.Say("chat\xFEwhile asked");  // kept until the gap is filled
+        EXPECT_EQ(fake.wire.back(), "archive fill1 after m1");
+        for (const RoomMessage& m : GetParam().archive) {
+            session.OnArchiveMessage("fill1", m);
+        }
+        if (GetParam().archiveAnswers) {
+            session.OnArchivePage("fill1", true, "");
+        } else {
+            Advance(20000, true);
+        }
+        EXPECT_EQ(fake.wire.back(), "send chat\xFEwhile asked");
+    } else {
+        EXPECT_TRUE(GetParam().archive.empty() && GetParam().archiveAnswers);
+    }
     Lines game(fake.game.begin() + 1, fake.game.end());
     ASSERT_FALSE(game.empty());
     const std::string notice = game.back();
@@ -215,36 +245,50 @@ TEST_P(GapTest, RejoinFillsTheGapFromHistoryOrSaysCommandsAreLost) {
     EXPECT_EQ(session.State(), LinkState::InRoom);
 }
 
-INSTANTIATE_TEST_SUITE_P(Histories, GapTest,
-                         ::testing::Values(GapCase{"NothingMissed",
-                                                   {Command("bob", "m0", "chat\xFEold", true),
-                                                    Command("bob", "m1", "chat\xFEhi", true)},
-                                                   {},
-                                                   false},
-                                           GapCase{"TwoMissed",
-                                                   {Command("bob", "m1", "chat\xFEhi", true),
-                                                    Command("bob", "m2",
-                                                            "fire\xFE"
-                                                            "a",
-                                                            true),
-                                                    Command("bob", "m3",
-                                                            "chat\xFE"
-                                                            "b",
-                                                            true)},
-                                                   {"bob: fire\xFE"
-                                                    "a",
-                                                    "bob: chat\xFE"
-                                                    "b"},
-                                                   false},
-                                           GapCase{"HistoryTooShort",
-                                                   {Command("bob", "m5",
-                                                            "chat\xFE"
-                                                            "c",
-                                                            true)},
-                                                   {},
-                                                   true},
-                                           GapCase{"RoomEmptyAfterRestart", {}, {}, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Histories, GapTest,
+    ::testing::Values(GapCase{"NothingMissed",
+                              {Command("bob", "m0", "chat\xFEold", true),
+                               Command("bob", "m1", "chat\xFEhi", true)},
+                              {},
+                              true,
+                              {},
+                              false},
+                      GapCase{"TwoMissed",
+                              {Command("bob", "m1", "chat\xFEhi", true),
+                               Command("bob", "m2",
+                                       "fire\xFE"
+                                       "a",
+                                       true),
+                               Command("bob", "m3",
+                                       "chat\xFE"
+                                       "b",
+                                       true)},
+                              {},
+                              true,
+                              {"bob: fire\xFE"
+                               "a",
+                               "bob: chat\xFE"
+                               "b"},
+                              false},
+                      // The join history is short; the archive
+                      // is not, and pages from the last seen.
+                      GapCase{"HistoryTooShort",
+                              {Command("bob", "m5",
+                                       "chat\xFE"
+                                       "c",
+                                       true)},
+                              {Command("bob", "m4", "chat\xFEz"), Command("bob", "m5",
+                                                                          "chat\xFE"
+                                                                          "c")},
+                              true,
+                              {"bob: chat\xFEz",
+                               "bob: chat\xFE"
+                               "c"},
+                              false},
+                      GapCase{"ArchiveSilent", {}, {}, false, {}, true},
+                      GapCase{"NothingNewerInTheArchive", {}, {}, true, {}, false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RoomSessionTest, EchoInTheGapIsNotSentAgain) {
     InRoom();
@@ -430,9 +474,245 @@ TEST_F(RoomSessionTest, HistoryFromTheFutureFillsNoGap) {
     session.OnMessage(Command("bob", "m2", "chat\xFEnew", true));
     session.OnSubject();
     EXPECT_TRUE(Noted("in the future"));
-    // Without the last id seen, the gap cannot be told: no guess delivered.
-    EXPECT_EQ(fake.game.size(), 2u) << ::testing::PrintToString(fake.game);
+    ASSERT_EQ(fake.wire.back(), "archive fill1 after m1");
+    session.OnArchiveFailed("fill1", "it does not hold the last message delivered");
+    // Without the last id seen, where the history meets what was seen is
+    // not known: what it holds unseen is delivered, and the player told.
+    ASSERT_EQ(fake.game.size(), 3u) << ::testing::PrintToString(fake.game);
+    EXPECT_EQ(fake.game[1], "bob: chat\xFEnew");
     EXPECT_NE(fake.game.back().find("should be reset"), std::string::npos);
+}
+
+RoomMessage Numbered(const std::string& nick, const std::string& id, uint64_t number,
+                     const std::string& session = "s1") {
+    RoomMessage m = Command(nick, id, "chat\xFE" + std::to_string(number));
+    m.session = session;
+    m.number = number;
+    return m;
+}
+
+TEST_F(RoomSessionTest, NumberedCommandsShowEveryGapAndFillItFromTheArchive) {
+    InRoom();
+    session.OnOccupantEntered("dora");
+    session.OnMessage(Numbered("bob", "m2", 7));  // its first here: any number
+    session.OnMessage(Numbered("bob", "m3", 8));
+    session.OnMessage(Numbered("bob", "m3b", 8));  // the same command again
+    EXPECT_TRUE(Noted("dropped command 8 of bob, delivered already"));
+    // 9 and 10 never came: the archive is asked after the last delivered,
+    // and what comes meanwhile waits behind it, leaves and entries too.
+    session.OnMessage(Numbered("bob", "m6", 11));
+    EXPECT_EQ(fake.wire.back(), "archive fill1 after m3b");
+    session.OnMessage(Numbered("dora", "m7", 1));
+    session.OnOccupantEntered("eve");
+    session.OnArchiveMessage("fill1", Numbered("bob", "m4", 9));
+    session.OnArchiveMessage("other", Numbered("bob", "m4x", 99));  // not our query
+    session.OnArchivePage("fill1", false, "m4");
+    EXPECT_EQ(fake.wire.back(), "archive fill2 after m4");
+    session.OnArchiveMessage("fill2", Numbered("bob", "m5", 10));
+    session.OnArchiveMessage("fill2", Numbered("bob", "m6", 11));
+    session.OnArchivePage("fill2", true, "m6");
+    EXPECT_EQ(fake.game, (Lines{"enter dora",
+                                "bob: chat\xFE"
+                                "7",
+                                "bob: chat\xFE"
+                                "8",
+                                "bob: chat\xFE"
+                                "9",
+                                "bob: chat\xFE"
+                                "10",
+                                "bob: chat\xFE"
+                                "11",
+                                "dora: chat\xFE"
+                                "1",
+                                "enter eve"}));
+    // A gap the archive cannot fill: the player is told whose commands are
+    // missing, and the game goes on from there.
+    fake.game.clear();
+    session.OnMessage(Numbered("bob", "m8", 14));
+    EXPECT_EQ(fake.wire.back(), "archive fill3 after m7");
+    session.OnArchiveMessage("fill3", Numbered("bob", "m8", 14));
+    session.OnArchivePage("fill3", true, "m8");
+    ASSERT_EQ(fake.game.size(), 2u) << ::testing::PrintToString(fake.game);
+    EXPECT_EQ(fake.game[0].rfind("# Missed 2 command(s) of bob", 0), 0u) << fake.game[0];
+    EXPECT_NE(fake.game[0].find("should be reset"), std::string::npos);
+    EXPECT_EQ(fake.game[1],
+              "bob: chat\xFE"
+              "14");
+    // A new run of bob's host numbers afresh.
+    session.OnMessage(Numbered("bob", "m9", 1, "s2"));
+    EXPECT_EQ(fake.game.back(),
+              "bob: chat\xFE"
+              "1");
+}
+
+TEST_F(RoomSessionTest, OwnCommandsAreNumberedAndSentAgainUnderTheirNumber) {
+    InRoom();
+    session.Say(
+        "chat\xFE"
+        "a");
+    session.Say(
+        "chat\xFE"
+        "b");
+    CutAndReconnect();
+    session.OnOccupantEntered("bob");
+    session.OnSelfEntered("cap");
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi", true));
+    session.OnSubject();
+    session.Say(
+        "chat\xFE"
+        "c");
+    EXPECT_EQ(fake.numbers, (std::vector<uint64_t>{1, 2, 1, 2, 3}));
+    EXPECT_EQ(fake.sessions.front(), fake.sessions.back());
+    EXPECT_FALSE(fake.sessions.front().empty());
+}
+
+// Two occupants the game cannot tell apart, listed in either order: every
+// host keeps the same one (a game's host over a chat client).
+TEST_F(RoomSessionTest, CollidingOccupantsAreChosenAlikeWhateverTheOrder) {
+    for (bool gameFirst : {true, false}) {
+        Fake fake;
+        RoomSession session(Settings(), fake, fake);
+        session.SetListener(&fake);
+        session.Open();
+        session.Join();
+        session.OnConnected(false);
+        if (gameFirst) {
+            session.OnOccupantEntered("Bob", {"id-z", true});
+            session.OnOccupantEntered("bob", {"id-a"});
+        } else {
+            session.OnOccupantEntered("bob", {"id-a"});
+            session.OnOccupantEntered("Bob", {"id-z", true});
+        }
+        session.OnSelfEntered("cap");
+        EXPECT_EQ(fake.game, (Lines{"enter Bob", "enter cap"})) << gameFirst;
+        EXPECT_EQ(session.Occupants(), (Lines{"cap", "Bob"}));
+    }
+}
+
+TEST_F(RoomSessionTest, OneThereFirstThatTheGameCannotTellFromUsKeepsUsOut) {
+    session.Open();
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("Cap", {"id-1"});
+    session.OnSelfEntered("cap");
+    EXPECT_NE(fake.fatal.find("cannot tell it from Cap, who is there"), std::string::npos)
+        << fake.fatal;
+    EXPECT_EQ(fake.wire.back(), "leave");
+    EXPECT_TRUE(fake.game.empty());
+}
+
+TEST_F(RoomSessionTest, NickTakenOverByAnotherOccupantIsANewMember) {
+    session.Open();
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("bob", {"id-bob", true});
+    session.OnSelfEntered("cap");
+    session.OnSubject();
+    fake.game.clear();
+    RoomMessage forged = Command("bob", "m1", "reset");
+    forged.occupantId = "id-other";
+    session.OnMessage(forged);
+    EXPECT_TRUE(fake.game.empty());
+    EXPECT_TRUE(Noted("another occupant than the one the game knows"));
+    // Back from a cut, bob is missing and has time to come back; another
+    // occupant that takes the nick meanwhile is not bob.
+    CutAndReconnect();
+    session.OnSelfEntered("cap");
+    session.OnSubject();
+    session.OnArchivePage("fill1", true, "");
+    fake.game.clear();
+    session.OnOccupantEntered("bob", {"id-other"});
+    RoomMessage own = Command("bob", "m2", "chat\xFEhi");
+    own.occupantId = "id-other";
+    session.OnMessage(own);
+    EXPECT_EQ(fake.game, (Lines{"exit bob", "enter bob", "bob: chat\xFEhi"}));
+}
+
+// A member that floods the room is cut off at its allowance, named once,
+// and let through again once it keeps to the bound; the others never wait.
+// While we were away bob left and another took the nick: the game sees the
+// old bob leave and the new one enter just before its first message.
+TEST_F(RoomSessionTest, NickTakenOverWhileAwayIsReplacedBeforeItsMessages) {
+    session.Open();
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("bob", {"id-bob", true});
+    session.OnSelfEntered("cap");
+    RoomMessage hi = Command("bob", "m1", "chat\xFEhi");
+    hi.occupantId = "id-bob";
+    session.OnMessage(hi);
+    CutAndReconnect();
+    session.OnOccupantEntered("bob", {"id-new"});
+    session.OnSelfEntered("cap");
+    hi.history = true;
+    RoomMessage old = Command("bob", "m2",
+                              "chat\xFE"
+                              "bye",
+                              true);
+    old.occupantId = "id-bob";
+    RoomMessage usurper = Command("bob", "m3", "reset", true);
+    usurper.occupantId = "id-new";
+    for (const RoomMessage& m : {hi, old, usurper}) {
+        session.OnMessage(m);
+    }
+    session.OnSubject();
+    const Lines game(fake.game.begin() + 4, fake.game.end() - 1);  // after the cut's notice
+    EXPECT_EQ(game, (Lines{"bob: chat\xFE"
+                           "bye",
+                           "exit bob", "enter bob", "bob: reset"}))
+        << ::testing::PrintToString(fake.game);
+}
+
+TEST_F(RoomSessionTest, FloodingMemberIsCutOffAndNamed) {
+    InRoom();
+    session.OnOccupantEntered("dora");
+    fake.game.clear();
+    for (int i = 0; i < 600; ++i) {
+        session.OnMessage(Command("bob", "f" + std::to_string(i), "chat\xFEspam"));
+    }
+    session.OnMessage(Command("dora", "d1", "chat\xFEmine"));
+    EXPECT_EQ(Matching(fake.game, "bob: ").size(), 499u);  // after "hi" in InRoom
+    EXPECT_EQ(fake.game.back(), "dora: chat\xFEmine");
+    EXPECT_EQ(Matching(fake.game, "# bob floods the room").size(), 1u);
+    EXPECT_TRUE(Noted("cut off bob"));
+    Advance(2000);  // half of what it may have at once is back after 5 s
+    session.OnMessage(Command("bob", "f600", "chat\xFEspam"));
+    EXPECT_EQ(Matching(fake.game, "bob: ").size(), 499u);
+    Advance(4000);
+    session.OnMessage(Command("bob", "f601",
+                              "chat\xFE"
+                              "calm"));
+    EXPECT_EQ(fake.game.back(),
+              "bob: chat\xFE"
+              "calm");
+    EXPECT_TRUE(Noted("bob keeps to the bound again; 102 of its messages were dropped"));
+}
+
+// The owner is the claimant the room itself made an owner, whoever claims it
+// too and whatever the order; told after the members, and again on a change
+// (with no such claimant left, one that only claims it).
+TEST_F(RoomSessionTest, OwnerIsTheClaimantTheRoomMadeOwner) {
+    for (bool forgerFirst : {true, false}) {
+        Fake fake;
+        RoomSession session(Settings(), fake, fake);
+        session.SetListener(&fake);
+        session.Open();
+        session.Join();
+        session.OnConnected(false);
+        const OccupantPresence forger{"id-0", true, true, false};
+        const OccupantPresence owner{"id-9", true, true, true};
+        session.OnOccupantEntered(forgerFirst ? "mallory" : "alice", forgerFirst ? forger : owner);
+        session.OnOccupantEntered(forgerFirst ? "alice" : "mallory", forgerFirst ? owner : forger);
+        session.OnSelfEntered("cap", {"id-5", true});
+        ASSERT_EQ(fake.game.size(), 4u) << forgerFirst;
+        EXPECT_EQ(fake.game.back(), "owner alice") << forgerFirst;
+        session.OnOccupantLeft("alice");
+        fake.now += 2000;
+        session.Tick();  // its leave settles
+        session.OnOccupantEntered("dora", {"id-3", true, true, true});
+        EXPECT_EQ(Matching(fake.game, "owner "),
+                  (Lines{"owner alice", "owner mallory", "owner dora"}));
+    }
 }
 
 TEST_F(RoomSessionTest, LeavingEndsEverything) {

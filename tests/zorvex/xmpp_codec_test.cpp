@@ -86,7 +86,8 @@ TEST(RoomMessage, CommandsComeFromTheElementAndPlainBodiesBecomeChat) {
     EXPECT_EQ(ChatTextFromBody(std::string(300, 'x')).size(), kMaxChatText);
 }
 
-TEST(RoomMessage, OnlyChatCommandsGetAReadableBody) {
+// Every command has a body: the server archives nothing else.
+TEST(RoomMessage, ChatCommandsShowTheirTextOthersAMark) {
     EXPECT_EQ(ReadableBody("chat\xFE"
                            "caf\xE9"),
               "caf\xC3\xA9");
@@ -97,8 +98,9 @@ TEST(RoomMessage, OnlyChatCommandsGetAReadableBody) {
                            "bob\xFE"
                            "1\xFE"
                            "2"),
-              "");
-    EXPECT_EQ(ReadableBody("ready"), "");
+              "[Ironwake move]");
+    EXPECT_EQ(ReadableBody("ready"), "[Ironwake move]");
+    EXPECT_EQ(ReadableBody("chat\xFE  "), "[Ironwake move]");
 }
 
 TEST(XmppAccountChoice, AnonymousUnlessAJidIsGiven) {

@@ -58,6 +58,16 @@ protected:
         std::transform(room.begin(), room.end(), room.begin(), ::tolower);
     }
 
+    // Every test ends with one check: the games saw the members' commands
+    // in one order, each game a run of it (a late comer misses the start,
+    // a game that ended the rest), whatever the test did to the links.
+    void TearDown() override {
+        if (!IsSkipped()) {
+            ExpectOneCommandSequence();
+        }
+        RoomFixture::TearDown();
+    }
+
     // `port` 0: the server's; another, a fault proxy's. A host behind a
     // proxy notices a dead link within a few seconds.
     // `account`: one of the server's test accounts (u1 to u12), for a
@@ -89,13 +99,17 @@ protected:
     }
 
     // The plain chat client: joins as `nick`, says `text`, listens `ms`.
+    // With `count`, it says "text <i>" that many times, as fast as it can.
     std::unique_ptr<::ironwake::testing::ChildProcess> StartPlainClient(const std::string& nick,
                                                                         const std::string& text,
-                                                                        int ms) {
+                                                                        int ms, int count = 0) {
+        std::vector<std::string> args{XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
+                                      std::to_string(ms)};
+        if (count > 0) {
+            args.push_back(std::to_string(count));
+        }
         auto client = std::make_unique<::ironwake::testing::ChildProcess>(
-            std::vector<std::string>{XMPP_PLAIN_CLIENT_PATH, Port(), room, nick, text,
-                                     std::to_string(ms)},
-            std::map<std::string, std::string>{}, "", tmp / (nick + ".plain"));
+            args, std::map<std::string, std::string>{}, "", tmp / (nick + ".plain"));
         EXPECT_GT(client->Pid(), 0);
         return client;
     }

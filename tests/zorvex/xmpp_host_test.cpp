@@ -35,6 +35,17 @@ TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     EXPECT_EQ(carol, all);
     EXPECT_TRUE(Has(Report("alice").front(), "start 1 ")) << Report("alice").front();
     EXPECT_TRUE(Has(Report("bob").front(), "start 0 ")) << Report("bob").front();
+    // Every host learns the owner from the room: the one it made an owner.
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        EXPECT_TRUE(WaitUntil([&] {
+            return Has(Output(name + ".out"),
+                       "# the battle's owner is alice, an owner of the room");
+        })) << Output(name + ".out");
+    }
+    // A game holds what its launch gives it, never its host's chat stream.
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        EXPECT_EQ(Matching(Report(name), "fds"), Lines{"fds 0 1 2"}) << name;
+    }
 
     // Interleaved bursts from all three: every game sees every line, its
     // own included, and all see the one order the room set.
@@ -57,8 +68,10 @@ TEST_F(XmppHostTest, ThreeHostsShareOneRoomInOneOrder) {
     // A host killed outright is a leave for the others once the server
     // gives up keeping its session for a resumption; the two who stay keep
     // talking meanwhile and see it at one place in the room's order.
+    const pid_t bobsGame = FakePid("bob");
     kill(hosts["bob"], SIGKILL);
     EXPECT_EQ(WaitNamedHostExit("bob", 5000), 128 + SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return kill(bobsGame, 0) != 0; })) << "bob's game outlived it";
     const int bound = (ResumeSecs() + 5) * 1000;
     int said = 0;
     EXPECT_TRUE(WaitUntil(
@@ -153,6 +166,98 @@ INSTANTIATE_TEST_SUITE_P(Links, XmppCutTest,
                                            Cut{"SocketsReset", false, "u2"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A cut longer than the server keeps the session, with far more missed than
+// the join history holds: the archive gives the rest, paged, and every game
+// ends with the same commands in the same order (the fixture checks).
+TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Enter("alice", true);
+    Enter("bob", false, proxy.Port(), "u3");
+    Control("alice", "send:" + BuildCommand(CommandChat("before")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
+    proxy.Cut();
+    constexpr size_t kMissed = 120;
+    // A move has no text of its own; its body "[Ironwake move]" gets it archived.
+    Control("alice", "send:" + BuildCommand(CommandFire("bob", 1, 2)));
+    Control("alice", "burst:" + std::to_string(kMissed));
+    ASSERT_TRUE(
+        WaitUntil([&] { return PlayerChats(Received("alice")).size() == kMissed + 1; }, 10000));
+    // The session is gone on the server: bob leaves for the others.
+    ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
+    proxy.Restore();
+    ASSERT_TRUE(
+        WaitUntil([&] { return PlayerChats(Received("bob")).size() == kMissed + 1; }, 20000))
+        << PlayerChats(Received("bob")).size() << "\n"
+        << Output("bob.out") << Output("bob.err");
+    EXPECT_EQ(PlayerChats(Received("bob")), PlayerChats(Received("alice")));
+    EXPECT_EQ(Matching(Received("bob"), "alice<FF>fire<FE>bob<FE>1<FE>2").size(), 1u);
+    const Lines told = Matching(Received("bob"), "zorvex host<FF>chat<FE>Back in the room");
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(Received("bob"));
+    EXPECT_TRUE(Has(told[0], "121 missed command(s) recovered from the room's archive")) << told[0];
+    Control("bob", "send:" + BuildCommand(CommandChat("back")));
+    EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
+}
+
+// Without an archive, a rejoin that missed more than the join history
+// holds cannot be filled: the player is told, and nothing is claimed.
+TEST_F(XmppHostTest, ArchiveThatDoesNotReachBackIsSaid) {
+    room = room.substr(0, room.find('@') + 1) + Env("IRONWAKE_XMPP_PLAIN_MUC");
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Enter("alice", true);
+    Enter("bob", false, proxy.Port(), "u5");
+    Control("alice", "send:" + BuildCommand(CommandChat("before")));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
+    proxy.Cut();
+    Control("alice", "burst:30");
+    ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
+    proxy.Restore();
+    const auto told = [&] {
+        return Matching(Received("bob"), "zorvex host<FF>chat<FE>Back in the room");
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !told().empty(); }, 20000)) << Output("bob.out");
+    EXPECT_TRUE(Has(told()[0], "may be lost")) << told()[0];
+    EXPECT_TRUE(Has(told()[0], "should be reset")) << told()[0];
+    EXPECT_TRUE(Matching(Received("bob"), "nothing was missed").empty());
+    EXPECT_TRUE(Has(Output("bob.out"), "the room's archive cannot fill the gap"))
+        << Output("bob.out");
+    // The history's last 20 reach bob; the numbers name the 10 before them.
+    EXPECT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>alice#29"));
+    EXPECT_EQ(
+        Matching(Received("bob"), "zorvex host<FF>chat<FE>Missed 10 command(s) of alice").size(),
+        1u)
+        << ::testing::PrintToString(Received("bob"));
+    unsequenced.push_back("alice");  // bob's game was told of its gap
+}
+
+// While alice is cut off, bob's host dies and a chat client takes the nick
+// bob: back in the room, alice's game sees the old bob leave and the new
+// one enter before its message, as carol's did, never the newcomer as bob.
+TEST_F(XmppHostTest, NickTakenOverWhileAwayIsANewMember) {
+    ironwake::testing::FaultProxy proxy(std::stoi(Port()));
+    Enter("alice", true, proxy.Port(), "u7");
+    Enter("bob");
+    Enter("carol");
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>carol"));
+    proxy.Cut();
+    kill(hosts["bob"], SIGKILL);
+    EXPECT_EQ(WaitNamedHostExit("bob", 5000), 128 + SIGKILL);
+    ASSERT_TRUE(WaitReceived("carol", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
+    auto usurper = StartPlainClient("bob", "I am bob now", 20000);
+    ASSERT_TRUE(WaitReceived("carol", "bob<FF>chat<FE>I am bob now", 10000));
+    proxy.Restore();
+    ASSERT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>I am bob now", 20000)) << Output("alice.out");
+    for (const std::string& name : {"alice", "carol"}) {
+        const Lines received = Received(name);
+        auto exit = std::find(received.begin(), received.end(), "[EXIT]<FF>bob");
+        ASSERT_NE(exit, received.end()) << name;
+        Lines after;
+        std::copy_if(exit, received.end(), std::back_inserter(after),
+                     [](const std::string& line) { return Has(line, "bob"); });
+        EXPECT_EQ(after, (Lines{"[EXIT]<FF>bob", "[ENTER]<FF>bob", "bob<FF>chat<FE>I am bob now"}))
+            << name << ": " << ::testing::PrintToString(received);
+    }
+}
+
 // An anonymous login cannot resume: the host comes back as a new account
 // while its old session still holds the nick until the server lets it go.
 // It waits, says once what holds it up, and comes back as bob only.
@@ -226,6 +331,62 @@ TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
     Control("alice", "send:" + BuildCommand(CommandChat("after")));
     ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>after"));
     EXPECT_EQ(PlayerChats(Received("bob")), Lines{"alice<FF>chat<FE>after"});
+}
+
+// Names the game cannot tell apart ("cap" and "Cap" are two occupants for
+// the server): every host keeps the same one, whatever order the room lists
+// them in, and a host coming after one of them is told and stays out. A
+// room address in capitals is the same room.
+TEST_F(XmppHostTest, NamesTheGameCannotTellApartAreChosenAlikeOnEveryHost) {
+    Launch alice = Player("alice", true);
+    std::string shouted = room.substr(0, room.find('@'));
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(), ::toupper);
+    std::replace(alice.args.begin(), alice.args.end(), room, shouted + room.substr(room.find('@')));
+    StartNamedHost("alice", alice);
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>alice", 10000)) << Output("alice.err");
+    Enter("cap");
+    auto plain = StartPlainClient("Cap", "I am Cap", 8000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("Cap.plain"), "joined"); }, 10000));
+    Enter("dave");  // the room lists cap and Cap to it in an order of its own
+    Control("cap", "send:" + BuildCommand(CommandChat("cap speaks")));
+    for (const std::string& name : {"alice", "cap", "dave"}) {
+        ASSERT_TRUE(WaitReceived(name, "cap<FF>chat<FE>cap speaks")) << name;
+        EXPECT_TRUE(Matching(Received(name), "[ENTER]<FF>Cap").empty()) << name;
+        EXPECT_TRUE(Matching(Received(name), "Cap<FF>").empty()) << name;
+    }
+    // Bob, a chat client, was there first: the host of "BOB" is the newer.
+    auto bob = StartPlainClient("bob", "I am bob", 8000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("bob.plain"), "joined"); }, 10000));
+    StartNamedHost("BOB", Player("BOB"));
+    EXPECT_EQ(WaitNamedHostExit("BOB", 10000), 1);
+    EXPECT_TRUE(Has(Output("BOB.err"), "the game cannot tell it from bob, who is there"))
+        << Output("BOB.err");
+    EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>I am bob"));
+}
+
+// A chat client floods the room beside a match: each host cuts it off at
+// its bound and names it, and the players' commands still reach every game.
+TEST_F(XmppHostTest, ChatFloodIsCutOffAndNamed) {
+    Enter("alice", true);
+    Enter("bob");
+    unsequenced.push_back("flood");  // cut off at each host's own moment
+    constexpr int kLines = 3000;
+    auto flood = StartPlainClient("flood", "spam", 15000, kLines);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("flood.plain"), "joined"); }, 10000));
+    Control("bob", "send:" + BuildCommand(CommandChat("bob here")));
+    Control("alice", "send:" + BuildCommand(CommandFire("bob", 3, 4)));
+    for (const std::string& name : {"alice", "bob"}) {
+        EXPECT_TRUE(WaitReceived(name, "bob<FF>chat<FE>bob here", 15000)) << name;
+        EXPECT_TRUE(WaitReceived(name, "alice<FF>fire<FE>bob<FE>3<FE>4", 15000)) << name;
+        ASSERT_TRUE(WaitUntil([&] { return Has(Output(name + ".out"), "# cut off flood"); }))
+            << Output(name + ".out");
+        EXPECT_LT(Matching(Received(name), "flood<FF>chat").size(), size_t(kLines) / 2) << name;
+        const auto told = [&] {
+            return Matching(Received(name), "zorvex host<FF>chat<FE>flood floods the room").size();
+        };
+        EXPECT_TRUE(WaitUntil([&] { return told() > 0; })) << name;
+        EXPECT_EQ(told(), 1u) << name;
+    }
 }
 
 TEST_F(XmppHostTest, NickTakenInTheRoomEndsTheSecondHost) {

@@ -2,8 +2,9 @@
 // anonymously on a loopback server, says one plain message, and prints what
 // the room says for a while.
 //
-//   xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS
+//   xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS [COUNT]
 //
+// With COUNT it says "TEXT <i>" COUNT times, as fast as it can.
 // Output, one line each: "joined", "<nick>: <body>" for every message
 // with a body ("history " before it for one the room replays), "end".
 #include <gloox/client.h>
@@ -22,10 +23,11 @@ namespace {
 
 class Plain : public gloox::ConnectionListener, public gloox::MUCRoomHandler {
 public:
-    Plain(const std::string& room, const std::string& nick, std::string text)
+    Plain(const std::string& room, const std::string& nick, std::string text, int count)
         : m_client("localhost"),
           m_room(&m_client, gloox::JID(room + "/" + nick), this, nullptr),
-          m_text(std::move(text)) {
+          m_text(std::move(text)),
+          m_count(count) {
         m_client.setSASLMechanisms(gloox::SaslMechAnonymous);
         m_client.setTls(gloox::TLSOptional);
         m_client.setCompression(false);
@@ -46,7 +48,12 @@ public:
             m_joined = true;
             std::printf("joined\n");
             std::fflush(stdout);
-            m_room.send(m_text);
+            if (m_count == 0) {
+                m_room.send(m_text);
+            }
+            for (int i = 0; i < m_count; ++i) {
+                m_room.send(m_text + " " + std::to_string(i));
+            }
         }
     }
     void handleMUCMessage(gloox::MUCRoom*, const gloox::Message& msg, bool) override {
@@ -71,17 +78,18 @@ private:
     gloox::Client m_client;
     gloox::MUCRoom m_room;
     std::string m_text;
+    int m_count;
     bool m_joined = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: xmpp_plain_client PORT ROOM@SERVICE NICK TEXT MS [COUNT]\n");
         return 2;
     }
-    Plain plain(argv[2], argv[3], argv[4]);
+    Plain plain(argv[2], argv[3], argv[4], argc == 7 ? std::atoi(argv[6]) : 0);
     plain.Client().setServer("127.0.0.1");
     plain.Client().setPort(std::atoi(argv[1]));
     if (!plain.Client().connect(false)) {

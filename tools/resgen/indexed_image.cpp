@@ -1,5 +1,6 @@
 #include "tools/resgen/indexed_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -164,6 +165,56 @@ IndexedImage IndexedImage::Scaled(int factor) const {
     for (int y = 0; y < big.Height(); ++y) {
         for (int x = 0; x < big.Width(); ++x) {
             big.Set(x, y, At(x / factor, y / factor));
+        }
+    }
+    return big;
+}
+
+// A neighbour, the picture's edge repeating its last pixel.
+uint8_t IndexedImage::Near(int x, int y) const {
+    return At(std::clamp(x, 0, m_width - 1), std::clamp(y, 0, m_height - 1));
+}
+
+IndexedImage IndexedImage::Refined2x() const {
+    IndexedImage big(m_width * 2, m_height * 2, 0);
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            const uint8_t p = At(x, y);
+            const uint8_t up = Near(x, y - 1);
+            const uint8_t right = Near(x + 1, y);
+            const uint8_t left = Near(x - 1, y);
+            const uint8_t down = Near(x, y + 1);
+            const bool corner = up != down && left != right;
+            big.Set(2 * x, 2 * y, corner && left == up ? up : p);
+            big.Set(2 * x + 1, 2 * y, corner && up == right ? right : p);
+            big.Set(2 * x, 2 * y + 1, corner && left == down ? left : p);
+            big.Set(2 * x + 1, 2 * y + 1, corner && down == right ? right : p);
+        }
+    }
+    return big;
+}
+
+IndexedImage IndexedImage::Refined3x() const {
+    IndexedImage big(m_width * 3, m_height * 3, 0);
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            const uint8_t a = Near(x - 1, y - 1), b = Near(x, y - 1), c = Near(x + 1, y - 1);
+            const uint8_t d = Near(x - 1, y), e = At(x, y), f = Near(x + 1, y);
+            const uint8_t g = Near(x - 1, y + 1), h = Near(x, y + 1), i = Near(x + 1, y + 1);
+            uint8_t out[9] = {e, e, e, e, e, e, e, e, e};
+            if (b != h && d != f) {
+                out[0] = d == b ? d : e;
+                out[1] = (d == b && e != c) || (b == f && e != a) ? b : e;
+                out[2] = b == f ? f : e;
+                out[3] = (d == b && e != g) || (d == h && e != a) ? d : e;
+                out[5] = (b == f && e != i) || (h == f && e != c) ? f : e;
+                out[6] = d == h ? d : e;
+                out[7] = (d == h && e != i) || (h == f && e != g) ? h : e;
+                out[8] = h == f ? f : e;
+            }
+            for (int k = 0; k < 9; ++k) {
+                big.Set(3 * x + k % 3, 3 * y + k / 3, out[k]);
+            }
         }
     }
     return big;

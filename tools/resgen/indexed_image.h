@@ -44,8 +44,15 @@ public:
     // The picture turned a quarter turn clockwise: the left edge becomes the top.
     IndexedImage RotatedClockwise() const;
     IndexedImage Scaled(int factor) const;
+    // Twice or three times the size, with the edges between colours followed
+    // along their slopes rather than made into steps (Scale2x, Scale3x): the
+    // larger pictures for a zoomed window, still in the same 16 colours.
+    IndexedImage Refined2x() const;
+    IndexedImage Refined3x() const;
 
 private:
+    uint8_t Near(int x, int y) const;
+
     int m_width;
     int m_height;
     std::vector<uint8_t> m_pixels;

@@ -20,17 +20,26 @@ std::string HicolorIconFile(int size) {
     return "icons/hicolor/" + side + "x" + side + "/apps/ironwake.png";
 }
 
+// A picture and its larger versions for a zoomed window.
+void AddPicture(ResourceSet& files, int id, const IndexedImage& picture) {
+    const IndexedImage twice = picture.Refined2x();
+    files[PictureFile(id)] = EncodeBmp4(picture);
+    files[PictureFile(id, 2)] = EncodeBmp4(twice);
+    files[PictureFile(id, 3)] = EncodeBmp4(picture.Refined3x());
+    files[PictureFile(id, 4)] = EncodeBmp4(twice.Refined2x());
+}
+
 }  // namespace
 
 ResourceSet BuildResources() {
     ResourceSet files;
     for (int i = 0; i < kShipCount; ++i) {
-        files[PictureFile(IDB_SHIP_HORIZONTAL + i)] = EncodeBmp4(DrawShipAcross(i));
-        files[PictureFile(IDB_SHIP_VERTICAL + i)] = EncodeBmp4(DrawShipDown(i));
+        AddPicture(files, IDB_SHIP_HORIZONTAL + i, DrawShipAcross(i));
+        AddPicture(files, IDB_SHIP_VERTICAL + i, DrawShipDown(i));
     }
-    files[PictureFile(IDB_HIT)] = EncodeBmp4(DrawHitMark());
-    files[PictureFile(IDB_MISS)] = EncodeBmp4(DrawMissMark());
-    files[PictureFile(IDB_WRECK)] = EncodeBmp4(DrawWreckMark());
+    AddPicture(files, IDB_HIT, DrawHitMark());
+    AddPicture(files, IDB_MISS, DrawMissMark());
+    AddPicture(files, IDB_WRECK, DrawWreckMark());
     files[kAimingCursorFile] = EncodeCursor(DrawAimingCursor());
     const IndexedImage large = DrawIcon32();
     const IndexedImage small = DrawIcon16();

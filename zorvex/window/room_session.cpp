@@ -158,6 +158,7 @@ int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& pa
         SplitServer(choices.server, settings.server, settings.port);
     }
     settings.insecure = choices.plain;
+    settings.owner = choices.owner;
     settings.account = *account;
     if (pingIntervalMs != 10000) {
         settings.pingIntervalMs = pingIntervalMs;

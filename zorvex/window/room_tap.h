@@ -33,6 +33,7 @@ private:
     void OnMemberLeft(const std::string& name) override;
     void OnCommand(const std::string& sender, const std::string& command) override;
     void OnRoomNotice(const std::string& text) override;
+    void OnRoomOwner(const std::string& name) override { m_listener->OnRoomOwner(name); }
 
     Room& m_inner;
     RoomListener* m_listener = nullptr;

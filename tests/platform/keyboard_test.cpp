@@ -1,0 +1,376 @@
+// The window without a mouse: the focus order, the Alt keys and shortcuts,
+// the boards' keys and cursor, the player list's keys, the tooltip, and what
+// a screen reader is told.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolTip>
+#include <cmath>
+
+#include "host/catalogue.h"
+#include "host/host_text.h"
+#include "platform/window/qt_board_view.h"
+#include "platform/window/qt_chat_edit.h"
+#include "platform/window/qt_log_view.h"
+#include "platform/window/qt_status_line.h"
+#include "tests/platform/window_fixture.h"
+
+namespace ironwake {
+namespace {
+
+using Board = CGameDlg::Board;
+
+class Keyboard : public testing::Window {
+protected:
+    QtGameWindow& window() { return session->window; }
+    BoardView* own() { return window().OwnBoard(); }
+    BoardView* target() { return window().TargetBoard(); }
+    void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(widget, key, modifiers);
+    }
+};
+
+TEST_F(Keyboard, TabFollowsTheReadingOrderAndPassesOverDisabledControls) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    QWidget* random = window().Control(IDC_RANDOM);
+    QWidget* ready = window().Control(IDC_READY);
+    random->setEnabled(true);
+    ready->setEnabled(true);
+    const std::vector<QWidget*> order = {
+        own(), random, ready, players(), target(), window().ChatInput(), window().Control(IDC_SEND),
+        own()};
+    own()->setFocus();
+    for (size_t i = 1; i < order.size(); ++i) {
+        Key(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+    Key(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), window().Control(IDC_SEND));
+
+    ready->setEnabled(false);
+    own()->setFocus();
+    Key(own(), Qt::Key_Tab);
+    Key(random, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), players());
+}
+
+TEST_F(Keyboard, AltKeysPressTheButtonsAndNeverTypeIntoTheChat) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    window().Control(IDC_RANDOM)->setEnabled(true);
+    CChatEdit* chat = window().ChatInput();
+    chat->setFocus();
+    Key(chat, Qt::Key_A, Qt::AltModifier);
+    // A button's key clicks it as a short press.
+    Key(chat, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().m_nPlacedMask == kAllShipsPlaced; }));
+    EXPECT_TRUE(window().Control(IDC_READY)->isEnabled());
+    Key(chat, Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().m_bReady; }));
+    EXPECT_TRUE(std::any_of(posts.begin(), posts.end(), [](const std::string& post) {
+        return post.find(CommandReady()) != std::string::npos;
+    }));
+    EXPECT_TRUE(chat->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), chat);
+}
+
+TEST_F(Keyboard, HoldingAltUnderlinesTheButtonsKeys) {
+    Launch("0 5 tag Bob");
+    QWidget* random = window().Control(IDC_RANDOM);
+    const QImage plain = random->grab().toImage();
+    QTest::keyPress(window().ChatInput(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_NE(random->grab().toImage(), plain);
+    QTest::keyRelease(window().ChatInput(), Qt::Key_Alt);
+    EXPECT_EQ(random->grab().toImage(), plain);
+    EXPECT_TRUE(window().ChatInput()->text().isEmpty());
+}
+
+TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
+    Launch("1 5 tag Ann");
+    dlg().ReceiveHostText(
+        "[ENTER]\xFF"
+        "Bob");
+    Key(window().ChatInput(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_FALSE(dlg().m_bSoundOn);
+    EXPECT_FALSE(window().MenuCommand(ID_OPTIONS_SOUND)->isChecked());
+    Key(window().ChatInput(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_FALSE(posts.empty());
+    EXPECT_NE(posts.back().find("start"), std::string::npos) << posts.back();
+    posts.clear();
+    Key(window().ChatInput(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_FALSE(posts.empty());
+    EXPECT_NE(posts.back().find("reset"), std::string::npos) << posts.back();
+    Key(window().ChatInput(), Qt::Key_F10);
+    QMenu* game =
+        window().MenuCommand(ID_GAME_START)->associatedObjects().isEmpty()
+            ? nullptr
+            : qobject_cast<QMenu*>(window().MenuCommand(ID_GAME_START)->associatedObjects()[0]);
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([game] { return game->isVisible(); }, 1000)) << "F10 opens Game";
+    Key(game, Qt::Key_Escape);
+    Key(window().ChatInput(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(session->platform.Ended());
+}
+
+TEST_F(Keyboard, BoardKeysPlaceTheFleetAsTheMouseWould) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    own()->setFocus();
+    // Ship 4 from the dock to row 2, turned; ship 1 on row 0, then put back.
+    Key(own(), Qt::Key_Down);
+    Key(own(), Qt::Key_Down);
+    Key(own(), Qt::Key_5);
+    EXPECT_TRUE(dlg().m_ships[4].bDragging);
+    Key(own(), Qt::Key_R);
+    EXPECT_FALSE(dlg().m_ships[4].bHorizontal);
+    EXPECT_EQ(dlg().m_boards.Cell(1, 2, 0), CELL_COMMAND);
+    EXPECT_EQ(dlg().m_boards.Cell(1, 7, 0), CELL_COMMAND);
+    Key(own(), Qt::Key_Home, Qt::ControlModifier);
+    Key(own(), Qt::Key_End);
+    EXPECT_EQ(dlg().CellCursor(Board::Own), (CellPair{9, 0}));
+    Key(own(), Qt::Key_2);
+    Key(own(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg().HoldsShip());
+    EXPECT_EQ(dlg().m_ships[1].rcShip, kShipTable[1].dock);
+    Key(own(), Qt::Key_2);
+    Key(own(), Qt::Key_Return);
+    EXPECT_EQ(dlg().m_ships[1].cells[0], (CellPair{7, 0}));
+    EXPECT_FALSE(session->platform.Ended()) << "Escape and Enter never end the window";
+}
+
+TEST_F(Keyboard, TheTargetCursorAimsAndSpaceFires) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    target()->setFocus();
+    Key(target(), Qt::Key_Right);
+    Key(target(), Qt::Key_Right);
+    Key(target(), Qt::Key_Right);
+    Key(target(), Qt::Key_Down);
+    Key(target(), Qt::Key_Down);
+    EXPECT_TRUE(dlg().m_bHoverTarget);
+    Key(target(), Qt::Key_Space);
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(posts.back(), ComposeEnvelope("tag", BuildCommand(CommandFire("Ann", 2, 3))));
+}
+
+TEST_F(Keyboard, ThePlayerListMovesWithArrowsAndConfirmsWithSpace) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob", "Cat"}, 1);
+    players()->setFocus();
+    Key(players(), Qt::Key_Down);
+    Key(players(), Qt::Key_Down);
+    EXPECT_EQ(dlg().m_listPlayers.Selection(), 0) << "moving is not choosing";
+    EXPECT_TRUE(dlg().m_bTargetBlocked);
+    Key(players(), Qt::Key_Space);
+    EXPECT_EQ(dlg().m_listPlayers.Selection(), 2);
+    EXPECT_FALSE(dlg().m_bTargetBlocked);
+    // As after a click, typing goes on in the chat input.
+    EXPECT_EQ(QApplication::focusWidget(), window().ChatInput());
+    players()->setFocus();
+    Key(players(), Qt::Key_Up);
+    Key(players(), Qt::Key_Return);
+    EXPECT_EQ(dlg().m_listPlayers.Selection(), 1);
+    EXPECT_TRUE(dlg().m_bTargetBlocked);
+}
+
+// The cursor and the frame show only with the focus, in black and white, so
+// one of the two stands out on any colour below; without the focus every
+// pixel is as the mouse's window shows it.
+TEST_F(Keyboard, TheFocusedBoardShowsAFrameAndACellCursor) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    const QImage before = Frame();
+    own()->setFocus();
+    Key(own(), Qt::Key_Right);
+    const QImage focused = Frame();
+    // Cell B1 covers x 32..47, y 16..31.
+    EXPECT_EQ(focused.pixel(32, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(focused.pixel(33, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(focused.pixel(13, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(focused.pixel(14, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(focused.pixel(40, 24), before.pixel(40, 24)) << "the cell's middle shows through";
+    window().ChatInput()->setFocus();
+    EXPECT_EQ(Frame(), before);
+}
+
+// WCAG's contrast ratio of two colours.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb colour) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+               0.0722 * channel(qBlue(colour));
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+// Each control of the Tab order looks different with the focus, and some of
+// what changes stands out by 3:1 or more from what was there before.
+TEST_F(Keyboard, FocusIsVisibleOnEveryControl) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    window().Control(IDC_RANDOM)->setEnabled(true);
+    window().Control(IDC_READY)->setEnabled(true);
+    // The window shows focus frames once the keys move the focus.
+    Key(window().ChatInput(), Qt::Key_Tab);
+    for (QWidget* control :
+         {static_cast<QWidget*>(own()), window().Control(IDC_RANDOM), window().Control(IDC_READY),
+          static_cast<QWidget*>(players()), static_cast<QWidget*>(target()),
+          window().Control(IDC_SEND), static_cast<QWidget*>(window().ChatInput())}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        window().Log()->setFocus();
+        const QRect area = control->geometry().adjusted(-1, -1, 1, 1);
+        const QImage before = Frame().copy(area);
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage after = Frame().copy(area);
+        double best = 1.0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                best = std::max(best, Contrast(before.pixel(x, y), after.pixel(x, y)));
+            }
+        }
+        EXPECT_GE(best, 3.0);
+    }
+}
+
+TEST_F(Keyboard, ACellsTooltipIsItsCoordinate) {
+    Launch("0 5 tag Bob");
+    struct Case {
+        QPoint at;
+        const char* text;
+    } cases[] = {{{200, 30}, ""},
+                 {{16 + 2 * 16 + 3, 16 + 6 * 16 + 3}, "C7"},
+                 {{316 + 9 * 16 + 15, 16 + 9 * 16 + 15}, "J10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QHelpEvent help(QEvent::ToolTip, c.at, surface()->mapToGlobal(c.at));
+        QApplication::sendEvent(surface(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QString(c.text));
+    }
+}
+
+// What a screen reader reads, through the interfaces it reads. The events
+// that tell it of changes go out only with a bridge to a screen reader:
+// the AT-SPI test checks those.
+class ScreenReader : public Keyboard {
+protected:
+    static QAccessibleInterface* Of(QObject* object) {
+        return QAccessible::queryAccessibleInterface(object);
+    }
+};
+
+TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    dlg().m_boards.SetCell(1, 6, 2, CELL_CARRIER);
+    dlg().m_boards.SetCell(1, 0, 0, CELL_HIT);
+    dlg().m_boards.SetCell(0, 6, 2, CELL_MISS);
+    dlg().m_boards.SetCell(0, 1, 1, CELL_WRECK);
+    dlg().m_boards.SetCell(0, 2, 2, CELL_SUBMARINE);
+
+    QAccessibleInterface* fleet = Of(own());
+    ASSERT_NE(fleet, nullptr);
+    EXPECT_EQ(fleet->role(), QAccessible::Table);
+    EXPECT_EQ(fleet->text(QAccessible::Name), "Your fleet");
+    ASSERT_NE(fleet->tableInterface(), nullptr);
+    EXPECT_EQ(fleet->tableInterface()->rowCount(), 10);
+    EXPECT_EQ(fleet->tableInterface()->columnCount(), 10);
+    EXPECT_EQ(fleet->childCount(), 100);
+    EXPECT_EQ(fleet->tableInterface()->cellAt(6, 2)->text(QAccessible::Name), "C7 your Carrier");
+    EXPECT_EQ(fleet->child(0)->text(QAccessible::Name), "A1 hit");
+    EXPECT_EQ(fleet->child(99)->text(QAccessible::Name), "J10 water");
+    EXPECT_EQ(fleet->child(99)->role(), QAccessible::Cell);
+    EXPECT_EQ(fleet->child(99)->tableCellInterface()->rowIndex(), 9);
+
+    QAccessibleInterface* aim = Of(target());
+    EXPECT_EQ(aim->text(QAccessible::Name), "Target: Ann");
+    QAccessibleTableInterface* cells = aim->tableInterface();
+    EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 miss");
+    EXPECT_EQ(cells->cellAt(1, 1)->text(QAccessible::Name), "B2 sunk");
+    EXPECT_EQ(cells->cellAt(2, 2)->text(QAccessible::Name), "C3 unknown");
+    dlg().m_listPlayers.Select(PlayerList::kNone);
+    window().SyncAccessibleState();
+    EXPECT_EQ(aim->text(QAccessible::Name), "Target: nobody selected");
+    EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 unknown");
+}
+
+TEST_F(ScreenReader, EveryControlHasAName) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    EXPECT_EQ(Of(players())->text(QAccessible::Name), "Players");
+    EXPECT_EQ(Of(window().Log())->text(QAccessible::Name), "Log");
+    EXPECT_EQ(Of(window().ChatInput())->text(QAccessible::Name), "Chat message");
+    EXPECT_EQ(Of(window().Control(IDC_SEND))->text(QAccessible::Name), "Send");
+    EXPECT_EQ(Of(window().Control(IDC_READY))->text(QAccessible::Name), "Ready!");
+    EXPECT_EQ(Of(window().Control(IDC_RANDOM))->text(QAccessible::Name), "Random Placement");
+    EXPECT_EQ(Of(window().Status())->role(), QAccessible::StaticText);
+}
+
+TEST_F(ScreenReader, TheListTellsWhoseTurnItIsAndWhoIsOut) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob", "Cat"}, 1);
+    dlg().m_bBattleOn = true;
+    dlg().m_bReady = true;
+    dlg().m_listPlayers.SetMark(2, 1);
+    session->platform.Invalidate();
+    QAccessibleInterface* list = Of(players());
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Ann, turn");
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), "Bob, you, ready");
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), "Cat, out");
+}
+
+TEST_F(ScreenReader, TheCursorIsTheFocusedCellAndMovesTellIt) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob"}, 1);
+    own()->setFocus();
+    Key(own(), Qt::Key_Down);
+    Key(own(), Qt::Key_1);
+    Key(own(), Qt::Key_Space);
+    QAccessibleInterface* focused = Of(own())->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(QAccessible::Name), "A2 your Destroyer");
+    EXPECT_TRUE(focused->state().focused);
+}
+
+TEST_F(ScreenReader, TheListTellsWhoIsReadyBeforeTheBattle) {
+    Launch("0 5 tag Bob");
+    dlg().ReceiveHostText(
+        "[OWNER]\xFF"
+        "Ann");
+    dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob", "Cat"}));
+    dlg().ReceiveHostText("Ann\xFF" + CommandReady());
+    QAccessibleInterface* list = Of(players());
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Ann, ready");
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), "Bob, you");
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), "Cat");
+}
+
+TEST_F(ScreenReader, TheStatusLineIsNamedByItsText) {
+    Launch("0 5 tag Bob");
+    dlg().ReceiveHostText(
+        "[OWNER]\xFF"
+        "Ann");
+    dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob"}));
+    const QString status = QString::fromStdString(dlg().m_strStatus);
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(Of(window().Status())->text(QAccessible::Name), status);
+    const QRect line(0, 185, surface()->width(), 20);
+    EXPECT_EQ(Frame().convertToFormat(QImage::Format_RGB32).copy(line),
+              surface()->ComposeFrame().copy(line))
+        << "the label paints nothing over the board's line";
+}
+
+}  // namespace
+}  // namespace ironwake

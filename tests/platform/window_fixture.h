@@ -1,0 +1,83 @@
+#pragma once
+// The real window as the host starts it, on the offscreen platform, and the
+// gestures the window's tests share.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <memory>
+
+#include "platform/window/qt_board_surface.h"
+#include "platform/window/qt_game_session.h"
+#include "platform/window/qt_player_list_view.h"
+#include "tests/support/synthetic_media.h"
+
+namespace ironwake::testing {
+
+class Window : public ::testing::Test {
+protected:
+    // A test that stops half-way must not leave a button held for the next.
+    void TearDown() override {
+        if (session) {
+            for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+                if (QGuiApplication::mouseButtons() & button) {
+                    QTest::mouseRelease(surface(), button, {}, QPoint(1, 1));
+                }
+            }
+        }
+    }
+
+    // An instance as the host starts it, shown and exposed.
+    void Launch(const char* commandLine) {
+        session = std::make_unique<QtGameSession>(SyntheticMedia());
+        session->platform.post = [this](int64_t, const std::string& text) {
+            posts.push_back(text);
+            return true;
+        };
+        session->platform.onEnd = [this](int status) { endStatus = status; };
+        session->media.playSound = [this](int id) { sounds.push_back(id); };
+        dlg().OnInitDialog(commandLine);
+        session->window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&session->window));
+        posts.clear();
+    }
+
+    // The roster a start message gives (its first entry selected by the
+    // program, the target still blocked), placement open.
+    void Roster(std::initializer_list<const char*> names, uint8_t own) {
+        dlg().m_listPlayers.Clear();
+        for (const char* name : names) {
+            dlg().m_listPlayers.Append(name, 0);
+        }
+        dlg().m_nPlayers = static_cast<int32_t>(names.size());
+        dlg().m_nOwnIndex = own;
+        dlg().m_listPlayers.Select(0);
+        dlg().m_bRosterSet = true;
+        session->platform.PlayerListChanged();
+    }
+
+    // The battle on the own turn, aiming at Ann's board.
+    void BattleOnOwnTurn() {
+        Roster({"Ann", "Bob"}, 1);
+        dlg().m_bBattleOn = true;
+        dlg().m_nTurn = 1;
+        dlg().m_bTargetBlocked = false;
+    }
+
+    CGameDlg& dlg() { return session->dialog; }
+    BoardSurface* surface() { return session->window.Surface(); }
+    QImage Frame() { return surface()->grab().toImage(); }
+    QListWidget* players() { return session->window.Players(); }
+    void ClickEntry(int position) {
+        QRect item = players()->visualItemRect(players()->item(position));
+        QTest::mouseClick(players()->viewport(), Qt::LeftButton, {}, item.center());
+    }
+
+    std::unique_ptr<QtGameSession> session;
+    std::vector<std::string> posts;
+    std::vector<int> sounds;
+    int endStatus = -1;
+};
+
+}  // namespace ironwake::testing
