@@ -194,6 +194,8 @@ TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
     choices.server = "127.0.0.1:5222";
     choices.plain = true;
     choices.hints = false;
+    choices.onlineBotCount = 2;
+    choices.onlineBotLevel = "hard";
     {
         QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
         SaveChoices(settings, choices);
@@ -210,6 +212,8 @@ TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
     EXPECT_EQ(back.jid, choices.jid);
     EXPECT_TRUE(back.owner);
     EXPECT_FALSE(back.hints);
+    EXPECT_EQ(back.onlineBotCount, 2);
+    EXPECT_EQ(back.onlineBotLevel, "hard");
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(text.str().find("assword"), std::string::npos) << text.str();
@@ -220,7 +224,11 @@ TEST(RoomMemory, OutOfRangeValuesFallBackToWhatCanBePlayed) {
     QSettings settings(QString::fromStdString(tmp / "room.conf"), QSettings::IniFormat);
     settings.setValue("computer/players", 9);
     settings.setValue("computer/level", "godlike");
+    settings.setValue("online/computers", -3);
+    settings.setValue("online/computerLevel", "godlike");
     RoomChoices back = LoadChoices(settings);
+    EXPECT_EQ(back.onlineBotCount, 0);
+    EXPECT_EQ(back.onlineBotLevel, "normal");
     EXPECT_EQ(back.botCount, kMaxComputerPlayers);
     EXPECT_EQ(back.botLevel, "normal");
     EXPECT_TRUE(CheckComputerGame(back).size() <= 1);  // only the nick may be missing

@@ -190,6 +190,26 @@ TEST_F(RoomSessionTest, NickTaken) {
                              ": try captain2 or another nick.");
 }
 
+TEST_F(RoomSessionTest, ComputerPlayersJoinUnderTheirOwnNicksAndGoWithTheSession) {
+    session = std::make_unique<RoomSession>(
+        *window, Programs{FAKE_GAME_PATH, FAKE_GAME_PATH, "", ZORVEX_HOST_PATH});
+    RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
+    choices.owner = true;
+    choices.onlineBotCount = 2;
+    const int status = Run(choices, "", [&] {
+        const ::ironwake::zorvex::testing::Lines got = Received("captain");
+        return std::find(got.begin(), got.end(), "[ENTER]<FF>hal") != got.end() &&
+               std::find(got.begin(), got.end(), "[ENTER]<FF>kit") != got.end();
+    });
+    EXPECT_EQ(status, 0);
+    // Each is a player of its own that knows who owns the battle.
+    for (const char* bot : {"hal", "kit"}) {
+        const ::ironwake::zorvex::testing::Lines got = Received(bot);
+        EXPECT_NE(std::find(got.begin(), got.end(), "[OWNER]<FF>captain"), got.end()) << bot;
+    }
+    EXPECT_EQ(Failure(), "");
+}
+
 TEST_F(RoomSessionTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.owner = true;

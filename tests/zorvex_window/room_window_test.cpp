@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,6 +154,17 @@ TEST_F(RoomWindowTest, HintsAreOnAtFirstAndRemembered) {
     ASSERT_EQ(computer.count(), 1);
     Open();
     EXPECT_FALSE(Find<QCheckBox>("hints")->isChecked());
+}
+
+TEST_F(RoomWindowTest, TheOnlinePageBringsComputerPlayersAtALevel) {
+    OnlineTab();
+    auto* count = Find<QSpinBox>("onlineBots");
+    EXPECT_EQ(count->value(), 0);
+    EXPECT_EQ(count->maximum(), kMaxComputerPlayers);
+    QTest::keyClick(count, Qt::Key_Up);
+    Find<QComboBox>("onlineBotLevel")->setCurrentText("easy");
+    EXPECT_EQ(window->Choices().onlineBotCount, 1);
+    EXPECT_EQ(window->Choices().onlineBotLevel, "easy");
 }
 
 void PrintTo(const BadField& field, std::ostream* out) {

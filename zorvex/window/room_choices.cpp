@@ -294,6 +294,13 @@ RoomChoices LoadChoices(QSettings& settings) {
     choices.jid = Text(settings, "online/jid", defaults.jid);
     choices.owner = settings.value("online/owner", defaults.owner).toBool();
     choices.hints = settings.value("game/hints", defaults.hints).toBool();
+    choices.onlineBotCount =
+        std::clamp(settings.value("online/computers", defaults.onlineBotCount).toInt(), 0,
+                   kMaxComputerPlayers);
+    choices.onlineBotLevel = Text(settings, "online/computerLevel", defaults.onlineBotLevel);
+    if (choices.onlineBotLevel != "easy" && choices.onlineBotLevel != "hard") {
+        choices.onlineBotLevel = "normal";
+    }
     return choices;
 }
 
@@ -308,6 +315,8 @@ void SaveChoices(QSettings& settings, const RoomChoices& choices) {
     settings.setValue("online/jid", QString::fromStdString(choices.jid));
     settings.setValue("online/owner", choices.owner);
     settings.setValue("game/hints", choices.hints);
+    settings.setValue("online/computers", choices.onlineBotCount);
+    settings.setValue("online/computerLevel", QString::fromStdString(choices.onlineBotLevel));
     settings.sync();
 }
 

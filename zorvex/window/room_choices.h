@@ -21,6 +21,10 @@ struct RoomChoices {
     std::string jid;
     bool owner = false;
     bool hints = true;  // the games' own hint lines
+    // Computer players this machine brings into the online room, each under
+    // its own nick, and their level.
+    int onlineBotCount = 0;  // 0 to 4
+    std::string onlineBotLevel = "normal";
 };
 
 inline constexpr int kMaxComputerPlayers = 4;

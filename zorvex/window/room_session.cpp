@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "host/cp1252.h"
@@ -65,6 +67,77 @@ private:
     bool& m_flag;
 };
 
+// The computer players this machine brings into an online room: one
+// zorvex-host each, under its own nick, whose game is the computer player.
+// They go when the session ends.
+class OnlineComputers {
+public:
+    OnlineComputers(const Programs& programs, const RoomChoices& choices)
+        : m_programs(programs), m_choices(choices) {}
+    OnlineComputers(const OnlineComputers&) = delete;
+    OnlineComputers& operator=(const OnlineComputers&) = delete;
+    ~OnlineComputers() {
+        for (auto& process : m_processes) {
+            process->terminate();
+        }
+        for (auto& process : m_processes) {
+            if (!process->waitForFinished(6000)) {
+                process->kill();
+                process->waitForFinished(1000);
+            }
+        }
+    }
+
+    // Once a session; false, with the reason, when one cannot start.
+    bool Start(std::string& error) {
+        if (m_choices.onlineBotCount <= 0 || m_started) {
+            return true;
+        }
+        m_started = true;
+        if (m_programs.host.empty() || m_programs.bot.empty()) {
+            error = "The computer players cannot join: zorvex-host or ironwake-bot is missing.";
+            return false;
+        }
+        std::vector<std::string> names =
+            ComputerGameNames(m_choices.nick, m_choices.onlineBotCount);
+        names.erase(names.begin());  // the player's own
+        for (std::string name : names) {
+            name = name.substr(name.find(':') + 1);
+            QStringList args = {"--xmpp", Q(m_choices.room), "--nick",
+                                Q(name),  "--game",          Q(m_programs.bot)};
+            if (!m_choices.server.empty()) {
+                args << "--server" << Q(m_choices.server);
+            }
+            if (m_choices.plain) {
+                args << "--insecure";
+            }
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("IRONWAKE_BOT_LEVEL", Q(m_choices.onlineBotLevel));
+            env.remove("ZORVEX_XMPP_PASSWORD");  // they log in anonymously
+            process->setProcessEnvironment(env);
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->start(Q(m_programs.host), args);
+            if (!process->waitForStarted(5000)) {
+                error = "The computer player " + name +
+                        " cannot join: " + process->errorString().toStdString() + ".";
+                return false;
+            }
+            m_processes.push_back(std::move(process));
+        }
+        return true;
+    }
+
+private:
+    static QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+    const Programs& m_programs;
+    RoomChoices m_choices;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    bool m_started = false;
+};
+
 }  // namespace
 
 Programs FindPrograms() {
@@ -84,6 +157,11 @@ Programs FindPrograms() {
     }
     GameLocation bot = LocateBot(std::nullopt, own);
     programs.bot = bot.path;
+    for (const std::string& candidate : {own, dir + "zorvex-host"}) {
+        if (programs.host.empty() && candidate.ends_with("/zorvex-host") && Runnable(candidate)) {
+            programs.host = candidate;
+        }
+    }
     if (programs.error.empty()) {
         programs.error = bot.error;
     }
@@ -177,11 +255,18 @@ int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& pa
 
 int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& choices) {
     m_window.SetState(ShownState::Connecting);
+    // Computer players come once this player is in the room, which then
+    // exists, made by a player and not by one of them.
+    OnlineComputers computers(m_programs, choices);
     LinkWatch watch(choices);  // outlives the room that reports to it
-    watch.onView = [this](const LinkView& view) {
+    watch.onView = [this, &computers](const LinkView& view) {
         m_window.SetState(view.state);
         if (!view.failure.empty()) {
             m_window.ShowFailure(view.failure);
+        }
+        std::string error;
+        if (view.state == ShownState::InRoom && !computers.Start(error)) {
+            m_window.ShowFailure(error);
         }
     };
     watch.onMembers = [this](const std::vector<std::string>& nicks) { m_window.SetMembers(nicks); };

@@ -198,6 +198,8 @@ void RoomWindow::Fill(const RoomChoices& choices) {
     m_jid->setText(Q(choices.jid));
     m_owner->setChecked(choices.owner);
     m_hints->setChecked(choices.hints);
+    m_onlineBots->setValue(choices.onlineBotCount);
+    m_onlineBotLevel->setCurrentText(Q(choices.onlineBotLevel));
     (choices.anonymous ? m_anonymous : m_account)->setChecked(true);
     m_tabs->setCurrentIndex(choices.room.empty() ? 0 : 1);
     OnAccountKind();
@@ -215,6 +217,8 @@ RoomChoices RoomWindow::Choices() const {
     choices.jid = S(m_jid->text());
     choices.owner = m_owner->isChecked();
     choices.hints = m_hints->isChecked();
+    choices.onlineBotCount = m_onlineBots->value();
+    choices.onlineBotLevel = S(m_onlineBotLevel->currentText());
     return choices;
 }
 
@@ -222,6 +226,22 @@ void RoomWindow::AddNewcomerItems(QFormLayout& top) {
     m_hints = new QCheckBox("Hints in the game: what to do next");
     m_hints->setObjectName("hints");
     top.addRow("", m_hints);
+
+    // Computer players from this machine in the online room, above its Play.
+    m_onlineBots = new QSpinBox;
+    m_onlineBots->setObjectName("onlineBots");
+    m_onlineBots->setRange(0, kMaxComputerPlayers);
+    m_onlineBotLevel = new QComboBox;
+    m_onlineBotLevel->setObjectName("onlineBotLevel");
+    m_onlineBotLevel->addItems({"easy", "normal", "hard"});
+    auto* bots = new QHBoxLayout;
+    bots->addWidget(m_onlineBots);
+    bots->addWidget(new QLabel("at level"));
+    bots->addWidget(m_onlineBotLevel);
+    bots->addStretch();
+    if (auto* online = qobject_cast<QFormLayout*>(m_playOnline->parentWidget()->layout())) {
+        online->insertRow(online->rowCount() - 1, "Computer players too:", bots);
+    }
     // A message goes as soon as its field is right; new ones wait for Play.
     for (QLineEdit* edit : {m_nick, m_room, m_server, m_jid, m_password}) {
         connect(edit, &QLineEdit::textChanged, this, [this] { ClearMessagesNowValid(); });

@@ -88,6 +88,8 @@ private:
     QCheckBox* m_owner = nullptr;
     QPushButton* m_playOnline = nullptr;
     QCheckBox* m_hints = nullptr;
+    QSpinBox* m_onlineBots = nullptr;
+    QComboBox* m_onlineBotLevel = nullptr;
     QLabel* m_state = nullptr;
     QLabel* m_failure = nullptr;
     QListWidget* m_members = nullptr;
