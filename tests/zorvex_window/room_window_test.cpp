@@ -253,6 +253,9 @@ TEST_F(RoomWindowTest, ComputerGameIsCheckedRememberedAndLocksTheFieldsWhileItRu
 
     window->SetRunning(true);
     EXPECT_FALSE(Find<QPushButton>("playOnline")->isEnabled());
+    for (const char* field : {"hints", "onlineBots", "onlineBotLevel"}) {
+        EXPECT_FALSE(Find<QWidget>(field)->isEnabled()) << field;
+    }
     EXPECT_TRUE(Find<QPushButton>("leave")->isEnabled());
     window->SetRunning(false);
     EXPECT_TRUE(Find<QPushButton>("playComputer")->isEnabled());

@@ -375,6 +375,10 @@ void RoomWindow::SetRunning(bool running) {
              m_account, m_owner, m_playOnline}) {
         field->setEnabled(!running);
     }
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{m_hints, m_onlineBots, m_onlineBotLevel}) {
+        field->setEnabled(!running);
+    }
     OnAccountKind();
     m_leave->setEnabled(running);
     if (!running) {
