@@ -67,6 +67,9 @@ public:
 
     // Game state (game/reset.cpp).
     void ResetGame();
+    // The owner's next match in one step once a winner is declared: the
+    // reset, then the start with everyone listed.
+    void PlayAgain();
 
     // Roster and readiness (game/roster.cpp).
     void StartBattle();
@@ -96,6 +99,11 @@ public:
     void OnExit();
     void OnClose();
     void OnSoundOn();
+
+    // Hints (ui/hints.cpp): lines for the own player alone, never sent.
+    void SetHintsOn(bool on);
+    void OnHintsOn();
+    bool HintsOn() const { return m_bHints; }
 
     // The target grid is the own grid moved right by this many pixels.
     static constexpr int32_t TARGET_OFFSET_X = 300;
@@ -217,6 +225,21 @@ private:
     void OnAnswerOverdue(uint32_t shot);
     // Writes the winner line when one roster member is left in the game.
     bool DeclareWinnerIfLast();
+    // The status line names the player on turn (game/results.cpp).
+    void ShowTurnLine();
+    // An owed answer is slow: the others see whom the room waits for.
+    void OnAnswerSlow(uint32_t shot);
+    // Waits for an owed answer: first the slow mark, then the overdue one.
+    void WaitForAnswer(uint32_t shot);
+
+    // Hints (ui/hints.cpp), one per moment something is up to the player.
+    void WriteHint(const std::string& text);
+    // Before a match: the owner starts it, a member waits for the owner.
+    void HintLobby();
+    void HintPlacement();
+    // The own turn without a confirmed target: at most once a turn.
+    void HintTurn();
+    void HintOutcome(int winner);
     // Judges one shot at the own board after its pause (game/battle.cpp).
     void JudgeIncomingShot(uint8_t row, uint8_t column);
 
@@ -290,6 +313,11 @@ private:
     uint32_t m_nMatch = 0;
     // When the winner line was written.
     int64_t m_nWonAtMs = -1;
+    // Off until the platform turns them on: a computer player reads no log.
+    bool m_bHints = false;
+    bool m_bTurnHinted = false;
+    // The last lobby hint, so a repeated report does not repeat it.
+    std::string m_strLobbyHint;
 };
 
 }  // namespace ironwake

@@ -16,6 +16,8 @@ constexpr ColorRef LOG_WIN = 0x00C800;
 // Grey: what the game tells the player about the room (refused commands,
 // players not checked, an answer overdue).
 constexpr ColorRef LOG_NOTICE = 0x606060;
+// Teal: what is up to the own player next; written for it alone.
+constexpr ColorRef LOG_HINT = 0x808000;
 
 constexpr ColorRef CLR_SEA = 0xFF0000;
 constexpr ColorRef CLR_SEA_DARK = 0x640000;

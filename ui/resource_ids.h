@@ -33,5 +33,7 @@ constexpr int ID_GAME_RESET = 32771;
 constexpr int ID_GAME_EXIT = 32772;
 constexpr int ID_OPTIONS_SOUND = 32773;
 constexpr int ID_GAME_START = 32774;
+constexpr int ID_GAME_PLAY_AGAIN = 32775;
+constexpr int ID_OPTIONS_HINTS = 32776;
 
 }  // namespace ironwake

@@ -322,12 +322,13 @@ Windows-1252 only; at most )" +
 Each game is started directly (no shell) with four arguments: 1 for the
 owner and 0 for the others, this room's window handle (the host's process
 id), a tag of its own, and the name. Game k (from 0) gets
-IRONWAKE_WINDOW_POS="X,Y" with X = 20 + 520*k and Y = 40, so the windows
-open side by side, and ZORVEX_RUNTIME_DIR set to the room's folder. A
-computer player gets IRONWAKE_BOT_LEVEL from --bot-level and, when it owns
-the game, IRONWAKE_BOT_ROOM_SIZE (the number of NAMEs), so that it starts
-the battle once everyone is in; the rest of its settings it reads from the
-environment (see ironwake-bot with no arguments).
+IRONWAKE_WINDOW_POS="X,Y" with X = 20 + 520*k and Y = 40 (or from
+ZORVEX_WINDOW_ORIGIN="X,Y" on, when set), so the windows open side by side,
+and ZORVEX_RUNTIME_DIR set to the room's folder. A computer player gets
+IRONWAKE_BOT_LEVEL from --bot-level and, when it owns the game,
+IRONWAKE_BOT_ROOM_SIZE (the number of NAMEs), so that it starts the battle
+once everyone is in; the rest of its settings it reads from the environment
+(see ironwake-bot with no arguments).
 
 Console (lines on standard input; its end leaves the room open):
   enter NAME      NAME enters the room without a game

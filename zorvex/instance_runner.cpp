@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "zorvex/xmpp_account.h"
@@ -42,7 +44,8 @@ std::vector<std::string> ChildEnvironment(const InstanceLaunch& launch,
             env.emplace_back(*entry);
         }
     }
-    env.push_back("IRONWAKE_WINDOW_POS=" + WindowPosition(launch.index));
+    env.push_back("IRONWAKE_WINDOW_POS=" +
+                  WindowPosition(launch.index, std::getenv("ZORVEX_WINDOW_ORIGIN")));
     // The folder this room really uses, whatever the game would work out.
     env.push_back("ZORVEX_RUNTIME_DIR=" + runtimeDir);
     for (const auto& [name, value] : launch.env) {
@@ -73,8 +76,20 @@ std::string Describe(int status) {
 
 }  // namespace
 
-std::string WindowPosition(int index) {
-    return std::to_string(20 + 520 * index) + ",40";
+std::string WindowPosition(int index, const char* origin) {
+    int x = 20;
+    int y = 40;
+    if (origin != nullptr) {
+        int ox = 0;
+        int oy = 0;
+        char end = 0;
+        if (std::sscanf(origin, "%d,%d%c", &ox, &oy, &end) == 2 && ox >= 0 && oy >= 0 &&
+            ox < 100000 && oy < 100000) {
+            x = ox;
+            y = oy;
+        }
+    }
+    return std::to_string(x + 520 * index) + "," + std::to_string(y);
 }
 
 pid_t InstanceRunner::Start(const std::string& program, const InstanceLaunch& launch,

@@ -20,8 +20,9 @@ struct InstanceLaunch {
     std::vector<std::pair<std::string, std::string>> env;
 };
 
-// Where window `index` opens: side by side along the top of the screen.
-std::string WindowPosition(int index);
+// Where window `index` opens: side by side along the top of the screen, or
+// from `origin` ("X,Y", the host's ZORVEX_WINDOW_ORIGIN) on, when it is one.
+std::string WindowPosition(int index, const char* origin = nullptr);
 
 class InstanceRunner {
 public:

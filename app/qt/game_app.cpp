@@ -58,6 +58,9 @@ int CGameApp::Run(const std::function<GameMedia()>& makeMedia) {
         session.dialog.ReceiveHostText(text);
     };
 
+    // On unless the room window's settings or the caller turned them off.
+    const char* hints = std::getenv("IRONWAKE_HINTS");
+    session.dialog.SetHintsOn(hints == nullptr || std::string(hints) != "0");
     session.dialog.OnInitDialog(m_commandLine);
     // Ended during start-up (the registration path): never shown.
     if (platform.Ended()) {

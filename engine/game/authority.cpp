@@ -10,6 +10,7 @@
 #include "host/cp1252.h"
 #include "host/dispatch_route.h"
 #include "host/host_text.h"
+#include "ui/resource_ids.h"
 
 namespace ironwake {
 namespace {
@@ -19,7 +20,9 @@ namespace {
 constexpr int64_t kRefusalQuietMs = 1000;
 // Senders remembered for that; a room holds far fewer.
 constexpr size_t kRefusalSenders = 64;
-// How long the room waits for an owed answer before saying whom it waits for.
+// How long an owed answer may take before the others see whom they wait for,
+// and before the log says so with what to do.
+constexpr int kAnswerSlowMs = 10000;
 constexpr int kAnswerWaitMs = 30000;
 
 std::string At(int row, int column) {
@@ -108,6 +111,7 @@ uint8_t CGameDlg::SunkShipsOf(const std::string& name) const {
 
 void CGameDlg::OnHostOwner(const std::string& /*sender*/, const std::string& payload) {
     m_strReportedOwner = payload;
+    HintLobby();
 }
 
 bool CGameDlg::Refuse(const std::string& sender, const char* keyword, const std::string& reason) {
@@ -244,7 +248,7 @@ bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) 
     m_roomShot = RoomShot{sender, m_listPlayers.Text(t), row, column};
     m_answering.reset();
     const uint32_t shot = ++m_nShotSerial;
-    m_platform.StartTimer(kAnswerWaitMs, [this, shot] { OnAnswerOverdue(shot); });
+    WaitForAnswer(shot);
     return true;
 }
 
@@ -322,8 +326,7 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const std::string& payload) 
     m_answering->mayBeSunk = false;
     m_answering->owesOut = record->sunkMask == (1u << kShipCount) - 1;
     if (m_answering->owesOut) {
-        const uint32_t shot = m_nShotSerial;
-        m_platform.StartTimer(kAnswerWaitMs, [this, shot] { OnAnswerOverdue(shot); });
+        WaitForAnswer(m_nShotSerial);
     }
     return true;
 }
@@ -392,6 +395,24 @@ void CGameDlg::ForgetShots() {
     m_platform.StartTimer(0, nullptr);
 }
 
+void CGameDlg::WaitForAnswer(uint32_t shot) {
+    m_platform.StartTimer(kAnswerSlowMs, [this, shot] { OnAnswerSlow(shot); });
+}
+
+void CGameDlg::OnAnswerSlow(uint32_t shot) {
+    if (shot != m_nShotSerial) {
+        return;
+    }
+    const std::string owing = m_roomShot    ? m_roomShot->target
+                              : m_answering ? m_answering->defender
+                                            : std::string();
+    if (!owing.empty() && !EqualsNoCase(owing, m_strPlayerName)) {
+        m_strStatus = "Waiting for " + WithoutControlBytes(owing) + "...";
+        Repaint();
+    }
+    m_platform.StartTimer(kAnswerWaitMs - kAnswerSlowMs, [this, shot] { OnAnswerOverdue(shot); });
+}
+
 void CGameDlg::OnAnswerOverdue(uint32_t shot) {
     if (shot != m_nShotSerial) {
         return;
@@ -431,6 +452,10 @@ bool CGameDlg::DeclareWinnerIfLast() {
     m_strStatus = line;
     ForgetShots();
     m_nWonAtMs = m_platform.MonotonicMs();
+    if (m_bOwner) {
+        m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
+    }
+    HintOutcome(winner);
     OnMatchWon();
     Repaint();
     return true;

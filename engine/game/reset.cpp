@@ -14,6 +14,8 @@ void CGameDlg::ResetGame() {
     m_nPlacedMask = 0;
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
+    m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, false);
+    m_bTurnHinted = false;
     if (m_bOwner) {
         m_platform.EnableMenuItem(ID_GAME_START, true);
     }
@@ -56,6 +58,15 @@ void CGameDlg::ResetGame() {
 
 void CGameDlg::OnResetGame() {
     ResetGame();
+    HintLobby();
+}
+
+void CGameDlg::PlayAgain() {
+    if (!m_bOwner || !m_bGameOver) {
+        return;
+    }
+    ResetGame();
+    StartBattle();
 }
 
 }  // namespace ironwake

@@ -10,10 +10,6 @@
 namespace ironwake {
 namespace {
 
-void ShowTurnLine(CGameDlg& dlg) {
-    dlg.m_strStatus = dlg.m_listPlayers.Text(dlg.m_nTurn) + "'s Turn.";
-}
-
 // How many (row, column) pairs a "sunk" command really carries after its
 // first three fields.
 int CarriedPairs(const std::string& payload) {
@@ -73,10 +69,12 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
     if (turnMoves) {
         AdvanceTurn();
     }
+    m_bTurnHinted = false;
     if (m_bBattleOn) {
-        ShowTurnLine(*this);
+        ShowTurnLine();
     }
     m_bShotPending = false;
+    HintTurn();
     Repaint();
 }
 
@@ -146,9 +144,14 @@ void CGameDlg::PutOut(int position, const std::string& name) {
 
     // The line of the last "status" names the player who has just gone out.
     if (!DeclareWinnerIfLast() && turnMoves && m_bBattleOn) {
-        ShowTurnLine(*this);
+        ShowTurnLine();
+        HintTurn();
         Repaint();
     }
+}
+
+void CGameDlg::ShowTurnLine() {
+    m_strStatus = m_listPlayers.Text(m_nTurn) + "'s Turn.";
 }
 
 void CGameDlg::AdvanceTurn() {

@@ -92,8 +92,12 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
         AdvanceTurn();
     }
     // Nobody is left to shoot at the last player in: without a winner the
-    // match could never end.
-    DeclareWinnerIfLast();
+    // match could never end. Otherwise the line names whoever holds the turn
+    // now, the leaver's name gone with it.
+    if (!DeclareWinnerIfLast() && !m_bGameOver && m_nPlayers > 0) {
+        ShowTurnLine();
+        HintTurn();
+    }
     Repaint();
 }
 

@@ -102,7 +102,9 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     // A "start" after the own "ready" or in the battle reopens nothing: the
     // button would be there to press and do nothing.
     m_platform.EnableControl(IDC_RANDOM, FleetCanMove());
+    m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, false);
     m_strStatus = "Waiting for all players ready.";
+    HintPlacement();
     Repaint();
 }
 
@@ -162,13 +164,19 @@ void CGameDlg::OnHostReady(const std::string& sender, const std::string& /*paylo
         m_strStatus = "All players ready.  Game Starting.";
     }
     m_platform.LogScrollToEnd();
+    HintTurn();
     Repaint();
 }
 
 void CGameDlg::OnHostReset(const std::string& /*sender*/, const std::string& /*payload*/) {
     // The owner reset when it sent the command.
     if (!m_bOwner) {
+        // After a win the outcome line already said who starts the next one.
+        const bool afterWin = m_bGameOver;
         ResetGame();
+        if (!afterWin) {
+            HintLobby();
+        }
     }
     Repaint();
 }

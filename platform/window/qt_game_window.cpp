@@ -153,6 +153,24 @@ void QtGameWindow::MakeMenu() {
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this,
             [bar, game] { bar->setActiveAction(game->menuAction()); });
+
+    MakeNewcomerCommands(game, options);
+}
+
+// Play Again after Reset Game, Hints after Sound On; the game checks Hints
+// as it learns whether they are on.
+void QtGameWindow::MakeNewcomerCommands(QMenu* game, QMenu* options) {
+    auto* again = new QAction(QStringLiteral("&Play Again"), game);
+    again->setShortcut(QKeySequence(Qt::Key_F5));
+    again->setEnabled(false);
+    connect(again, &QAction::triggered, this, [this] { m_dlg.PlayAgain(); });
+    game->insertAction(m_commands[ID_GAME_EXIT], again);
+    m_commands[ID_GAME_PLAY_AGAIN] = again;
+
+    QAction* hints = options->addAction(QStringLiteral("&Hints"));
+    hints->setCheckable(true);
+    connect(hints, &QAction::triggered, this, [this] { m_dlg.OnHintsOn(); });
+    m_commands[ID_OPTIONS_HINTS] = hints;
 }
 
 void QtGameWindow::MakeKeyboardAccess() {

@@ -10,6 +10,7 @@
 #include "platform/window/qt_game_media.h"
 
 class QAction;
+class QMenu;
 class QPushButton;
 
 namespace ironwake {
@@ -57,6 +58,7 @@ protected:
 
 private:
     void MakeMenu();
+    void MakeNewcomerCommands(QMenu* game, QMenu* options);
     void MakeControls();
     void MakeKeyboardAccess();
     // Lays the controls, fonts and boards out at `zoom`, from the template.

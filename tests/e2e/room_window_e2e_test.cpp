@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "tests/e2e/game_screen.h"
@@ -121,6 +123,7 @@ TEST(RoomWindowOnScreen, StartsAGameAgainstTwoComputerPlayersThatIsPlayedToTheWi
     std::atomic<bool> running{true};
     std::atomic<bool> done{false};
     MatchResult match;
+    std::string gameGeometry;
     std::thread player([&] {
         GameScreen screen(kScreen->display->Name());
         testing::GameWindow you;
@@ -135,6 +138,7 @@ TEST(RoomWindowOnScreen, StartsAGameAgainstTwoComputerPlayersThatIsPlayedToTheWi
         if (you.id.empty()) {
             match.problem = "no game window";
         } else {
+            gameGeometry = screen.X({"getwindowgeometry", "--shell", you.id});
             match = PlayMatch(screen, you, traces, "you", 3, [&] { return running.load(); });
         }
         done = true;
@@ -163,16 +167,29 @@ TEST(RoomWindowOnScreen, StartsAGameAgainstTwoComputerPlayersThatIsPlayedToTheWi
 
     EXPECT_EQ(status, 0);
     ASSERT_EQ(match.problem, "");
+    // The game window opened beside the room window, not over it.
+    int x = -1;
+    int width = -1;
+    std::istringstream shell(gameGeometry);
+    for (std::string line; std::getline(shell, line);) {
+        std::sscanf(line.c_str(), "X=%d", &x);
+        std::sscanf(line.c_str(), "WIDTH=%d", &width);
+    }
+    const QRect room = window.frameGeometry();
+    EXPECT_TRUE(x > room.right() || (x >= 0 && x + width <= room.left()))
+        << gameGeometry << " room " << room.left() << ".." << room.right();
     EXPECT_NE(match.winner, "");
     EXPECT_GT(match.fired, 0u);
     std::sort(members.begin(), members.end());
     EXPECT_EQ(members, (std::vector<std::string>{"hal", "kit", "you"}));
-    // The host's own lines reached the window's chat, not the room.
+    // The game itself guided its player, hints being on by default.
     EXPECT_EQ(traces.CountLine(
-                  "you", std::string("recv: zorvex host<FF>chat<FE>") + zorvex::window::kOwnerHint),
+                  "you", "log: When everyone is here, choose Game > Start the Battle (Ctrl+N)."),
               1u);
-    EXPECT_EQ(traces.CountLine("you", std::string("recv: zorvex host<FF>chat<FE>") +
-                                          zorvex::window::kPlacementHint),
+    EXPECT_EQ(traces.CountLine("you",
+                               "log: Place your fleet: drag each ship onto your board (the "
+                               "right button or R turns it), or press Random Placement; "
+                               "then press Ready!"),
               1u);
     EXPECT_EQ(window.findChild<QListWidget*>("members")->count(), 0);
 }

@@ -4,7 +4,7 @@
 // standard input change the scene: "status TEXT" sets the status line, "log
 // TEXT" adds a chat line to the log (for the screen reader's test).
 //
-//   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed
+//   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed|hints
 //                       [--zoom PERCENT] [--grab FILE.png]
 #include <unistd.h>
 
@@ -233,6 +233,22 @@ void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
     dlg.DispatchHostMessage("Cat", CommandReveal(cat));
 }
 
+// A first match against the computer, as the room gives it, with the hints
+// the game writes on the way: start, place, then the own turn.
+void FirstMatch(CGameDlg& dlg, IGamePlatform& platform) {
+    dlg.SetHintsOn(true);
+    dlg.DispatchHostMessage("[ENTER]", "hal");
+    dlg.DispatchHostMessage("[ENTER]", "you");
+    dlg.DispatchHostMessage("[OWNER]", "you");
+    dlg.DispatchHostMessage("you", CommandStart({"you", "hal"}));
+    dlg.PlaceRandomly();
+    for (const char* name : {"hal", "you"}) {
+        dlg.DispatchHostMessage(name, "ready");
+    }
+    platform.EnableControl(IDC_READY, false);
+    platform.EnableControl(IDC_RANDOM, false);
+}
+
 QIcon StandInIcon() {
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
@@ -251,10 +267,11 @@ QIcon StandInIcon() {
 int main(int argc, char** argv) {
     using namespace ironwake;
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: %s lobby|placement|battle|waiting|won|lost|revealed [--zoom PERCENT] "
-                     "[--grab FILE.png]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s lobby|placement|battle|waiting|won|lost|revealed|hints [--zoom PERCENT] "
+            "[--grab FILE.png]\n",
+            argv[0]);
         return 2;
     }
     const std::string scene = argv[1];
@@ -275,8 +292,9 @@ int main(int argc, char** argv) {
     media.icon = LoadGameIcon();
     QtGameSession session(media);
     CGameDlg& dlg = session.dialog;
-    const bool owner = scene == "lobby" || scene == "placement";
-    const char* launch = owner             ? "1 0 tag Ann"
+    const bool owner = scene == "lobby" || scene == "placement" || scene == "hints";
+    const char* launch = scene == "hints"  ? "1 0 tag you"
+                         : owner           ? "1 0 tag Ann"
                          : scene == "won"  ? "0 0 tag captain"
                          : scene == "lost" ? "0 0 tag admiral"
                                            : "0 0 tag Bob";
@@ -291,6 +309,8 @@ int main(int argc, char** argv) {
         FinishedMatch(dlg, scene == "won");
     } else if (scene == "revealed") {
         Revealed(dlg, session.platform);
+    } else if (scene == "hints") {
+        FirstMatch(dlg, session.platform);
     } else {
         std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
         return 2;

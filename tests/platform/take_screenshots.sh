@@ -37,6 +37,7 @@ shoot placement placement-dragging.png
 shoot battle battle.png
 shoot waiting battle-another-turn.png
 shoot revealed fair-play-revealed.png
+shoot hints first-match-hints.png
 # The end of a match: the winner's window beside the loser's.
 shoot won .room-match-won.png >/dev/null
 shoot lost .room-match-lost.png >/dev/null

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -119,6 +120,31 @@ TEST_F(Window, MenuStatesOnOwnerAndOtherInstances) {
         EXPECT_TRUE(sound->isChecked());
         EXPECT_TRUE(dlg().m_bSoundOn);
     }
+}
+
+TEST_F(Window, PlayAgainWaitsForAWinnerAndHintsFollowTheGame) {
+    Launch("1 5 tag Ann");
+    QtGameWindow& window = session->window;
+    QAction* again = window.MenuCommand(ID_GAME_PLAY_AGAIN);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), "&Play Again");
+    EXPECT_EQ(again->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_FALSE(again->isEnabled());
+    // In the Game menu, before Exit.
+    auto* menu = qobject_cast<QMenu*>(again->parent());
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> game = menu->actions();
+    ASSERT_GE(game.indexOf(again), 0);
+    EXPECT_EQ(game[game.indexOf(again) + 1], window.MenuCommand(ID_GAME_EXIT));
+
+    QAction* hints = window.MenuCommand(ID_OPTIONS_HINTS);
+    ASSERT_NE(hints, nullptr);
+    EXPECT_FALSE(hints->isChecked());  // until the program turns them on
+    dlg().SetHintsOn(true);
+    EXPECT_TRUE(hints->isChecked());
+    hints->trigger();
+    EXPECT_FALSE(hints->isChecked());
+    EXPECT_FALSE(dlg().HintsOn());
 }
 
 TEST_F(Window, EnterAndEscapeOutsideTheChatLeaveTheWindowOpen) {

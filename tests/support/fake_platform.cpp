@@ -1,15 +1,15 @@
 #include "tests/support/fake_platform.h"
 
+#include <algorithm>
+
 namespace ironwake::testing {
 
 FakePlatform::FakePlatform() {
     // The window's state as the template and menu make it.
     controlEnabled = {{IDC_READY, false}, {IDC_RANDOM, false}, {IDC_SEND, true}};
-    menuEnabled = {{ID_GAME_START, false},
-                   {ID_GAME_RESET, false},
-                   {ID_GAME_EXIT, true},
-                   {ID_OPTIONS_SOUND, true}};
-    menuChecked = {{ID_OPTIONS_SOUND, true}};
+    menuEnabled = {{ID_GAME_START, false},   {ID_GAME_RESET, false},      {ID_GAME_EXIT, true},
+                   {ID_OPTIONS_SOUND, true}, {ID_GAME_PLAY_AGAIN, false}, {ID_OPTIONS_HINTS, true}};
+    menuChecked = {{ID_OPTIONS_SOUND, true}, {ID_OPTIONS_HINTS, false}};
 }
 
 bool FakePlatform::PostToHost(int32_t hostWnd, const std::string& text) {
@@ -37,13 +37,16 @@ void FakePlatform::StartTimer(int milliseconds, std::function<void()> onTimeout)
 }
 
 void FakePlatform::AdvanceClock(int64_t milliseconds) {
-    nowMs += milliseconds;
-    if (timerDueMs >= 0 && nowMs >= timerDueMs) {
+    // A timer started by one that falls due runs too, at its own time.
+    const int64_t until = nowMs + milliseconds;
+    while (timerDueMs >= 0 && until >= timerDueMs) {
+        nowMs = std::max(nowMs, timerDueMs);
         auto due = std::move(onTimer);
         onTimer = nullptr;
         timerDueMs = -1;
         due();
     }
+    nowMs = until;
 }
 
 bool FakePlatform::WriteRegistryValue(const std::string& key, const std::string& name,

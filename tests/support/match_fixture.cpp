@@ -285,9 +285,11 @@ std::pair<int, int> FirstUnshotCell(CGameDlg& shooter, int target) {
 
 namespace {
 
-// A chat line is blue only on its sender's instance.
+// A chat line is blue only on its sender's instance; hints are each
+// player's own.
 std::vector<LogInsertion> SharedLog(const FakePlatform& platform) {
     std::vector<LogInsertion> lines = platform.LogLines();
+    std::erase_if(lines, [](const LogInsertion& line) { return line.colour == LOG_HINT; });
     for (auto& line : lines) {
         if (line.colour == LOG_CHAT_OWN) {
             line.colour = LOG_CHAT_OTHER;

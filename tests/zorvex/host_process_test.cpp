@@ -169,6 +169,13 @@ TEST_F(HostTest, RefusesARuntimeFolderOpenToOthers) {
     EXPECT_TRUE(std::filesystem::is_empty(runtimeDir));
 }
 
+TEST_F(HostTest, OpensTheWindowsFromTheOriginItIsGiven) {
+    StartHost({{"--game", "%GAME%", "alice", "bob"}, {{"ZORVEX_WINDOW_ORIGIN", "700,60"}}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; })) << Stderr();
+    EXPECT_TRUE(Has(Report("alice").front(), " pos=700,60 args=4"));
+    EXPECT_TRUE(Has(Report("bob").front(), " pos=1220,60 args=4"));
+}
+
 TEST_F(HostTest, StartsTheRegisteredGameWithFourTokensEach) {
     std::string error;
     ASSERT_TRUE(WriteRegistryString(registry, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Zorvex\\Games",

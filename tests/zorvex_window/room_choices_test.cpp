@@ -133,13 +133,37 @@ TEST(RoomChecks, ServersSplitIntoHostAndPort) {
     }
 }
 
+// A failure names the host the connection went to.
+TEST(RoomFailures, NameWhereTheConnectionWent) {
+    struct Where {
+        bool anonymous;
+        const char* jid;
+        const char* server;
+        const char* named;
+    };
+    const Where cases[] = {
+        {true, "", "", "nothing answers for example.org."},
+        {false, "captain@sea.example.net/deck", "", "nothing answers for sea.example.net."},
+        {true, "", "127.0.0.1:5333", "nothing answers for 127.0.0.1:5333."},
+    };
+    for (const Where& c : cases) {
+        RoomChoices choices = Online();
+        choices.anonymous = c.anonymous;
+        choices.jid = c.jid;
+        choices.server = c.server;
+        const std::string text =
+            ExplainFailure("cannot reach the room r: the server refused the connection", choices);
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    }
+}
+
 // The host's own reasons, as it reports them, and what the player is told.
 TEST(RoomFailures, SayWhatWentWrongAndWhatToTry) {
     RoomChoices choices = Online();
     choices.jid = "captain@example.org";
     const std::pair<const char*, std::vector<const char*>> cases[] = {
         {"cannot reach the room r: the server's name cannot be resolved",
-         {"Server not found", "conference.example.org"}},
+         {"Server not found", "nothing answers for example.org."}},
         {"cannot reach the room r: the server refused the connection", {"Server not found"}},
         {"cannot reach the room r: the server offers no TLS (--insecure allows ...)",
          {"TLS refused"}},
@@ -189,6 +213,9 @@ TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
     choices.owner = true;
     choices.server = "127.0.0.1:5222";
     choices.plain = true;
+    choices.hints = false;
+    choices.onlineBotCount = 2;
+    choices.onlineBotLevel = "hard";
     {
         QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
         SaveChoices(settings, choices);
@@ -204,6 +231,9 @@ TEST(RoomMemory, KeepsTheChoicesAndNeverAPassword) {
     EXPECT_FALSE(back.anonymous);
     EXPECT_EQ(back.jid, choices.jid);
     EXPECT_TRUE(back.owner);
+    EXPECT_FALSE(back.hints);
+    EXPECT_EQ(back.onlineBotCount, 2);
+    EXPECT_EQ(back.onlineBotLevel, "hard");
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(text.str().find("assword"), std::string::npos) << text.str();
@@ -242,10 +272,22 @@ TEST(RoomMemory, OutOfRangeValuesFallBackToWhatCanBePlayed) {
     QSettings settings(QString::fromStdString(tmp / "room.conf"), QSettings::IniFormat);
     settings.setValue("computer/players", 9);
     settings.setValue("computer/level", "godlike");
+    settings.setValue("online/computers", -3);
+    settings.setValue("online/computerLevel", "godlike");
     RoomChoices back = LoadChoices(settings);
+    EXPECT_EQ(back.onlineBotCount, 0);
+    EXPECT_EQ(back.onlineBotLevel, "normal");
     EXPECT_EQ(back.botCount, kMaxComputerPlayers);
-    EXPECT_EQ(back.botLevel, "hard");
+    EXPECT_EQ(back.botLevel, "normal");
     EXPECT_TRUE(CheckComputerGame(back).size() <= 1);  // only the nick may be missing
+}
+
+TEST(RoomMemory, AFirstRunPlaysNormalComputersWithHints) {
+    ::ironwake::testing::TempDir tmp;
+    QSettings settings(QString::fromStdString(tmp / "room.conf"), QSettings::IniFormat);
+    RoomChoices back = LoadChoices(settings);
+    EXPECT_EQ(back.botLevel, "normal");
+    EXPECT_TRUE(back.hints);
 }
 
 }  // namespace

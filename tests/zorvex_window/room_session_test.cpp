@@ -145,20 +145,23 @@ protected:
     std::string roomName;
 };
 
+// Each of these never got in, and says so before the reason.
+const std::string kNotIn = "Could not enter the room: ";
+
 TEST_F(RoomSessionTest, ServerNotFound) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.server = "127.0.0.1:" + std::to_string(ClosedPort());
     EXPECT_EQ(Run(choices, ""), 1);
-    EXPECT_EQ(Failure().rfind("Server not found: nothing answers for 127.0.0.1:", 0), 0u)
+    EXPECT_EQ(Failure().rfind(kNotIn + "Server not found: nothing answers for 127.0.0.1:", 0), 0u)
         << Failure();
-    EXPECT_EQ(State(), "Left the room.");
+    EXPECT_EQ(State(), "Not in the room.");
 }
 
 TEST_F(RoomSessionTest, TlsRefused) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.plain = false;  // the loopback server has no certificate
     EXPECT_EQ(Run(choices, ""), 1);
-    EXPECT_EQ(Failure().rfind("TLS refused", 0), 0u) << Failure();
+    EXPECT_EQ(Failure().rfind(kNotIn + "TLS refused", 0), 0u) << Failure();
     EXPECT_FALSE(std::filesystem::exists(reportDir + "/captain.log"))
         << "a game was started before the server took the login";
 }
@@ -168,7 +171,7 @@ TEST_F(RoomSessionTest, WrongPassword) {
     choices.anonymous = false;
     choices.jid = "captain@" + Env("IRONWAKE_XMPP_ACCOUNTS");
     EXPECT_EQ(Run(choices, "not-the-password"), 1);
-    EXPECT_EQ(Failure(), "Wrong password, or no such account: " + choices.jid +
+    EXPECT_EQ(Failure(), kNotIn + "Wrong password, or no such account: " + choices.jid +
                              " could not log in. Check the account and type the password again.");
     EXPECT_TRUE(keyring.written.empty()) << "a refused password was kept";
 }
@@ -184,10 +187,31 @@ TEST_F(RoomSessionTest, NickTaken) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     Occupy(choices.room, "captain");
     EXPECT_EQ(Run(choices, ""), 1);
-    EXPECT_EQ(Failure(), "The nick captain is taken in the room; try captain2 or another nick.");
+    EXPECT_EQ(Failure(),
+              kNotIn + "The nick captain is taken in the room; try captain2 or another nick.");
 }
 
-TEST_F(RoomSessionTest, InTheRoomTheOwnerIsToldWhatToDoAndSeesWhoIsThere) {
+TEST_F(RoomSessionTest, ComputerPlayersJoinUnderTheirOwnNicksAndGoWithTheSession) {
+    session = std::make_unique<RoomSession>(
+        *window, Programs{FAKE_GAME_PATH, FAKE_GAME_PATH, "", ZORVEX_HOST_PATH});
+    RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
+    choices.owner = true;
+    choices.onlineBotCount = 2;
+    const int status = Run(choices, "", [&] {
+        const ::ironwake::zorvex::testing::Lines got = Received("captain");
+        return std::find(got.begin(), got.end(), "[ENTER]<FF>hal") != got.end() &&
+               std::find(got.begin(), got.end(), "[ENTER]<FF>kit") != got.end();
+    });
+    EXPECT_EQ(status, 0);
+    // Each is a player of its own that knows who owns the battle.
+    for (const char* bot : {"hal", "kit"}) {
+        const ::ironwake::zorvex::testing::Lines got = Received(bot);
+        EXPECT_NE(std::find(got.begin(), got.end(), "[OWNER]<FF>captain"), got.end()) << bot;
+    }
+    EXPECT_EQ(Failure(), "");
+}
+
+TEST_F(RoomSessionTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.owner = true;
     Occupy(choices.room, "admiral");
@@ -202,15 +226,14 @@ TEST_F(RoomSessionTest, InTheRoomTheOwnerIsToldWhatToDoAndSeesWhoIsThere) {
         state = State();
         const ::ironwake::zorvex::testing::Lines got = Received("captain");
         return seen.size() == 2 &&
-               std::find(got.begin(), got.end(),
-                         std::string("zorvex host<FF>chat<FE>") + kOwnerHint) != got.end();
+               std::find(got.begin(), got.end(), "[OWNER]<FF>captain") != got.end();
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(state, "In the room.");
     EXPECT_EQ(seen, (std::vector<std::string>{"captain", "admiral"}));  // ours first
-    // The line is the host's own: the other player never heard it.
-    for (const std::string& line : Received("admiral")) {
-        EXPECT_EQ(line.find(kOwnerHint), std::string::npos) << line;
+    // The games guide their players: the host adds no chat of its own.
+    for (const std::string& line : Received("captain")) {
+        EXPECT_EQ(line.rfind("zorvex host<FF>chat<FE>", 0), std::string::npos) << line;
     }
     EXPECT_EQ(State(), "Left the room.");
     EXPECT_TRUE(Failure().empty()) << Failure();

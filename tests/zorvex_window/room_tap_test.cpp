@@ -1,5 +1,5 @@
-// The tap between the relay and the room: members for the window, and the
-// host's own guiding lines, which never go into the room; and the watch that
+// The tap between the relay and the room: members for the window, with
+// nothing of its own added to the games' chat; and the watch that
 // turns a chat server's room's reports into what the window shows.
 #include "zorvex/window/room_tap.h"
 
@@ -35,9 +35,9 @@ public:
 
 const std::string kStart = std::string("start") + COMMAND_SEP + "2" + COMMAND_SEP + "you";
 
-TEST(RoomTap, GuidesTheOwnerOnceInAndEveryoneOnTheStart) {
+TEST(RoomTap, PassesEverythingThroughAndKeepsTheMembers) {
     CountingRoom room;
-    RoomTap tap(room, "you", true);
+    RoomTap tap(room);
     Recorder relay;
     std::vector<std::vector<std::string>> members;
     tap.onMembers = [&](const std::vector<std::string>& now) { members.push_back(now); };
@@ -50,29 +50,13 @@ TEST(RoomTap, GuidesTheOwnerOnceInAndEveryoneOnTheStart) {
     EXPECT_EQ(relay.lines, (std::vector<std::string>{
                                "enter hal",
                                "enter you",
-                               std::string("notice ") + kOwnerHint,
                                "you: chat" + std::string(1, COMMAND_SEP) + "hello",
                                "you: " + kStart,
-                               std::string("notice ") + kPlacementHint,
                                "leave hal",
                            }));
-    EXPECT_EQ(room.said, 2);  // the hints were not said in the room
+    EXPECT_EQ(room.said, 2);
     EXPECT_EQ(members.back(), std::vector<std::string>{"you"});
     EXPECT_EQ(members[1], (std::vector<std::string>{"hal", "you"}));
-}
-
-TEST(RoomTap, OthersHearOnlyThePlacementHint) {
-    LocalRoom room;
-    RoomTap tap(room, "you", false);
-    Recorder relay;
-    tap.SetListener(&relay);
-    tap.Join("you");
-    tap.Join("boss");
-    tap.Say("boss", "started");  // not a start: a longer command name
-    tap.Say("boss", "start");
-    EXPECT_EQ(relay.lines,
-              (std::vector<std::string>{"enter you", "enter boss", "boss: started", "boss: start",
-                                        std::string("notice ") + kPlacementHint}));
 }
 
 // One run of reports per entry, each step with the state the window then
@@ -91,6 +75,7 @@ TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
     const std::string inRoom = "In the room.";
     const std::string retrying = "Cut off from the server; trying again\xE2\x80\xA6";
     const std::string gone = "Left the room.";
+    const std::string notEntered = "Not in the room.";
     const std::vector<std::vector<Step>> runs = {
         // In, cut off twice for different reasons, back, then left.
         {{LinkState::Connecting, "", connecting, ""},
@@ -99,6 +84,12 @@ TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
          {LinkState::CutOff, "the room still holds the nick captain", retrying, ""},
          {LinkState::InRoom, "", inRoom, ""},
          {LinkState::Gone, kLeftReason, gone, ""}},
+        // In once, then refused on the way back: a failure, but we were in.
+        {{LinkState::InRoom, "", inRoom, ""},
+         {LinkState::CutOff, "the connection broke", retrying, ""},
+         {LinkState::Gone, "cannot enter the room r: the room is for its members only", gone,
+          "The room bay@conference.example.org is for its members only: ask its owner to add "
+          "your account, or choose another room."}},
         // Left before the room let us in: not a failure.
         {{LinkState::Connecting, "", connecting, ""}, {LinkState::Gone, kLeftReason, gone, ""}},
         // Refused at the first entry: the reason in the player's words.
@@ -106,10 +97,13 @@ TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
          {LinkState::Gone,
           "cannot enter the room bay@conference.example.org: the nick captain is taken in the "
           "room; try captain2 or another nick",
-          gone, "The nick captain is taken in the room; try captain2 or another nick."}},
-        {{LinkState::Gone, "cannot reach the room r: the server refused the connection", gone,
-          "Server not found: nothing answers for conference.example.org. Check the part of the "
-          "room address after \"@\" (and the server, if you gave one), and your network."}},
+          notEntered,
+          "Could not enter the room: The nick captain is taken in the room; try captain2 or "
+          "another nick."}},
+        {{LinkState::Gone, "cannot reach the room r: the server refused the connection", notEntered,
+          "Could not enter the room: Server not found: nothing answers for example.org. Check the "
+          "part of the room address after \"@\" (and the server, if you gave one), and your "
+          "network."}},
     };
     for (size_t run = 0; run < runs.size(); ++run) {
         LinkWatch watch(choices);

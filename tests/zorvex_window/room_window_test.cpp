@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,11 +111,12 @@ struct BadField {
     Field shown;
     const char* label;
     const char* says;
+    const char* fixed;  // a right value: the message goes as it is typed
 };
 
 class RoomWindowBadInput : public RoomWindowTest, public ::testing::WithParamInterface<BadField> {};
 
-TEST_P(RoomWindowBadInput, ShowsAMessageBesideTheFieldAndStartsNothing) {
+TEST_P(RoomWindowBadInput, ShowsAMessageBesideTheFieldUntilItIsRight) {
     Type("nick", "captain");
     OnlineTab();
     Type("room", "bay@conference.example.org");
@@ -129,6 +131,46 @@ TEST_P(RoomWindowBadInput, ShowsAMessageBesideTheFieldAndStartsNothing) {
         << window->FieldMessage(GetParam().shown);
     EXPECT_TRUE(keyring.kept.empty());
     EXPECT_TRUE(Find<QLabel>(GetParam().label)->isVisible());
+
+    Type(GetParam().field, QString::fromUtf8(GetParam().fixed));
+    EXPECT_EQ(window->FieldMessage(GetParam().shown), "");
+    EXPECT_FALSE(Find<QLabel>(GetParam().label)->isVisible());
+    EXPECT_EQ(online.count(), 0);
+}
+
+TEST_F(RoomWindowTest, AMessageStaysWhileItsFieldIsStillWrong) {
+    Type("nick", "a b");
+    Click("playComputer");
+    Find<QLineEdit>("nick")->setText("a c");
+    EXPECT_NE(window->FieldMessage(Field::Nick), "");
+    Find<QLineEdit>("nick")->setText("ac");
+    EXPECT_EQ(window->FieldMessage(Field::Nick), "");
+}
+
+TEST_F(RoomWindowTest, HintsAreOnAtFirstAndRemembered) {
+    EXPECT_TRUE(Find<QCheckBox>("hints")->isChecked());
+    EXPECT_EQ(window->Choices().botLevel, "normal");
+    Type("nick", "captain");
+    // On its box: the row is wider than its words.
+    QCheckBox* hints = Find<QCheckBox>("hints");
+    QTest::mouseClick(hints, Qt::LeftButton, {}, QPoint(5, hints->height() / 2));
+    ASSERT_FALSE(Find<QCheckBox>("hints")->isChecked());
+    QSignalSpy computer(window.get(), &RoomWindow::computerGameRequested);
+    Click("playComputer");
+    ASSERT_EQ(computer.count(), 1);
+    Open();
+    EXPECT_FALSE(Find<QCheckBox>("hints")->isChecked());
+}
+
+TEST_F(RoomWindowTest, TheOnlinePageBringsComputerPlayersAtALevel) {
+    OnlineTab();
+    auto* count = Find<QSpinBox>("onlineBots");
+    EXPECT_EQ(count->value(), 0);
+    EXPECT_EQ(count->maximum(), kMaxComputerPlayers);
+    QTest::keyClick(count, Qt::Key_Up);
+    Find<QComboBox>("onlineBotLevel")->setCurrentText("easy");
+    EXPECT_EQ(window->Choices().onlineBotCount, 1);
+    EXPECT_EQ(window->Choices().onlineBotLevel, "easy");
 }
 
 void PrintTo(const BadField& field, std::ostream* out) {
@@ -136,12 +178,15 @@ void PrintTo(const BadField& field, std::ostream* out) {
 }
 
 const BadField kBadFields[] = {
-    {"RoomWithoutAt", "room", "bay.example.org", Field::Room, "roomMessage", "\"@\""},
-    {"NickWithSpace", "nick", "old salt", Field::Nick, "nickMessage", "space"},
-    {"NickTheGameCannotCarry", "nick", "\xE2\x9B\xB5", Field::Nick, "nickMessage", "cannot carry"},
-    {"JidWithoutAt", "jid", "captain", Field::Jid, "jidMessage", "name@server"},
-    {"EmptyPassword", "password", "", Field::Password, "passwordMessage", "password"},
-    {"ServerNotAHost", "server", "a b", Field::Server, "serverMessage", "host name"},
+    {"RoomWithoutAt", "room", "bay.example.org", Field::Room, "roomMessage", "\"@\"",
+     "bay@conference.example.org"},
+    {"NickWithSpace", "nick", "old salt", Field::Nick, "nickMessage", "space", "old_salt"},
+    {"NickTheGameCannotCarry", "nick", "\xE2\x9B\xB5", Field::Nick, "nickMessage", "cannot carry",
+     "captain"},
+    {"JidWithoutAt", "jid", "captain", Field::Jid, "jidMessage", "name@server",
+     "captain@example.org"},
+    {"EmptyPassword", "password", "", Field::Password, "passwordMessage", "password", "secret"},
+    {"ServerNotAHost", "server", "a b", Field::Server, "serverMessage", "host name", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, RoomWindowBadInput, ::testing::ValuesIn(kBadFields),
@@ -214,6 +259,9 @@ TEST_F(RoomWindowTest, ComputerGameIsCheckedRememberedAndLocksTheFieldsWhileItRu
 
     window->SetRunning(true);
     EXPECT_FALSE(Find<QPushButton>("playOnline")->isEnabled());
+    for (const char* field : {"hints", "onlineBots", "onlineBotLevel"}) {
+        EXPECT_FALSE(Find<QWidget>(field)->isEnabled()) << field;
+    }
     EXPECT_TRUE(Find<QPushButton>("leave")->isEnabled());
     window->SetRunning(false);
     EXPECT_TRUE(Find<QPushButton>("playComputer")->isEnabled());

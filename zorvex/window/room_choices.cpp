@@ -209,7 +209,16 @@ std::vector<std::string> ComputerGameNames(const std::string& nick, int count) {
 
 std::string ExplainFailure(const std::string& why, const RoomChoices& choices) {
     const std::string service = choices.room.substr(choices.room.find('@') + 1);
-    const std::string where = !choices.server.empty() ? choices.server : service;
+    // Where the connection went: the server given, else the account's
+    // domain; an anonymous login's is the service's without its first label.
+    const size_t dot = service.find('.');
+    const std::string domain =
+        !choices.anonymous && choices.jid.find('@') != std::string::npos
+            ? choices.jid.substr(choices.jid.find('@') + 1,
+                                 choices.jid.find('/') - choices.jid.find('@') - 1)
+        : dot == std::string::npos ? service
+                                   : service.substr(dot + 1);
+    const std::string where = !choices.server.empty() ? choices.server : domain;
     // The room's refusals come in words already: what happened, what to try.
     const std::string entry = "cannot enter the room " + choices.room + ": ";
     if (why.rfind(entry, 0) == 0 && why.size() > entry.size()) {
@@ -248,6 +257,8 @@ std::string StateText(ShownState state) {
             return "Cut off from the server; trying again\xE2\x80\xA6";
         case ShownState::Gone:
             return "Left the room.";
+        case ShownState::NotEntered:
+            return "Not in the room.";
     }
     return {};
 }
@@ -267,8 +278,8 @@ RoomChoices LoadChoices(QSettings& settings) {
     choices.botCount = std::clamp(settings.value("computer/players", defaults.botCount).toInt(), 1,
                                   kMaxComputerPlayers);
     choices.botLevel = Text(settings, "computer/level", defaults.botLevel);
-    if (choices.botLevel != "easy" && choices.botLevel != "normal") {
-        choices.botLevel = "hard";
+    if (choices.botLevel != "easy" && choices.botLevel != "hard") {
+        choices.botLevel = "normal";
     }
     choices.room = Text(settings, "online/room", defaults.room);
     choices.server = Text(settings, "online/server", defaults.server);
@@ -276,6 +287,14 @@ RoomChoices LoadChoices(QSettings& settings) {
     choices.anonymous = settings.value("online/anonymous", defaults.anonymous).toBool();
     choices.jid = Text(settings, "online/jid", defaults.jid);
     choices.owner = settings.value("online/owner", defaults.owner).toBool();
+    choices.hints = settings.value("game/hints", defaults.hints).toBool();
+    choices.onlineBotCount =
+        std::clamp(settings.value("online/computers", defaults.onlineBotCount).toInt(), 0,
+                   kMaxComputerPlayers);
+    choices.onlineBotLevel = Text(settings, "online/computerLevel", defaults.onlineBotLevel);
+    if (choices.onlineBotLevel != "easy" && choices.onlineBotLevel != "hard") {
+        choices.onlineBotLevel = "normal";
+    }
     return choices;
 }
 
@@ -289,6 +308,9 @@ bool SaveChoices(QSettings& settings, const RoomChoices& choices) {
     settings.setValue("online/anonymous", choices.anonymous);
     settings.setValue("online/jid", QString::fromStdString(choices.jid));
     settings.setValue("online/owner", choices.owner);
+    settings.setValue("game/hints", choices.hints);
+    settings.setValue("online/computers", choices.onlineBotCount);
+    settings.setValue("online/computerLevel", QString::fromStdString(choices.onlineBotLevel));
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

@@ -12,7 +12,8 @@ namespace ironwake::zorvex::window {
 struct RoomChoices {
     std::string nick;
     int botCount = 1;  // 1 to 4
-    std::string botLevel = "hard";
+    // A newcomer's first matches are not lost at once.
+    std::string botLevel = "normal";
     std::string room;    // room@service
     std::string server;  // host[:port], empty: the domain's DNS records
     bool plain = false;  // no TLS: a server on this machine only
@@ -20,6 +21,11 @@ struct RoomChoices {
     bool anonymous = false;
     std::string jid;
     bool owner = false;
+    bool hints = true;  // the games' own hint lines
+    // Computer players this machine brings into the online room, each under
+    // its own nick, and their level.
+    int onlineBotCount = 0;  // 0 to 4
+    std::string onlineBotLevel = "normal";
 };
 
 inline constexpr int kMaxComputerPlayers = 4;
@@ -51,7 +57,8 @@ bool IsLoopback(const std::string& host);
 std::string ExplainFailure(const std::string& why, const RoomChoices& choices);
 
 // What the window shows of the room's connection.
-enum class ShownState { Idle, Connecting, InRoom, Retrying, Gone };
+// NotEntered: the connection ended before the room ever let us in.
+enum class ShownState { Idle, Connecting, InRoom, Retrying, Gone, NotEntered };
 
 std::string StateText(ShownState state);
 
@@ -69,10 +76,5 @@ inline constexpr const char* kAnonymousCost =
     "Anonymous: no account needed, but after any cut of the connection you are kept out of the "
     "room for as long as the server holds on to the lost session (5 to 10 minutes on common "
     "servers). With an account, a short cut goes unnoticed.";
-
-// The lines of the host's own that guide a player, in the game's chat.
-inline constexpr const char* kOwnerHint = "Choose Game > Start the Battle when everyone is here.";
-inline constexpr const char* kPlacementHint =
-    "Place your ships (drag them, right button turns), or press Random Placement, then Ready!";
 
 }  // namespace ironwake::zorvex::window

@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "host/cp1252.h"
@@ -26,6 +30,25 @@ bool Runnable(const std::string& path) {
     return access(path.c_str(), X_OK) == 0;
 }
 
+// The games the host starts inherit these: the Hints choice, and a place
+// beside the room window, on its right when the screen has room there, else
+// on its left, never over it.
+void PassGameSettings(const RoomChoices& choices, const QWidget& window) {
+    qputenv("IRONWAKE_HINTS", choices.hints ? "1" : "0");
+    constexpr int kGap = 12;
+    constexpr int kGameWidth = 520;
+    const QRect frame = window.frameGeometry();
+    const QScreen* screen = window.screen();
+    const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
+    int x = frame.right() + kGap;
+    if (free.isValid() && x + kGameWidth > free.right() &&
+        frame.left() - kGap - kGameWidth >= free.left()) {
+        x = frame.left() - kGap - kGameWidth;
+    }
+    qputenv("ZORVEX_WINDOW_ORIGIN", QByteArray::number(std::max(x, 0)) + "," +
+                                        QByteArray::number(std::max(frame.top(), 0)));
+}
+
 // Marks the window busy for as long as a game runs.
 class BusyWindow {
 public:
@@ -42,6 +65,77 @@ public:
 private:
     RoomWindow& m_window;
     bool& m_flag;
+};
+
+// The computer players this machine brings into an online room: one
+// zorvex-host each, under its own nick, whose game is the computer player.
+// They go when the session ends.
+class OnlineComputers {
+public:
+    OnlineComputers(const Programs& programs, const RoomChoices& choices)
+        : m_programs(programs), m_choices(choices) {}
+    OnlineComputers(const OnlineComputers&) = delete;
+    OnlineComputers& operator=(const OnlineComputers&) = delete;
+    ~OnlineComputers() {
+        for (auto& process : m_processes) {
+            process->terminate();
+        }
+        for (auto& process : m_processes) {
+            if (!process->waitForFinished(6000)) {
+                process->kill();
+                process->waitForFinished(1000);
+            }
+        }
+    }
+
+    // Once a session; false, with the reason, when one cannot start.
+    bool Start(std::string& error) {
+        if (m_choices.onlineBotCount <= 0 || m_started) {
+            return true;
+        }
+        m_started = true;
+        if (m_programs.host.empty() || m_programs.bot.empty()) {
+            error = "The computer players cannot join: zorvex-host or ironwake-bot is missing.";
+            return false;
+        }
+        std::vector<std::string> names =
+            ComputerGameNames(m_choices.nick, m_choices.onlineBotCount);
+        names.erase(names.begin());  // the player's own
+        for (std::string name : names) {
+            name = name.substr(name.find(':') + 1);
+            QStringList args = {"--xmpp", Q(m_choices.room), "--nick",
+                                Q(name),  "--game",          Q(m_programs.bot)};
+            if (!m_choices.server.empty()) {
+                args << "--server" << Q(m_choices.server);
+            }
+            if (m_choices.plain) {
+                args << "--insecure";
+            }
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("IRONWAKE_BOT_LEVEL", Q(m_choices.onlineBotLevel));
+            env.remove("ZORVEX_XMPP_PASSWORD");  // they log in anonymously
+            process->setProcessEnvironment(env);
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->start(Q(m_programs.host), args);
+            if (!process->waitForStarted(5000)) {
+                error = "The computer player " + name +
+                        " cannot join: " + process->errorString().toStdString() + ".";
+                return false;
+            }
+            m_processes.push_back(std::move(process));
+        }
+        return true;
+    }
+
+private:
+    static QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+    const Programs& m_programs;
+    RoomChoices m_choices;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    bool m_started = false;
 };
 
 }  // namespace
@@ -63,6 +157,11 @@ Programs FindPrograms() {
     }
     GameLocation bot = LocateBot(std::nullopt, own);
     programs.bot = bot.path;
+    for (const std::string& candidate : {own, dir + "zorvex-host"}) {
+        if (programs.host.empty() && candidate.ends_with("/zorvex-host") && Runnable(candidate)) {
+            programs.host = candidate;
+        }
+    }
     if (programs.error.empty()) {
         programs.error = bot.error;
     }
@@ -96,8 +195,9 @@ int RoomSession::RunComputerGame(const RoomChoices& choices) {
         return 2;
     }
     BusyWindow busy(m_window, m_running);
+    PassGameSettings(choices, m_window);
     LocalRoom local;
-    RoomTap tap(local, names.front(), true);
+    RoomTap tap(local);
     tap.onMembers = [this](const std::vector<std::string>& members) {
         std::vector<std::string> shown;
         for (const std::string& member : members) {
@@ -145,6 +245,7 @@ int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& pa
     }
 
     BusyWindow busy(m_window, m_running);
+    PassGameSettings(choices, m_window);
     const int status = RunXmpp(settings, choices);
     // The room hands its dropped connection to the loop to delete; let it.
     QCoreApplication::sendPostedEvents();
@@ -154,17 +255,24 @@ int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& pa
 
 int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& choices) {
     m_window.SetState(ShownState::Connecting);
+    // Computer players come once this player is in the room, which then
+    // exists, made by a player and not by one of them.
+    OnlineComputers computers(m_programs, choices);
     LinkWatch watch(choices);  // outlives the room that reports to it
-    watch.onView = [this](const LinkView& view) {
+    watch.onView = [this, &computers](const LinkView& view) {
         m_window.SetState(view.state);
         if (!view.failure.empty()) {
             m_window.ShowFailure(view.failure);
+        }
+        std::string error;
+        if (view.state == ShownState::InRoom && !computers.Start(error)) {
+            m_window.ShowFailure(error);
         }
     };
     watch.onMembers = [this](const std::vector<std::string>& nicks) { m_window.SetMembers(nicks); };
     XmppRoom room(settings);
     room.SetObserver(&watch);
-    RoomTap tap(room, settings.name, choices.owner);
+    RoomTap tap(room);
     HostApp host(m_programs.game, {settings.name}, tap, choices.owner);
     room.onFatal = [&host](const std::string& why) { host.Abort(why); };
     room.onNote = [&host](const std::string& line) { host.Remark(line); };
@@ -177,7 +285,9 @@ int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& ch
     };
     QTimer::singleShot(0, &room, [&room] { room.Open(); });
     const int status = host.Run();
-    m_window.SetState(ShownState::Gone);
+    if (watch.View().state != ShownState::NotEntered) {
+        m_window.SetState(ShownState::Gone);
+    }
     return status;
 }
 

@@ -19,6 +19,8 @@ struct Programs {
     std::string game;   // ironwake
     std::string bot;    // ironwake-bot
     std::string error;  // what is missing, when one is not found
+    // zorvex-host, which brings computer players into an online room.
+    std::string host;
 };
 
 // Beside zorvex-host (installed), in the build folder next to it, else where

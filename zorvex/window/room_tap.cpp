@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include "host/cp1252.h"
-#include "host/host_text.h"
 #include "zorvex/window/room_choices.h"
 
 namespace ironwake::zorvex::window {
 
-RoomTap::RoomTap(Room& inner, std::string ownName, bool owner)
-    : m_inner(inner), m_ownName(std::move(ownName)), m_owner(owner) {}
+RoomTap::RoomTap(Room& inner) : m_inner(inner) {}
 
 void RoomTap::SetListener(RoomListener* listener) {
     m_listener = listener;
@@ -19,9 +16,6 @@ void RoomTap::SetListener(RoomListener* listener) {
 void RoomTap::OnMemberEntered(const std::string& name) {
     m_members.push_back(name);
     m_listener->OnMemberEntered(name);
-    if (name == m_ownName && m_owner) {
-        Hint(kOwnerHint);
-    }
     if (onMembers) {
         onMembers(m_members);
     }
@@ -37,19 +31,10 @@ void RoomTap::OnMemberLeft(const std::string& name) {
 
 void RoomTap::OnCommand(const std::string& sender, const std::string& command) {
     m_listener->OnCommand(sender, command);
-    const std::string start = "start";
-    if (command == start || command.rfind(start + COMMAND_SEP, 0) == 0) {
-        Hint(kPlacementHint);
-    }
 }
 
 void RoomTap::OnRoomNotice(const std::string& text) {
     m_listener->OnRoomNotice(text);
-}
-
-void RoomTap::Hint(const char* utf8) {
-    // Delivered as the host's own chat line, never said in the room.
-    m_listener->OnRoomNotice(Utf8ToCp1252(utf8));
 }
 
 void LinkWatch::OnLinkState(LinkState state, const std::string& why) {
@@ -59,6 +44,7 @@ void LinkWatch::OnLinkState(LinkState state, const std::string& why) {
             break;
         case LinkState::InRoom:
             m_view.state = ShownState::InRoom;
+            m_entered = true;
             break;
         case LinkState::CutOff:
             // The reason changes while it tries; the window only says it tries.
@@ -68,6 +54,11 @@ void LinkWatch::OnLinkState(LinkState state, const std::string& why) {
             m_view.state = ShownState::Gone;
             if (!why.empty() && why != kLeftReason) {
                 m_view.failure = ExplainFailure(why, m_choices);
+                // Said so, not taken for leaving a room we were in.
+                if (!m_entered) {
+                    m_view.state = ShownState::NotEntered;
+                    m_view.failure = "Could not enter the room: " + m_view.failure;
+                }
             }
             break;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Sits between the host's relay and its room (local or a chat server's):
-// passes everything through, keeps the list of members for the window, and
-// adds the host's own guiding lines to the games' chat. LinkWatch turns what
+// passes everything through and keeps the list of members for the window;
+// the games guide their players themselves. LinkWatch turns what
 // a chat server's room reports of its connection into what the window shows.
 #include <functional>
 #include <string>
@@ -15,9 +15,7 @@ namespace ironwake::zorvex::window {
 
 class RoomTap : public Room, private RoomListener {
 public:
-    // `ownName` (Windows-1252) is this host's player; `owner` whether that
-    // player starts the battles.
-    RoomTap(Room& inner, std::string ownName, bool owner);
+    explicit RoomTap(Room& inner);
 
     // The members present, in the order they came, Windows-1252.
     std::function<void(const std::vector<std::string>&)> onMembers;
@@ -37,11 +35,7 @@ private:
     void OnRoomNotice(const std::string& text) override;
     void OnRoomOwner(const std::string& name) override { m_listener->OnRoomOwner(name); }
 
-    void Hint(const char* utf8);
-
     Room& m_inner;
-    std::string m_ownName;
-    bool m_owner;
     RoomListener* m_listener = nullptr;
     std::vector<std::string> m_members;
 };
@@ -68,6 +62,7 @@ public:
 private:
     RoomChoices m_choices;
     LinkView m_view;
+    bool m_entered = false;  // the room let us in at least once
 };
 
 }  // namespace ironwake::zorvex::window

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "zorvex/window/password_store.h"
 
@@ -181,6 +182,7 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     connect(m_playComputer, &QPushButton::clicked, this, [this] { OnPlayComputer(); });
     connect(m_playOnline, &QPushButton::clicked, this, [this] { OnPlayOnline(); });
     connect(m_leave, &QPushButton::clicked, this, [this] { emit leaveRequested(); });
+    AddNewcomerItems(*top);
 
     RoomChoices choices = LoadChoices(m_settings);
     if (choices.nick.empty()) {
@@ -203,6 +205,9 @@ void RoomWindow::Fill(const RoomChoices& choices) {
     m_plain->setChecked(choices.plain);
     m_jid->setText(Q(choices.jid));
     m_owner->setChecked(choices.owner);
+    m_hints->setChecked(choices.hints);
+    m_onlineBots->setValue(choices.onlineBotCount);
+    m_onlineBotLevel->setCurrentText(Q(choices.onlineBotLevel));
     (choices.anonymous ? m_anonymous : m_account)->setChecked(true);
     m_tabs->setCurrentIndex(choices.room.empty() ? 0 : 1);
     OnAccountKind();
@@ -219,7 +224,55 @@ RoomChoices RoomWindow::Choices() const {
     choices.anonymous = m_anonymous->isChecked();
     choices.jid = S(m_jid->text());
     choices.owner = m_owner->isChecked();
+    choices.hints = m_hints->isChecked();
+    choices.onlineBotCount = m_onlineBots->value();
+    choices.onlineBotLevel = S(m_onlineBotLevel->currentText());
     return choices;
+}
+
+void RoomWindow::AddNewcomerItems(QFormLayout& top) {
+    m_hints = new QCheckBox("Hints in the game: what to do next");
+    m_hints->setObjectName("hints");
+    top.addRow("", m_hints);
+
+    // Computer players from this machine in the online room, above its Play.
+    m_onlineBots = new QSpinBox;
+    m_onlineBots->setObjectName("onlineBots");
+    m_onlineBots->setRange(0, kMaxComputerPlayers);
+    m_onlineBotLevel = new QComboBox;
+    m_onlineBotLevel->setObjectName("onlineBotLevel");
+    m_onlineBotLevel->addItems({"easy", "normal", "hard"});
+    auto* bots = new QHBoxLayout;
+    bots->addWidget(m_onlineBots);
+    bots->addWidget(new QLabel("at level"));
+    bots->addWidget(m_onlineBotLevel);
+    bots->addStretch();
+    if (auto* online = qobject_cast<QFormLayout*>(m_playOnline->parentWidget()->layout())) {
+        online->insertRow(online->rowCount() - 1, "Computer players too:", bots);
+    }
+    // A message goes as soon as its field is right; new ones wait for Play.
+    for (QLineEdit* edit : {m_nick, m_room, m_server, m_jid, m_password}) {
+        connect(edit, &QLineEdit::textChanged, this, [this] { ClearMessagesNowValid(); });
+    }
+    connect(m_botCount, &QSpinBox::valueChanged, this, [this] { ClearMessagesNowValid(); });
+    connect(m_botLevel, &QComboBox::currentTextChanged, this, [this] { ClearMessagesNowValid(); });
+    connect(m_anonymous, &QRadioButton::toggled, this, [this] { ClearMessagesNowValid(); });
+}
+
+void RoomWindow::ClearMessagesNowValid() {
+    const RoomChoices choices = Choices();
+    const std::vector<FieldProblem> problems = m_tabs->currentIndex() == 1
+                                                   ? CheckOnlineGame(choices, Password())
+                                                   : CheckComputerGame(choices);
+    for (auto& [field, label] : m_messages) {
+        const bool stillWrong = std::any_of(
+            problems.begin(), problems.end(),
+            [field = field](const FieldProblem& problem) { return problem.field == field; });
+        if (!label->isHidden() && !stillWrong) {
+            label->clear();
+            label->hide();
+        }
+    }
 }
 
 std::string RoomWindow::Password() const {
@@ -342,6 +395,10 @@ void RoomWindow::SetRunning(bool running) {
     for (QWidget* field : std::initializer_list<QWidget*>{
              m_nick, m_botCount, m_botLevel, m_playComputer, m_room, m_server, m_plain, m_anonymous,
              m_account, m_owner, m_playOnline}) {
+        field->setEnabled(!running);
+    }
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{m_hints, m_onlineBots, m_onlineBotLevel}) {
         field->setEnabled(!running);
     }
     OnAccountKind();

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -68,6 +69,9 @@ private:
     void OnPlayComputer();
     void OnPlayOnline();
     void Save(const RoomChoices& choices);
+    // The hints choice, and messages that go once their field is right.
+    void AddNewcomerItems(QFormLayout& top);
+    void ClearMessagesNowValid();
 
     QSettings& m_settings;
     PasswordStore& m_passwords;
@@ -86,6 +90,9 @@ private:
     QLabel* m_passwordNote = nullptr;
     QCheckBox* m_owner = nullptr;
     QPushButton* m_playOnline = nullptr;
+    QCheckBox* m_hints = nullptr;
+    QSpinBox* m_onlineBots = nullptr;
+    QComboBox* m_onlineBotLevel = nullptr;
     QLabel* m_state = nullptr;
     QLabel* m_failure = nullptr;
     QLabel* m_memory = nullptr;

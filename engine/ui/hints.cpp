@@ -1,0 +1,91 @@
+// What is up to the own player next, one line at each such moment. The lines
+// go to the own log alone: nothing here is sent to the room.
+#include "engine/game_dlg.h"
+#include "host/cp1252.h"
+#include "host/host_text.h"
+#include "ui/resource_ids.h"
+
+namespace ironwake {
+namespace {
+
+constexpr const char* kOwnerLobbyHint =
+    "When everyone is here, choose Game > Start the Battle (Ctrl+N).";
+constexpr const char* kPlacementHint =
+    "Place your fleet: drag each ship onto your board (the right button or R turns it), or "
+    "press Random Placement; then press Ready!";
+constexpr const char* kTurnHint =
+    "Your turn: pick an opponent in the player list (click or Enter), then fire at their board.";
+constexpr const char* kPlayAgainHint =
+    " Choose Game > Play Again (F5) to play again with everyone "
+    "here.";
+
+}  // namespace
+
+void CGameDlg::SetHintsOn(bool on) {
+    m_bHints = on;
+    m_platform.CheckMenuItem(ID_OPTIONS_HINTS, on);
+}
+
+void CGameDlg::OnHintsOn() {
+    SetHintsOn(!m_bHints);
+}
+
+void CGameDlg::WriteHint(const std::string& text) {
+    if (m_bHints) {
+        AppendLog(LOG_HINT, WithoutControlBytes(text) + "\r\n");
+    }
+}
+
+void CGameDlg::HintLobby() {
+    if (m_bRosterSet) {
+        return;
+    }
+    std::string hint;
+    if (m_bOwner && IsOwnerName(m_strPlayerName)) {
+        hint = kOwnerLobbyHint;
+    } else if (m_strReportedOwner && !EqualsNoCase(*m_strReportedOwner, m_strPlayerName)) {
+        hint = "Waiting for " + *m_strReportedOwner + ", who owns the battle, to start it.";
+    }
+    if (hint.empty() || hint == m_strLobbyHint) {
+        return;
+    }
+    m_strLobbyHint = hint;
+    WriteHint(hint);
+}
+
+void CGameDlg::HintPlacement() {
+    m_strLobbyHint.clear();
+    m_bTurnHinted = false;
+    if (FleetCanMove() && m_nOwnIndex < m_nPlayers) {
+        WriteHint(kPlacementHint);
+    }
+}
+
+void CGameDlg::HintTurn() {
+    if (!m_bBattleOn || m_bGameOver || m_nTurn != m_nOwnIndex || m_nOwnIndex >= m_nPlayers ||
+        !m_bTargetBlocked || m_bTurnHinted) {
+        return;
+    }
+    m_bTurnHinted = true;
+    WriteHint(kTurnHint);
+}
+
+void CGameDlg::HintOutcome(int winner) {
+    const std::string name = m_listPlayers.Text(winner);
+    std::string hint;
+    if (winner == m_nOwnIndex) {
+        hint = "You won the battle!";
+    } else if (m_nOwnIndex < m_nPlayers) {
+        hint = "You are out; " + name + " won the battle.";
+    } else {
+        hint = name + " won the battle.";
+    }
+    if (m_bOwner && IsOwnerName(m_strPlayerName)) {
+        hint += kPlayAgainHint;
+    } else if (m_strReportedOwner) {
+        hint += " " + *m_strReportedOwner + ", who owns the battle, can start another.";
+    }
+    WriteHint(hint);
+}
+
+}  // namespace ironwake
