@@ -159,6 +159,14 @@ bool CGameDlg::JudgeOnRecord(const std::string& name, const std::string& fault) 
 }
 
 bool CGameDlg::Admit(HostRoute route, const std::string& sender, const std::string& payload) {
+    // A defender's "sunk" and "out" follow its "status" in its own stream,
+    // but the room may put another player's command between them; only the
+    // defender's own next command shows it has moved on without them.
+    if (m_answering && route != HostRoute::Sunk && route != HostRoute::Out &&
+        route != HostRoute::RoomEnter && route != HostRoute::RoomExit && route != HostRoute::None &&
+        EqualsNoCase(sender, m_answering->defender)) {
+        CloseAnswers();
+    }
     switch (route) {
         case HostRoute::Start:
         case HostRoute::Reset: {
@@ -236,17 +244,10 @@ bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) 
     if (HoldsShotResult(m_boards.Cell(t, row, column))) {
         return refuse(At(row, column) + " of " + target + "'s board was shot before");
     }
-    // The shot closes the last defender's answers: one that owed its "out"
-    // is out now, and may be the target.
-    CloseAnswers();
-    if (m_bGameOver) {
-        return refuse("the match is over");
-    }
     if (m_listPlayers.Mark(t) != 0) {
         return refuse(target + " is out of the game");
     }
     m_roomShot = RoomShot{sender, m_listPlayers.Text(t), row, column};
-    m_answering.reset();
     const uint32_t shot = ++m_nShotSerial;
     WaitForAnswer(shot);
     return true;

@@ -44,6 +44,15 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
     // The answer belongs to the player shot at, wherever a departure since
     // moved it; its own number may be older than that move.
     bool turnMoves = true;
+    // Another defender's answers are over once this one answers; one that
+    // owed its "out" is put out, which may end the match.
+    if (m_roomShot && m_answering && !EqualsNoCase(m_answering->defender, m_roomShot->target)) {
+        CloseAnswers();
+        if (m_bGameOver || !m_roomShot) {
+            Repaint();
+            return;
+        }
+    }
     if (m_roomShot) {
         position = RosterPosition(m_roomShot->target);
         // A shooter who left has passed the turn on already.

@@ -158,6 +158,30 @@ TEST_P(Hostile, NamesTheAttackerAndTheMatchStillEnds) {
     }
 }
 
+// The room may put the next shooter's fire between a defender's "status"
+// and its "sunk" (two messages of one sender, not one): the defender did not
+// move on, so its "sunk" is on time.
+TEST(HostileRoomOrder, ASunkBehindTheNextShotOfAnotherIsOnTime) {
+    HostileRoom h(true);  // Ann, Eve, Bob
+    h.Begin();
+    h.eve->answers.sunk = false;
+    h.Shoot("Eve", 0, 0);  // Ann
+    h.EveShootsWater();
+    h.Shoot("Eve", 0, 1);  // Bob: the Destroyer is whole, its "sunk" still to come
+    Aim(h.Dlg(h.ann), h.Position("Bob"));
+    ClickTargetCell(h.Dlg(h.ann), 5, 5);
+    h.eve->Say(CommandSunk(2, {{0, 0}, {0, 1}}));
+    h.room.host.Pump();
+    for (int m : {h.ann, h.bob}) {
+        SCOPED_TRACE(m == h.ann ? "Ann" : "Bob");
+        EXPECT_FALSE(h.Shows(m, "Eve's answers do not match"));
+        EXPECT_TRUE(h.Shows(m, "Eve's Destroyer was destroyed."));
+        EXPECT_EQ(h.Dlg(m).m_boards.Cell(h.Position("Eve"), 0, 1), CELL_WRECK);
+        EXPECT_EQ(h.Dlg(m).m_boards.Cell(h.Position("Bob"), 5, 5), CELL_MISS)
+            << "Ann's shot was answered";
+    }
+}
+
 const std::string kFE(1, COMMAND_SEP);
 
 INSTANTIATE_TEST_SUITE_P(

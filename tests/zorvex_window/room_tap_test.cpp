@@ -87,9 +87,12 @@ TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
         // In once, then refused on the way back: a failure, but we were in.
         {{LinkState::InRoom, "", inRoom, ""},
          {LinkState::CutOff, "the connection broke", retrying, ""},
-         {LinkState::Gone, "cannot enter the room r: the room is for its members only", gone,
-          "The room bay@conference.example.org is for its members only: ask its owner to add "
-          "your account, or choose another room."}},
+         {LinkState::Gone,
+          "cannot enter the room bay@conference.example.org: the room is for its members only; "
+          "ask its owner to add your account, or choose another room",
+          gone,
+          "The room is for its members only; ask its owner to add your account, or choose "
+          "another room."}},
         // Left before the room let us in: not a failure.
         {{LinkState::Connecting, "", connecting, ""}, {LinkState::Gone, kLeftReason, gone, ""}},
         // Refused at the first entry: the reason in the player's words.
