@@ -197,9 +197,15 @@ TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
         << Output("bob.out") << Output("bob.err");
     EXPECT_EQ(PlayerChats(Received("bob")), PlayerChats(Received("alice")));
     EXPECT_EQ(Matching(Received("bob"), "alice<FF>fire<FE>bob<FE>1<FE>2").size(), 1u);
-    const Lines told = Matching(Received("bob"), "zorvex host<FF>chat<FE>Back in the room");
-    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(Received("bob"));
-    EXPECT_TRUE(Has(told[0], "121 missed command(s) recovered from the room's archive")) << told[0];
+    // Said once the fill is over, which may be a moment after its commands.
+    const auto told = [&] {
+        return Matching(Received("bob"), "zorvex host<FF>chat<FE>Back in the room");
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !told().empty(); }))
+        << ::testing::PrintToString(Received("bob"));
+    ASSERT_EQ(told().size(), 1u) << ::testing::PrintToString(Received("bob"));
+    EXPECT_TRUE(Has(told()[0], "121 missed command(s) recovered from the room's archive"))
+        << told()[0];
     Control("bob", "send:" + BuildCommand(CommandChat("back")));
     EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
 }
