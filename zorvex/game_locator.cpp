@@ -105,9 +105,9 @@ GameLocation LocateGame(const std::optional<std::string>& gameOption) {
     std::string path = semicolon == std::string::npos ? *value : value->substr(0, semicolon);
     if (path.empty()) {
         location.error = "the registration of Ironwake in " + file + " holds no path. " + remedy;
-    } else if (std::string problem = RunProblem(path); !problem.empty()) {
+    } else if (std::string runProblem = RunProblem(path); !runProblem.empty()) {
         location.error = "the registered game " + path + " (from " + file +
-                         ") cannot be run: " + problem + ". " + remedy;
+                         ") cannot be run: " + runProblem + ". " + remedy;
     } else {
         location.path = Absolute(path);
     }

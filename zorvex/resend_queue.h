@@ -32,7 +32,9 @@ public:
     // A message to send: true to send it now, false when it waits behind a
     // bounced one.
     bool Said(const Message& message);
-    bool Said(const std::string& id, const std::string& command) { return Said({id, command}); }
+    bool Said(const std::string& id, const std::string& command) {
+        return Said(Message{id, command, {}, 0});
+    }
     void Echoed(const std::string& id);
     // `again` when the server said to wait; else the message is given up.
     Bounce Bounced(const std::string& id, bool again, int64_t nowMs);
