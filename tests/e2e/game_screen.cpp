@@ -67,9 +67,15 @@ GameWindow GameScreen::Find(pid_t pid) const {
         return window;
     }
     window.id = found.substr(0, found.find('\n'));
-    Picture picture = Shoot(window);
-    if (picture.width != DialogUnitsToPixelsX(kDialogWidthUnits)) {
-        return {};
+    // Mapped is not yet laid out: a slow start (under valgrind, say) shows
+    // the window at another width for a while.
+    Picture picture;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((picture = Shoot(window)).width != DialogUnitsToPixelsX(kDialogWidthUnits)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // The menu bar ends where the sea begins.
     while (window.top < picture.height && !(picture.At(24, window.top) == kSea)) {
