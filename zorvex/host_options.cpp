@@ -17,7 +17,7 @@ bool IsBotLevel(const std::string& level) {
 // What the options read so far have set.
 struct Reading {
     HostOptions options;
-    XmppOptions xmpp;
+    OnlineGame xmpp;
     bool namesOnly = false;
     bool xmppAsked = false;
     std::vector<std::string> xmppOnly;  // options given that only a chat server's room takes
@@ -52,32 +52,8 @@ struct Option {
     bool (*apply)(Reading& reading, const std::string& value, std::string& error);
 };
 
-bool SetServer(Reading& r, const std::string& value, std::string& error) {
-    size_t colon = value.rfind(':');
-    r.xmpp.server = value.substr(0, colon);
-    if (colon != std::string::npos) {
-        std::string port = value.substr(colon + 1);
-        int number = 0;
-        for (char c : port) {
-            number = c >= '0' && c <= '9' && number < 100000 ? number * 10 + (c - '0') : 100000;
-        }
-        if (port.empty() || number < 1 || number > 65535 || r.xmpp.server.empty()) {
-            error = "--server " + value + " is not HOST or HOST:PORT";
-            return false;
-        }
-        r.xmpp.port = number;
-    }
-    return true;
-}
-
-bool SetRoom(Reading& r, const std::string& value, std::string& error) {
+bool SetRoom(Reading& r, const std::string& value, std::string&) {
     r.xmpp.room = value;
-    size_t at = value.find('@');
-    if (at == 0 || at == std::string::npos || at + 1 >= value.size() ||
-        value.find('/') != std::string::npos) {
-        error = "--xmpp " + value + " is not of the form room@service";
-        return false;
-    }
     r.xmppAsked = true;
     return true;
 }
@@ -143,7 +119,11 @@ const std::array kOptions = {
                return true;
            }},
     Option{"--server", nullptr, Takes::kValue, Section::kXmpp, true, nullptr,
-           "--server HOST[:PORT]", "where to connect (else the domain's DNS records)", SetServer},
+           "--server HOST[:PORT]", "where to connect (else the domain's DNS records)",
+           [](Reading& r, const std::string& value, std::string&) {
+               r.xmpp.server = value;
+               return true;
+           }},
     Option{"--jid", nullptr, Takes::kValue, Section::kXmpp, true, nullptr, "--jid USER@DOMAIN",
            "log in with this account; its password is the first\n"
            "line of --password-file FILE (yours alone: mode 600) or\n"

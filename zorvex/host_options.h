@@ -4,20 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace ironwake::zorvex {
+#include "zorvex/online_game.h"
 
-// A room on a chat server (--xmpp) in place of the local one.
-struct XmppOptions {
-    std::string room;  // room@service
-    std::string nick;  // UTF-8, checked separately
-    bool owner = false;
-    std::string server;  // empty: found through the domain's DNS records
-    int port = -1;       // -1: the default or the DNS records'
-    bool insecure = false;
-    std::string jid;           // empty: anonymous
-    std::string passwordFile;  // with --jid
-    std::string domain;        // anonymous login's domain
-};
+namespace ironwake::zorvex {
 
 struct HostOptions {
     bool help = false;
@@ -25,7 +14,9 @@ struct HostOptions {
     std::optional<std::string> botPath;   // --bot
     std::optional<std::string> botLevel;  // --bot-level: easy, normal or hard
     std::vector<std::string> names;       // as typed, UTF-8, "bot:" kept
-    std::optional<XmppOptions> xmpp;
+    // --xmpp: a room on a chat server in place of the local one; checked
+    // separately, as the room window's choices are.
+    std::optional<OnlineGame> xmpp;
 };
 
 // Reads the arguments after the program's name. Nothing and the reason in

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "zorvex/host_options.h"
 #include "zorvex/local_room.h"
 #include "zorvex/member_name.h"
+#include "zorvex/online_game.h"
 #include "zorvex/window/window_app.h"
 #include "zorvex/xmpp_account.h"
 #include "zorvex/xmpp_room.h"
@@ -36,17 +36,29 @@ int Refuse(const std::vector<std::string>& problems, int status) {
 
 int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     using namespace ironwake::zorvex;
-    const XmppOptions& xmpp = *options.xmpp;
-    std::vector<std::string> names;
-    if (std::vector<std::string> problems = CheckRoomNames({xmpp.nick}, TagOf(0).size(), names);
-        !problems.empty()) {
+    OnlineGame online = *options.xmpp;
+    if (const char* password = std::getenv(kPasswordVariable); password != nullptr) {
+        online.password = password;
+    }
+    // Tests of a lost connection, and of a room that never opens, need
+    // them quicker than a person does.
+    if (const char* ping = std::getenv("ZORVEX_XMPP_PING_MS"); ping != nullptr && *ping != '\0') {
+        online.pingMs = std::max(1, std::atoi(ping));
+    }
+    if (const char* wait = std::getenv("ZORVEX_XMPP_ENTER_WAIT_MS");
+        wait != nullptr && *wait != '\0') {
+        online.enterWaitMs = std::max(0, std::atoi(wait));
+    }
+    std::vector<std::string> problems;
+    for (const OnlineProblem& problem : online.Problems()) {
+        problems.push_back(online.CommandLineWords(problem));
+    }
+    if (!problems.empty()) {
         return Refuse(problems, 2);
     }
+    XmppRoomSettings settings;
     std::string error;
-    std::string service = xmpp.room.substr(xmpp.room.find('@') + 1);
-    std::optional<XmppAccount> account = ChooseXmppAccount(
-        xmpp.jid, xmpp.passwordFile, std::getenv(kPasswordVariable), xmpp.domain, service, error);
-    if (!account) {
+    if (!online.Settings(settings, error)) {
         return Refuse({error}, 2);
     }
     GameLocation game = LocateGame(options.gamePath);
@@ -57,37 +69,7 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     static int qtArgc = 1;
     static char* qtArgv[] = {program, nullptr};
     QCoreApplication app(qtArgc, qtArgv);
-    XmppRoomSettings settings;
-    settings.room = xmpp.room;
-    settings.nick = xmpp.nick;
-    settings.name = names.front();
-    settings.server = xmpp.server;
-    settings.port = xmpp.port;
-    settings.insecure = xmpp.insecure;
-    settings.owner = xmpp.owner;
-    settings.account = *account;
-    if (const char* ping = std::getenv("ZORVEX_XMPP_PING_MS"); ping != nullptr && *ping != '\0') {
-        // Tests of a lost connection need it quicker than a person does.
-        settings.pingIntervalMs = std::max(100, std::atoi(ping));
-        settings.pingTimeoutMs = settings.pingIntervalMs * 3 / 2;
-        settings.rejoinDelayMs = settings.pingIntervalMs;
-        settings.rejoinMostMs = settings.pingIntervalMs * 4;
-    }
-    if (const char* wait = std::getenv("ZORVEX_XMPP_ENTER_WAIT_MS");
-        wait != nullptr && *wait != '\0') {
-        // So do tests of a room that never opens.
-        settings.enterWaitMs = std::max(0, std::atoi(wait));
-    }
-    XmppRoom room(settings);
-    HostApp host(game.path, names, room, xmpp.owner);
-    room.onFatal = [&host](const std::string& why) { host.Abort(why); };
-    room.onNote = [&host](const std::string& line) { host.Remark(line); };
-    // The game starts once the server has let us in, so that a refused
-    // connection (no TLS, say) never opens its window.
-    host.StartGamesWhenAsked();
-    room.onLoggedIn = [&host] { host.StartGamesNow(); };
-    QTimer::singleShot(0, &room, [&room] { room.Open(); });
-    return host.Run();
+    return PlayOnline(settings, game.path);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "zorvex/member_name.h"
 
+#include <algorithm>
+
 #include "host/cp1252.h"
 #include "host/host_text.h"
 
@@ -12,6 +14,27 @@ std::string Quoted(std::string_view name) {
 
 size_t Digits(size_t n) {
     return std::to_string(n).size();
+}
+
+// The first character of `utf8` that Windows-1252 cannot hold, or empty
+// when there is none or it is not whole UTF-8 (and so cannot be shown).
+std::string FirstForeignCharacter(std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string_view one = utf8.substr(i, length);
+        bool ok = true;
+        Utf8ToCp1252(one, &ok);
+        if (!ok) {
+            const bool whole = length > 1 && one.size() == length &&
+                               std::all_of(one.begin() + 1, one.end(), [](char c) {
+                                   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+                               });
+            return whole ? std::string(one) : std::string();
+        }
+        i += length;
+    }
+    return {};
 }
 
 }  // namespace
@@ -32,8 +55,10 @@ std::string NameProblem(std::string_view name) {
     for (char c : name) {
         auto b = static_cast<unsigned char>(c);
         if (b == ' ') {
-            return Quoted(name) +
-                   ": a name cannot hold a space (the game splits its launch tokens there)";
+            // The game splits its launch tokens there.
+            std::string joined(name);
+            std::replace(joined.begin(), joined.end(), ' ', '_');
+            return Quoted(name) + ": a name cannot hold a space: try " + ShownName(joined);
         }
         if (b < 0x20 || b == 0x7F) {
             return Quoted(name) + ": a name cannot hold control characters";
@@ -60,7 +85,10 @@ ConvertedName ConvertName(std::string_view utf8) {
     ConvertedName converted;
     bool ok = true;
     converted.bytes = Utf8ToCp1252(utf8, &ok);
-    if (!ok) {
+    if (std::string foreign = FirstForeignCharacter(utf8); !ok && !foreign.empty()) {
+        converted.problem = Quoted(converted.bytes) + ": the game cannot carry the character " +
+                            foreign + " (a name can only hold characters of Windows-1252)";
+    } else if (!ok) {
         converted.problem =
             Quoted(converted.bytes) + ": a name can only hold characters of Windows-1252";
     } else {
@@ -121,6 +149,15 @@ std::vector<std::string> CheckRoomNames(const std::vector<std::string>& utf8Name
         names.clear();
     }
     return problems;
+}
+
+std::string NickProblem(std::string_view utf8, size_t longestTag) {
+    if (utf8.empty()) {
+        return "type the name the other players will see";
+    }
+    std::vector<std::string> names;
+    std::vector<std::string> problems = CheckRoomNames({std::string(utf8)}, longestTag, names);
+    return problems.empty() ? std::string() : problems.front();
 }
 
 }  // namespace ironwake::zorvex

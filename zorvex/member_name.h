@@ -41,4 +41,8 @@ ConvertedName ConvertName(std::string_view utf8);
 std::vector<std::string> CheckRoomNames(const std::vector<std::string>& utf8Names,
                                         size_t longestTag, std::vector<std::string>& names);
 
+// Why one player's own name, typed in UTF-8, cannot be used in a room whose
+// longest tag is `longestTag` long, or empty when it can.
+std::string NickProblem(std::string_view utf8, size_t longestTag);
+
 }  // namespace ironwake::zorvex

@@ -27,8 +27,8 @@
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
+#include "zorvex/window/game_launcher.h"
 #include "zorvex/window/password_store.h"
-#include "zorvex/window/room_session.h"
 #include "zorvex/window/room_window.h"
 
 namespace ironwake {
@@ -40,9 +40,9 @@ using testing::ScopedEnv;
 using testing::TempDir;
 using testing::Traces;
 using testing::VirtualDisplay;
+using zorvex::window::GameLauncher;
 using zorvex::window::PasswordStore;
 using zorvex::window::Programs;
-using zorvex::window::RoomSession;
 using zorvex::window::RoomWindow;
 
 // The screen first, then the application on it; gone in the other order.
@@ -107,7 +107,7 @@ TEST(RoomWindowOnScreen, StartsAGameAgainstTwoComputerPlayersThatIsPlayedToTheWi
     window.move(700, 60);  // beside the game window
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    RoomSession session(window, Programs{ROOM_E2E_GAME, TRACED_BOT, ""});
+    GameLauncher launcher(window, Programs{ROOM_E2E_GAME, TRACED_BOT, ""});
 
     auto* nick = window.findChild<QLineEdit*>("nick");
     nick->clear();
@@ -157,11 +157,11 @@ TEST(RoomWindowOnScreen, StartsAGameAgainstTwoComputerPlayersThatIsPlayedToTheWi
         }
         if (done) {
             poll.stop();
-            session.Stop();
+            launcher.Stop();
         }
     });
     poll.start(100);
-    const int status = session.RunComputerGame(window.Choices());
+    const int status = launcher.RunComputerGame(window.Choices());
     running = false;
     player.join();
 

@@ -621,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--nick", "a", "--jid", "a@localhost", "--password-file", "%LINK%"},
                 "is a symbolic link"},
         Refusal{"JidWithoutPassword", {"--nick", "a", "--jid", "a@localhost"}, "needs a password"},
-        Refusal{"RoomWithoutService", {"--nick", "a", "--xmpp", "game"}, "room@service"}),
+        Refusal{"RoomWithoutService", {"--nick", "a", "--xmpp", "game"}, "a room address has an"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QSettings>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "zorvex/xmpp_refusal.h"
 
@@ -120,16 +122,83 @@ TEST(RoomChecks, ComputerPlayersNeverShareThePlayersName) {
               (std::vector<std::string>{"HAL", "bot:kit", "bot:ada", "bot:max", "bot:eve"}));
 }
 
-TEST(RoomChecks, ServersSplitIntoHostAndPort) {
-    std::string host;
-    int port = 0;
-    ASSERT_TRUE(SplitServer("127.0.0.1:5333", host, port));
-    EXPECT_EQ(host, "127.0.0.1");
-    EXPECT_EQ(port, 5333);
-    ASSERT_TRUE(SplitServer("xmpp.example.org", host, port));
-    EXPECT_EQ(port, -1);
-    for (const char* bad : {":5222", "a b", "host:", "host:0", "[::1", "[::1]x", "x@y"}) {
-        EXPECT_FALSE(SplitServer(bad, host, port)) << bad;
+// The command line refuses what the window refuses, in the same words: each
+// of the window's sentences is a line of zorvex-host's after the option.
+TEST(RoomChecks, TheCommandLineRefusesTheSameInTheSameWords) {
+    struct Input {
+        const char* label;
+        void (*change)(RoomChoices&);
+    };
+    const Input inputs[] = {
+        {"RoomWithTwoAts", [](RoomChoices& c) { c.room = "a@b@c"; }},
+        {"RoomWithSpace", [](RoomChoices& c) { c.room = "room with space@conference.localhost"; }},
+        {"RoomWithoutService", [](RoomChoices& c) { c.room = "bay@"; }},
+        {"NickWithSpace", [](RoomChoices& c) { c.nick = "old salt"; }},
+        {"NickOutsideTheGamesCharacters", [](RoomChoices& c) { c.nick = "ship\xE2\x98\x83"; }},
+        {"ServerV6Unclosed", [](RoomChoices& c) { c.server = "[::1"; }},
+        {"PlainToAnotherMachine",
+         [](RoomChoices& c) {
+             c.server = "xmpp.example.org";
+             c.plain = true;
+         }},
+        {"JidWithoutAt",
+         [](RoomChoices& c) {
+             c.anonymous = false;
+             c.jid = "captain";
+         }},
+        {"AllAtOnce",
+         [](RoomChoices& c) {
+             c.room = "a b@c";
+             c.nick = "a b";
+             c.server = "h:0";
+             c.anonymous = false;
+             c.jid = "@x";
+         }},
+    };
+    ::ironwake::testing::TempDir tmp;
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.label);
+        RoomChoices choices = Online();
+        input.change(choices);
+        const std::vector<FieldProblem> shown = CheckOnlineGame(choices, "secret");
+        ASSERT_FALSE(shown.empty());
+
+        std::vector<std::string> args = {ZORVEX_HOST_PATH, "--game", "/bin/true", "--xmpp",
+                                         choices.room,     "--nick", choices.nick};
+        if (!choices.server.empty()) {
+            args.insert(args.end(), {"--server", choices.server});
+        }
+        if (choices.plain) {
+            args.push_back("--insecure");
+        }
+        if (!choices.anonymous) {
+            args.insert(args.end(), {"--jid", choices.jid});
+        }
+        const std::string err = tmp / (std::string(input.label) + ".err");
+        {
+            ::ironwake::testing::ChildProcess host(args, {{"ZORVEX_XMPP_PASSWORD", "secret"}}, err,
+                                                   "",
+                                                   ::ironwake::testing::ChildProcess::Input::kNone);
+            const int status = host.WaitFor(10000);
+            ASSERT_TRUE(WIFEXITED(status)) << "zorvex-host did not refuse";
+            EXPECT_EQ(WEXITSTATUS(status), 2);
+        }
+        std::ifstream in(err);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Run zorvex-host --help", 0) != 0) {
+                lines.push_back(line);
+            }
+        }
+        ASSERT_EQ(lines.size(), shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            // The window's sentence, as the phrase the command line ends with.
+            std::string phrase = shown[i].text.substr(0, shown[i].text.size() - 1);
+            phrase[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(phrase[0])));
+            EXPECT_TRUE(lines[i].starts_with("zorvex-host: --") &&
+                        lines[i].ends_with(": " + phrase))
+                << lines[i] << "\n  the window: " << shown[i].text;
+        }
     }
 }
 

@@ -73,20 +73,20 @@ TEST(RoomLinkWatch, ShowsEachReportOfTheConnection) {
     choices.room = "bay@conference.example.org";
     const std::string connecting = "Connecting\xE2\x80\xA6";
     const std::string inRoom = "In the room.";
-    const std::string retrying = "Cut off from the server; trying again\xE2\x80\xA6";
+    const std::string cutOff = "Cut off from the server; trying again\xE2\x80\xA6";
     const std::string gone = "Left the room.";
     const std::string notEntered = "Not in the room.";
     const std::vector<std::vector<Step>> runs = {
         // In, cut off twice for different reasons, back, then left.
         {{LinkState::Connecting, "", connecting, ""},
          {LinkState::InRoom, "", inRoom, ""},
-         {LinkState::CutOff, "the connection broke", retrying, ""},
-         {LinkState::CutOff, "the room still holds the nick captain", retrying, ""},
+         {LinkState::CutOff, "the connection broke", cutOff, ""},
+         {LinkState::CutOff, "the room still holds the nick captain", cutOff, ""},
          {LinkState::InRoom, "", inRoom, ""},
          {LinkState::Gone, kLeftReason, gone, ""}},
         // In once, then refused on the way back: a failure, but we were in.
         {{LinkState::InRoom, "", inRoom, ""},
-         {LinkState::CutOff, "the connection broke", retrying, ""},
+         {LinkState::CutOff, "the connection broke", cutOff, ""},
          {LinkState::Gone,
           "cannot enter the room bay@conference.example.org: the room is for its members only; "
           "ask its owner to add your account, or choose another room",

@@ -30,52 +30,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The first character of `utf8` that Windows-1252 cannot hold, or empty.
-std::string FirstForeignCharacter(const std::string& utf8) {
-    for (size_t i = 0; i < utf8.size();) {
-        size_t length = 1;
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead >= 0xF0) {
-            length = 4;
-        } else if (lead >= 0xE0) {
-            length = 3;
-        } else if (lead >= 0xC0) {
-            length = 2;
-        }
-        const std::string one = utf8.substr(i, length);
-        bool ok = true;
-        Utf8ToCp1252(one, &ok);
-        if (!ok) {
-            return one;
-        }
-        i += length;
-    }
-    return {};
-}
-
-// Why `nick` cannot be a player's name, in the window's words, or empty.
-std::string NickProblem(const std::string& nick, size_t longestTag) {
-    if (nick.empty()) {
-        return "Type the name the other players will see.";
-    }
-    if (nick.find(' ') != std::string::npos) {
-        return "A nick cannot have a space: try " + nick.substr(0, nick.find(' ')) + "_" +
-               nick.substr(nick.find(' ') + 1) + ".";
-    }
-    if (std::string foreign = FirstForeignCharacter(nick); !foreign.empty()) {
-        return "The game cannot carry the character " + foreign +
-               ": use letters, digits and common punctuation.";
-    }
-    std::vector<std::string> names;
-    std::vector<std::string> problems = CheckRoomNames({nick}, longestTag, names);
-    if (!problems.empty()) {
-        std::string text = problems.front();
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-        return text + ".";
-    }
-    return {};
-}
-
 // The host's words as a sentence of the window's.
 std::string Sentence(std::string text) {
     if (!text.empty()) {
@@ -87,51 +41,26 @@ std::string Sentence(std::string text) {
 void CheckNick(const RoomChoices& choices, size_t players, std::vector<FieldProblem>& problems) {
     if (std::string problem = NickProblem(choices.nick, TagOf(players - 1).size());
         !problem.empty()) {
-        problems.push_back({Field::Nick, problem});
+        problems.push_back({Field::Nick, Sentence(problem)});
     }
+}
+
+Field FieldOf(OnlineField field) {
+    switch (field) {
+        case OnlineField::Room:
+            return Field::Room;
+        case OnlineField::Nick:
+            return Field::Nick;
+        case OnlineField::Server:
+        case OnlineField::Insecure:  // the choice sits beside the server
+            return Field::Server;
+        case OnlineField::Jid:
+            return Field::Jid;
+    }
+    return Field::Room;
 }
 
 }  // namespace
-
-bool SplitServer(const std::string& server, std::string& host, int& port) {
-    port = -1;
-    std::string rest = server;
-    if (!rest.empty() && rest.front() == '[') {
-        const size_t close = rest.find(']');
-        if (close == std::string::npos) {
-            return false;
-        }
-        host = rest.substr(1, close - 1);
-        rest = rest.substr(close + 1);
-        if (!rest.empty() && rest.front() != ':') {
-            return false;
-        }
-    } else {
-        const size_t colon = rest.find(':');
-        host = rest.substr(0, colon);
-        rest = colon == std::string::npos ? std::string() : rest.substr(colon);
-    }
-    if (host.empty() || host.find_first_of(" /@") != std::string::npos) {
-        return false;
-    }
-    if (!rest.empty()) {
-        const std::string digits = rest.substr(1);
-        if (digits.empty() || digits.size() > 5 ||
-            !std::all_of(digits.begin(), digits.end(),
-                         [](unsigned char c) { return std::isdigit(c) != 0; })) {
-            return false;
-        }
-        port = std::stoi(digits);
-        if (port < 1 || port > 65535) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsLoopback(const std::string& host) {
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
-}
 
 std::vector<FieldProblem> CheckComputerGame(const RoomChoices& choices) {
     std::vector<FieldProblem> problems;
@@ -145,45 +74,30 @@ std::vector<FieldProblem> CheckComputerGame(const RoomChoices& choices) {
     return problems;
 }
 
+OnlineGame OnlineGameOf(const RoomChoices& choices, const std::string& password) {
+    OnlineGame game;
+    game.room = choices.room;
+    game.nick = choices.nick;
+    game.owner = choices.owner;
+    game.server = choices.server;
+    game.insecure = choices.plain;
+    if (!choices.anonymous) {
+        game.jid = choices.jid;
+        game.password = password;
+    }
+    return game;
+}
+
 std::vector<FieldProblem> CheckOnlineGame(const RoomChoices& choices, const std::string& password) {
     std::vector<FieldProblem> problems;
-    const size_t at = choices.room.find('@');
-    if (choices.room.empty()) {
-        problems.push_back({Field::Room,
-                            "Type the room's address, such as "
-                            "ironwake@conference.example.org."});
-    } else if (at == std::string::npos) {
-        problems.push_back({Field::Room,
-                            "A room address has an \"@\": the room's name, \"@\", "
-                            "then the chat service, such as "
-                            "ironwake@conference.example.org."});
-    } else if (at == 0 || at + 1 == choices.room.size() ||
-               choices.room.find('@', at + 1) != std::string::npos ||
-               choices.room.find_first_of(" /") != std::string::npos) {
-        problems.push_back({Field::Room,
-                            "That is not a room address: it is the room's name, "
-                            "\"@\", then the chat service, with no spaces."});
+    for (const OnlineProblem& problem : OnlineGameOf(choices, password).Problems()) {
+        problems.push_back({FieldOf(problem.field), Sentence(problem.text)});
     }
-    CheckNick(choices, 1, problems);
-    std::string host;
-    int port = -1;
-    if (!choices.server.empty() && !SplitServer(choices.server, host, port)) {
-        problems.push_back({Field::Server,
-                            "Type the server as a host name, with \":\" and a port "
-                            "if it is not the usual one, or leave it empty."});
-    } else if (choices.plain && !IsLoopback(host)) {
-        problems.push_back({Field::Server,
-                            "A connection without TLS is only for a server on this "
-                            "machine: give 127.0.0.1 or localhost here."});
-    }
+    // The command line logs in anonymously without a JID; here the player
+    // chose an account.
     if (!choices.anonymous) {
-        const size_t jidAt = choices.jid.find('@');
         if (choices.jid.empty()) {
             problems.push_back({Field::Jid, "Type your account, such as you@example.org."});
-        } else if (jidAt == std::string::npos || jidAt == 0 || jidAt + 1 == choices.jid.size() ||
-                   choices.jid.find(' ') != std::string::npos) {
-            problems.push_back(
-                {Field::Jid, "An account is written name@server, such as you@example.org."});
         }
         if (password.empty()) {
             problems.push_back({Field::Password, "Type the account's password."});
@@ -253,7 +167,7 @@ std::string StateText(ShownState state) {
             return "Connecting\xE2\x80\xA6";
         case ShownState::InRoom:
             return "In the room.";
-        case ShownState::Retrying:
+        case ShownState::CutOff:
             return "Cut off from the server; trying again\xE2\x80\xA6";
         case ShownState::Gone:
             return "Left the room.";

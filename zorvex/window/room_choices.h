@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "zorvex/online_game.h"
+
 namespace ironwake::zorvex::window {
 
 // Everything the window remembers between runs; never the password.
@@ -40,25 +42,24 @@ struct FieldProblem {
 // A game against the computer: the nick and the computer players.
 std::vector<FieldProblem> CheckComputerGame(const RoomChoices& choices);
 // A game in a room of a chat server; `password` only matters for an account.
+// The words are the command line's for the same input, as sentences.
 std::vector<FieldProblem> CheckOnlineGame(const RoomChoices& choices, const std::string& password);
+// The game those choices start.
+OnlineGame OnlineGameOf(const RoomChoices& choices, const std::string& password);
 
 // The names of a game against `count` computer players: the player's own
 // first, then "bot:NAME" for each computer player, none of them equal to
 // the player's ignoring case.
 std::vector<std::string> ComputerGameNames(const std::string& nick, int count);
 
-// Host and port of `server` ("host", "host:port", "[v6]:port"); false when it
-// is not of that form.
-bool SplitServer(const std::string& server, std::string& host, int& port);
-bool IsLoopback(const std::string& host);
-
 // What a failure the room reported (the host's own reason, UTF-8) means to
 // the player, and what to try.
 std::string ExplainFailure(const std::string& why, const RoomChoices& choices);
 
-// What the window shows of the room's connection.
-// NotEntered: the connection ended before the room ever let us in.
-enum class ShownState { Idle, Connecting, InRoom, Retrying, Gone, NotEntered };
+// What the window shows of the room's connection: the room's own LinkState
+// under the same names, with Idle before any game and NotEntered for a
+// connection that ended before the room ever let us in.
+enum class ShownState { Idle, Connecting, InRoom, CutOff, Gone, NotEntered };
 
 std::string StateText(ShownState state);
 

@@ -48,7 +48,7 @@ void LinkWatch::OnLinkState(LinkState state, const std::string& why) {
             break;
         case LinkState::CutOff:
             // The reason changes while it tries; the window only says it tries.
-            m_view.state = ShownState::Retrying;
+            m_view.state = ShownState::CutOff;
             break;
         case LinkState::Gone:
             m_view.state = ShownState::Gone;

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "zorvex/window/game_launcher.h"
 #include "zorvex/window/password_store.h"
-#include "zorvex/window/room_session.h"
 #include "zorvex/window/room_window.h"
 
 namespace ironwake::zorvex::window {
@@ -72,7 +72,7 @@ int RunRoomWindow(char* program) {
     if (!unusable.empty()) {
         window.ShowMemoryProblem("Your choices are not remembered: " + unusable + ".");
     }
-    RoomSession session(window, FindPrograms());
+    GameLauncher launcher(window, FindPrograms());
     bool closing = false;
 
     // The host runs its own event loop, so the window's is left first and
@@ -81,11 +81,11 @@ int RunRoomWindow(char* program) {
                      [] { QApplication::exit(kComputerGame); });
     QObject::connect(&window, &RoomWindow::onlineGameRequested,
                      [] { QApplication::exit(kOnlineGame); });
-    QObject::connect(&window, &RoomWindow::leaveRequested, [&session] { session.Stop(); });
+    QObject::connect(&window, &RoomWindow::leaveRequested, [&launcher] { launcher.Stop(); });
     QObject::connect(&window, &RoomWindow::closeRequested, [&] {
         closing = true;
-        if (session.Running()) {
-            session.Stop();
+        if (launcher.Running()) {
+            launcher.Stop();
         } else {
             QApplication::exit(kClose);
         }
@@ -98,9 +98,9 @@ int RunRoomWindow(char* program) {
             return 0;
         }
         if (next == kComputerGame) {
-            session.RunComputerGame(window.Choices());
+            launcher.RunComputerGame(window.Choices());
         } else if (next == kOnlineGame) {
-            session.RunOnlineGame(window.Choices(), window.Password());
+            launcher.RunOnlineGame(window.Choices(), window.Password());
         }
         if (closing) {
             return 0;

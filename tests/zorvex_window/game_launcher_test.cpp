@@ -1,7 +1,7 @@
-// The room window's session against a loopback prosody (scripts/test starts
+// The room window's games against a loopback prosody (scripts/test starts
 // one): every refusal in the window's words, and a room entered with the
 // host's own line in the game. The games are the host tests' fake game.
-#include "zorvex/window/room_session.h"
+#include "zorvex/window/game_launcher.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -71,7 +71,7 @@ int ClosedPort() {
     return ntohs(address.sin_port);
 }
 
-class RoomSessionTest : public ::ironwake::zorvex::testing::RoomFixture {
+class GameLauncherTest : public ::ironwake::zorvex::testing::RoomFixture {
 protected:
     void SetUp() override {
         RoomFixture::SetUp();
@@ -86,7 +86,7 @@ protected:
         settings = std::make_unique<QSettings>(QString::fromStdString(tmp / "room.conf"),
                                                QSettings::IniFormat);
         window = std::make_unique<RoomWindow>(*settings, keyring);
-        session = std::make_unique<RoomSession>(*window, Programs{FAKE_GAME_PATH, "", ""});
+        launcher = std::make_unique<GameLauncher>(*window, Programs{FAKE_GAME_PATH, "", ""});
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         roomName = "w" + std::to_string(getpid()) + "-" + info->name();
         std::replace(roomName.begin(), roomName.end(), '/', '-');
@@ -110,14 +110,14 @@ protected:
         ASSERT_TRUE(WaitReceived(nick, "[ENTER]<FF>" + nick, 10000)) << Output(nick + ".err");
     }
 
-    // Runs the session until it ends, or until `done` holds (then leaves).
+    // Runs the game until it ends, or until `done` holds (then leaves).
     int Run(const RoomChoices& choices, const std::string& password,
             const std::function<bool()>& done = nullptr) {
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (done && done()) {
                 poll.stop();
-                session->Stop();
+                launcher->Stop();
             }
         });
         poll.start(50);
@@ -126,11 +126,11 @@ protected:
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
             late = true;
-            session->Stop();
+            launcher->Stop();
         });
         watchdog.start(20000);
-        const int status = session->RunOnlineGame(choices, password);
-        EXPECT_FALSE(late) << "the session did not end by itself";
+        const int status = launcher->RunOnlineGame(choices, password);
+        EXPECT_FALSE(late) << "the game did not end by itself";
         return status;
     }
 
@@ -141,14 +141,14 @@ protected:
     NoKeyring keyring;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<RoomWindow> window;
-    std::unique_ptr<RoomSession> session;
+    std::unique_ptr<GameLauncher> launcher;
     std::string roomName;
 };
 
 // Each of these never got in, and says so before the reason.
 const std::string kNotIn = "Could not enter the room: ";
 
-TEST_F(RoomSessionTest, ServerNotFound) {
+TEST_F(GameLauncherTest, ServerNotFound) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.server = "127.0.0.1:" + std::to_string(ClosedPort());
     EXPECT_EQ(Run(choices, ""), 1);
@@ -157,7 +157,7 @@ TEST_F(RoomSessionTest, ServerNotFound) {
     EXPECT_EQ(State(), "Not in the room.");
 }
 
-TEST_F(RoomSessionTest, TlsRefused) {
+TEST_F(GameLauncherTest, TlsRefused) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.plain = false;  // the loopback server has no certificate
     EXPECT_EQ(Run(choices, ""), 1);
@@ -166,7 +166,7 @@ TEST_F(RoomSessionTest, TlsRefused) {
         << "a game was started before the server took the login";
 }
 
-TEST_F(RoomSessionTest, WrongPassword) {
+TEST_F(GameLauncherTest, WrongPassword) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.anonymous = false;
     choices.jid = "captain@" + Env("IRONWAKE_XMPP_ACCOUNTS");
@@ -176,14 +176,14 @@ TEST_F(RoomSessionTest, WrongPassword) {
     EXPECT_TRUE(keyring.written.empty()) << "a refused password was kept";
 }
 
-TEST_F(RoomSessionTest, RoomForMembersOnly) {
+TEST_F(GameLauncherTest, RoomForMembersOnly) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MEMBERS_MUC"));
     Occupy(choices.room, "founder");
     EXPECT_EQ(Run(choices, ""), 1);
     EXPECT_NE(Failure().find("is for its members only"), std::string::npos) << Failure();
 }
 
-TEST_F(RoomSessionTest, NickTaken) {
+TEST_F(GameLauncherTest, NickTaken) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     Occupy(choices.room, "captain");
     EXPECT_EQ(Run(choices, ""), 1);
@@ -191,8 +191,8 @@ TEST_F(RoomSessionTest, NickTaken) {
               kNotIn + "The nick captain is taken in the room; try captain2 or another nick.");
 }
 
-TEST_F(RoomSessionTest, ComputerPlayersJoinUnderTheirOwnNicksAndGoWithTheSession) {
-    session = std::make_unique<RoomSession>(
+TEST_F(GameLauncherTest, ComputerPlayersJoinUnderTheirOwnNicksAndGoWithTheSession) {
+    launcher = std::make_unique<GameLauncher>(
         *window, Programs{FAKE_GAME_PATH, FAKE_GAME_PATH, "", ZORVEX_HOST_PATH});
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.owner = true;
@@ -211,7 +211,7 @@ TEST_F(RoomSessionTest, ComputerPlayersJoinUnderTheirOwnNicksAndGoWithTheSession
     EXPECT_EQ(Failure(), "");
 }
 
-TEST_F(RoomSessionTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
+TEST_F(GameLauncherTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.owner = true;
     Occupy(choices.room, "admiral");
@@ -274,11 +274,11 @@ private:
     std::vector<QTcpSocket*> m_clients;
 };
 
-TEST_F(RoomSessionTest, ACutConnectionIsShownAndTheRoomRejoined) {
+TEST_F(GameLauncherTest, ACutConnectionIsShownAndTheRoomRejoined) {
     CuttableLink link(std::stoi(Env("IRONWAKE_XMPP_PORT")));
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.server = "127.0.0.1:" + std::to_string(link.Port());
-    session->pingIntervalMs = 200;
+    launcher->pingMs = 200;
     std::vector<std::string> states;
     bool cut = false;
     QElapsedTimer inRoom;

@@ -1,15 +1,12 @@
-#include "zorvex/window/room_session.h"
+#include "zorvex/window/game_launcher.h"
 
 #include <signal.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 #include "host/cp1252.h"
 #include "zorvex/computer_players.h"
@@ -17,9 +14,9 @@
 #include "zorvex/host_app.h"
 #include "zorvex/local_room.h"
 #include "zorvex/member_name.h"
+#include "zorvex/online_game.h"
 #include "zorvex/window/room_tap.h"
 #include "zorvex/window/room_window.h"
-#include "zorvex/xmpp_account.h"
 #include "zorvex/xmpp_room.h"
 
 namespace ironwake::zorvex::window {
@@ -168,16 +165,16 @@ Programs FindPrograms() {
     return programs;
 }
 
-RoomSession::RoomSession(RoomWindow& window, Programs programs)
+GameLauncher::GameLauncher(RoomWindow& window, Programs programs)
     : m_window(window), m_programs(std::move(programs)) {}
 
-void RoomSession::Stop() {
+void GameLauncher::Stop() {
     if (m_running) {
         kill(getpid(), SIGTERM);
     }
 }
 
-int RoomSession::RunComputerGame(const RoomChoices& choices) {
+int GameLauncher::RunComputerGame(const RoomChoices& choices) {
     if (m_programs.game.empty() || m_programs.bot.empty()) {
         m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
         return 1;
@@ -212,48 +209,22 @@ int RoomSession::RunComputerGame(const RoomChoices& choices) {
     return status;
 }
 
-int RoomSession::RunOnlineGame(const RoomChoices& choices, const std::string& password) {
+int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& password) {
     if (m_programs.game.empty()) {
         m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
         return 1;
     }
-    ConvertedName name = ConvertName(choices.nick);
-    const std::string service = choices.room.substr(choices.room.find('@') + 1);
-    std::string error;
-    std::optional<XmppAccount> account =
-        choices.anonymous
-            ? ChooseXmppAccount("", "", nullptr, "", service, error)
-            : ChooseXmppAccount(choices.jid, "", password.c_str(), "", service, error);
-    if (!name.problem.empty() || !account) {
-        m_window.ShowFailure(!name.problem.empty() ? name.problem : error);
-        return 2;
-    }
+    OnlineGame online = OnlineGameOf(choices, password);
+    online.pingMs = pingMs;
     XmppRoomSettings settings;
-    settings.room = choices.room;
-    settings.nick = choices.nick;
-    settings.name = name.bytes;
-    if (!choices.server.empty()) {
-        SplitServer(choices.server, settings.server, settings.port);
-    }
-    settings.insecure = choices.plain;
-    settings.owner = choices.owner;
-    settings.account = *account;
-    if (pingIntervalMs != 10000) {
-        settings.pingIntervalMs = pingIntervalMs;
-        settings.pingTimeoutMs = pingIntervalMs * 3 / 2;
-        settings.rejoinDelayMs = pingIntervalMs;
+    std::string error;
+    if (!online.Settings(settings, error)) {
+        m_window.ShowFailure(error);
+        return 2;
     }
 
     BusyWindow busy(m_window, m_running);
     PassGameSettings(choices, m_window);
-    const int status = RunXmpp(settings, choices);
-    // The room hands its dropped connection to the loop to delete; let it.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return status;
-}
-
-int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& choices) {
     m_window.SetState(ShownState::Connecting);
     // Computer players come once this player is in the room, which then
     // exists, made by a player and not by one of them.
@@ -264,27 +235,16 @@ int RoomSession::RunXmpp(const XmppRoomSettings& settings, const RoomChoices& ch
         if (!view.failure.empty()) {
             m_window.ShowFailure(view.failure);
         }
-        std::string error;
-        if (view.state == ShownState::InRoom && !computers.Start(error)) {
-            m_window.ShowFailure(error);
+        std::string missing;
+        if (view.state == ShownState::InRoom && !computers.Start(missing)) {
+            m_window.ShowFailure(missing);
         }
     };
     watch.onMembers = [this](const std::vector<std::string>& nicks) { m_window.SetMembers(nicks); };
-    XmppRoom room(settings);
-    room.SetObserver(&watch);
-    RoomTap tap(room);
-    HostApp host(m_programs.game, {settings.name}, tap, choices.owner);
-    room.onFatal = [&host](const std::string& why) { host.Abort(why); };
-    room.onNote = [&host](const std::string& line) { host.Remark(line); };
-    // The game window opens only once the server took the login (and TLS,
-    // as asked), so a refused connection never flashes a window.
-    host.StartGamesWhenAsked();
-    room.onLoggedIn = [this, &host] {
-        m_window.LoggedIn();
-        host.StartGamesNow();
-    };
-    QTimer::singleShot(0, &room, [&room] { room.Open(); });
-    const int status = host.Run();
+    OnlineHooks hooks;
+    hooks.observer = &watch;
+    hooks.onLoggedIn = [this] { m_window.LoggedIn(); };
+    const int status = PlayOnline(settings, m_programs.game, hooks);
     if (watch.View().state != ShownState::NotEntered) {
         m_window.SetState(ShownState::Gone);
     }

@@ -7,10 +7,6 @@
 
 #include "zorvex/window/room_choices.h"
 
-namespace ironwake::zorvex {
-struct XmppRoomSettings;
-}
-
 namespace ironwake::zorvex::window {
 
 class RoomWindow;
@@ -27,9 +23,9 @@ struct Programs {
 // the host would look.
 Programs FindPrograms();
 
-class RoomSession {
+class GameLauncher {
 public:
-    RoomSession(RoomWindow& window, Programs programs);
+    GameLauncher(RoomWindow& window, Programs programs);
 
     int RunComputerGame(const RoomChoices& choices);
     int RunOnlineGame(const RoomChoices& choices, const std::string& password);
@@ -38,12 +34,11 @@ public:
     // Ends the running game, as SIGTERM ends zorvex-host's.
     void Stop();
 
-    // Quicker pings and rejoins, for tests of a lost connection.
-    int pingIntervalMs = 10000;
+    // Quicker pings and rejoins, for tests of a lost connection; 0: a
+    // person's pace.
+    int pingMs = 0;
 
 private:
-    int RunXmpp(const XmppRoomSettings& settings, const RoomChoices& choices);
-
     RoomWindow& m_window;
     Programs m_programs;
     bool m_running = false;
