@@ -119,7 +119,9 @@ const std::array kOptions = {
                return true;
            }},
     Option{"--server", nullptr, Takes::kValue, Section::kXmpp, true, nullptr,
-           "--server HOST[:PORT]", "where to connect (else the domain's DNS records)",
+           "--server HOST[:PORT]",
+           "where to connect (else the domain's DNS records); an\n"
+           "IPv6 address goes in brackets: [::1]:5222",
            [](Reading& r, const std::string& value, std::string&) {
                r.xmpp.server = value;
                return true;
@@ -146,7 +148,8 @@ const std::array kOptions = {
            }},
     Option{"--insecure", nullptr, Takes::kNothing, Section::kXmpp, true, nullptr, "--insecure",
            "allow a connection without TLS and a certificate that\n"
-           "cannot be verified (loopback tests only)",
+           "cannot be verified, to a --server on this machine only\n"
+           "(loopback tests)",
            [](Reading& r, const std::string&, std::string&) {
                r.xmpp.insecure = true;
                return true;

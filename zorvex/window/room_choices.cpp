@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/cp1252.h"
-#include "host/host_text.h"
 #include "zorvex/host_app.h"
 #include "zorvex/member_name.h"
 
