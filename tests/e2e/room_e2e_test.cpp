@@ -19,12 +19,12 @@
 #include <thread>
 
 #include "platform/window/qt_dialog_template.h"
-#include "tests/e2e/game_screen.h"
-#include "tests/e2e/game_traces.h"
-#include "tests/e2e/wait_until.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
+#include "tests/support/game_screen.h"
+#include "tests/support/game_traces.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/game_traces.h"
-#include "tests/e2e/wait_until.h"
-#include "tests/e2e/window_match.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
+#include "tests/support/game_traces.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window_match.h"
 
 namespace ironwake::testing {
 
