@@ -28,6 +28,7 @@ FuzzRoom::FuzzRoom() {
     }
     m_host.Bound(kDeliveryLimit, kPauseDepthLimit);
     m_host.afterDelivery = [this](int member) { Check(member, "a host text"); };
+    m_host.keepRelayed = false;
     // The hostile member is in the room from the start, so the owner's
     // roster takes it in.
     for (int k = 0; k < kMembers; ++k) {

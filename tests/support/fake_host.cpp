@@ -165,7 +165,9 @@ void FakeHost::Say(int member, const std::string& command) {
 void FakeHost::SayAs(const std::string& sender, const std::string& command) {
     // Every command to every instance, the sender's own included.
     const std::string relayed = sender + kFF + command;
-    m_relayed.push_back(relayed);
+    if (keepRelayed) {
+        m_relayed.push_back(relayed);
+    }
     SendToRoom(relayed);
 }
 

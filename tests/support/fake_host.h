@@ -75,6 +75,8 @@ public:
     void Bound(int deliveries, int pauseDepth);
     // Runs after each delivered text, nested ones included.
     std::function<void(int member)> afterDelivery;
+    // Whether Relayed() keeps every relayed text; a fuzzer's floods read none.
+    bool keepRelayed = true;
     int Delivered() const { return m_delivered; }
 
     int Size() const { return static_cast<int>(m_members.size()); }
