@@ -26,6 +26,7 @@ public:
     // How often `member` was told to leave.
     int Leaves(int member) const { return m_leaves[static_cast<size_t>(member)]; }
 
+    // Relayed commands of one sender, in order (payloads only).
     std::vector<std::string> CommandsOf(const std::string& name) const {
         return host.CommandsOf(name);
     }
