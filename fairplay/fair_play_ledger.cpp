@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/shot_judgement.h"
 #include "host/catalogue.h"
 #include "host/cp1252.h"
 #include "host/host_text.h"
@@ -159,17 +160,16 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
         return "more than " + std::to_string(kMaxAnswers) +
                " answers, more than any match can ask for";
     }
-    std::array<std::array<int, kSide>, kSide> shipAt{};
+    // The fleet as it lay before the first shot, judged as the own board is.
+    std::array<std::array<uint8_t, kSide>, kSide> laid{};
     std::array<std::array<bool, kSide>, kSide> shot{};
     std::array<std::array<bool, kSide>, kSide> hit{};
-    for (auto& row : shipAt) {
-        row.fill(-1);
-    }
     for (int i = 0; i < kShipCount; ++i) {
         const auto cells = FleetShipCells(fleet[static_cast<size_t>(i)], i);
         for (int j = 0; j < ShipLength(i); ++j) {
             const auto [row, column] = cells[static_cast<size_t>(j)];
-            shipAt[static_cast<size_t>(row)][static_cast<size_t>(column)] = i;
+            laid[static_cast<size_t>(row)][static_cast<size_t>(column)] =
+                kShipTable[static_cast<size_t>(i)].cellCode;
         }
     }
     std::array<int, kShipCount> hits{};
@@ -202,23 +202,25 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
         switch (answer.kind) {
             case Answer::Kind::Status: {
                 const bool on = OnBoard(answer.row, answer.column);
-                const int ship =
-                    on ? shipAt[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)]
-                       : -1;
+                // A repeated shot is owed the answer of the first.
+                const ShotJudgement owed = JudgeShot(
+                    on ? laid[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)]
+                       : CELL_WATER);
+                const int ship = owed.ship;
                 if (answer.result == CELL_MISS) {
-                    if (ship >= 0) {
+                    if (owed.result == CELL_HIT) {
                         return "a miss at " + At(answer.row, answer.column) + ", where its " +
                                ShipName(ship) + " lay";
                     }
                 } else if (answer.result == CELL_HIT) {
-                    if (ship < 0) {
+                    if (owed.result == CELL_MISS) {
                         return "a hit at " + At(answer.row, answer.column) + ", where no ship lay";
                     }
                     bool& cell =
                         hit[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)];
                     if (!cell) {
                         cell = true;
-                        if (++hits[static_cast<size_t>(ship)] == ShipLength(ship)) {
+                        if (IsSunk(ship, ++hits[static_cast<size_t>(ship)])) {
                             owedSunk = ship;
                             lastHit = {answer.row, answer.column};
                         }

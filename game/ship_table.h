@@ -48,7 +48,7 @@ constexpr int ShipLength(int i) {
 // The ship of that length, or null for a length no ship has.
 const ShipType* ShipByLength(int length);
 
-inline bool IsShipCode(uint8_t code) {
+constexpr bool IsShipCode(uint8_t code) {
     return code >= CELL_DESTROYER && code <= CELL_COMMAND;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/game_dlg.h"
+#include "game/shot_judgement.h"
 #include "host/catalogue.h"
 #include "host/cp1252.h"
 #include "ui/resource_ids.h"
@@ -18,7 +19,7 @@ bool HoldsShotResult(uint8_t code) {
 
 bool FleetIsGone(const GameState& state) {
     for (int i = 0; i < kShipCount; ++i) {
-        if (state.m_ships[static_cast<size_t>(i)].nHits != ShipLength(i)) {
+        if (!IsSunk(i, state.m_ships[static_cast<size_t>(i)].nHits)) {
             return false;
         }
     }
@@ -91,19 +92,19 @@ void CGameDlg::ResolveIncomingShot(uint8_t row, uint8_t column) {
 
 void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
     const int own = m_nOwnIndex;
-    const uint8_t code = m_boards.Cell(own, row, column);
-    if (code == CELL_WATER) {
-        // A cell outside the board reads as water: the shot counts as a miss
-        // and the match goes on.
+    // A cell outside the board reads as water: the shot counts as a miss and
+    // the match goes on.
+    const ShotJudgement judged = JudgeShot(m_boards.Cell(own, row, column));
+    if (judged.result == CELL_MISS) {
         m_boards.SetCell(own, row, column, CELL_MISS);
         SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_MISS)));
-    } else if (IsShipCode(code)) {
-        const int i = code - CELL_DESTROYER;
+    } else if (judged.result == CELL_HIT) {
+        const int i = judged.ship;
         ShipSlot& ship = m_ships[static_cast<size_t>(i)];
         m_boards.SetCell(own, row, column, CELL_HIT);
         ++ship.nHits;
         SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_HIT)));
-        if (ship.nHits == ShipLength(i)) {
+        if (IsSunk(i, ship.nHits)) {
             std::vector<std::pair<int, int>> cells;
             for (int j = 0; j < ShipLength(i); ++j) {
                 const CellPair& cell = ship.cells[static_cast<size_t>(j)];

@@ -4,7 +4,6 @@
 
 #include "host/catalogue.h"
 #include "host/dispatch_route.h"
-#include "host/host_text.h"
 
 namespace ironwake::bot::testing {
 
@@ -36,17 +35,6 @@ int BotRoom::Settle(int maxTicks) {
     }
     EXPECT_LT(ticks, maxTicks) << "the room never settled";
     return ticks;
-}
-
-std::vector<std::string> BotRoom::CommandsOf(const std::string& name) const {
-    std::vector<std::string> commands;
-    for (const std::string& text : host.Relayed()) {
-        const HostText split = SplitHostText(text);
-        if (split.sender == name) {
-            commands.push_back(split.payload);
-        }
-    }
-    return commands;
 }
 
 std::vector<std::string> BotRoom::ChatOf(const std::string& name) const {

@@ -27,7 +27,9 @@ public:
     int Leaves(int member) const { return m_leaves[static_cast<size_t>(member)]; }
 
     // Relayed commands of one sender, in order (payloads only).
-    std::vector<std::string> CommandsOf(const std::string& name) const;
+    std::vector<std::string> CommandsOf(const std::string& name) const {
+        return host.CommandsOf(name);
+    }
     // Chat texts of one sender.
     std::vector<std::string> ChatOf(const std::string& name) const;
 

@@ -12,14 +12,14 @@
 #include <set>
 #include <thread>
 
-#include "tests/e2e/bot_room_window.h"
-#include "tests/e2e/game_screen.h"
-#include "tests/e2e/game_traces.h"
-#include "tests/e2e/wait_until.h"
-#include "tests/e2e/window_match.h"
+#include "tests/support/bot_room_window.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
+#include "tests/support/game_screen.h"
+#include "tests/support/game_traces.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window_match.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {

@@ -21,13 +21,14 @@
 #include "host/host_text.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
-#include "tests/e2e/game_screen.h"
-#include "tests/e2e/game_traces.h"
-#include "tests/e2e/wait_until.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/datagram_flood.h"
+#include "tests/support/game_screen.h"
+#include "tests/support/game_traces.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window_room.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {
@@ -259,40 +260,16 @@ TEST_F(GameWithTestHost, AFloodOfShotsIsJudgedOneShotAtATime) {
 }
 
 // A local room through the real zorvex-host, every window on a virtual screen.
-class RoomUnderFault : public ::testing::Test {
+class RoomUnderFault : public testing::WindowRoom {
 protected:
-    void SetUp() override {
-        if (!display.Ok()) {
-            IRONWAKE_CANNOT_RUN(display.Error());
-        }
-        runtimeDir = tmp / "rt";
-        ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);
-    }
-    void TearDown() override {
-        if (host && host->Running()) {
-            host->Signal(SIGTERM);
-            host->WaitFor(15000);
-        }
-        // A host killed outright leaves its games behind.
-        for (const auto& name : names) {
-            if (pid_t pid = traces.Pid(name); pid > 0 && !testing::Ended(pid)) {
-                kill(pid, SIGKILL);
-            }
-        }
-    }
+    // Wide enough for three windows side by side.
+    RoomUnderFault() : WindowRoom(1600, 800) {}
 
     void StartRoom(const Lines& players) {
         names = players;
         std::vector<std::string> argv = {ZORVEX_HOST_PATH, "--game", ROOM_E2E_GAME};
         argv.insert(argv.end(), names.begin(), names.end());
-        host = std::make_unique<ChildProcess>(
-            argv, std::map<std::string, std::string>{{"ZORVEX_RUNTIME_DIR", runtimeDir},
-                                                     {"ROOM_E2E_TRACE_DIR", traces.Dir()},
-                                                     {"IRONWAKE_TRACE", "1"},
-                                                     {"DISPLAY", display.Name()},
-                                                     {"QT_QPA_PLATFORM", "xcb"},
-                                                     {"SDL_AUDIODRIVER", "dummy"}});
+        host = &StartHost(argv);
         for (const auto& name : names) {
             for (const auto& other : names) {
                 ASSERT_TRUE(traces.Wait(name, "recv: [ENTER]<FF>" + other))
@@ -320,13 +297,7 @@ protected:
             5000));
     }
 
-    // Wide enough for three windows side by side.
-    VirtualDisplay display{1600, 800};
-    GameScreen screen{display.Name()};
-    TempDir tmp;
-    std::string runtimeDir;
-    Traces traces{tmp / "traces"};
-    std::unique_ptr<ChildProcess> host;
+    ChildProcess* host = nullptr;
     Lines names;
     std::map<std::string, GameWindow> windows;
     DatagramEndpoint me;
@@ -382,6 +353,8 @@ TEST_F(RoomUnderFault, KilledGamesLeaveTheBattleAndTheLastPlayerInWins) {
     ASSERT_EQ(kill(traces.Pid(killed), SIGKILL), 0);
     for (const std::string& name : {shooter, loser}) {
         ASSERT_TRUE(traces.Wait(name, "recv: [EXIT]<FF>" + killed)) << name;
+        // The log line follows its trace line a moment later.
+        EXPECT_TRUE(traces.Wait(name, "log: " + killed + " left the room.", 1, 2000)) << name;
         EXPECT_EQ(traces.Count(name, "log: " + killed + " left the room."), 1u) << name;
     }
 

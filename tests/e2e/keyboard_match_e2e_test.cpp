@@ -10,8 +10,8 @@
 #include <set>
 #include <thread>
 
-#include "tests/e2e/bot_room_window.h"
-#include "tests/e2e/game_screen.h"
+#include "tests/support/bot_room_window.h"
+#include "tests/support/game_screen.h"
 
 namespace ironwake {
 namespace {

@@ -19,27 +19,23 @@
 #include <thread>
 
 #include "platform/window/qt_dialog_template.h"
-#include "tests/e2e/game_screen.h"
-#include "tests/e2e/game_traces.h"
-#include "tests/e2e/wait_until.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
+#include "tests/support/game_screen.h"
+#include "tests/support/game_traces.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window_room.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {
 namespace {
 
 using testing::Cells;
-using testing::ChildProcess;
-using testing::GameScreen;
 using testing::GameWindow;
 using testing::Picture;
 using testing::Rgb;
 using testing::RunAndRead;
-using testing::TempDir;
-using testing::Traces;
-using testing::VirtualDisplay;
 using Lines = std::vector<std::string>;
 
 struct Player {
@@ -49,7 +45,7 @@ struct Player {
     Cells shipCells;
 };
 
-class RoomEndToEnd : public ::testing::Test {
+class RoomEndToEnd : public testing::WindowRoom {
 protected:
     explicit RoomEndToEnd(bool overXmpp) : m_overXmpp(overXmpp) {}
     bool OverXmpp() const { return m_overXmpp; }
@@ -61,25 +57,14 @@ protected:
                 "no XMPP server: IRONWAKE_XMPP_PORT is not set (scripts/test starts prosody on "
                 "loopback and sets it)");
         }
-        if (!display.Ok()) {
-            IRONWAKE_CANNOT_RUN(display.Error());
+        WindowRoom::SetUp();
+        if (HasFatalFailure() || IsSkipped()) {
+            return;
         }
-        runtimeDir = tmp / "rt";
-        ASSERT_EQ(mkdir(traces.Dir().c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
         artefacts = std::string(E2E_ARTEFACT_DIR) + (OverXmpp() ? "/room-xmpp" : "/room");
         std::filesystem::create_directories(artefacts);
-        const std::map<std::string, std::string> env{{"ZORVEX_RUNTIME_DIR", runtimeDir},
-                                                     {"ROOM_E2E_TRACE_DIR", traces.Dir()},
-                                                     {"IRONWAKE_TRACE", "1"},
-                                                     {"DISPLAY", display.Name()},
-                                                     {"QT_QPA_PLATFORM", "xcb"},
-                                                     {"SDL_AUDIODRIVER", "dummy"}};
         if (!OverXmpp()) {
-            hosts.push_back(std::make_unique<ChildProcess>(
-                std::vector<std::string>{ZORVEX_HOST_PATH, "--game", ROOM_E2E_GAME, "captain",
-                                         "admiral"},
-                env));
+            StartHost({ZORVEX_HOST_PATH, "--game", ROOM_E2E_GAME, "captain", "admiral"});
             return;
         }
         const std::string room = "match" + std::to_string(getpid()) + "@conference.localhost";
@@ -97,7 +82,7 @@ protected:
             if (std::string(name) == "captain") {
                 args.push_back("--owner");
             }
-            hosts.push_back(std::make_unique<ChildProcess>(args, env));
+            StartHost(args);
             // The owner first, so the roster's order is known.
             if (hosts.size() == 1) {
                 ASSERT_TRUE(WaitOne("captain", "recv: [ENTER]<FF>captain"))
@@ -107,18 +92,7 @@ protected:
     }
 
     void TearDown() override {
-        for (auto& host : hosts) {
-            host->Signal(SIGTERM);
-        }
-        for (auto& host : hosts) {
-            EXPECT_NE(host->WaitFor(15000), -1) << "a host did not end on SIGTERM";
-        }
-        // Only if the host failed to end them.
-        for (const Player& player : players) {
-            if (player.pid > 0 && kill(player.pid, 0) == 0) {
-                kill(player.pid, SIGKILL);
-            }
-        }
+        WindowRoom::TearDown();
         for (const char* name : {"captain", "admiral"}) {
             std::error_code ec;
             std::filesystem::copy_file(traces.Dir() + "/" + name + ".trace",
@@ -127,29 +101,17 @@ protected:
         }
     }
 
-    bool HostsRunning() {
-        return std::all_of(hosts.begin(), hosts.end(), [](auto& host) { return host->Running(); });
-    }
     // Waits until both traces hold `part` at least `times` times.
     bool WaitBoth(const std::string& part, size_t times = 1, int ms = 15000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (traces.Count("captain", part) < times || traces.Count("admiral", part) < times) {
-            if (std::chrono::steady_clock::now() > deadline || !HostsRunning()) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        return WaitWhileRunning(
+            [&] {
+                return traces.Count("captain", part) >= times &&
+                       traces.Count("admiral", part) >= times;
+            },
+            ms);
     }
     bool WaitOne(const std::string& name, const std::string& part, int ms = 15000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (traces.Count(name, part) == 0) {
-            if (std::chrono::steady_clock::now() > deadline || !HostsRunning()) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        return WaitWhileRunning([&] { return traces.Count(name, part) != 0; }, ms);
     }
 
     std::string X(std::vector<std::string> args) { return screen.X(std::move(args)); }
@@ -281,13 +243,7 @@ protected:
         }
     }
 
-    VirtualDisplay display;
-    GameScreen screen{display.Name()};
-    TempDir tmp;
-    Traces traces{tmp / "traces"};
-    std::string runtimeDir;
     std::string artefacts;
-    std::vector<std::unique_ptr<ChildProcess>> hosts;
     std::vector<Player> players;
     Lines roster;
 

@@ -21,12 +21,12 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/e2e/game_screen.h"
-#include "tests/e2e/game_traces.h"
-#include "tests/e2e/window_match.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
+#include "tests/support/game_screen.h"
+#include "tests/support/game_traces.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_match.h"
 #include "zorvex/window/game_launcher.h"
 #include "zorvex/window/password_store.h"
 #include "zorvex/window/room_window.h"

@@ -20,22 +20,15 @@ constexpr size_t kFloodLogLines = 16;
 
 }  // namespace
 
-int SeededRandom::Next() {
-    if (m_seed < 0) {
-        return -(m_seed + 1);
-    }
-    m_state = m_state * 1103515245u + 12345u;
-    return static_cast<int>(m_state >> 1);
-}
-
 FuzzRoom::FuzzRoom() {
     for (int k = 0; k < kMembers; ++k) {
         m_host.Join(kNames[static_cast<size_t>(k)], k == 0);
-        // The pause delivers the instance's own queue, checked text by text.
-        Platform(k).onPump = [this, k](int) { PauseOf(k); };
         Dlg(k).SetRandomSource(&Random(k));
         Dlg(k).SetFairPlayCrypto(&m_crypto);
     }
+    m_host.Bound(kDeliveryLimit, kPauseDepthLimit);
+    m_host.afterDelivery = [this](int member) { Check(member, "a host text"); };
+    m_host.keepRelayed = false;
     // The hostile member is in the room from the start, so the owner's
     // roster takes it in.
     for (int k = 0; k < kMembers; ++k) {
@@ -49,13 +42,8 @@ void FuzzRoom::Hostile(std::string_view command, int times) {
     for (int k = 0; k < kMembers; ++k) {
         before[static_cast<size_t>(k)] = Platform(k).log.size();
     }
-    const std::string text = kHostileName + std::string(1, ENVELOPE_SEP) + std::string(command);
     for (int copy = 0; copy < times; ++copy) {
-        for (int k = 0; k < kMembers; ++k) {
-            if (m_host.At(k).present) {
-                Deliver(k, text);
-            }
-        }
+        m_host.SayAs(kHostileName, std::string(command));
         PumpAll();
     }
     // Every chat line is shown, as the player wrote it: only the host can
@@ -84,61 +72,21 @@ void FuzzRoom::Deliver(int member, std::string text) {
 }
 
 void FuzzRoom::Relay(int member, std::string_view command) {
-    const std::string text =
-        kNames[static_cast<size_t>(member)] + std::string(1, ENVELOPE_SEP) + std::string(command);
-    for (int k = 0; k < kMembers; ++k) {
-        if (m_host.At(k).present) {
-            Deliver(k, text);
-        }
-    }
+    m_host.Say(member, std::string(command));
 }
 
 void FuzzRoom::PumpAll() {
-    bool any = true;
-    while (any) {
-        any = false;
-        for (int k = 0; k < kMembers; ++k) {
-            any = DeliverNext(k) || any;
-        }
-    }
+    m_host.Pump();
 }
 
 void FuzzRoom::PumpOne(int member) {
-    DeliverNext(member);
+    m_host.DeliverNext(member);
 }
 
 void FuzzRoom::Leave(int member) {
     if (m_host.At(member).present) {
         m_host.Leave(member);
     }
-}
-
-void FuzzRoom::PauseOf(int member) {
-    if (m_pauseDepth >= kPauseDepthLimit) {
-        return;
-    }
-    ++m_pauseDepth;
-    while (DeliverNext(member)) {
-    }
-    --m_pauseDepth;
-}
-
-bool FuzzRoom::DeliverNext(int member) {
-    testing::FakeHost::Member& target = m_host.At(member);
-    if (!target.present || target.inbox.empty()) {
-        return false;
-    }
-    if (m_delivered >= kDeliveryLimit) {
-        target.inbox.clear();
-        return false;
-    }
-    // The text stays alive for the whole, possibly nested, dispatch.
-    const std::string text = std::move(target.inbox.front());
-    target.inbox.pop_front();
-    ++m_delivered;
-    target.dlg->ReceiveHostText(text);
-    Check(member, "a host text");
-    return true;
 }
 
 void FuzzRoom::Check(int member, const char* after, bool wholeStore) {
@@ -172,7 +120,7 @@ void FuzzRoom::Trace() {
             std::fprintf(stderr, "   %s\n", VisibleText(line.text).c_str());
         }
     }
-    std::fprintf(stderr, "== %d texts delivered\n", m_delivered);
+    std::fprintf(stderr, "== %d texts delivered\n", m_host.Delivered());
 }
 
 }  // namespace ironwake::fuzz

@@ -1,30 +1,18 @@
 #pragma once
 // A room of three instances behind the fake host, driven by a fuzz input.
 // Every delivered text, nested ones included, is followed by the invariant
-// checks, and the work one input may cause is bounded.
+// checks, and the work one input may cause is bounded: the host's own
+// delivery with a budget and a check after each text.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "placement/random_source.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/fixed_salt_crypto.h"
+#include "tests/support/seeded_random.h"
 
 namespace ironwake::fuzz {
-
-// Draws that repeat for a seed: a failing input must fail again. A negative
-// seed gives the same draw every time, the case that must not hang.
-class SeededRandom final : public IRandomSource {
-public:
-    void SetSeed(int32_t seed) { m_seed = seed; }
-    void SeedWithTime() override { m_state = static_cast<uint32_t>(m_seed); }
-    int Next() override;
-
-private:
-    int32_t m_seed = 1;
-    uint32_t m_state = 1;
-};
 
 class FuzzRoom {
 public:
@@ -52,7 +40,7 @@ public:
 
     CGameDlg& Dlg(int member) { return m_host.Dlg(member); }
     testing::FakePlatform& Platform(int member) { return m_host.Platform(member); }
-    SeededRandom& Random(int member) { return m_random[static_cast<size_t>(member)]; }
+    testing::SeededRandom& Random(int member) { return m_random[static_cast<size_t>(member)]; }
 
     // Aborts with the rule and the instance when member k breaks one. A text
     // or a user's act changes only the instance it reaches (what it sends is
@@ -63,15 +51,10 @@ public:
     void Trace();
 
 private:
-    bool DeliverNext(int member);
-    void PauseOf(int member);
-
     testing::FakeHost m_host;
-    std::array<SeededRandom, kMembers> m_random;
+    std::array<testing::SeededRandom, kMembers> m_random;
     // Every instance takes part in fair play, so its texts reach the checks.
     ::ironwake::testing::FixedSaltCrypto m_crypto;
-    int m_delivered = 0;
-    int m_pauseDepth = 0;
 };
 
 }  // namespace ironwake::fuzz

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <random>
 #include <vector>
 
 #include "engine/game_dlg.h"
 #include "placement/random_source.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/seeded_random.h"
 
 namespace ironwake::testing {
 
@@ -59,17 +59,6 @@ public:
 private:
     std::deque<int> m_draws;
     std::vector<int> m_tail;
-};
-
-// mt19937 behind the seam, one stream per seed.
-class SeededRandom final : public IRandomSource {
-public:
-    explicit SeededRandom(unsigned seed) : m_engine(seed) {}
-    void SeedWithTime() override {}
-    int Next() override { return static_cast<int>(m_engine() % 32768u); }
-
-private:
-    std::mt19937 m_engine;
 };
 
 }  // namespace ironwake::testing

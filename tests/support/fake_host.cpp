@@ -23,15 +23,7 @@ int FakeHost::Join(const std::string& name, bool owner) {
     member->platform->handle = 1000 + index;
     member->dlg = std::make_unique<CGameDlg>(*member->platform);
     member->platform->onPost = [this, index](const std::string& text) { Receive(index, text); };
-    member->platform->onPump = [this, index](int) {
-        Member& self = At(index);
-        if (self.duringPause) {
-            auto arrive = std::move(self.duringPause);
-            self.duringPause = nullptr;
-            arrive();
-        }
-        PumpMember(index);
-    };
+    member->platform->onPump = [this, index](int) { PauseOf(index); };
     member->present = true;
     m_members.push_back(std::move(member));
 
@@ -86,9 +78,33 @@ void FakeHost::PumpMember(int member) {
     }
 }
 
+void FakeHost::PauseOf(int member) {
+    Member& self = At(member);
+    if (self.duringPause) {
+        auto arrive = std::move(self.duringPause);
+        self.duringPause = nullptr;
+        arrive();
+    }
+    if (m_pauseDepthLimit >= 0 && m_pauseDepth >= m_pauseDepthLimit) {
+        return;
+    }
+    ++m_pauseDepth;
+    PumpMember(member);
+    --m_pauseDepth;
+}
+
+void FakeHost::Bound(int deliveries, int pauseDepth) {
+    m_deliveryBudget = m_delivered + deliveries;
+    m_pauseDepthLimit = pauseDepth;
+}
+
 bool FakeHost::DeliverNext(int member) {
     Member& target = At(member);
     if (!target.present || target.inbox.empty()) {
+        return false;
+    }
+    if (m_deliveryBudget >= 0 && m_delivered >= m_deliveryBudget) {
+        target.inbox.clear();
         return false;
     }
     // The text stays alive for the whole (possibly nested) dispatch.
@@ -99,6 +115,9 @@ bool FakeHost::DeliverNext(int member) {
         target.receive(text);
     } else {
         target.dlg->ReceiveHostText(text);
+    }
+    if (afterDelivery) {
+        afterDelivery(member);
     }
     return true;
 }
@@ -140,10 +159,27 @@ void FakeHost::Receive(int from, const std::string& envelope) {
 }
 
 void FakeHost::Say(int member, const std::string& command) {
+    SayAs(At(member).name, command);
+}
+
+void FakeHost::SayAs(const std::string& sender, const std::string& command) {
     // Every command to every instance, the sender's own included.
-    const std::string relayed = At(member).name + kFF + command;
-    m_relayed.push_back(relayed);
+    const std::string relayed = sender + kFF + command;
+    if (keepRelayed) {
+        m_relayed.push_back(relayed);
+    }
     SendToRoom(relayed);
+}
+
+std::vector<std::string> FakeHost::CommandsOf(const std::string& name) const {
+    std::vector<std::string> commands;
+    for (const std::string& text : m_relayed) {
+        const HostText split = SplitHostText(text);
+        if (split.sender == name) {
+            commands.push_back(split.payload);
+        }
+    }
+    return commands;
 }
 
 Fleet StandardFleet() {

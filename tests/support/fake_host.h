@@ -2,7 +2,8 @@
 // A chat host for tests: several game instances in one process, each with its
 // own FakePlatform, relayed between exactly as the chat host does. Delivery is
 // queued; Pump() delivers until every queue is empty, and an instance's pause
-// delivers its own queue nested, as the real pause does.
+// delivers its own queue nested, as the real pause does. The match, computer
+// player and fuzz rooms are layers on it.
 #include <array>
 #include <deque>
 #include <functional>
@@ -58,10 +59,25 @@ public:
     // Delivers one instance's queue only, until it is empty; the others wait.
     void PumpMember(int member);
 
+    // Delivers the member's next text, if it has one and the budget allows.
+    bool DeliverNext(int member);
+
     // Queues a text for one instance, as if the host had sent it.
     void Deliver(int member, const std::string& text);
     // The member's command goes to the whole room, as a relayed command.
     void Say(int member, const std::string& command);
+    // The same from a room member who has no instance here.
+    void SayAs(const std::string& sender, const std::string& command);
+
+    // What one fuzz input may cause: beyond `deliveries` texts in all every
+    // queue is dropped, so an input that feeds itself ends; pauses nested
+    // deeper than `pauseDepth` deliver nothing.
+    void Bound(int deliveries, int pauseDepth);
+    // Runs after each delivered text, nested ones included.
+    std::function<void(int member)> afterDelivery;
+    // Whether Relayed() keeps every relayed text; a fuzzer's floods read none.
+    bool keepRelayed = true;
+    int Delivered() const { return m_delivered; }
 
     int Size() const { return static_cast<int>(m_members.size()); }
     Member& At(int member) { return *m_members[static_cast<size_t>(member)]; }
@@ -72,16 +88,21 @@ public:
     // Every text relayed to the room (sender, 0xFF, command), in the one order
     // every instance receives them.
     const std::vector<std::string>& Relayed() const { return m_relayed; }
+    // The relayed commands of one sender, in order (payloads only).
+    std::vector<std::string> CommandsOf(const std::string& name) const;
 
 private:
     void Receive(int from, const std::string& envelope);
     void SendToRoom(const std::string& text, int except = -1);
-    bool DeliverNext(int member);
+    void PauseOf(int member);
 
     std::vector<std::unique_ptr<Member>> m_members;
     std::vector<Announcement> m_announcements;
     std::vector<std::string> m_relayed;
     int m_delivered = 0;
+    int m_deliveryBudget = -1;  // none
+    int m_pauseDepthLimit = -1;
+    int m_pauseDepth = 0;
     int m_owner = -1;  // the member who owns the battle
 };
 

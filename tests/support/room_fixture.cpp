@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/transport/runtime_dir.h"
 
@@ -177,17 +176,6 @@ bool RoomFixture::AnyReport() const {
     std::error_code ec;
     return std::filesystem::directory_iterator(reportDir, ec) !=
            std::filesystem::directory_iterator();
-}
-
-bool RoomFixture::WaitUntil(const std::function<bool()>& done, int ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 bool RoomFixture::WaitReceived(const std::string& name, const std::string& text, int ms) {

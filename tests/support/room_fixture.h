@@ -14,10 +14,12 @@
 #include "platform/transport/datagram_endpoint.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace ironwake::zorvex::testing {
 
 using Lines = std::vector<std::string>;
+using ::ironwake::testing::WaitUntil;
 
 class RoomFixture : public ::testing::Test {
 protected:
@@ -48,8 +50,6 @@ protected:
     pid_t FakePid(const std::string& name) const;
     bool AnyReport() const;
 
-    // Polls `done` until it holds or `ms` have passed.
-    static bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
     bool WaitReceived(const std::string& name, const std::string& text, int ms = 5000);
 
     // Steers a fake game (see fake_game.cpp).

@@ -1,4 +1,4 @@
-#include "tests/e2e/game_screen.h"
+#include "tests/support/game_screen.h"
 
 #include <chrono>
 #include <sstream>

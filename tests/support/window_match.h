@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/game_screen.h"
-#include "tests/e2e/game_traces.h"
+#include "tests/support/game_screen.h"
+#include "tests/support/game_traces.h"
 
 namespace ironwake::testing {
 

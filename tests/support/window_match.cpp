@@ -1,4 +1,4 @@
-#include "tests/e2e/window_match.h"
+#include "tests/support/window_match.h"
 
 #include <algorithm>
 #include <chrono>

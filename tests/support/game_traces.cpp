@@ -1,10 +1,10 @@
-#include "tests/e2e/game_traces.h"
+#include "tests/support/game_traces.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
-#include "tests/e2e/wait_until.h"
+#include "tests/support/wait_until.h"
 
 namespace ironwake::testing {
 
