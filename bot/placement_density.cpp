@@ -15,8 +15,8 @@ CellSet Neighbours(const CellSet& cells) {
     CellSet around;
     cells.ForEach([&](int i) {
         const Cell cell = CellAt(i);
-        for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1},
-                                     std::pair{-1, 0}}) {
+        for (const auto& [dr, dc] :
+             {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}, std::pair{-1, 0}}) {
             if (OnBoard(cell.row + dr, cell.column + dc)) {
                 around.Add(CellIndex({cell.row + dr, cell.column + dc}));
             }
