@@ -24,7 +24,7 @@ public:
 
     // Tuned on the game's placement in ironwake_bot_simulation: 1.5 to 2 all
     // gain about half a shot, 3 loses.
-    static constexpr double kTouchFactor = 1.7;
+    static constexpr double kTouchFactor = 1.6;
 
     double Weight(int length, size_t placement) const {
         return m_weights[static_cast<size_t>(length)][placement];
