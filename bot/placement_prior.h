@@ -2,6 +2,7 @@
 // How likely each place of a ship is before any shot: a weight per placement
 // of PlacementsOfLength, summing to 1 over each length.
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "bot/opponent_view.h"
@@ -36,8 +37,10 @@ public:
     // How much likelier a place is when it lies next to a sunk ship (side by
     // side or end to end) than apart from it; 1 for no such habit.
     double TouchFactor() const { return m_touchFactor; }
-    // Below 1 or not a number counts as 1.
-    void SetTouchFactor(double factor) { m_touchFactor = factor >= 1 ? factor : 1.0; }
+    // Below 1, infinite or not a number counts as 1.
+    void SetTouchFactor(double factor) {
+        m_touchFactor = std::isfinite(factor) && factor >= 1 ? factor : 1.0;
+    }
 
 private:
     PlacementPrior() = default;

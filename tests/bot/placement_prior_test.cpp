@@ -79,7 +79,7 @@ TEST(PlacementPrior, TouchFactorBlendsAndNeverFallsBelowOne) {
     EXPECT_NEAR(PlacementPrior::Blend(PlacementPrior::Uniform(), edge, 0.25).TouchFactor(),
                 1 + 0.25 * (PlacementPrior::kTouchFactor - 1), 1e-12);
     PlacementPrior prior = PlacementPrior::Uniform();
-    for (double bad : {0.5, -3.0, std::nan("")}) {
+    for (double bad : {0.5, -3.0, std::nan(""), HUGE_VAL}) {
         prior.SetTouchFactor(bad);
         EXPECT_EQ(prior.TouchFactor(), 1.0) << bad;
     }
