@@ -1,5 +1,6 @@
 // Shots a computer player needs to sink a whole fleet, over many fleets placed
-// by the game's random placement: median, mean and 90th percentile per level,
+// by the game's random placement: median, mean, 90th percentile, the share
+// sunk within 42 shots and the time per shot on one core, per level,
 // with random firing for comparison.
 //
 //   ironwake_bot_simulation [--fleets N] [--seed S] [--threads T]
@@ -108,6 +109,7 @@ struct Row {
     double mean;
     int p90;
     int worst;
+    double within42;  // the share of fleets sunk in 42 shots or fewer
 };
 
 Row Summarise(std::vector<int> shots) {
@@ -116,7 +118,9 @@ Row Summarise(std::vector<int> shots) {
     const double median = n % 2 ? shots[n / 2] : (shots[n / 2 - 1] + shots[n / 2]) / 2.0;
     const double mean = std::accumulate(shots.begin(), shots.end(), 0.0) / static_cast<double>(n);
     const size_t p90 = std::min(n - 1, (n * 9 + 9) / 10 - 1);  // nearest rank
-    return {median, mean, shots[p90], shots.back()};
+    const auto within = std::upper_bound(shots.begin(), shots.end(), 42) - shots.begin();
+    return {median, mean, shots[p90], shots.back(),
+            static_cast<double>(within) / static_cast<double>(n)};
 }
 
 // The placement frequencies of each length over `count` fleets.
@@ -235,8 +239,8 @@ int main(int argc, char** argv) {
     std::printf("%d fleets (%s), seed %llu\n\n", options.fleets,
                 options.uniformFleets ? "uniform places" : "the game's random placement",
                 static_cast<unsigned long long>(options.seed));
-    std::printf("| level     | median | mean  | p90 | worst | seconds |\n");
-    std::printf("|-----------|-------:|------:|----:|------:|--------:|\n");
+    std::printf("| level     | median | mean  | p90 | worst | <= 42 | seconds | us/shot |\n");
+    std::printf("|-----------|-------:|------:|----:|------:|------:|--------:|--------:|\n");
     for (const Contender& contender : contenders) {
         const auto start = std::chrono::steady_clock::now();
         std::vector<int> shots(boards.size());
@@ -255,8 +259,12 @@ int main(int argc, char** argv) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const Row row = Summarise(shots);
-        std::printf("| %-9s | %6.1f | %5.2f | %3d | %5d | %7.2f |\n", contender.name.c_str(),
-                    row.median, row.mean, row.p90, row.worst, seconds);
+        // Time per shot on one core: the threads' seconds over every shot.
+        const double perShot =
+            seconds * options.threads * 1e6 / (row.mean * static_cast<double>(shots.size()));
+        std::printf("| %-9s | %6.1f | %5.2f | %3d | %5d | %4.1f%% | %7.2f | %7.1f |\n",
+                    contender.name.c_str(), row.median, row.mean, row.p90, row.worst,
+                    100 * row.within42, seconds, perShot);
     }
     return 0;
 }

@@ -108,6 +108,11 @@ PlacementPrior OpponentHabits::PriorFor(const OpponentView& view) const {
         total += shares[h];
     }
     PlacementPrior prior = PlacementPrior::Uniform();
+    double touchFactor = 0;
+    for (size_t h = 0; h < kHabits; ++h) {
+        touchFactor += shares[h] / total * Habits()[h].places.TouchFactor();
+    }
+    prior.SetTouchFactor(touchFactor);
     for (int length : lengths) {
         std::vector<double> weights(PlacementsOfLength(length).size(), 0.0);
         for (size_t i = 0; i < weights.size(); ++i) {

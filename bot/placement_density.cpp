@@ -1,12 +1,31 @@
 #include "bot/placement_density.h"
 
 #include <cmath>
+#include <utility>
 
 #include "bot/cell_set.h"
 #include "bot/ship_placements.h"
 #include "game/ship_table.h"
 
 namespace ironwake::bot {
+namespace {
+
+// The cells next to `cells` across a side, `cells` themselves left out.
+CellSet Neighbours(const CellSet& cells) {
+    CellSet around;
+    cells.ForEach([&](int i) {
+        const Cell cell = CellAt(i);
+        for (const auto& [dr, dc] :
+             {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}, std::pair{-1, 0}}) {
+            if (OnBoard(cell.row + dr, cell.column + dc)) {
+                around.Add(CellIndex({cell.row + dr, cell.column + dc}));
+            }
+        }
+    });
+    return {around.low & ~cells.low, around.high & ~cells.high};
+}
+
+}  // namespace
 
 Density PlacementDensity(const OpponentView& view, const DensitySettings& settings) {
     const CellSet blocked = CellsWithCode(view, CELL_MISS) | CellsWithCode(view, CELL_WRECK);
@@ -17,6 +36,9 @@ Density PlacementDensity(const OpponentView& view, const DensitySettings& settin
         hitWeights[h] = std::pow(settings.hitFactor, static_cast<double>(h));
     }
 
+    const double touchFactor = settings.prior ? settings.prior->TouchFactor() : 1.0;
+    const CellSet nearWrecks = Neighbours(CellsWithCode(view, CELL_WRECK));
+
     Density density{};
     for (int length : UsableLengths(view.remainingLengths)) {
         const auto places = PlacementsOfLength(length);
@@ -26,7 +48,9 @@ Density PlacementDensity(const OpponentView& view, const DensitySettings& settin
                 continue;
             }
             const double prior = settings.prior ? settings.prior->Weight(length, i) : 1.0;
-            const double weight = prior * hitWeights[static_cast<size_t>((cells & hits).Count())];
+            const double touch = cells.Intersects(nearWrecks) ? touchFactor : 1.0;
+            const double weight =
+                prior * touch * hitWeights[static_cast<size_t>((cells & hits).Count())];
             (cells & unknown).ForEach([&](int cell) {
                 density[static_cast<size_t>(cell)] += weight;
             });

@@ -18,6 +18,8 @@ struct DensitySettings {
 using Density = std::array<double, kCells>;
 
 // A place is possible when it covers no miss and no wreck. Known cells get 0.
+// One that touches a wreck side by side or end to end also takes the prior's
+// touch factor.
 Density PlacementDensity(const OpponentView& view, const DensitySettings& settings);
 
 }  // namespace ironwake::bot

@@ -50,6 +50,7 @@ PlacementPrior PlacementPrior::EdgeBiased() {
         }
         prior.SetWeights(length, std::move(weights));
     }
+    prior.SetTouchFactor(kTouchFactor);
     return prior;
 }
 
@@ -63,6 +64,7 @@ PlacementPrior PlacementPrior::Blend(const PlacementPrior& a, const PlacementPri
         }
         blend.SetWeights(static_cast<int>(length), std::move(weights));
     }
+    blend.SetTouchFactor((1 - share) * a.m_touchFactor + share * b.m_touchFactor);
     return blend;
 }
 

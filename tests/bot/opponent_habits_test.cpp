@@ -64,6 +64,7 @@ TEST_P(LearnedHabit, SettlesOnTheHabitOfTheRevealedFleets) {
     EXPECT_EQ(habits.FleetsSeen(), 3);
     const double expected = c.expected->Weight(2, PlaceOf(kCornerDestroyer));
     EXPECT_NEAR(CornerWeight(habits), expected, 0.02 * expected);
+    EXPECT_NEAR(habits.PriorFor({}).TouchFactor(), c.expected->TouchFactor(), 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fleets, LearnedHabit,

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
+#include "bot/placement_density.h"
 #include "bot/ship_placements.h"
+#include "game/ship_table.h"
 
 namespace ironwake::bot {
 namespace {
@@ -67,6 +70,39 @@ TEST(PlacementPrior, BadWeightsFallBackToUniform) {
     EXPECT_NEAR(prior.Weight(2, 0), 1.0, 1e-12);
     EXPECT_EQ(prior.Weight(2, 1), 0.0);
     prior.SetWeights(42, {1.0});  // no such length: ignored
+}
+
+TEST(PlacementPrior, TouchFactorBlendsAndNeverFallsBelowOne) {
+    const PlacementPrior edge = PlacementPrior::EdgeBiased();
+    EXPECT_EQ(edge.TouchFactor(), PlacementPrior::kTouchFactor);
+    EXPECT_EQ(PlacementPrior::Uniform().TouchFactor(), 1.0);
+    EXPECT_NEAR(PlacementPrior::Blend(PlacementPrior::Uniform(), edge, 0.25).TouchFactor(),
+                1 + 0.25 * (PlacementPrior::kTouchFactor - 1), 1e-12);
+    PlacementPrior prior = PlacementPrior::Uniform();
+    for (double bad : {0.5, -3.0, std::nan(""), HUGE_VAL}) {
+        prior.SetTouchFactor(bad);
+        EXPECT_EQ(prior.TouchFactor(), 1.0) << bad;
+    }
+}
+
+// A sunk destroyer on (5,0)-(5,1), a submarine afloat: every place over
+// (5,2) touches the wreck, none over the far corner does.
+TEST(PlacementDensity, PlacesTouchingAWreckTakeTheTouchFactor) {
+    OpponentView view;
+    view.Set({5, 0}, CELL_WRECK);
+    view.Set({5, 1}, CELL_WRECK);
+    view.remainingLengths = {3};
+    const PlacementPrior plain = PlacementPrior::Uniform();
+    PlacementPrior touching = PlacementPrior::Uniform();
+    touching.SetTouchFactor(2.0);
+    const Density before = PlacementDensity(view, {&plain});
+    const Density after = PlacementDensity(view, {&touching});
+    EXPECT_DOUBLE_EQ(after[CellIndex({5, 2})], 2 * before[CellIndex({5, 2})]);
+    EXPECT_DOUBLE_EQ(after[CellIndex({4, 1})], 2 * before[CellIndex({4, 1})]);
+    EXPECT_DOUBLE_EQ(after[CellIndex({0, 9})], before[CellIndex({0, 9})]);
+    EXPECT_GT(after[CellIndex({5, 4})], before[CellIndex({5, 4})]);
+    EXPECT_LT(after[CellIndex({5, 4})], 2 * before[CellIndex({5, 4})]);
+    EXPECT_EQ(after[CellIndex({5, 1})], 0.0);
 }
 
 }  // namespace
