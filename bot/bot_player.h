@@ -88,7 +88,9 @@ private:
     int m_quietWait = 0;
     int m_seenMembers = 0;
 
-    // Per match, from the "start" that named this player on.
+    // Per match, from the roster that named this player on; the serial is
+    // the window's count of the rosters and resets it took.
+    uint32_t m_matchSerial = 0;
     int m_match = 0;
     bool m_rosterArrived = false;
     bool m_placed = false;

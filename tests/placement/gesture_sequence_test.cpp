@@ -3,6 +3,7 @@
 #include <random>
 
 #include "tests/placement/placement_fixture.h"
+#include "tests/support/engine_probe.h"
 
 namespace ironwake::testing {
 namespace {
@@ -14,7 +15,7 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
     FakePlatform platform;
     CGameDlg dlg(platform);
     dlg.OnInitDialog("0 5 tag bob");
-    dlg.m_bRosterSet = true;
+    StateOf(dlg).m_bRosterSet = true;
     SeededRandom draws(7u);
     dlg.SetRandomSource(&draws);
     std::mt19937 engine(20240611u);
@@ -24,7 +25,7 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
     // Half the points fall on a ship, where presses do something.
     auto point = [&](int32_t& x, int32_t& y) {
         if (pick(0, 1) == 0) {
-            const Rect& rc = dlg.m_ships[static_cast<size_t>(pick(0, kShipCount - 1))].rcShip;
+            const Rect& rc = dlg.Ships()[static_cast<size_t>(pick(0, kShipCount - 1))].rcShip;
             x = rc.left + pick(0, 15);
             y = rc.top + pick(0, 15);
         } else {
@@ -41,7 +42,7 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
         const int action = pick(0, 99);
         const size_t soundsBefore = platform.sounds.size();
         int flagged = 0;
-        for (const ShipSlot& ship : dlg.m_ships) {
+        for (const ShipSlot& ship : dlg.Ships()) {
             flagged += ship.bDragging;
         }
         if (action < 30) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/placement/placement_fixture.h"
+#include "tests/support/engine_probe.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake::testing {
@@ -25,21 +26,21 @@ class PickUpPhase : public PlacementTest, public ::testing::WithParamInterface<P
 
 TEST_P(PickUpPhase, PicksUpOnlyWhilePlacementIsOpen) {
     const PhaseCase& c = GetParam();
-    dlg.m_bRosterSet = c.rosterSet;
-    dlg.m_bReady = c.ready;
-    dlg.m_bBattleOn = c.battleOn;
+    StateOf(dlg).m_bRosterSet = c.rosterSet;
+    StateOf(dlg).m_bReady = c.ready;
+    StateOf(dlg).m_bBattleOn = c.battleOn;
     const int before = platform.invalidations;
     dlg.PickUpShip(210, 45);  // ship 1, dock place (200, 40, 248, 56)
 
     EXPECT_GT(platform.invalidations, before);
     EXPECT_EQ(Ship(1).bDragging, c.picks);
     if (c.picks) {
-        EXPECT_EQ(dlg.m_grabLeft, 10);
-        EXPECT_EQ(dlg.m_grabTop, 5);
-        EXPECT_EQ(dlg.m_grabRight, 38);
-        EXPECT_EQ(dlg.m_grabBottom, 11);
+        EXPECT_EQ(dlg.GrabEdges().left, 10);
+        EXPECT_EQ(dlg.GrabEdges().top, 5);
+        EXPECT_EQ(dlg.GrabEdges().right, 38);
+        EXPECT_EQ(dlg.GrabEdges().bottom, 11);
     } else {
-        EXPECT_EQ(dlg.m_grabLeft, 0);
+        EXPECT_EQ(dlg.GrabEdges().left, 0);
     }
 }
 
@@ -87,7 +88,7 @@ TEST_F(PickUpTest, OverlapPicksTheLowerIndexAndKeepsTheOtherFlagged) {
     dlg.OnLButtonDown(0, 220, 45);
     EXPECT_TRUE(Ship(1).bDragging);
     EXPECT_TRUE(Ship(3).bDragging);
-    EXPECT_EQ(dlg.m_grabLeft, 20);  // from ship 1's rectangle, not ship 3's
+    EXPECT_EQ(dlg.GrabEdges().left, 20);  // from ship 1's rectangle, not ship 3's
 
     dlg.OnMouseMove(1, 100, 100);
     dlg.OnLButtonUp(0, 100, 100);
@@ -140,10 +141,10 @@ TEST_F(RotateTest, DockShipDoesNotTurn) {
 
 TEST_F(RotateTest, NothingTurnsAfterReadyOrInBattle) {
     Lay(2, 2, 3, true);
-    dlg.m_bReady = true;
+    StateOf(dlg).m_bReady = true;
     dlg.OnRButtonDown(0, PixelOf(3), PixelOf(3));
-    dlg.m_bReady = false;
-    dlg.m_bBattleOn = true;
+    StateOf(dlg).m_bReady = false;
+    StateOf(dlg).m_bBattleOn = true;
     dlg.OnRButtonDown(0, PixelOf(3), PixelOf(3));
     ExpectAt(2, 2, 3, true);
 }

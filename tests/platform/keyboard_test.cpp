@@ -18,6 +18,7 @@
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_status_line.h"
 #include "tests/platform/window_fixture.h"
+#include "tests/support/engine_probe.h"
 
 namespace ironwake {
 namespace {
@@ -68,10 +69,10 @@ TEST_F(Keyboard, AltKeysPressTheButtonsAndNeverTypeIntoTheChat) {
     Key(chat, Qt::Key_A, Qt::AltModifier);
     // A button's key clicks it as a short press.
     Key(chat, Qt::Key_P, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().m_nPlacedMask == kAllShipsPlaced; }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().PlacedMask() == kAllShipsPlaced; }));
     EXPECT_TRUE(window().Control(IDC_READY)->isEnabled());
     Key(chat, Qt::Key_R, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().m_bReady; }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().OwnReady(); }));
     EXPECT_TRUE(std::any_of(posts.begin(), posts.end(), [](const std::string& post) {
         return post.find(CommandReady()) != std::string::npos;
     }));
@@ -96,7 +97,7 @@ TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
         "[ENTER]\xFF"
         "Bob");
     Key(window().ChatInput(), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_FALSE(dlg().m_bSoundOn);
+    EXPECT_FALSE(dlg().SoundOn());
     EXPECT_FALSE(window().MenuCommand(ID_OPTIONS_SOUND)->isChecked());
     Key(window().ChatInput(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_FALSE(posts.empty());
@@ -125,21 +126,21 @@ TEST_F(Keyboard, BoardKeysPlaceTheFleetAsTheMouseWould) {
     Key(own(), Qt::Key_Down);
     Key(own(), Qt::Key_Down);
     Key(own(), Qt::Key_5);
-    EXPECT_TRUE(dlg().m_ships[4].bDragging);
+    EXPECT_TRUE(dlg().Ships()[4].bDragging);
     Key(own(), Qt::Key_R);
-    EXPECT_FALSE(dlg().m_ships[4].bHorizontal);
-    EXPECT_EQ(dlg().m_boards.Cell(1, 2, 0), CELL_COMMAND);
-    EXPECT_EQ(dlg().m_boards.Cell(1, 7, 0), CELL_COMMAND);
+    EXPECT_FALSE(dlg().Ships()[4].bHorizontal);
+    EXPECT_EQ(dlg().Boards().Cell(1, 2, 0), CELL_COMMAND);
+    EXPECT_EQ(dlg().Boards().Cell(1, 7, 0), CELL_COMMAND);
     Key(own(), Qt::Key_Home, Qt::ControlModifier);
     Key(own(), Qt::Key_End);
     EXPECT_EQ(dlg().CellCursor(Board::Own), (CellPair{9, 0}));
     Key(own(), Qt::Key_2);
     Key(own(), Qt::Key_Escape);
     EXPECT_FALSE(dlg().HoldsShip());
-    EXPECT_EQ(dlg().m_ships[1].rcShip, kShipTable[1].dock);
+    EXPECT_EQ(dlg().Ships()[1].rcShip, kShipTable[1].dock);
     Key(own(), Qt::Key_2);
     Key(own(), Qt::Key_Return);
-    EXPECT_EQ(dlg().m_ships[1].cells[0], (CellPair{7, 0}));
+    EXPECT_EQ(dlg().Ships()[1].cells[0], (CellPair{7, 0}));
     EXPECT_FALSE(session->platform.Ended()) << "Escape and Enter never end the window";
 }
 
@@ -152,7 +153,7 @@ TEST_F(Keyboard, TheTargetCursorAimsAndSpaceFires) {
     Key(target(), Qt::Key_Right);
     Key(target(), Qt::Key_Down);
     Key(target(), Qt::Key_Down);
-    EXPECT_TRUE(dlg().m_bHoverTarget);
+    EXPECT_TRUE(dlg().OnSetCursor());
     Key(target(), Qt::Key_Space);
     ASSERT_FALSE(posts.empty());
     EXPECT_EQ(posts.back(), ComposeEnvelope("tag", BuildCommand(CommandFire("Ann", 2, 3))));
@@ -164,18 +165,18 @@ TEST_F(Keyboard, ThePlayerListMovesWithArrowsAndConfirmsWithSpace) {
     players()->setFocus();
     Key(players(), Qt::Key_Down);
     Key(players(), Qt::Key_Down);
-    EXPECT_EQ(dlg().m_listPlayers.Selection(), 0) << "moving is not choosing";
-    EXPECT_TRUE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(dlg().Players().Selection(), 0) << "moving is not choosing";
+    EXPECT_TRUE(dlg().TargetBlocked());
     Key(players(), Qt::Key_Space);
-    EXPECT_EQ(dlg().m_listPlayers.Selection(), 2);
-    EXPECT_FALSE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(dlg().Players().Selection(), 2);
+    EXPECT_FALSE(dlg().TargetBlocked());
     // As after a click, typing goes on in the chat input.
     EXPECT_EQ(QApplication::focusWidget(), window().ChatInput());
     players()->setFocus();
     Key(players(), Qt::Key_Up);
     Key(players(), Qt::Key_Return);
-    EXPECT_EQ(dlg().m_listPlayers.Selection(), 1);
-    EXPECT_TRUE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(dlg().Players().Selection(), 1);
+    EXPECT_TRUE(dlg().TargetBlocked());
 }
 
 // The cursor and the frame show only with the focus, in black and white, so
@@ -272,11 +273,11 @@ protected:
 TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     Launch("0 5 tag Bob");
     BattleOnOwnTurn();
-    dlg().m_boards.SetCell(1, 6, 2, CELL_CARRIER);
-    dlg().m_boards.SetCell(1, 0, 0, CELL_HIT);
-    dlg().m_boards.SetCell(0, 6, 2, CELL_MISS);
-    dlg().m_boards.SetCell(0, 1, 1, CELL_WRECK);
-    dlg().m_boards.SetCell(0, 2, 2, CELL_SUBMARINE);
+    StateOf(dlg()).m_boards.SetCell(1, 6, 2, CELL_CARRIER);
+    StateOf(dlg()).m_boards.SetCell(1, 0, 0, CELL_HIT);
+    StateOf(dlg()).m_boards.SetCell(0, 6, 2, CELL_MISS);
+    StateOf(dlg()).m_boards.SetCell(0, 1, 1, CELL_WRECK);
+    StateOf(dlg()).m_boards.SetCell(0, 2, 2, CELL_SUBMARINE);
 
     QAccessibleInterface* fleet = Of(own());
     ASSERT_NE(fleet, nullptr);
@@ -298,7 +299,7 @@ TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 miss");
     EXPECT_EQ(cells->cellAt(1, 1)->text(QAccessible::Name), "B2 sunk");
     EXPECT_EQ(cells->cellAt(2, 2)->text(QAccessible::Name), "C3 unknown");
-    dlg().m_listPlayers.Select(PlayerList::kNone);
+    PlayersOf(dlg()).Select(PlayerList::kNone);
     window().SyncAccessibleState();
     EXPECT_EQ(aim->text(QAccessible::Name), "Target: nobody selected");
     EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 unknown");
@@ -319,9 +320,9 @@ TEST_F(ScreenReader, EveryControlHasAName) {
 TEST_F(ScreenReader, TheListTellsWhoseTurnItIsAndWhoIsOut) {
     Launch("0 5 tag Bob");
     Roster({"Ann", "Bob", "Cat"}, 1);
-    dlg().m_bBattleOn = true;
-    dlg().m_bReady = true;
-    dlg().m_listPlayers.SetMark(2, 1);
+    StateOf(dlg()).m_bBattleOn = true;
+    StateOf(dlg()).m_bReady = true;
+    PlayersOf(dlg()).SetMark(2, 1);
     session->platform.Invalidate();
     QAccessibleInterface* list = Of(players());
     ASSERT_EQ(list->childCount(), 3);
@@ -363,7 +364,7 @@ TEST_F(ScreenReader, TheStatusLineIsNamedByItsText) {
         "[OWNER]\xFF"
         "Ann");
     dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob"}));
-    const QString status = QString::fromStdString(dlg().m_strStatus);
+    const QString status = QString::fromStdString(dlg().Status());
     ASSERT_FALSE(status.isEmpty());
     EXPECT_EQ(Of(window().Status())->text(QAccessible::Name), status);
     const QRect line(0, 185, surface()->width(), 20);

@@ -11,6 +11,7 @@
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
 #include "platform/window/qt_player_list_view.h"
+#include "tests/support/engine_probe.h"
 #include "tests/support/synthetic_media.h"
 
 namespace ironwake::testing {
@@ -46,23 +47,23 @@ protected:
     // The roster a start message gives (its first entry selected by the
     // program, the target still blocked), placement open.
     void Roster(std::initializer_list<const char*> names, uint8_t own) {
-        dlg().m_listPlayers.Clear();
+        PlayersOf(dlg()).Clear();
         for (const char* name : names) {
-            dlg().m_listPlayers.Append(name, 0);
+            PlayersOf(dlg()).Append(name, 0);
         }
-        dlg().m_nPlayers = static_cast<int32_t>(names.size());
-        dlg().m_nOwnIndex = own;
-        dlg().m_listPlayers.Select(0);
-        dlg().m_bRosterSet = true;
+        StateOf(dlg()).m_nPlayers = static_cast<int32_t>(names.size());
+        StateOf(dlg()).m_nOwnIndex = own;
+        PlayersOf(dlg()).Select(0);
+        StateOf(dlg()).m_bRosterSet = true;
         session->platform.PlayerListChanged();
     }
 
     // The battle on the own turn, aiming at Ann's board.
     void BattleOnOwnTurn() {
         Roster({"Ann", "Bob"}, 1);
-        dlg().m_bBattleOn = true;
-        dlg().m_nTurn = 1;
-        dlg().m_bTargetBlocked = false;
+        StateOf(dlg()).m_bBattleOn = true;
+        StateOf(dlg()).m_nTurn = 1;
+        StateOf(dlg()).m_bTargetBlocked = false;
     }
 
     CGameDlg& dlg() { return session->dialog; }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/game_dlg.h"
+#include "tests/support/engine_probe.h"
 #include "tests/support/fake_platform.h"
 
 namespace ironwake {
@@ -16,12 +17,12 @@ protected:
         dlg.OnInitDialog("0 5 tag Bob");
         // Roster Ann, Bob, Cat; Dan entered after the start.
         for (const char* name : {"Ann", "Bob", "Cat"}) {
-            dlg.m_listPlayers.Append(name, 0);
+            PlayersOf(dlg).Append(name, 0);
         }
-        dlg.m_listPlayers.Append("Dan", 1);
-        dlg.m_nPlayers = 3;
-        dlg.m_nOwnIndex = 1;
-        dlg.m_bRosterSet = true;
+        PlayersOf(dlg).Append("Dan", 1);
+        StateOf(dlg).m_nPlayers = 3;
+        StateOf(dlg).m_nOwnIndex = 1;
+        StateOf(dlg).m_bRosterSet = true;
     }
 
     FakePlatform platform;
@@ -40,16 +41,16 @@ class Selection : public Targeting, public ::testing::WithParamInterface<SelectC
 
 TEST_P(Selection, BlocksByRosterOwnEntryAndMark) {
     const SelectCase& c = GetParam();
-    dlg.m_nPlayers = c.players;
-    dlg.m_listPlayers.SetMark(2, c.markOfCat);
-    dlg.m_listPlayers.Select(c.selection);
-    dlg.m_bTargetBlocked = !c.blocked;
+    StateOf(dlg).m_nPlayers = c.players;
+    PlayersOf(dlg).SetMark(2, c.markOfCat);
+    PlayersOf(dlg).Select(c.selection);
+    StateOf(dlg).m_bTargetBlocked = !c.blocked;
     platform.focus = 0;
     int before = platform.invalidations;
 
     dlg.OnSelchangePlayers();
 
-    EXPECT_EQ(dlg.m_bTargetBlocked, c.blocked);
+    EXPECT_EQ(dlg.TargetBlocked(), c.blocked);
     EXPECT_EQ(platform.focus, IDC_CHAT_INPUT);
     EXPECT_GT(platform.invalidations, before);
 }
@@ -69,22 +70,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Targeting, OnlyAUserSelectionUnblocks) {
     // The start's own selection does not run the handler: still blocked.
-    dlg.m_listPlayers.Select(0);
-    EXPECT_TRUE(dlg.m_bTargetBlocked);
+    PlayersOf(dlg).Select(0);
+    EXPECT_TRUE(dlg.TargetBlocked());
     dlg.OnSelchangePlayers();
-    EXPECT_FALSE(dlg.m_bTargetBlocked);
+    EXPECT_FALSE(dlg.TargetBlocked());
     dlg.ResetGame();
-    EXPECT_TRUE(dlg.m_bTargetBlocked);
+    EXPECT_TRUE(dlg.TargetBlocked());
 }
 
 // A state in which a press on the target grid can fire.
 void ReadyToAim(CGameDlg& dlg) {
-    dlg.m_bBattleOn = true;
-    dlg.m_nTurn = dlg.m_nOwnIndex;
-    dlg.m_listPlayers.Select(2);
-    dlg.m_bTargetBlocked = false;
-    dlg.m_bShotPending = false;
-    dlg.m_bGameOver = false;
+    StateOf(dlg).m_bBattleOn = true;
+    StateOf(dlg).m_nTurn = dlg.OwnPosition();
+    PlayersOf(dlg).Select(2);
+    StateOf(dlg).m_bTargetBlocked = false;
+    StateOf(dlg).m_bShotPending = false;
+    StateOf(dlg).m_bGameOver = false;
 }
 
 struct HoverCase {
@@ -103,10 +104,10 @@ TEST_P(Hover, AimsOnlyWhereAPressCanFire) {
     if (c.change != nullptr) {
         c.change(dlg);
     }
-    dlg.m_bHoverTarget = !c.hover;
+    StateOf(dlg).m_bHoverTarget = !c.hover;
     platform.aiming = !c.hover;
     dlg.UpdateHover(c.x, c.y);
-    EXPECT_EQ(dlg.m_bHoverTarget, c.hover);
+    EXPECT_EQ(dlg.OnSetCursor(), c.hover);
     EXPECT_EQ(dlg.OnSetCursor(), c.hover);
     EXPECT_EQ(platform.aiming, c.hover);  // the cursor follows at once
 }
@@ -122,15 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
         HoverCase{"JustBelowGrid", nullptr, 400, 176, false},
         HoverCase{"OwnGrid", nullptr, 100, 100, false},
         HoverCase{"FarNegative", nullptr, INT32_MIN, INT32_MIN, false},
-        HoverCase{"CellAlreadyShot", [](CGameDlg& d) { d.m_boards.SetCell(2, 0, 0, CELL_MISS); },
-                  320, 20, true},
-        HoverCase{"BeforeTheBattle", [](CGameDlg& d) { d.m_bBattleOn = false; }, 400, 100, false},
-        HoverCase{"OthersTurn", [](CGameDlg& d) { d.m_nTurn = 0; }, 400, 100, false},
-        HoverCase{"NothingSelected", [](CGameDlg& d) { d.m_listPlayers.Select(-1); }, 400, 100,
+        HoverCase{"CellAlreadyShot",
+                  [](CGameDlg& d) { StateOf(d).m_boards.SetCell(2, 0, 0, CELL_MISS); }, 320, 20,
+                  true},
+        HoverCase{"BeforeTheBattle", [](CGameDlg& d) { StateOf(d).m_bBattleOn = false; }, 400, 100,
                   false},
-        HoverCase{"ShotPending", [](CGameDlg& d) { d.m_bShotPending = true; }, 400, 100, false},
-        HoverCase{"TargetBlocked", [](CGameDlg& d) { d.m_bTargetBlocked = true; }, 400, 100, false},
-        HoverCase{"GameOver", [](CGameDlg& d) { d.m_bGameOver = true; }, 400, 100, false}),
+        HoverCase{"OthersTurn", [](CGameDlg& d) { StateOf(d).m_nTurn = 0; }, 400, 100, false},
+        HoverCase{"NothingSelected", [](CGameDlg& d) { PlayersOf(d).Select(-1); }, 400, 100, false},
+        HoverCase{"ShotPending", [](CGameDlg& d) { StateOf(d).m_bShotPending = true; }, 400, 100,
+                  false},
+        HoverCase{"TargetBlocked", [](CGameDlg& d) { StateOf(d).m_bTargetBlocked = true; }, 400,
+                  100, false},
+        HoverCase{"GameOver", [](CGameDlg& d) { StateOf(d).m_bGameOver = true; }, 400, 100, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Targeting, ResetClearsTheHover) {
