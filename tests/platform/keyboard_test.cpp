@@ -37,7 +37,7 @@ protected:
 
 TEST_F(Keyboard, TabFollowsTheReadingOrderAndPassesOverDisabledControls) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     QWidget* random = window().Control(IDC_RANDOM);
     QWidget* ready = window().Control(IDC_READY);
     random->setEnabled(true);
@@ -62,7 +62,7 @@ TEST_F(Keyboard, TabFollowsTheReadingOrderAndPassesOverDisabledControls) {
 
 TEST_F(Keyboard, AltKeysPressTheButtonsAndNeverTypeIntoTheChat) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     window().Control(IDC_RANDOM)->setEnabled(true);
     CChatEdit* chat = window().ChatInput();
     chat->setFocus();
@@ -120,7 +120,7 @@ TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
 
 TEST_F(Keyboard, BoardKeysPlaceTheFleetAsTheMouseWould) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     own()->setFocus();
     // Ship 4 from the dock to row 2, turned; ship 1 on row 0, then put back.
     Key(own(), Qt::Key_Down);
@@ -161,7 +161,7 @@ TEST_F(Keyboard, TheTargetCursorAimsAndSpaceFires) {
 
 TEST_F(Keyboard, ThePlayerListMovesWithArrowsAndConfirmsWithSpace) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob", "Cat"}, 1);
+    Roster({"Ann", "Bob", "Cat"});
     players()->setFocus();
     Key(players(), Qt::Key_Down);
     Key(players(), Qt::Key_Down);
@@ -184,7 +184,7 @@ TEST_F(Keyboard, ThePlayerListMovesWithArrowsAndConfirmsWithSpace) {
 // pixel is as the mouse's window shows it.
 TEST_F(Keyboard, TheFocusedBoardShowsAFrameAndACellCursor) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     const QImage before = Frame();
     own()->setFocus();
     Key(own(), Qt::Key_Right);
@@ -218,7 +218,7 @@ double Contrast(QRgb a, QRgb b) {
 // what changes stands out by 3:1 or more from what was there before.
 TEST_F(Keyboard, FocusIsVisibleOnEveryControl) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     window().Control(IDC_RANDOM)->setEnabled(true);
     window().Control(IDC_READY)->setEnabled(true);
     // The window shows focus frames once the keys move the focus.
@@ -299,7 +299,7 @@ TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 miss");
     EXPECT_EQ(cells->cellAt(1, 1)->text(QAccessible::Name), "B2 sunk");
     EXPECT_EQ(cells->cellAt(2, 2)->text(QAccessible::Name), "C3 unknown");
-    PlayersOf(dlg()).Select(PlayerList::kNone);
+    dlg().SelectPlayer(PlayerList::kNone);
     window().SyncAccessibleState();
     EXPECT_EQ(aim->text(QAccessible::Name), "Target: nobody selected");
     EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 unknown");
@@ -307,7 +307,7 @@ TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
 
 TEST_F(ScreenReader, EveryControlHasAName) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     EXPECT_EQ(Of(players())->text(QAccessible::Name), "Players");
     EXPECT_EQ(Of(window().Log())->text(QAccessible::Name), "Log");
     EXPECT_EQ(Of(window().ChatInput())->text(QAccessible::Name), "Chat message");
@@ -319,10 +319,13 @@ TEST_F(ScreenReader, EveryControlHasAName) {
 
 TEST_F(ScreenReader, TheListTellsWhoseTurnItIsAndWhoIsOut) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob", "Cat"}, 1);
-    StateOf(dlg()).m_bBattleOn = true;
-    StateOf(dlg()).m_bReady = true;
-    PlayersOf(dlg()).SetMark(2, 1);
+    Roster({"Ann", "Bob", "Cat"});
+    dlg().PlaceRandomly();
+    dlg().DeclareReady();
+    for (const char* name : {"Ann", "Bob", "Cat"}) {
+        dlg().DispatchHostMessage(name, "ready");
+    }
+    PlayersOf(dlg()).SetMark(2, 1);  // Cat's fleet sunk, which takes a match
     session->platform.Invalidate();
     QAccessibleInterface* list = Of(players());
     ASSERT_EQ(list->childCount(), 3);
@@ -333,7 +336,7 @@ TEST_F(ScreenReader, TheListTellsWhoseTurnItIsAndWhoIsOut) {
 
 TEST_F(ScreenReader, TheCursorIsTheFocusedCellAndMovesTellIt) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     own()->setFocus();
     Key(own(), Qt::Key_Down);
     Key(own(), Qt::Key_1);

@@ -150,7 +150,7 @@ TEST_F(Window, PlayAgainWaitsForAWinnerAndHintsFollowTheGame) {
 
 TEST_F(Window, EnterAndEscapeOutsideTheChatLeaveTheWindowOpen) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     for (QWidget* target :
          {static_cast<QWidget*>(&session->window), static_cast<QWidget*>(players()),
           static_cast<QWidget*>(session->window.ChatInput())}) {
@@ -213,8 +213,8 @@ TEST_F(Window, TheTimerRunsOnceAndTheLatestReplacesTheOneWaiting) {
 
 TEST_F(Window, SelectingEntriesBlocksAndUnblocksTheTarget) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob", "Cat"}, 1);
-    PlayersOf(dlg()).SetMark(2, 1);
+    Roster({"Ann", "Bob"});
+    dlg().DispatchHostMessage("[ENTER]", "Cat");  // not on the roster
     // The program's own selection is shown but reports nothing.
     EXPECT_EQ(players()->currentRow(), 0);
     EXPECT_TRUE(dlg().TargetBlocked());
@@ -258,8 +258,7 @@ TEST_F(Window, ThePlayerListKeepsItsPlaceAsMembersComeAndGo) {
     for (int p = 0; p < 40; ++p) {
         dlg().ReceiveHostText("[ENTER]\xFFm" + std::to_string(p));
     }
-    PlayersOf(dlg()).Select(0);
-    session->platform.PlayerListChanged();
+    dlg().SelectPlayer(0);
     QApplication::processEvents();  // the view lays its items out later
     QScrollBar* scroll = players()->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 20);
@@ -316,7 +315,7 @@ TEST_F(Window, EnterInTheChatInputSendsOnceAndClearsIt) {
 
 TEST_F(Window, ALeftPressAndReleaseOnADockShipPlacesIt) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     const ShipSlot& destroyer = dlg().Ships()[0];
     QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
     EXPECT_TRUE(destroyer.bDragging);
@@ -339,7 +338,7 @@ TEST_F(Window, ALeftPressAndReleaseOnADockShipPlacesIt) {
 
 TEST_F(Window, AReleaseOverAControlLeavesTheShipDragged) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
     ASSERT_TRUE(dlg().Ships()[0].bDragging);
     QPoint overLog = session->window.Log()->geometry().center();
@@ -357,7 +356,7 @@ TEST_F(Window, OnlyEnabledControlsTakeTheMouseFromTheBoard) {
     for (bool enabled : {false, true}) {
         SCOPED_TRACE(enabled);
         Launch("0 5 tag Bob");
-        Roster({"Ann", "Bob"}, 1);
+        Roster({"Ann", "Bob"});
         QWidget* ready = session->window.Control(IDC_READY);
         ready->setEnabled(enabled);
         const ShipSlot& destroyer = dlg().Ships()[0];
@@ -381,7 +380,7 @@ TEST_F(Window, OnlyEnabledControlsTakeTheMouseFromTheBoard) {
 // picked up and let go where it lay drops once.
 TEST_F(Window, ADoubleClickActsAsOnePress) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     const ShipSlot& destroyer = dlg().Ships()[0];
     QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
     QTest::mouseMove(surface(), QPoint(52, 68));
@@ -476,7 +475,7 @@ TEST_F(Window, TheSeaBandIsDarkOnAnotherPlayersTurn) {
 
 TEST_F(Window, ADraggedShipIsCombinedByOr) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     ShipSlot& destroyer = StateOf(dlg()).m_ships[0];
     destroyer.bDragging = true;
     destroyer.rcShip = {16, 16, 48, 32};  // over own cells (0, 0) and (0, 1)
@@ -497,7 +496,7 @@ TEST_F(Window, ADraggedShipIsCombinedByOr) {
 
 TEST_F(Window, TheLongestShipLeavesItsLastPixelColumnUncovered) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     StateOf(dlg()).m_ships[4].rcShip = {16, 16, 112, 32};  // six cells from (0, 0)
     QImage frame = Frame();
     EXPECT_EQ(frame.pixel(110, 16), Rgb(0, 0, 255));  // the picture's last column
@@ -507,7 +506,7 @@ TEST_F(Window, TheLongestShipLeavesItsLastPixelColumnUncovered) {
 
 TEST_F(Window, MarksLieOverShips) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     StateOf(dlg()).m_ships[0].rcShip = {16, 16, 48, 32};
     StateOf(dlg()).m_boards.SetCell(1, 0, 1, CELL_HIT);
     StateOf(dlg()).m_boards.SetCell(0, 2, 2, CELL_MISS);  // Ann's board, the selected one

@@ -220,9 +220,7 @@ void PlaceFleet(CGameDlg& dlg, const Fleet& fleet) {
 }
 
 void Aim(CGameDlg& dlg, int target) {
-    PlayersOf(dlg).Select(target);
-    StateOf(dlg).m_bTargetBlocked = target == dlg.OwnPosition() || target >= dlg.RosterSize() ||
-                                    dlg.Players().Mark(target) != 0;
+    dlg.SelectPlayer(target);
 }
 
 void ClickTargetCell(CGameDlg& dlg, int row, int column) {

@@ -4,8 +4,7 @@
 
 #include "engine/game_dlg.h"
 #include "host/catalogue.h"
-#include "tests/support/engine_probe.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake {
 namespace {
@@ -16,23 +15,13 @@ using Key = CGameDlg::BoardKey;
 
 class CellCommands : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dlg.OnInitDialog("0 5 tag Bob");
-        for (const char* name : {"Ann", "Bob"}) {
-            PlayersOf(dlg).Append(name, 0);
-        }
-        StateOf(dlg).m_nPlayers = 2;
-        StateOf(dlg).m_nOwnIndex = 1;
-        StateOf(dlg).m_bRosterSet = true;
-        dlg.ResetGame();
-        StateOf(dlg).m_bRosterSet = true;
-        StateOf(dlg).m_nPlayers = 2;
-    }
+    void SetUp() override { solo.Roster({"Ann", "Bob"}); }
 
     uint8_t Own(int column, int row) { return dlg.Boards().Cell(1, row, column); }
 
-    FakePlatform platform;
-    CGameDlg dlg{platform};
+    testing::Solo solo{"Bob"};
+    FakePlatform& platform = solo.platform;
+    CGameDlg& dlg = solo.dlg;
 };
 
 struct MoveCase {
@@ -148,7 +137,8 @@ TEST_F(CellCommands, EscapePutsTheShipBackWhereItLay) {
 }
 
 TEST_F(CellCommands, KeysPickUpNothingOutsidePlacement) {
-    StateOf(dlg).m_bReady = true;
+    dlg.PlaceRandomly();
+    dlg.DeclareReady();
     dlg.MoveCellCursor(Board::Own, {2, 2});
     dlg.PickUpShipByKey(0);
     EXPECT_FALSE(dlg.HoldsShip());
@@ -167,10 +157,10 @@ TEST_F(CellCommands, AllFiveShipsByKeyEnableReady) {
 }
 
 TEST_F(CellCommands, TargetCursorAimsAndSpaceFires) {
-    StateOf(dlg).m_bBattleOn = true;
-    StateOf(dlg).m_nTurn = 1;
-    PlayersOf(dlg).Select(0);
-    StateOf(dlg).m_bTargetBlocked = false;
+    solo.Receive("Ann", "ready");
+    solo.Receive("Bob", "ready");
+    solo.Shot("Bob", 9, 9);  // Ann's, which hands the turn on
+    dlg.SelectPlayer(0);
 
     platform.posts.clear();
 

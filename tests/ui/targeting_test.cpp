@@ -4,7 +4,7 @@
 
 #include "engine/game_dlg.h"
 #include "tests/support/engine_probe.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake {
 namespace {
@@ -14,19 +14,14 @@ using testing::FakePlatform;
 class Targeting : public ::testing::Test {
 protected:
     void SetUp() override {
-        dlg.OnInitDialog("0 5 tag Bob");
         // Roster Ann, Bob, Cat; Dan entered after the start.
-        for (const char* name : {"Ann", "Bob", "Cat"}) {
-            PlayersOf(dlg).Append(name, 0);
-        }
-        PlayersOf(dlg).Append("Dan", 1);
-        StateOf(dlg).m_nPlayers = 3;
-        StateOf(dlg).m_nOwnIndex = 1;
-        StateOf(dlg).m_bRosterSet = true;
+        solo.Roster({"Ann", "Bob", "Cat"});
+        solo.Receive("[ENTER]", "Dan");
     }
 
-    FakePlatform platform;
-    CGameDlg dlg{platform};
+    testing::Solo solo{"Bob"};
+    FakePlatform& platform = solo.platform;
+    CGameDlg& dlg = solo.dlg;
 };
 
 struct SelectCase {
@@ -70,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Targeting, OnlyAUserSelectionUnblocks) {
     // The start's own selection does not run the handler: still blocked.
-    PlayersOf(dlg).Select(0);
+    ASSERT_EQ(dlg.Players().Selection(), 0);
     EXPECT_TRUE(dlg.TargetBlocked());
     dlg.OnSelchangePlayers();
     EXPECT_FALSE(dlg.TargetBlocked());
@@ -78,14 +73,14 @@ TEST_F(Targeting, OnlyAUserSelectionUnblocks) {
     EXPECT_TRUE(dlg.TargetBlocked());
 }
 
-// A state in which a press on the target grid can fire.
-void ReadyToAim(CGameDlg& dlg) {
-    StateOf(dlg).m_bBattleOn = true;
-    StateOf(dlg).m_nTurn = dlg.OwnPosition();
-    PlayersOf(dlg).Select(2);
-    StateOf(dlg).m_bTargetBlocked = false;
-    StateOf(dlg).m_bShotPending = false;
-    StateOf(dlg).m_bGameOver = false;
+// A state in which a press on the target grid can fire: the battle on,
+// Ann's miss at Cat handing the turn to Bob, who aims at Cat.
+void ReadyToAim(testing::Solo& solo) {
+    for (const char* name : {"Ann", "Bob", "Cat"}) {
+        solo.Receive(name, "ready");
+    }
+    solo.Shot("Cat", 9, 9);
+    solo.dlg.SelectPlayer(2);
 }
 
 struct HoverCase {
@@ -100,7 +95,7 @@ class Hover : public Targeting, public ::testing::WithParamInterface<HoverCase> 
 
 TEST_P(Hover, AimsOnlyWhereAPressCanFire) {
     const HoverCase& c = GetParam();
-    ReadyToAim(dlg);
+    ReadyToAim(solo);
     if (c.change != nullptr) {
         c.change(dlg);
     }
@@ -138,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Targeting, ResetClearsTheHover) {
-    ReadyToAim(dlg);
+    ReadyToAim(solo);
     dlg.UpdateHover(400, 100);
     ASSERT_TRUE(dlg.OnSetCursor());
     dlg.ResetGame();
