@@ -196,7 +196,7 @@ TEST_F(DropTest, FifthShipEnablesReadyOnlyBeforeReadyAndBattle) {
         FakePlatform p;
         CGameDlg d(p);
         d.OnInitDialog("0 5 tag bob");
-        StateOf(d).m_bRosterSet = true;
+        OpenPlacement(d);
         StateOf(d).m_ships[0].bDragging = true;
         d.DropShip(0, PixelOf(0), PixelOf(0));
         StateOf(d).m_ships[1].bDragging = true;
@@ -242,7 +242,7 @@ TEST_F(DropTest, HeldShipsGoBackWhenTheFleetFreezes) {
 }
 
 TEST_F(DropTest, NoSoundWhileSoundIsOff) {
-    StateOf(dlg).m_bSoundOn = false;
+    dlg.OnSoundOn();  // off
     PressAndRelease(205, 25, 100, 100);
     EXPECT_TRUE(Placed(0));
     EXPECT_TRUE(platform.sounds.empty());

@@ -15,7 +15,7 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
     FakePlatform platform;
     CGameDlg dlg(platform);
     dlg.OnInitDialog("0 5 tag bob");
-    StateOf(dlg).m_bRosterSet = true;
+    OpenPlacement(dlg);
     SeededRandom draws(7u);
     dlg.SetRandomSource(&draws);
     std::mt19937 engine(20240611u);

@@ -1,4 +1,5 @@
 #include "tests/placement/placement_fixture.h"
+#include "host/catalogue.h"
 #include "tests/support/engine_probe.h"
 
 #include <set>
@@ -80,10 +81,14 @@ Rect RestingRect(const ShipSlot& ship, int length) {
     return ::testing::AssertionSuccess();
 }
 
+void OpenPlacement(CGameDlg& dlg) {
+    dlg.DispatchHostMessage("[OWNER]", dlg.OwnName());
+    dlg.DispatchHostMessage(dlg.OwnName(), CommandStart({dlg.OwnName()}));
+}
+
 PlacementTest::PlacementTest() {
     dlg.OnInitDialog("0 5 tag bob");
-    // As a received "start" would.
-    StateOf(dlg).m_bRosterSet = true;
+    OpenPlacement(dlg);
 }
 
 void PlacementTest::Lay(int ship, int32_t column, int32_t row, bool horizontal) {

@@ -22,6 +22,9 @@ constexpr int32_t PixelOf(int32_t line) {
 // resting rectangles agree, and no two ships share a cell.
 ::testing::AssertionResult FleetAgrees(const CGameDlg& dlg);
 
+// The owner's start with this player alone: placement opens.
+void OpenPlacement(CGameDlg& dlg);
+
 class PlacementTest : public ::testing::Test {
 protected:
     PlacementTest();

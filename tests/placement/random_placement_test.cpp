@@ -70,7 +70,7 @@ TEST_F(RandomPlacementTest, FrozenFleetStaysWhereItLies) {
 TEST_F(RandomPlacementTest, SoundThatWasOffStaysOff) {
     ScriptedRandom source(kFifteen);
     Use(source);
-    StateOf(dlg).m_bSoundOn = false;
+    dlg.OnSoundOn();  // off
     dlg.PlaceRandomly();
     EXPECT_TRUE(platform.sounds.empty());
     EXPECT_FALSE(dlg.SoundOn());
@@ -128,7 +128,7 @@ TEST(RandomPlacement, AnySeedGivesALegalFleet) {
         FakePlatform platform;
         CGameDlg dlg(platform);
         dlg.OnInitDialog("0 5 tag bob");
-        StateOf(dlg).m_bRosterSet = true;
+        OpenPlacement(dlg);
         SeededRandom source(seed);
         dlg.SetRandomSource(&source);
         // The second use re-places a fleet that is already on the board.
