@@ -90,7 +90,7 @@ TEST(Departure, OfTheOwnEntryLeavesAWatcherInsideTheStore) {
         b.Shot(b.dlg.Players().Text((b.dlg.Turn() + 1) % 3), 9, shot);
         EXPECT_NE(b.dlg.Turn(), b.dlg.OwnPosition());
         Aim(b.dlg, 0);
-        StateOf(b.dlg).m_bTargetBlocked = false;
+        ASSERT_FALSE(b.dlg.TargetBlocked());
         ClickTargetCell(b.dlg, 0, 0);
     }
     EXPECT_EQ(b.platform.flashes, flashes);

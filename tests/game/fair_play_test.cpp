@@ -8,7 +8,6 @@
 #include "fairplay/fleet_commitment.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
-#include "tests/support/engine_probe.h"
 #include "tests/support/fixed_salt_crypto.h"
 #include "tests/support/match_fixture.h"
 #include "tests/ui/recording_canvas.h"
@@ -549,7 +548,7 @@ TEST(FairPlayPaint, RevealedShipsThatDidNotSinkShowPaleOverALighterSea) {
     ann.Shot("bob", 9, 1);
     ann.SinkFleetOf("ann");
     ann.Receive("bob", kHonest);
-    PlayersOf(ann.dlg).Select(1);
+    ann.dlg.SelectPlayer(1);
 
     RecordingCanvas canvas;
     ann.dlg.OnPaint(canvas, 492, 348, false);

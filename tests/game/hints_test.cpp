@@ -39,8 +39,7 @@ std::vector<std::string> Hints(const FakePlatform& platform, size_t from) {
 }
 
 void Confirm(Solo& s, int position) {
-    PlayersOf(s.dlg).Select(position);
-    s.dlg.OnSelchangePlayers();
+    s.dlg.SelectPlayer(position);
 }
 
 struct HintCase {

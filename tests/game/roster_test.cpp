@@ -46,7 +46,7 @@ TEST(Start, LeavesAMemberItDoesNotNameOffTurn) {
     d.Battle({"Ann", "Bob", "Cy"});
     EXPECT_EQ(d.dlg.OwnPosition(), 3);
     Aim(d.dlg, 1);
-    StateOf(d.dlg).m_bTargetBlocked = false;
+    ASSERT_FALSE(d.dlg.TargetBlocked());
     ClickTargetCell(d.dlg, 0, 0);
     EXPECT_TRUE(d.TakeCommands().empty());
 }
@@ -77,7 +77,7 @@ TEST(Start, AWatcherPastAFullRosterHoldsNoPlayersPosition) {
     ASSERT_EQ(z.dlg.Turn(), 49);
     EXPECT_EQ(z.platform.flashes, 0);
     Aim(z.dlg, 0);
-    StateOf(z.dlg).m_bTargetBlocked = false;
+    ASSERT_FALSE(z.dlg.TargetBlocked());
     ClickTargetCell(z.dlg, 1, 1);
     EXPECT_TRUE(z.TakeCommands().empty());
     z.Shot("p0", 2, 3);  // by p49

@@ -3,7 +3,6 @@
 #include <random>
 
 #include "tests/placement/placement_fixture.h"
-#include "tests/support/engine_probe.h"
 
 namespace ironwake::testing {
 namespace {
