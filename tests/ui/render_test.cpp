@@ -2,7 +2,7 @@
 
 #include "engine/game_dlg.h"
 #include "tests/support/engine_probe.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/match_fixture.h"
 #include "tests/ui/recording_canvas.h"
 
 namespace ironwake {
@@ -17,8 +17,6 @@ constexpr int H = 348;
 
 class Render : public ::testing::Test {
 protected:
-    void SetUp() override { dlg.OnInitDialog("0 5 tag Ann"); }
-
     RecordingCanvas Paint(bool iconic = false) {
         RecordingCanvas canvas;
         dlg.OnPaint(canvas, W, H, iconic);
@@ -36,15 +34,16 @@ protected:
         return found;
     }
 
-    FakePlatform platform;
-    CGameDlg dlg{platform};
+    testing::Solo solo{"Ann"};
+    FakePlatform& platform = solo.platform;
+    CGameDlg& dlg = solo.dlg;
 };
 
 const Rect kOwnGrid = {16, 16, 176, 176};
 const Rect kTargetGrid = {316, 16, 476, 176};
 
 TEST_F(Render, ComposesBackgroundBandAndStatusFirst) {
-    StateOf(dlg).m_strStatus = "Waiting for all players ready.";
+    solo.Roster({"Ann", "Bob"});
     RecordingCanvas canvas = Paint();
     ASSERT_GE(canvas.ops.size(), 3u);
     EXPECT_EQ(canvas.ops[0].kind, CanvasOp::ButtonFace);
@@ -119,7 +118,7 @@ TEST_F(Render, NoShipInTheLobbyNotEvenInTheDock) {
 }
 
 TEST_F(Render, ShipsInIndexOrderOpaqueOrCombinedWhileDragged) {
-    StateOf(dlg).m_bRosterSet = true;
+    solo.Roster({"Ann"});
     StateOf(dlg).m_ships[1].bDragging = true;
     StateOf(dlg).m_ships[1].rcShip = {-20, 170, 28, 186};  // dragged off the grid's corner
     StateOf(dlg).m_ships[4].bHorizontal = false;
@@ -184,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(CellCodes, Marks,
                                            MarkCase{CELL_WRECK, 155}));
 
 TEST_F(Render, MarksLieOnTopOfTheShips) {
-    StateOf(dlg).m_bRosterSet = true;
+    solo.Roster({"Ann"});
+    dlg.SelectPlayer(PlayerList::kNone);  // the own board on the target grid too otherwise
     StateOf(dlg).m_ships[0].rcShip = {16, 16, 48, 32};
     StateOf(dlg).m_boards.SetCell(0, 0, 0, CELL_WRECK);
     std::vector<CanvasOp> pictures = Paint().Of(CanvasOp::Picture);
@@ -218,7 +218,7 @@ TEST_F(Render, SelectionBeyondTheStoreShowsNoMarks) {
 }
 
 TEST_F(Render, MinimisedWindowShowsOnlyTheCentredIcon) {
-    StateOf(dlg).m_bRosterSet = true;
+    solo.Roster({"Ann"});
     RecordingCanvas canvas = Paint(true);
     std::vector<CanvasOp> icons = canvas.Of(CanvasOp::Icon);
     ASSERT_EQ(icons.size(), 1u);
