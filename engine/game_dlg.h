@@ -130,8 +130,8 @@ public:
     // Plays a wave resource while sound is on.
     void PlayGameSound(int resourceId);
 
-    // Cell-level commands (ui/cell_commands.cpp): the keys and the computer
-    // player work the mouse's own handlers at the centre of a cell.
+    // Cell-level commands (ui/cell_commands.cpp): the keys work the mouse's
+    // own handlers at the centre of a cell.
     enum class Board { Own, Target };
     enum class BoardKey {
         Left,
