@@ -213,8 +213,27 @@ public:
     int32_t GridSize() const { return m_nGridSize; }
     int32_t CellSize() const { return m_nCellSize; }
     bool SoundOn() const { return m_bSoundOn; }
-    // The hit, miss and wreck pictures loaded.
-    std::array<int, 3> ShotPictures() const { return {m_bmpHit, m_bmpMiss, m_bmpWreck}; }
+    // The pictures loaded for the three shot results.
+    struct MarkPictures {
+        int hit;
+        int miss;
+        int wreck;
+
+        // Zero for codes that show no mark.
+        int For(uint8_t code) const {
+            switch (code) {
+                case CELL_HIT:
+                    return hit;
+                case CELL_MISS:
+                    return miss;
+                case CELL_WRECK:
+                    return wreck;
+                default:
+                    return 0;
+            }
+        }
+    };
+    MarkPictures Marks() const { return {m_bmpHit, m_bmpMiss, m_bmpWreck}; }
     const std::string& ChatLine() const { return m_strChat; }
 
 private:

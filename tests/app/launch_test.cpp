@@ -110,9 +110,9 @@ TEST(StartUp, SetsTheStateDefaults) {
     EXPECT_TRUE(dlg.SoundOn());
     EXPECT_EQ(dlg.GridSize(), 10);
     EXPECT_EQ(dlg.CellSize(), 16);
-    EXPECT_EQ(dlg.ShotPictures()[0], 153);
-    EXPECT_EQ(dlg.ShotPictures()[1], 154);
-    EXPECT_EQ(dlg.ShotPictures()[2], 155);
+    EXPECT_EQ(dlg.Marks().hit, 153);
+    EXPECT_EQ(dlg.Marks().miss, 154);
+    EXPECT_EQ(dlg.Marks().wreck, 155);
     EXPECT_EQ(dlg.RosterSize(), 50);
     EXPECT_TRUE(dlg.Boards().Exists());
 }
