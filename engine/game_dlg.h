@@ -188,8 +188,15 @@ public:
     int32_t HostWindow() const { return m_hHostWnd; }
     int OwnPosition() const { return m_nOwnIndex; }
 
-    // The phase: placement until the battle is on, then turns until a
-    // winner is declared.
+    // The phase: the lobby until a roster is set, placement until every
+    // player is ready, the battle until a winner is declared.
+    enum class Phase { Lobby, Placement, Battle, Over };
+    Phase CurrentPhase() const {
+        return !m_bRosterSet ? Phase::Lobby
+               : m_bGameOver ? Phase::Over
+               : m_bBattleOn ? Phase::Battle
+                             : Phase::Placement;
+    }
     bool OwnReady() const { return m_bReady; }
     bool BattleOn() const { return m_bBattleOn; }
     int Turn() const { return m_nTurn; }

@@ -89,6 +89,22 @@ TEST(Match, TwoPlayersToAWinner) {
     EXPECT_EQ(room.host.Relayed().size(), relayed);
 }
 
+TEST(Match, ThePhaseFollowsTheMatchAndTheReset) {
+    using Phase = CGameDlg::Phase;
+    Solo ann("Ann", true);
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Lobby);
+    ann.Roster({"Ann", "Bob"});
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Placement);
+    ann.Receive("Ann", "ready");
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Placement) << "Bob is not ready yet";
+    ann.Receive("Bob", "ready");
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Battle);
+    ann.SinkFleetOf("Bob");
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Over);
+    ann.dlg.ResetGame();
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Lobby);
+}
+
 TEST(Match, ThreePlayersSkipTheEliminatedMiddleOne) {
     Room room({"Ann", "Bob", "Cy"});
     room.Begin(RandomFleets(3, 11));
