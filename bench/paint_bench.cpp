@@ -17,25 +17,26 @@ namespace {
 
 // A battle on the own turn: every ship on the board, shots on both boards.
 void SetUpBattle(CGameDlg& dlg) {
+    GameState& state = StateOf(dlg);
     dlg.OnInitDialog("0 5 tag Bob");
     PlayersOf(dlg).Append("Ann", 0);
     PlayersOf(dlg).Append("Bob", 0);
     PlayersOf(dlg).Select(0);
-    StateOf(dlg).m_nPlayers = 2;
-    StateOf(dlg).m_nOwnIndex = 1;
-    StateOf(dlg).m_bRosterSet = StateOf(dlg).m_bBattleOn = true;
-    StateOf(dlg).m_bTargetBlocked = false;
+    state.m_nPlayers = 2;
+    state.m_nOwnIndex = 1;
+    state.m_bRosterSet = state.m_bBattleOn = true;
+    state.m_bTargetBlocked = false;
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = StateOf(dlg).m_ships[static_cast<size_t>(i)];
+        ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
         ship.rcShip = {16, 16 * (2 * i + 1), 16 + 16 * ShipLength(i), 16 * (2 * i + 2)};
     }
-    StateOf(dlg).m_ships[2].bDragging = true;
+    state.m_ships[2].bDragging = true;
     for (int k = 0; k < 10; ++k) {
-        StateOf(dlg).m_boards.SetCell(0, k, k, CELL_MISS);
-        StateOf(dlg).m_boards.SetCell(0, k, 9 - k, CELL_HIT);
-        StateOf(dlg).m_boards.SetCell(1, k, 5, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
+        state.m_boards.SetCell(0, k, k, CELL_MISS);
+        state.m_boards.SetCell(0, k, 9 - k, CELL_HIT);
+        state.m_boards.SetCell(1, k, 5, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
     }
-    StateOf(dlg).m_strStatus = "It is Bob's turn.";
+    state.m_strStatus = "It is Bob's turn.";
 }
 
 QtGameSession& Session() {

@@ -14,19 +14,19 @@ const std::string FF(1, ENVELOPE_SEP);
 
 // Puts an instance into a late phase of a match by hand.
 void Dirty(CGameDlg& dlg) {
-    StateOf(dlg).m_nPlacedMask = 0x11111;
-    StateOf(dlg).m_nTurn = 2;
-    StateOf(dlg).m_nOwnIndex = 1;
-    StateOf(dlg).m_bReady = StateOf(dlg).m_bBattleOn = StateOf(dlg).m_bRosterSet =
-        StateOf(dlg).m_bShotPending = true;
-    StateOf(dlg).m_bGameOver = StateOf(dlg).m_bHoverTarget = true;
-    StateOf(dlg).m_bTargetBlocked = false;
-    StateOf(dlg).m_nReadyCount = 3;
-    StateOf(dlg).m_nOutCount = 2;
-    StateOf(dlg).m_nPlayers = 3;
-    StateOf(dlg).m_bSoundOn = false;
-    StateOf(dlg).m_grabLeft = 33;
-    for (auto& ship : StateOf(dlg).m_ships) {
+    GameState& state = StateOf(dlg);
+    state.m_nPlacedMask = 0x11111;
+    state.m_nTurn = 2;
+    state.m_nOwnIndex = 1;
+    state.m_bReady = state.m_bBattleOn = state.m_bRosterSet = state.m_bShotPending = true;
+    state.m_bGameOver = state.m_bHoverTarget = true;
+    state.m_bTargetBlocked = false;
+    state.m_nReadyCount = 3;
+    state.m_nOutCount = 2;
+    state.m_nPlayers = 3;
+    state.m_bSoundOn = false;
+    state.m_grabLeft = 33;
+    for (auto& ship : state.m_ships) {
         ship.bHorizontal = false;
         ship.bDragging = true;
         ship.nHits = 2;
@@ -34,7 +34,7 @@ void Dirty(CGameDlg& dlg) {
         ship.rcShip = {1, 2, 3, 4};
         ship.bmp = 0;
     }
-    StateOf(dlg).m_boards.SetCell(2, 4, 4, CELL_WRECK);
+    state.m_boards.SetCell(2, 4, 4, CELL_WRECK);
     PlayersOf(dlg).Append("a", 0);
     PlayersOf(dlg).Append("b", 1);
     PlayersOf(dlg).Select(1);

@@ -48,20 +48,22 @@ void Lobby(CGameDlg& dlg) {
 
 // The roster a start gives, as every instance builds it.
 void Start(CGameDlg& dlg, uint8_t own) {
+    GameState& state = StateOf(dlg);
     PlayersOf(dlg).Clear();
     for (const char* name : {"Ann", "Bob", "Cat"}) {
         PlayersOf(dlg).Append(name, 0);
     }
-    StateOf(dlg).m_nPlayers = 3;
-    StateOf(dlg).m_nOwnIndex = own;
+    state.m_nPlayers = 3;
+    state.m_nOwnIndex = own;
     PlayersOf(dlg).Select(0);
-    StateOf(dlg).m_bRosterSet = true;
-    StateOf(dlg).m_strStatus = "Waiting for all players ready.";
+    state.m_bRosterSet = true;
+    state.m_strStatus = "Waiting for all players ready.";
 }
 
 // Ship i on the own board from (row, column), its cells recorded.
 void Place(CGameDlg& dlg, int i, int row, int column, bool horizontal) {
-    ShipSlot& ship = StateOf(dlg).m_ships[static_cast<size_t>(i)];
+    GameState& state = StateOf(dlg);
+    ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
     const int length = ShipLength(i);
     ship.bHorizontal = horizontal;
     ship.bmp = (horizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + i;
@@ -73,10 +75,10 @@ void Place(CGameDlg& dlg, int i, int row, int column, bool horizontal) {
         const int r = horizontal ? row : row + k;
         const int c = horizontal ? column + k : column;
         ship.cells[static_cast<size_t>(k)] = {c, r};
-        StateOf(dlg).m_boards.SetCell(dlg.OwnPosition(), r, c,
-                                      kShipTable[static_cast<size_t>(i)].cellCode);
+        state.m_boards.SetCell(dlg.OwnPosition(), r, c,
+                               kShipTable[static_cast<size_t>(i)].cellCode);
     }
-    StateOf(dlg).m_nPlacedMask |= kShipTable[static_cast<size_t>(i)].placedBit;
+    state.m_nPlacedMask |= kShipTable[static_cast<size_t>(i)].placedBit;
 }
 
 void Placement(CGameDlg& dlg, IGamePlatform& platform) {
@@ -94,6 +96,7 @@ void Placement(CGameDlg& dlg, IGamePlatform& platform) {
 }
 
 void Battle(CGameDlg& dlg, IGamePlatform& platform, bool ownTurn) {
+    GameState& state = StateOf(dlg);
     Lobby(dlg);
     Start(dlg, 1);
     Place(dlg, 0, 0, 1, true);
@@ -105,39 +108,39 @@ void Battle(CGameDlg& dlg, IGamePlatform& platform, bool ownTurn) {
         dlg.AppendLog(LOG_EVENT, std::string(name) + " is ready.\r\n");
     }
     dlg.AppendLog(LOG_EVENT, "All players ready. Game starting.\r\n");
-    StateOf(dlg).m_bBattleOn = true;
-    StateOf(dlg).m_bReady = true;
+    state.m_bBattleOn = true;
+    state.m_bReady = true;
 
     // Shots received: the Destroyer sunk, hits on the Carrier, some misses.
     for (const CellPair& cell : {CellPair{1, 0}, CellPair{2, 0}}) {
-        StateOf(dlg).m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
+        state.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
     }
-    StateOf(dlg).m_boards.SetCell(1, 6, 5, CELL_HIT);
-    StateOf(dlg).m_boards.SetCell(1, 6, 6, CELL_HIT);
+    state.m_boards.SetCell(1, 6, 5, CELL_HIT);
+    state.m_boards.SetCell(1, 6, 6, CELL_HIT);
     for (const CellPair& cell : {CellPair{8, 8}, CellPair{0, 5}, CellPair{9, 3}, CellPair{3, 3}}) {
-        StateOf(dlg).m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
+        state.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
     }
     dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Bob", 2));
     dlg.AppendLog(LOG_EVENT, "\r\n");
 
     // Cat's board as this instance knows it: a wreck, two hits, misses.
     for (int row = 3; row <= 5; ++row) {
-        StateOf(dlg).m_boards.SetCell(2, row, 8, CELL_WRECK);
+        state.m_boards.SetCell(2, row, 8, CELL_WRECK);
     }
-    StateOf(dlg).m_boards.SetCell(2, 7, 2, CELL_HIT);
-    StateOf(dlg).m_boards.SetCell(2, 7, 3, CELL_HIT);
+    state.m_boards.SetCell(2, 7, 2, CELL_HIT);
+    state.m_boards.SetCell(2, 7, 3, CELL_HIT);
     for (const CellPair& cell : {CellPair{1, 1}, CellPair{5, 5}, CellPair{0, 9}, CellPair{4, 2},
                                  CellPair{9, 6}, CellPair{2, 7}}) {
-        StateOf(dlg).m_boards.SetCell(2, cell.row, cell.column, CELL_MISS);
+        state.m_boards.SetCell(2, cell.row, cell.column, CELL_MISS);
     }
     dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Cat", 3));
     dlg.AppendLog(LOG_EVENT, "\r\n");
     Chat(dlg, "Cat", "ouch");
 
     PlayersOf(dlg).Select(2);
-    StateOf(dlg).m_bTargetBlocked = false;
-    StateOf(dlg).m_nTurn = ownTurn ? 1 : 2;
-    StateOf(dlg).m_strStatus = ownTurn ? "Bob's Turn." : "Cat's Turn.";
+    state.m_bTargetBlocked = false;
+    state.m_nTurn = ownTurn ? 1 : 2;
+    state.m_strStatus = ownTurn ? "Bob's Turn." : "Cat's Turn.";
     platform.EnableControl(IDC_READY, false);
 }
 
@@ -158,13 +161,14 @@ constexpr Lay kCaptainFleet[] = {
 // One match, two players, the captain the winner; the scene is the window of
 // the winner or of the loser.
 void FinishedMatch(CGameDlg& dlg, bool winner) {
+    GameState& state = StateOf(dlg);
     for (const char* name : {"admiral", "captain"}) {
         PlayersOf(dlg).Append(name, 0);
         dlg.AppendLog(LOG_ROOM, std::string(name) + " entered the room.\r\n");
     }
-    StateOf(dlg).m_nPlayers = 2;
-    StateOf(dlg).m_nOwnIndex = winner ? 1 : 0;
-    StateOf(dlg).m_bRosterSet = true;
+    state.m_nPlayers = 2;
+    state.m_nOwnIndex = winner ? 1 : 0;
+    state.m_bRosterSet = true;
     for (const Lay& lay : winner ? kCaptainFleet : kAdmiralFleet) {
         Place(dlg, lay.ship, lay.row, lay.column, lay.horizontal);
     }
@@ -176,43 +180,44 @@ void FinishedMatch(CGameDlg& dlg, bool winner) {
     // Every ship of the admiral's sank; the captain's Carrier took two hits.
     for (const Lay& lay : kAdmiralFleet) {
         for (int k = 0; k < ShipLength(lay.ship); ++k) {
-            StateOf(dlg).m_boards.SetCell(0, lay.horizontal ? lay.row : lay.row + k,
-                                          lay.horizontal ? lay.column + k : lay.column, CELL_WRECK);
+            state.m_boards.SetCell(0, lay.horizontal ? lay.row : lay.row + k,
+                                   lay.horizontal ? lay.column + k : lay.column, CELL_WRECK);
         }
         dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("admiral", ShipLength(lay.ship)));
         dlg.AppendLog(LOG_EVENT, "\r\n");
     }
     for (const CellPair& cell : {CellPair{2, 2}, CellPair{5, 5}, CellPair{7, 7}, CellPair{8, 1}}) {
-        StateOf(dlg).m_boards.SetCell(0, cell.row, cell.column, CELL_MISS);
+        state.m_boards.SetCell(0, cell.row, cell.column, CELL_MISS);
     }
-    StateOf(dlg).m_boards.SetCell(1, 2, 5, CELL_HIT);
-    StateOf(dlg).m_boards.SetCell(1, 2, 6, CELL_HIT);
+    state.m_boards.SetCell(1, 2, 5, CELL_HIT);
+    state.m_boards.SetCell(1, 2, 6, CELL_HIT);
     for (const CellPair& cell : {CellPair{0, 0}, CellPair{0, 1}, CellPair{0, 2}, CellPair{1, 3},
                                  CellPair{3, 1}, CellPair{5, 6}, CellPair{7, 3}, CellPair{9, 9}}) {
-        StateOf(dlg).m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
+        state.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
     }
     dlg.AppendLog(LOG_OUT, "*** admiral is out of the game. ***\r\n");
     dlg.AppendLog(LOG_WIN, "*** captain wins the game!! ***\r\n");
 
     PlayersOf(dlg).SetMark(0, 1);
     PlayersOf(dlg).Select(winner ? 0 : 1);
-    StateOf(dlg).m_bTargetBlocked = winner;  // the admiral is out
-    StateOf(dlg).m_bBattleOn = true;
-    StateOf(dlg).m_bReady = true;
-    StateOf(dlg).m_bGameOver = true;
-    StateOf(dlg).m_nTurn = 1;
-    StateOf(dlg).m_strStatus = "*** captain wins the game!! ***";
+    state.m_bTargetBlocked = winner;  // the admiral is out
+    state.m_bBattleOn = true;
+    state.m_bReady = true;
+    state.m_bGameOver = true;
+    state.m_nTurn = 1;
+    state.m_strStatus = "*** captain wins the game!! ***";
 }
 
 // The match is over and Cat, the winner, has revealed its fleet: the ships
 // that did not sink show on its board, pale over a lighter sea.
 void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
+    GameState& state = StateOf(dlg);
     Battle(dlg, platform, true);
     for (const ShipSlot& ship : dlg.Ships()) {
         for (int k = 0; k < kMaxShipLength; ++k) {
             const CellPair& cell = ship.cells[static_cast<size_t>(k)];
             if (dlg.Boards().Cell(1, cell.row, cell.column) >= CELL_DESTROYER) {
-                StateOf(dlg).m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
+                state.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
             }
         }
     }
@@ -221,7 +226,7 @@ void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
     dlg.AppendLog(LOG_WIN, "*** Cat wins the game!! ***\r\n");
     PlayersOf(dlg).SetMark(0, 1);
     PlayersOf(dlg).SetMark(1, 1);
-    StateOf(dlg).m_strStatus = "*** Cat wins the game!! ***";
+    state.m_strStatus = "*** Cat wins the game!! ***";
 
     // Cat's fleet agrees with what its board shows: the Submarine sunk down
     // column 8, two hits on the Carrier, water wherever a shot missed.
@@ -231,7 +236,7 @@ void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
     if (crypto != nullptr) {
         dlg.DispatchHostMessage("Cat", CommandCommit(CommitmentDigest(*crypto, cat)));
     }
-    StateOf(dlg).m_bGameOver = true;
+    state.m_bGameOver = true;
     dlg.DispatchHostMessage("Cat", CommandReveal(cat));
 }
 

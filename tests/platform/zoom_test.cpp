@@ -21,17 +21,18 @@ namespace {
 // both ways, one dragged (combined by OR), marks on both grids, the target
 // open, the dark band of another player's turn.
 void PaintEverything(CGameDlg& dlg) {
+    GameState& state = StateOf(dlg);
     for (const char* name : {"Ann", "Bob", "Cat"}) {
         PlayersOf(dlg).Append(name, 0);
     }
-    StateOf(dlg).m_nPlayers = 3;
-    StateOf(dlg).m_nOwnIndex = 1;
+    state.m_nPlayers = 3;
+    state.m_nOwnIndex = 1;
     PlayersOf(dlg).Select(2);
-    StateOf(dlg).m_bRosterSet = StateOf(dlg).m_bBattleOn = StateOf(dlg).m_bReady = true;
-    StateOf(dlg).m_bTargetBlocked = false;
-    StateOf(dlg).m_nTurn = 2;
+    state.m_bRosterSet = state.m_bBattleOn = state.m_bReady = true;
+    state.m_bTargetBlocked = false;
+    state.m_nTurn = 2;
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = StateOf(dlg).m_ships[static_cast<size_t>(i)];
+        ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
         const int length = kShipTable[static_cast<size_t>(i)].length;
         ship.bHorizontal = i % 2 == 0;
         ship.bmp = (ship.bHorizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + i;
@@ -41,17 +42,17 @@ void PaintEverything(CGameDlg& dlg) {
         ship.rcShip = ship.bHorizontal ? Rect{left, top, left + 16 * length, top + 16}
                                        : Rect{left, top, left + 16, top + 16 * length};
         for (int k = 0; k < length; ++k) {
-            StateOf(dlg).m_boards.SetCell(1, ship.bHorizontal ? i : i + k,
-                                          ship.bHorizontal ? column + k : column,
-                                          kShipTable[static_cast<size_t>(i)].cellCode);
+            state.m_boards.SetCell(1, ship.bHorizontal ? i : i + k,
+                                   ship.bHorizontal ? column + k : column,
+                                   kShipTable[static_cast<size_t>(i)].cellCode);
         }
     }
-    StateOf(dlg).m_ships[2].bDragging = true;
-    StateOf(dlg).m_ships[2].rcShip = {61, 150, 125, 166};
+    state.m_ships[2].bDragging = true;
+    state.m_ships[2].rcShip = {61, 150, 125, 166};
     for (int k = 0; k < 10; ++k) {
-        StateOf(dlg).m_boards.SetCell(1, 9, k, k % 3 == 0 ? CELL_MISS : CELL_HIT);
-        StateOf(dlg).m_boards.SetCell(2, k, k, CELL_MISS);
-        StateOf(dlg).m_boards.SetCell(2, k, 9 - k, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
+        state.m_boards.SetCell(1, 9, k, k % 3 == 0 ? CELL_MISS : CELL_HIT);
+        state.m_boards.SetCell(2, k, k, CELL_MISS);
+        state.m_boards.SetCell(2, k, 9 - k, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
     }
 }
 
