@@ -30,7 +30,7 @@ std::string Status(int p, int row, int column, int result) {
 
 struct ClickCase {
     const char* name;
-    std::function<void(CGameDlg&)> setUp;
+    std::function<void(Solo&)> setUp;
     int32_t x;
     int32_t y;
     std::optional<std::pair<int, int>> fired;  // (row, column)
@@ -47,7 +47,9 @@ TEST_P(Click, FiresOnlyWhenEveryTestHolds) {
     ann.Battle(kABC);
     Aim(ann.dlg, 1);
     if (GetParam().setUp) {
-        GetParam().setUp(ann.dlg);
+        GetParam().setUp(ann);
+        ann.TakeCommands();
+        ann.platform.sounds.clear();
     }
     const bool pendingBefore = ann.dlg.ShotPending();
     const int invalidations = ann.platform.invalidations;
@@ -67,41 +69,43 @@ TEST_P(Click, FiresOnlyWhenEveryTestHolds) {
     EXPECT_EQ(ann.platform.sounds, std::vector<int>{IDW_SHOT});
 }
 
-void SetCellOfBob(CGameDlg& dlg, uint8_t code) {
-    StateOf(dlg).m_boards.SetCell(1, 0, 0, code);
+// A result at (0, 0) of Bob's board, which only a match of many shots
+// leaves beside the other tests' state.
+void SetCellOfBob(Solo& s, uint8_t code) {
+    StateOf(s.dlg).m_boards.SetCell(1, 0, 0, code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Battle, Click,
-    ::testing::Values(ClickCase{"first_cell", nullptr, 317, 17, std::pair{0, 0}},
-                      ClickCase{"last_cell", nullptr, 475, 175, std::pair{9, 9}},
-                      ClickCase{"middle", nullptr, 300 + 16 * 4 + 3, 16 * 8 + 15, std::pair{7, 3}},
-                      ClickCase{"unhit_ship_cell_reads_as_unshot",
-                                [](CGameDlg& d) { SetCellOfBob(d, CELL_CARRIER); }, 317, 17,
-                                std::pair{0, 0}},
-                      ClickCase{"left_border", nullptr, 316, 17, std::nullopt},
-                      ClickCase{"top_border", nullptr, 317, 16, std::nullopt},
-                      ClickCase{"right_of_grid", nullptr, 476, 17, std::nullopt},
-                      ClickCase{"below_grid", nullptr, 317, 176, std::nullopt},
-                      ClickCase{"own_board", nullptr, 20, 20, std::nullopt},
-                      ClickCase{"pending", [](CGameDlg& d) { StateOf(d).m_bShotPending = true; },
-                                317, 17, std::nullopt},
-                      ClickCase{"not_own_turn", [](CGameDlg& d) { StateOf(d).m_nTurn = 1; }, 317,
-                                17, std::nullopt},
-                      ClickCase{"blocked", [](CGameDlg& d) { StateOf(d).m_bTargetBlocked = true; },
-                                317, 17, std::nullopt},
-                      ClickCase{"game_over", [](CGameDlg& d) { StateOf(d).m_bGameOver = true; },
-                                317, 17, std::nullopt},
-                      ClickCase{"no_selection", [](CGameDlg& d) { PlayersOf(d).Select(-1); }, 317,
-                                17, std::nullopt},
-                      ClickCase{"battle_off", [](CGameDlg& d) { StateOf(d).m_bBattleOn = false; },
-                                317, 17, std::nullopt},
-                      ClickCase{"already_missed", [](CGameDlg& d) { SetCellOfBob(d, CELL_MISS); },
-                                317, 17, std::nullopt},
-                      ClickCase{"already_hit", [](CGameDlg& d) { SetCellOfBob(d, CELL_HIT); }, 317,
-                                17, std::nullopt},
-                      ClickCase{"already_wrecked", [](CGameDlg& d) { SetCellOfBob(d, CELL_WRECK); },
-                                317, 17, std::nullopt}),
+    ::testing::Values(
+        ClickCase{"first_cell", nullptr, 317, 17, std::pair{0, 0}},
+        ClickCase{"last_cell", nullptr, 475, 175, std::pair{9, 9}},
+        ClickCase{"middle", nullptr, 300 + 16 * 4 + 3, 16 * 8 + 15, std::pair{7, 3}},
+        ClickCase{"unhit_ship_cell_reads_as_unshot", [](Solo& s) { SetCellOfBob(s, CELL_CARRIER); },
+                  317, 17, std::pair{0, 0}},
+        ClickCase{"left_border", nullptr, 316, 17, std::nullopt},
+        ClickCase{"top_border", nullptr, 317, 16, std::nullopt},
+        ClickCase{"right_of_grid", nullptr, 476, 17, std::nullopt},
+        ClickCase{"below_grid", nullptr, 317, 176, std::nullopt},
+        ClickCase{"own_board", nullptr, 20, 20, std::nullopt},
+        ClickCase{"pending",
+                  [](Solo& s) {
+                      s.dlg.FireAtCell({5, 5});
+                  },
+                  317, 17, std::nullopt},
+        ClickCase{"not_own_turn", [](Solo& s) { s.Shot("Bob", 9, 9); }, 317, 17, std::nullopt},
+        ClickCase{"blocked", [](Solo& s) { s.dlg.SelectPlayer(0); }, 317, 17, std::nullopt},
+        // Once a winner is declared every other player is out as
+        // well: only by hand does the end stand alone.
+        ClickCase{"game_over", [](Solo& s) { StateOf(s.dlg).m_bGameOver = true; }, 317, 17,
+                  std::nullopt},
+        ClickCase{"no_selection", [](Solo& s) { s.dlg.SelectPlayer(-1); }, 317, 17, std::nullopt},
+        ClickCase{"battle_off", [](Solo& s) { s.dlg.ResetGame(); }, 317, 17, std::nullopt},
+        ClickCase{"already_missed", [](Solo& s) { SetCellOfBob(s, CELL_MISS); }, 317, 17,
+                  std::nullopt},
+        ClickCase{"already_hit", [](Solo& s) { SetCellOfBob(s, CELL_HIT); }, 317, 17, std::nullopt},
+        ClickCase{"already_wrecked", [](Solo& s) { SetCellOfBob(s, CELL_WRECK); }, 317, 17,
+                  std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Judging a shot at the own fleet ----------------------------------------
