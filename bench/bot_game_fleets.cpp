@@ -17,7 +17,7 @@ std::array<uint8_t, bot::kCells> RandomFleetBoard(uint64_t seed) {
     game.PlaceRandomly();
     std::array<uint8_t, bot::kCells> board{};
     for (int i = 0; i < bot::kCells; ++i) {
-        board[static_cast<size_t>(i)] = game.m_boards.Cell(game.m_nOwnIndex, i / 10, i % 10);
+        board[static_cast<size_t>(i)] = game.Boards().Cell(game.OwnPosition(), i / 10, i % 10);
     }
     return board;
 }

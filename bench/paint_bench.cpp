@@ -9,6 +9,7 @@
 
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
+#include "tests/support/engine_probe.h"
 #include "tests/support/synthetic_media.h"
 
 namespace ironwake {
@@ -16,25 +17,26 @@ namespace {
 
 // A battle on the own turn: every ship on the board, shots on both boards.
 void SetUpBattle(CGameDlg& dlg) {
+    GameState& state = StateOf(dlg);
     dlg.OnInitDialog("0 5 tag Bob");
-    dlg.m_listPlayers.Append("Ann", 0);
-    dlg.m_listPlayers.Append("Bob", 0);
-    dlg.m_listPlayers.Select(0);
-    dlg.m_nPlayers = 2;
-    dlg.m_nOwnIndex = 1;
-    dlg.m_bRosterSet = dlg.m_bBattleOn = true;
-    dlg.m_bTargetBlocked = false;
+    PlayersOf(dlg).Append("Ann", 0);
+    PlayersOf(dlg).Append("Bob", 0);
+    PlayersOf(dlg).Select(0);
+    state.m_nPlayers = 2;
+    state.m_nOwnIndex = 1;
+    state.m_bRosterSet = state.m_bBattleOn = true;
+    state.m_bTargetBlocked = false;
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+        ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
         ship.rcShip = {16, 16 * (2 * i + 1), 16 + 16 * ShipLength(i), 16 * (2 * i + 2)};
     }
-    dlg.m_ships[2].bDragging = true;
+    state.m_ships[2].bDragging = true;
     for (int k = 0; k < 10; ++k) {
-        dlg.m_boards.SetCell(0, k, k, CELL_MISS);
-        dlg.m_boards.SetCell(0, k, 9 - k, CELL_HIT);
-        dlg.m_boards.SetCell(1, k, 5, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
+        state.m_boards.SetCell(0, k, k, CELL_MISS);
+        state.m_boards.SetCell(0, k, 9 - k, CELL_HIT);
+        state.m_boards.SetCell(1, k, 5, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
     }
-    dlg.m_strStatus = "It is Bob's turn.";
+    state.m_strStatus = "It is Bob's turn.";
 }
 
 QtGameSession& Session() {

@@ -5,8 +5,6 @@
 #include "bot/opponent_choice.h"
 #include "host/catalogue.h"
 #include "host/cp1252.h"
-#include "host/dispatch_route.h"
-#include "host/host_text.h"
 
 namespace ironwake::bot {
 namespace {
@@ -59,8 +57,6 @@ std::string BotPlayer::Greeting() const {
 }
 
 void BotPlayer::HandleHostText(const std::string& text) {
-    const HostText split = SplitHostText(text);
-    const HostRoute route = RouteHostMessage(split.sender, split.payload);
     m_shotRefused = false;
 
     // May pause for a shot at this player and handle other texts inside.
@@ -68,9 +64,10 @@ void BotPlayer::HandleHostText(const std::string& text) {
     if (m_left) {
         return;
     }
-    // A "start" counts once this window took it and found itself on it.
-    if (route == HostRoute::Start && m_dlg.m_bRosterSet &&
-        m_dlg.m_nPlayers == FieldInt(split.payload, 1) && OnRoster()) {
+    // A roster counts once this window took it and found itself on it.
+    const bool anotherMatch = m_dlg.MatchSerial() != m_matchSerial;
+    m_matchSerial = m_dlg.MatchSerial();
+    if (anotherMatch && m_dlg.RosterSet() && OnRoster()) {
         ++m_match;
         m_rosterArrived = true;
         m_placed = false;
@@ -86,10 +83,10 @@ void BotPlayer::LearnRevealedFleets() {
     if (!m_rosterArrived) {
         return;
     }
-    for (int p = 0; p < m_dlg.m_nPlayers && p < m_dlg.m_listPlayers.Count(); ++p) {
+    for (int p = 0; p < m_dlg.RosterSize() && p < m_dlg.Players().Count(); ++p) {
         const RevealedFleet* fleet = m_dlg.RevealedFleetAt(p);
-        const std::string& name = m_dlg.m_listPlayers.Text(p);
-        if (p == m_dlg.m_nOwnIndex || fleet == nullptr ||
+        const std::string& name = m_dlg.Players().Text(p);
+        if (p == m_dlg.OwnPosition() || fleet == nullptr ||
             std::any_of(m_learnedFrom.begin(), m_learnedFrom.end(),
                         [&](const std::string& seen) { return EqualsNoCase(seen, name); })) {
             continue;
@@ -105,7 +102,7 @@ void BotPlayer::React() {
     }
     Greet();
     StartWhenTheRoomIsIn();
-    if (!m_dlg.m_bRosterSet) {
+    if (!m_dlg.RosterSet()) {
         m_rosterArrived = false;  // a reset ended the match
     }
     PlaceAndDeclareReady();
@@ -115,7 +112,7 @@ void BotPlayer::React() {
 }
 
 OpponentView BotPlayer::ViewOf(int position) const {
-    const std::string name = m_dlg.m_listPlayers.Text(position);
+    const std::string name = m_dlg.Players().Text(position);
     // Only the sinkings the window took: a "sunk" the room disproved sank nothing.
     std::vector<int> sunk;
     const uint8_t mask = m_dlg.SunkShipsOf(name);
@@ -124,31 +121,31 @@ OpponentView BotPlayer::ViewOf(int position) const {
             sunk.push_back(ShipLength(i));
         }
     }
-    return ViewOfBoard(m_dlg.m_boards, position, RemainingLengths(sunk));
+    return ViewOfBoard(m_dlg.Boards(), position, RemainingLengths(sunk));
 }
 
 bool BotPlayer::OnRoster() const {
-    return m_dlg.m_nOwnIndex < m_dlg.m_nPlayers &&
-           EqualsNoCase(m_dlg.m_listPlayers.Text(m_dlg.m_nOwnIndex), m_dlg.m_strPlayerName);
+    return m_dlg.OwnPosition() < m_dlg.RosterSize() &&
+           EqualsNoCase(m_dlg.Players().Text(m_dlg.OwnPosition()), m_dlg.OwnName());
 }
 
 bool BotPlayer::OnTurn() const {
-    return m_rosterArrived && m_dlg.m_bBattleOn && m_dlg.m_nTurn == m_dlg.m_nOwnIndex &&
-           !m_dlg.m_bShotPending && !m_dlg.m_bGameOver && OnRoster() && !OwnFleetGone();
+    return m_rosterArrived && m_dlg.BattleOn() && m_dlg.Turn() == m_dlg.OwnPosition() &&
+           !m_dlg.ShotPending() && !m_dlg.GameOver() && OnRoster() && !OwnFleetGone();
 }
 
 // The own "status" that hands the turn to this player can come back before
 // the own "out" that follows it: a fleet that is gone fires no more.
 bool BotPlayer::OwnFleetGone() const {
     int hits = 0;
-    for (const ShipSlot& ship : m_dlg.m_ships) {
+    for (const ShipSlot& ship : m_dlg.Ships()) {
         hits += ship.nHits;
     }
     return hits >= kFleetCells;
 }
 
 void BotPlayer::Greet() {
-    if (m_greeted || m_dlg.m_listPlayers.Find(m_dlg.m_strPlayerName) == PlayerList::kNone ||
+    if (m_greeted || m_dlg.Players().Find(m_dlg.OwnName()) == PlayerList::kNone ||
         !SomeoneElseIsIn()) {
         return;
     }
@@ -158,10 +155,10 @@ void BotPlayer::Greet() {
 }
 
 void BotPlayer::StartWhenTheRoomIsIn() {
-    if (!m_dlg.m_bOwner || m_dlg.m_bRosterSet) {
+    if (!m_dlg.IsOwner() || m_dlg.RosterSet()) {
         return;
     }
-    const int members = m_dlg.m_listPlayers.Count();
+    const int members = m_dlg.Players().Count();
     // One try per room size, so a start the host does not take is not
     // repeated at every text.
     if (m_settings.roomSize > 0 && members >= m_settings.roomSize && members != m_startTriedAt) {
@@ -178,7 +175,7 @@ void BotPlayer::StartWhenTheRoomIsIn() {
     const int wait = ++m_quietWait;
     const int quietMs = m_settings.startQuietMs * (m_settings.roomSize > 0 ? kPatience : 1);
     After(quietMs, [this, wait] {
-        if (wait == m_quietWait && !m_dlg.m_bRosterSet && m_dlg.m_listPlayers.Count() >= 2) {
+        if (wait == m_quietWait && !m_dlg.RosterSet() && m_dlg.Players().Count() >= 2) {
             m_dlg.StartBattle();
         }
         React();
@@ -186,15 +183,14 @@ void BotPlayer::StartWhenTheRoomIsIn() {
 }
 
 void BotPlayer::PlaceAndDeclareReady() {
-    if (!m_rosterArrived || m_placed || m_dlg.m_bReady || m_dlg.m_bBattleOn) {
+    if (!m_rosterArrived || m_placed || m_dlg.OwnReady() || m_dlg.BattleOn()) {
         return;
     }
     m_placed = true;
-    for (int tries = 0; tries < kPlacementTries && m_dlg.m_nPlacedMask != kAllShipsPlaced;
-         ++tries) {
+    for (int tries = 0; tries < kPlacementTries && m_dlg.PlacedMask() != kAllShipsPlaced; ++tries) {
         m_dlg.PlaceRandomly();
     }
-    if (m_dlg.m_nPlacedMask == kAllShipsPlaced) {
+    if (m_dlg.PlacedMask() == kAllShipsPlaced) {
         m_dlg.DeclareReady();
     }
 }
@@ -219,11 +215,11 @@ void BotPlayer::ArmShot() {
 }
 
 bool BotPlayer::Shoot() {
-    const PlayerList& list = m_dlg.m_listPlayers;
+    const PlayerList& list = m_dlg.Players();
     std::vector<OpponentCandidate> candidates;
-    for (int p = 0; p < m_dlg.m_nPlayers && p < list.Count(); ++p) {
+    for (int p = 0; p < m_dlg.RosterSize() && p < list.Count(); ++p) {
         OpponentView view = ViewOf(p);
-        const bool shootable = p != m_dlg.m_nOwnIndex && list.Mark(p) == 0 && !FleetAllHit(view);
+        const bool shootable = p != m_dlg.OwnPosition() && list.Mark(p) == 0 && !FleetAllHit(view);
         candidates.push_back({p, shootable, std::move(view)});
     }
     std::optional<int> target = ChooseOpponent(candidates);
@@ -243,16 +239,14 @@ bool BotPlayer::Shoot() {
         return false;
     }
 
-    // The gestures of a person: a click in the list, then on the cell.
-    m_dlg.m_listPlayers.Select(*target);
-    m_dlg.Platform().PlayerListChanged();
-    m_dlg.OnSelchangePlayers();
-    m_dlg.ClickCell(CGameDlg::Board::Target, {cell->column, cell->row});
-    return m_dlg.m_bShotPending;
+    // A person's choices: a player in the list, then a cell of that board.
+    m_dlg.SelectPlayer(*target);
+    m_dlg.FireAtCell({cell->column, cell->row});
+    return m_dlg.ShotPending();
 }
 
 void BotPlayer::EndOfGame() {
-    if (!m_rosterArrived || !m_dlg.m_bGameOver || m_gameOverSeen) {
+    if (!m_rosterArrived || !m_dlg.GameOver() || m_gameOverSeen) {
         return;
     }
     m_gameOverSeen = true;
@@ -263,7 +257,7 @@ void BotPlayer::EndOfGame() {
     if (m_settings.leaveAfterGameMs >= 0) {
         const int match = m_match;
         After(m_settings.leaveAfterGameMs, [this, match] {
-            if (match == m_match && m_dlg.m_bGameOver) {
+            if (match == m_match && m_dlg.GameOver()) {
                 Leave();
             }
         });
@@ -271,8 +265,8 @@ void BotPlayer::EndOfGame() {
 }
 
 bool BotPlayer::SomeoneElseIsIn() const {
-    for (const PlayerList::Entry& entry : m_dlg.m_listPlayers.Entries()) {
-        if (!EqualsNoCase(entry.text, m_dlg.m_strPlayerName)) {
+    for (const PlayerList::Entry& entry : m_dlg.Players().Entries()) {
+        if (!EqualsNoCase(entry.text, m_dlg.OwnName())) {
             return true;
         }
     }

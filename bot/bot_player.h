@@ -2,8 +2,9 @@
 // A computer player's hands on a game window. After every host text and
 // timer tick it looks at the window's state and makes the gestures a person
 // would make: "Start the Battle" on the owner's instance, "Random Placement"
-// and "Ready!", a selection in the player list and a press on a target cell,
-// now and then a line of chat. It owns nothing of the platform, so the window
+// and "Ready!", a selection in the player list and a shot at a target cell,
+// now and then a line of chat. It reads the window's views, never the host
+// texts themselves. It owns nothing of the platform, so the window
 // obeys every rule for it exactly as it does for a person.
 #include <functional>
 #include <memory>
@@ -88,7 +89,9 @@ private:
     int m_quietWait = 0;
     int m_seenMembers = 0;
 
-    // Per match, from the "start" that named this player on.
+    // Per match, from the roster that named this player on; the serial is
+    // the window's count of the rosters and resets it took.
+    uint32_t m_matchSerial = 0;
     int m_match = 0;
     bool m_rosterArrived = false;
     bool m_placed = false;

@@ -20,7 +20,7 @@ namespace ironwake {
 
 enum class HostRoute;
 
-class CGameDlg : public GameState, public LaunchParams {
+class CGameDlg : private GameState, private LaunchParams {
 public:
     explicit CGameDlg(IGamePlatform& platform);
     ~CGameDlg();
@@ -78,6 +78,8 @@ public:
     // Shots and turns (game/battle.cpp).
     // The battle half of the left press; sends "fire" when every test holds.
     void FireAt(int32_t x, int32_t y);
+    // The same shot named by its cell of the selected player's board.
+    void FireAtCell(CellPair cell);
     void ResolveIncomingShot(uint8_t row, uint8_t column);
     void AdvanceTurn();
 
@@ -114,6 +116,8 @@ public:
 
     // Targeting (ui/targeting.cpp).
     void OnSelchangePlayers();
+    // A click in the player list: the selection, then its change handled.
+    void SelectPlayer(int position);
     void UpdateHover(int32_t x, int32_t y);
     // True when the aiming cursor is to be shown.
     bool OnSetCursor() const;
@@ -126,8 +130,8 @@ public:
     // Plays a wave resource while sound is on.
     void PlayGameSound(int resourceId);
 
-    // Cell-level commands (ui/cell_commands.cpp): the keys and the computer
-    // player work the mouse's own handlers at the centre of a cell.
+    // Cell-level commands (ui/cell_commands.cpp): the keys work the mouse's
+    // own handlers at the centre of a cell.
     enum class Board { Own, Target };
     enum class BoardKey {
         Left,
@@ -168,10 +172,84 @@ public:
     // room sends.
     int PauseDepth() const { return m_nPauseDepth; }
 
-    PlayerList m_listPlayers;
-    std::string m_strChat;
+    // What the others read of the match; they change it only by the
+    // commands above.
+    // The room and the roster: every member in the room, the roster first
+    // once it is set, and how many of them are on it.
+    const PlayerList& Players() const { return m_listPlayers; }
+    int RosterSize() const { return m_nPlayers; }
+    bool RosterSet() const { return m_bRosterSet; }
+    int ReadyCount() const { return m_nReadyCount; }
+    int OutCount() const { return m_nOutCount; }
+
+    // This instance's player, from the launch tokens and the roster.
+    const std::string& OwnName() const { return m_strPlayerName; }
+    bool IsOwner() const { return m_bOwner; }
+    int32_t HostWindow() const { return m_hHostWnd; }
+    int OwnPosition() const { return m_nOwnIndex; }
+
+    // The phase: the lobby until a roster is set, placement until every
+    // player is ready, the battle until a winner is declared.
+    enum class Phase { Lobby, Placement, Battle, Over };
+    Phase CurrentPhase() const {
+        return !m_bRosterSet ? Phase::Lobby
+               : m_bGameOver ? Phase::Over
+               : m_bBattleOn ? Phase::Battle
+                             : Phase::Placement;
+    }
+    bool OwnReady() const { return m_bReady; }
+    bool BattleOn() const { return m_bBattleOn; }
+    int Turn() const { return m_nTurn; }
+    bool ShotPending() const { return m_bShotPending; }
+    bool GameOver() const { return m_bGameOver; }
+    // Counts every reset and adopted roster: a new value is a new match or none.
+    uint32_t MatchSerial() const { return m_nMatch; }
+    // The selected player may not be shot at.
+    bool TargetBlocked() const { return m_bTargetBlocked; }
+
+    // Boards and the own fleet: a ship's bit (ShipType::placedBit) is set
+    // once it lies on the own board; the grab edges are where the held ship
+    // was taken, from its sides.
+    const BoardStore& Boards() const { return m_boards; }
+    const std::array<ShipSlot, kShipCount>& Ships() const { return m_ships; }
+    uint32_t PlacedMask() const { return m_nPlacedMask; }
+    Rect GrabEdges() const { return {m_grabLeft, m_grabTop, m_grabRight, m_grabBottom}; }
+
+    // What the window shows besides.
+    const std::string& Status() const { return m_strStatus; }
+    int32_t GridSize() const { return m_nGridSize; }
+    int32_t CellSize() const { return m_nCellSize; }
+    bool SoundOn() const { return m_bSoundOn; }
+    // The pictures loaded for the three shot results.
+    struct MarkPictures {
+        int hit;
+        int miss;
+        int wreck;
+
+        // Zero for codes that show no mark.
+        int For(uint8_t code) const {
+            switch (code) {
+                case CELL_HIT:
+                    return hit;
+                case CELL_MISS:
+                    return miss;
+                case CELL_WRECK:
+                    return wreck;
+                default:
+                    return 0;
+            }
+        }
+    };
+    MarkPictures Marks() const { return {m_bmpHit, m_bmpMiss, m_bmpWreck}; }
+    const std::string& ChatLine() const { return m_strChat; }
 
 private:
+    // Tests only (tests/support/engine_probe.h): a state no short match
+    // reaches, set by hand.
+    friend struct EngineProbe;
+
+    PlayerList m_listPlayers;
+    std::string m_strChat;
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
     // The own board and position move to `to`; the board left is open water.

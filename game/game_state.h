@@ -1,6 +1,7 @@
 #pragma once
-// Everything one instance knows about the match. CGameDlg inherits it, so the
-// fields are the window's own members.
+// Everything one instance knows about the match. CGameDlg inherits it
+// privately: the fields are the window's own members, which others read
+// through its views and change through its commands.
 #include <array>
 #include <cstdint>
 #include <string>

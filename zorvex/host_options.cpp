@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/board_store.h"
 #include "host/cp1252.h"
 #include "zorvex/member_name.h"
 #include "zorvex/relay.h"
@@ -273,7 +274,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
 
 std::string HostHelpText() {
     const std::string maxName = std::to_string(kMaxNameBytes);
-    const std::string maxPlayers = std::to_string(kMaxPlayers);
+    const std::string maxPlayers = std::to_string(BoardStore::kBoards);
     std::string text = R"(Usage: zorvex-host [options] NAME...
        zorvex-host --xmpp ROOM@SERVICE --nick NAME [--owner] [options]
        zorvex-host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/board_store.h"
 #include "host/cp1252.h"
 #include "host/host_text.h"
 
@@ -105,8 +106,8 @@ std::vector<std::string> CheckRoomNames(const std::vector<std::string>& utf8Name
         problems.emplace_back("give at least one player name");
         return problems;
     }
-    if (utf8Names.size() > kMaxPlayers) {
-        problems.push_back("at most " + std::to_string(kMaxPlayers) +
+    if (utf8Names.size() > static_cast<size_t>(BoardStore::kBoards)) {
+        problems.push_back("at most " + std::to_string(BoardStore::kBoards) +
                            " players fit (the game keeps one board each), got " +
                            std::to_string(utf8Names.size()));
         return problems;

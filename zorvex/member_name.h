@@ -17,9 +17,6 @@ constexpr size_t kMaxChatText = 200;
 // name would leave that player's longest lines undeliverable.
 constexpr size_t kMaxNameBytes = kMaxHostTextBytes - 1 - 5 - kMaxChatText;
 
-// The game keeps this many boards, one per roster position.
-constexpr size_t kMaxPlayers = 50;
-
 // A name as output shows it (UTF-8, separators visible), a long one cut
 // short with an ellipsis.
 std::string ShownName(std::string_view name);

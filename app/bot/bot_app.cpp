@@ -122,7 +122,7 @@ int CBotApp::Run() {
         player.HandleHostText(text);
     };
     link.onDestinationGone = [&platform, &dlg](int64_t handle) {
-        if (handle == dlg.m_hHostWnd && !platform.Ended()) {
+        if (handle == dlg.HostWindow() && !platform.Ended()) {
             Say("the host is gone");
             platform.EndDialog(0);
         }
@@ -138,7 +138,7 @@ int CBotApp::Run() {
     };
 
     dlg.OnInitDialog(m_commandLine);
-    if (dlg.m_hHostWnd <= 0) {
+    if (dlg.HostWindow() <= 0) {
         Say("no host window in the command line");
         return 2;
     }
@@ -146,7 +146,7 @@ int CBotApp::Run() {
         return platform.ExitStatus();
     }
 
-    const std::string hostEndpoint = EndpointPath(link.Endpoint().Dir(), dlg.m_hHostWnd);
+    const std::string hostEndpoint = EndpointPath(link.Endpoint().Dir(), dlg.HostWindow());
     QTimer hostWatch;
     QObject::connect(&hostWatch, &QTimer::timeout, [&platform, &hostEndpoint] {
         if (access(hostEndpoint.c_str(), F_OK) != 0 && !platform.Ended()) {

@@ -46,7 +46,7 @@ int CGameApp::Run(const std::function<GameMedia()>& makeMedia) {
     }
     platform.post = [&link](int64_t to, const std::string& text) { return link.Post(to, text); };
     link.onDestinationGone = [&session](int64_t to) {
-        if (to == session.dialog.m_hHostWnd && !session.platform.Ended()) {
+        if (to == session.dialog.HostWindow() && !session.platform.Ended()) {
             session.dialog.OnHostUnreachable();
         }
     };

@@ -29,6 +29,15 @@ bool FleetIsGone(const GameState& state) {
 }  // namespace
 
 void CGameDlg::FireAt(int32_t x, int32_t y) {
+    // The grid's left and top border lines belong to no cell.
+    if (x <= m_nCellSize + TARGET_OFFSET_X || y <= m_nCellSize) {
+        return;
+    }
+    FireAtCell(
+        {(x - m_nCellSize - TARGET_OFFSET_X) / m_nCellSize, (y - m_nCellSize) / m_nCellSize});
+}
+
+void CGameDlg::FireAtCell(CellPair cell) {
     if (!m_bBattleOn || m_nTurn != m_nOwnIndex) {
         return;
     }
@@ -39,13 +48,9 @@ void CGameDlg::FireAt(int32_t x, int32_t y) {
     if (m_bShotPending || m_bTargetBlocked || m_bGameOver) {
         return;
     }
-    // The grid's left and top border lines belong to no cell.
-    if (x <= m_nCellSize + TARGET_OFFSET_X || y <= m_nCellSize) {
-        return;
-    }
-    const int column = (x - m_nCellSize - TARGET_OFFSET_X) / m_nCellSize;
-    const int row = (y - m_nCellSize) / m_nCellSize;
-    if (column >= m_nGridSize || row >= m_nGridSize) {
+    const int column = cell.column;
+    const int row = cell.row;
+    if (column < 0 || row < 0 || column >= m_nGridSize || row >= m_nGridSize) {
         return;
     }
     if (HoldsShotResult(m_boards.Cell(target, row, column))) {

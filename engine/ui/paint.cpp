@@ -21,28 +21,8 @@ struct GridLayout {
     }
 };
 
-struct MarkPictures {
-    int hit;
-    int miss;
-    int wreck;
-
-    // Zero for codes that show no mark.
-    int For(uint8_t code) const {
-        switch (code) {
-            case CELL_HIT:
-                return hit;
-            case CELL_MISS:
-                return miss;
-            case CELL_WRECK:
-                return wreck;
-            default:
-                return 0;
-        }
-    }
-};
-
 void DrawMarks(ICanvas& canvas, const GridLayout& grid, const BoardStore& boards, int position,
-               const MarkPictures& marks) {
+               const CGameDlg::MarkPictures& marks) {
     for (int row = 0; row < grid.size; ++row) {
         for (int column = 0; column < grid.size; ++column) {
             // The store answers water outside its 50 boards, so any position is safe.
@@ -106,7 +86,7 @@ void CGameDlg::OnPaint(ICanvas& canvas, int width, int height, bool iconic) cons
         }
     }
 
-    const MarkPictures marks{m_bmpHit, m_bmpMiss, m_bmpWreck};
+    const MarkPictures marks = Marks();
     DrawMarks(canvas, own, m_boards, m_nOwnIndex, marks);
     int selected = m_listPlayers.Selection();
     if (selected >= 0) {

@@ -13,6 +13,12 @@ void CGameDlg::OnSelchangePlayers() {
     Repaint();
 }
 
+void CGameDlg::SelectPlayer(int position) {
+    m_listPlayers.Select(position);
+    m_platform.PlayerListChanged();
+    OnSelchangePlayers();
+}
+
 // The same tests as a shot's, in the same order, so the aiming cursor shows
 // exactly where a press can fire.
 void CGameDlg::UpdateHover(int32_t x, int32_t y) {

@@ -80,11 +80,11 @@ QString AccessibleBoard::text(QAccessible::Text t) const {
 }
 
 int AccessibleBoard::columnCount() const {
-    return View()->Dialog().m_nGridSize;
+    return View()->Dialog().GridSize();
 }
 
 int AccessibleBoard::rowCount() const {
-    return View()->Dialog().m_nGridSize;
+    return View()->Dialog().GridSize();
 }
 
 int AccessibleBoard::childCount() const {

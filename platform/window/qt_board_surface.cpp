@@ -128,8 +128,8 @@ bool BoardSurface::event(QEvent* event) {
     // Over a cell of either board, its coordinate, for talking about shots.
     auto* help = static_cast<QHelpEvent*>(event);
     const QPoint at = ToBoard(help->pos());
-    const int cell = m_dlg.m_nCellSize;
-    const int grid = cell * m_dlg.m_nGridSize;
+    const int cell = m_dlg.CellSize();
+    const int grid = cell * m_dlg.GridSize();
     for (int offset : {0, static_cast<int>(CGameDlg::TARGET_OFFSET_X)}) {
         const QRect board(cell + offset, cell, grid, grid);
         if (board.contains(at) && OnSurface(help->pos())) {

@@ -16,11 +16,11 @@ using Key = CGameDlg::BoardKey;
 // what was learnt of it.
 QString CellContent(const CGameDlg& dlg, CGameDlg::Board board, int column, int row) {
     const bool own = board == CGameDlg::Board::Own;
-    const int position = own ? dlg.m_nOwnIndex : dlg.m_listPlayers.Selection();
+    const int position = own ? dlg.OwnPosition() : dlg.Players().Selection();
     if (!BoardStore::Contains(position, row, column)) {
         return own ? QStringLiteral("water") : QStringLiteral("unknown");
     }
-    const uint8_t code = dlg.m_boards.Cell(position, row, column);
+    const uint8_t code = dlg.Boards().Cell(position, row, column);
     switch (code) {
         case CELL_MISS:
             return QStringLiteral("miss");
@@ -82,9 +82,9 @@ int AtZoom(int coordinate, double zoom) {
 
 void BoardView::SetZoom(double zoom) {
     m_zoom = zoom;
-    const int cell = m_dlg.m_nCellSize;
+    const int cell = m_dlg.CellSize();
     const int left = cell + (m_board == Board::Target ? CGameDlg::TARGET_OFFSET_X : 0);
-    const int side = cell * m_dlg.m_nGridSize;
+    const int side = cell * m_dlg.GridSize();
     const int x = AtZoom(left, zoom);
     const int y = AtZoom(cell, zoom);
     setGeometry(x - kFrameMargin, y - kFrameMargin,
@@ -97,12 +97,12 @@ QString BoardView::BoardName() const {
     if (m_board == Board::Own) {
         return QStringLiteral("Your fleet");
     }
-    const int selected = m_dlg.m_listPlayers.Selection();
-    if (!m_dlg.m_listPlayers.Has(selected)) {
+    const int selected = m_dlg.Players().Selection();
+    if (!m_dlg.Players().Has(selected)) {
         return QStringLiteral("Target: nobody selected");
     }
     return QStringLiteral("Target: ") +
-           QString::fromStdString(Cp1252ToUtf8(m_dlg.m_listPlayers.Text(selected)));
+           QString::fromStdString(Cp1252ToUtf8(m_dlg.Players().Text(selected)));
 }
 
 QString BoardView::CellName(int column, int row) const {
@@ -111,7 +111,7 @@ QString BoardView::CellName(int column, int row) const {
 
 QRect BoardView::CellRect(int column, int row) const {
     // Each edge rounded from board pixels, as the frame's cells are.
-    const int cell = m_dlg.m_nCellSize;
+    const int cell = m_dlg.CellSize();
     const int left = cell + (m_board == Board::Target ? CGameDlg::TARGET_OFFSET_X : 0);
     const auto edge = [this](int coordinate) { return AtZoom(coordinate, m_zoom); };
     const int x = edge(left + cell * column) - edge(left);
@@ -240,7 +240,7 @@ void BoardView::AnnounceChanges() {
     QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
     const CellPair at = m_dlg.CellCursor(m_board);
     QAccessibleInterface* cell =
-        self != nullptr ? self->child(at.row * m_dlg.m_nGridSize + at.column) : nullptr;
+        self != nullptr ? self->child(at.row * m_dlg.GridSize() + at.column) : nullptr;
     if (cell == nullptr) {
         return;
     }

@@ -203,7 +203,7 @@ void QtGameWindow::SyncAccessibleState() {
     if (m_status == nullptr) {
         return;
     }
-    m_status->Show(QString::fromStdString(Cp1252ToUtf8(m_dlg.m_strStatus)));
+    m_status->Show(QString::fromStdString(Cp1252ToUtf8(m_dlg.Status())));
     m_ownBoard->AnnounceChanges();
     m_targetBoard->AnnounceChanges();
     m_players->DescribeEntries(m_dlg);
@@ -226,10 +226,8 @@ void QtGameWindow::MakeControls() {
             case IDC_PLAYERS:
                 m_players = new PlayerListView(m_surface);
                 m_players->setFocusPolicy(Qt::StrongFocus);
-                connect(m_players, &PlayerListView::userSelected, this, [this](int position) {
-                    m_dlg.m_listPlayers.Select(position);
-                    m_dlg.OnSelchangePlayers();
-                });
+                connect(m_players, &PlayerListView::userSelected, this,
+                        [this](int position) { m_dlg.SelectPlayer(position); });
                 widget = m_players;
                 break;
             case IDC_READY:
@@ -272,7 +270,7 @@ QAction* QtGameWindow::MenuCommand(int id) const {
 }
 
 void QtGameWindow::MirrorPlayerList() {
-    m_players->Mirror(m_dlg.m_listPlayers);
+    m_players->Mirror(m_dlg.Players());
     SyncAccessibleState();
 }
 

@@ -110,18 +110,18 @@ void PlayerListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void PlayerListView::DescribeEntries(const CGameDlg& dlg) {
-    const PlayerList& model = dlg.m_listPlayers;
+    const PlayerList& model = dlg.Players();
     for (int position = 0; position < count() && position < model.Count(); ++position) {
         QString name = item(position)->text();
-        const bool onRoster = position < dlg.m_nPlayers && dlg.m_bRosterSet;
-        if (position == dlg.m_nOwnIndex && onRoster) {
-            name += dlg.m_bReady ? QStringLiteral(", you, ready") : QStringLiteral(", you");
-        } else if (onRoster && !dlg.m_bBattleOn && dlg.IsReady(model.Text(position))) {
+        const bool onRoster = position < dlg.RosterSize() && dlg.RosterSet();
+        if (position == dlg.OwnPosition() && onRoster) {
+            name += dlg.OwnReady() ? QStringLiteral(", you, ready") : QStringLiteral(", you");
+        } else if (onRoster && !dlg.BattleOn() && dlg.IsReady(model.Text(position))) {
             name += QStringLiteral(", ready");
         }
         if (onRoster && model.Mark(position) == 1) {
             name += QStringLiteral(", out");
-        } else if (dlg.m_bBattleOn && !dlg.m_bGameOver && position == dlg.m_nTurn) {
+        } else if (dlg.BattleOn() && !dlg.GameOver() && position == dlg.Turn()) {
             name += QStringLiteral(", turn");
         }
         if (item(position)->data(Qt::AccessibleTextRole).toString() != name) {

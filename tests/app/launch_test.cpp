@@ -106,15 +106,15 @@ TEST(StartUp, SetsTheStateDefaults) {
     FakePlatform platform;
     CGameDlg dlg(platform);
     dlg.OnInitDialog("0 77 tag bob");
-    EXPECT_EQ(dlg.m_nOwnIndex, 0);
-    EXPECT_TRUE(dlg.m_bSoundOn);
-    EXPECT_EQ(dlg.m_nGridSize, 10);
-    EXPECT_EQ(dlg.m_nCellSize, 16);
-    EXPECT_EQ(dlg.m_bmpHit, 153);
-    EXPECT_EQ(dlg.m_bmpMiss, 154);
-    EXPECT_EQ(dlg.m_bmpWreck, 155);
-    EXPECT_EQ(dlg.m_nPlayers, 50);
-    EXPECT_TRUE(dlg.m_boards.Exists());
+    EXPECT_EQ(dlg.OwnPosition(), 0);
+    EXPECT_TRUE(dlg.SoundOn());
+    EXPECT_EQ(dlg.GridSize(), 10);
+    EXPECT_EQ(dlg.CellSize(), 16);
+    EXPECT_EQ(dlg.Marks().hit, 153);
+    EXPECT_EQ(dlg.Marks().miss, 154);
+    EXPECT_EQ(dlg.Marks().wreck, 155);
+    EXPECT_EQ(dlg.RosterSize(), 50);
+    EXPECT_TRUE(dlg.Boards().Exists());
 }
 
 TEST(StartUp, WithoutHostWindowNothingIsPosted) {
@@ -143,7 +143,7 @@ TEST(Registration, WritesTheValueConfirmsAndEnds) {
     EXPECT_FALSE(platform.boxes[0].error);
     EXPECT_EQ(platform.endDialogResult, 0);
     EXPECT_TRUE(platform.posts.empty());
-    EXPECT_FALSE(dlg.m_bOwner);
+    EXPECT_FALSE(dlg.IsOwner());
 }
 
 TEST(Registration, FailureIsReportedNotConfirmed) {

@@ -27,7 +27,7 @@ TEST(BotFairPlay, ThreeBotsCommitRevealAndAreFoundFairByEveryone) {
         room.host.Dlg(member).SetFairPlayCrypto(cryptos.back().get());
     }
     room.Settle();
-    ASSERT_TRUE(room.host.Dlg(0).m_bGameOver);
+    ASSERT_TRUE(room.host.Dlg(0).GameOver());
 
     for (int m = 0; m < 3; ++m) {
         std::vector<std::string> fair;

@@ -57,7 +57,7 @@ TEST_P(FiveBots, PlayToOneWinnerOnIdenticalBoards) {
     room.host.Pump();
     // The battle is on and waits for the first shot; a latecomer is in the
     // room but not on the roster.
-    ASSERT_TRUE(room.host.Dlg(0).m_bBattleOn);
+    ASSERT_TRUE(room.host.Dlg(0).BattleOn());
     const int late = room.JoinBot("Late", false, Level(GetParam(), 99));
     room.Settle();
 
@@ -68,24 +68,24 @@ TEST_P(FiveBots, PlayToOneWinnerOnIdenticalBoards) {
     for (int m = 0; m < 5; ++m) {
         SCOPED_TRACE(kFive[static_cast<size_t>(m)]);
         const CGameDlg& dlg = room.host.Dlg(m);
-        EXPECT_TRUE(dlg.m_bGameOver);
-        EXPECT_EQ(dlg.m_nOwnIndex, m);
+        EXPECT_TRUE(dlg.GameOver());
+        EXPECT_EQ(dlg.OwnPosition(), m);
         EXPECT_EQ(LastWinLine(room.host.Platform(m)), winLine);
-        EXPECT_EQ(dlg.m_strStatus, winLine);
+        EXPECT_EQ(dlg.Status(), winLine);
         for (int p = 0; p < 5; ++p) {
             EXPECT_EQ(KnownBoard(dlg, p), KnownBoard(first, p)) << "board " << p;
         }
         // A loser's fleet lies in wrecks on every board; the winner's does not.
-        const bool out = first.m_listPlayers.Mark(m) == 1;
+        const bool out = first.Players().Mark(m) == 1;
         losers += out;
         EXPECT_EQ(WreckCount(first, m) == 20, out);
     }
     EXPECT_EQ(losers, 4);
     int winner = 0;
-    while (first.m_listPlayers.Mark(winner) != 0) {
+    while (first.Players().Mark(winner) != 0) {
         ++winner;
     }
-    EXPECT_EQ(winLine, "*** " + first.m_listPlayers.Text(winner) + " wins the game!! ***");
+    EXPECT_EQ(winLine, "*** " + first.Players().Text(winner) + " wins the game!! ***");
 
     // Every shot went at someone on the roster, still in, and not the shooter.
     std::set<std::string> out;
@@ -132,7 +132,7 @@ TEST(BotPace, EachShotWaitsTheDelay) {
     room.JoinBot("Ada", true, slow);
     room.JoinBot("Hal", false, slow);
     room.host.Pump();
-    ASSERT_TRUE(room.host.Dlg(0).m_bBattleOn);
+    ASSERT_TRUE(room.host.Dlg(0).BattleOn());
     auto fires = [&] {
         int n = 0;
         for (const std::string& text : room.host.Relayed()) {
@@ -157,17 +157,17 @@ TEST(BotOwner, StartsOnceTheRoomHasBeenQuiet) {
     room.host.Pump();
     room.clock.Advance(2000);
     room.host.Pump();
-    EXPECT_FALSE(room.host.Dlg(0).m_bRosterSet);
+    EXPECT_FALSE(room.host.Dlg(0).RosterSet());
     // A new arrival starts the quiet time anew and gets onto the roster.
     room.JoinBot("Kit", false);
     room.host.Pump();
     room.clock.Advance(2999);
     room.host.Pump();
-    EXPECT_FALSE(room.host.Dlg(0).m_bRosterSet);
+    EXPECT_FALSE(room.host.Dlg(0).RosterSet());
     room.clock.Advance(1);
     room.host.Pump();
-    EXPECT_TRUE(room.host.Dlg(2).m_bBattleOn);
-    EXPECT_EQ(room.host.Dlg(2).m_nPlayers, 3);
+    EXPECT_TRUE(room.host.Dlg(2).BattleOn());
+    EXPECT_EQ(room.host.Dlg(2).RosterSize(), 3);
 }
 
 TEST(BotOwner, WaitsLongForTheRoomSizeItWasToldOfThenPlaysWithWhoCame) {
@@ -177,11 +177,11 @@ TEST(BotOwner, WaitsLongForTheRoomSizeItWasToldOfThenPlaysWithWhoCame) {
     room.host.Pump();
     room.clock.Advance(29999);
     room.host.Pump();
-    EXPECT_FALSE(room.host.Dlg(0).m_bRosterSet);
+    EXPECT_FALSE(room.host.Dlg(0).RosterSet());
     room.clock.Advance(1);
     room.host.Pump();
-    EXPECT_TRUE(room.host.Dlg(1).m_bBattleOn);
-    EXPECT_EQ(room.host.Dlg(1).m_nPlayers, 2);
+    EXPECT_TRUE(room.host.Dlg(1).BattleOn());
+    EXPECT_EQ(room.host.Dlg(1).RosterSize(), 2);
 }
 
 // A person owns the game and resets it in the middle of the battle: the
@@ -201,23 +201,23 @@ TEST(BotMatch, AResetEndsTheMatchAndTheNextIsPlayedAnew) {
         room.host.Pump();
     };
     begin();
-    ASSERT_TRUE(pat.m_bBattleOn);
+    ASSERT_TRUE(pat.BattleOn());
     // Pat's own turn first: Pat shoots Hal, then the bots take their turns.
     ::ironwake::testing::Aim(pat, 1);
     ::ironwake::testing::ClickTargetCell(pat, 0, 0);
     room.host.Pump();
     room.clock.Advance(800);  // Hal's shot
     room.host.Pump();
-    ASSERT_TRUE(room.host.Dlg(2).m_nTurn == 2);
+    ASSERT_TRUE(room.host.Dlg(2).Turn() == 2);
     pat.OnResetGame();  // while Kit's shot is waiting
     room.host.Pump();
     room.clock.Advance(5000);
     room.host.Pump();
-    EXPECT_FALSE(room.host.Dlg(2).m_bBattleOn);
+    EXPECT_FALSE(room.host.Dlg(2).BattleOn());
     EXPECT_EQ(room.CommandsOf("Kit").size(), 2u) << "greeting and ready only";
 
     begin();
-    EXPECT_TRUE(room.host.Dlg(1).m_bBattleOn);
+    EXPECT_TRUE(room.host.Dlg(1).BattleOn());
     for (const char* name : {"Hal", "Kit"}) {
         const auto commands = room.CommandsOf(name);
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "ready"), 2) << name;
@@ -228,7 +228,7 @@ TEST(BotMatch, AResetEndsTheMatchAndTheNextIsPlayedAnew) {
         int shipCells = 0;
         for (int r = 0; r < 10; ++r) {
             for (int c = 0; c < 10; ++c) {
-                shipCells += IsShipCode(dlg.m_boards.Cell(dlg.m_nOwnIndex, r, c));
+                shipCells += IsShipCode(dlg.Boards().Cell(dlg.OwnPosition(), r, c));
             }
         }
         EXPECT_EQ(shipCells, 20);
@@ -253,10 +253,10 @@ TEST(BotRoomLife, LeavesAfterTheGameWhenToldTo) {
     room.JoinBot("Ada", true, settings);
     room.JoinBot("Hal", false, settings);
     room.host.Pump();
-    while (!room.host.Dlg(0).m_bGameOver && room.clock.RunNext()) {
+    while (!room.host.Dlg(0).GameOver() && room.clock.RunNext()) {
         room.host.Pump();
     }
-    ASSERT_TRUE(room.host.Dlg(1).m_bGameOver);
+    ASSERT_TRUE(room.host.Dlg(1).GameOver());
     const int64_t over = room.clock.Now();
     room.clock.Advance(1999);
     EXPECT_EQ(room.Leaves(0) + room.Leaves(1), 0);

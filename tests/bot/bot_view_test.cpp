@@ -4,6 +4,7 @@
 #include "bot/bot_player.h"
 #include "host/catalogue.h"
 #include "tests/bot/fake_clock.h"
+#include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake::bot {
@@ -36,8 +37,8 @@ struct LoneBot {
 
 // One shot of the holder of the turn and its answer, as the room relays them.
 void Shot(LoneBot& b, const std::string& target, int row, int column, int result) {
-    const int position = b.dlg.m_listPlayers.Find(target);
-    b.Receive(b.dlg.m_listPlayers.Text(b.dlg.m_nTurn), CommandFire(target, row, column));
+    const int position = b.dlg.Players().Find(target);
+    b.Receive(b.dlg.Players().Text(b.dlg.Turn()), CommandFire(target, row, column));
     b.Receive(target, CommandStatus(position, row, column, result));
 }
 
@@ -51,7 +52,7 @@ TEST(BotView, SunkShipsFollowTheirOwnerAcrossADeparture) {
     for (const char* name : {"A", "B", "C", "D"}) {
         b.Receive(name, "ready");
     }
-    ASSERT_TRUE(b.dlg.m_bBattleOn);
+    ASSERT_TRUE(b.dlg.BattleOn());
     Shot(b, "C", 0, 0, CELL_HIT);  // by A
     Shot(b, "C", 0, 1, CELL_HIT);  // by B
     b.Receive("C", CommandSunk(2, {{0, 0}, {0, 1}}));
@@ -88,12 +89,12 @@ TEST(BotView, AMemberOffTheRosterNeitherPlacesNorShoots) {
     e.Receive("A", CommandStart({"A", "B"}));
     e.Receive("A", "ready");
     e.Receive("B", "ready");
-    ASSERT_TRUE(e.dlg.m_bBattleOn);
+    ASSERT_TRUE(e.dlg.BattleOn());
     e.clock.Advance(10000);
     const auto commands = e.Commands();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0], CommandChat(e.bot.Greeting()));
-    EXPECT_EQ(e.dlg.m_nPlacedMask, 0u);
+    EXPECT_EQ(e.dlg.PlacedMask(), 0u);
 }
 
 // With nothing left to shoot at, the bot presses nothing and arms no further
@@ -104,15 +105,15 @@ TEST(BotView, AShotThatFindsNoTargetWaitsForNews) {
     a.Receive("A", CommandStart({"A", "B"}));
     a.Receive("A", "ready");
     a.Receive("B", "ready");
-    ASSERT_TRUE(a.dlg.m_bBattleOn);
+    ASSERT_TRUE(a.dlg.BattleOn());
     // B's board shows every cell shot, yet B is not out: nothing to press.
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
-            a.dlg.m_boards.SetCell(1, r, c, CELL_MISS);
+            StateOf(a.dlg).m_boards.SetCell(1, r, c, CELL_MISS);
         }
     }
     a.clock.Advance(800);
-    EXPECT_FALSE(a.dlg.m_bShotPending);
+    EXPECT_FALSE(a.dlg.ShotPending());
     EXPECT_TRUE(a.clock.Idle());
 }
 
@@ -126,14 +127,14 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     for (const char* name : {"A", "B", "C"}) {
         a.Receive(name, "ready");
     }
-    ASSERT_TRUE(a.dlg.m_bBattleOn);
+    ASSERT_TRUE(a.dlg.BattleOn());
     // B is closest to elimination by all it has seen: one hit, no sinking.
     for (int cell = 0; cell < kFleetCells; ++cell) {
-        a.dlg.m_boards.SetCell(1, cell / 10, cell % 10, CELL_HIT);
+        StateOf(a.dlg).m_boards.SetCell(1, cell / 10, cell % 10, CELL_HIT);
     }
-    a.dlg.m_boards.SetCell(2, 9, 9, CELL_MISS);
+    StateOf(a.dlg).m_boards.SetCell(2, 9, 9, CELL_MISS);
     a.clock.Advance(800);
-    ASSERT_TRUE(a.dlg.m_bShotPending);
+    ASSERT_TRUE(a.dlg.ShotPending());
     EXPECT_EQ(Field(a.Commands().back(), 1), "C");
 
     // The turn goes round to A again, whose last ship has just been hit.
@@ -144,13 +145,13 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     const int other = FieldInt(shot, 2) == 5 && FieldInt(shot, 3) == 5 ? 4 : 5;
     a.Receive("B", CommandFire("C", other, other));
     a.Receive("C", CommandStatus(2, other, other, CELL_MISS));
-    for (size_t i = 0; i < a.dlg.m_ships.size(); ++i) {
-        a.dlg.m_ships[i].nHits = static_cast<uint8_t>(ShipLength(static_cast<int>(i)));
+    for (size_t i = 0; i < a.dlg.Ships().size(); ++i) {
+        StateOf(a.dlg).m_ships[i].nHits = static_cast<uint8_t>(ShipLength(static_cast<int>(i)));
     }
     a.Receive("C", CommandFire("B", 9, 9));
     a.Receive("B", CommandStatus(1, 9, 9, CELL_MISS));
-    ASSERT_EQ(a.dlg.m_nTurn, 0);
-    ASSERT_FALSE(a.dlg.m_bShotPending);
+    ASSERT_EQ(a.dlg.Turn(), 0);
+    ASSERT_FALSE(a.dlg.ShotPending());
     const size_t sent = a.Commands().size();
     a.clock.Advance(5000);
     EXPECT_EQ(a.Commands().size(), sent) << "a fleet that is gone fired";

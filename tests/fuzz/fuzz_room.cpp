@@ -107,12 +107,12 @@ void FuzzRoom::Trace() {
     for (int k = 0; k < kMembers; ++k) {
         const CGameDlg& dlg = Dlg(k);
         std::fprintf(stderr, "== %s: own %d, turn %d, players %d, status \"%s\"\n",
-                     kNames[static_cast<size_t>(k)], dlg.m_nOwnIndex, dlg.m_nTurn, dlg.m_nPlayers,
-                     VisibleText(dlg.m_strStatus).c_str());
+                     kNames[static_cast<size_t>(k)], dlg.OwnPosition(), dlg.Turn(),
+                     dlg.RosterSize(), VisibleText(dlg.Status()).c_str());
         for (int r = 0; r < BoardStore::kSide; ++r) {
             std::string row = "   ";
             for (int c = 0; c < BoardStore::kSide; ++c) {
-                row += static_cast<char>('0' + dlg.m_boards.Cell(dlg.m_nOwnIndex, r, c));
+                row += static_cast<char>('0' + dlg.Boards().Cell(dlg.OwnPosition(), r, c));
             }
             std::fprintf(stderr, "%s\n", row.c_str());
         }

@@ -127,8 +127,7 @@ void UserActs(FuzzRoom& room, char op, int k, std::string_view args) {
             dlg.OnSoundOn();
             break;
         case 'L':
-            dlg.m_listPlayers.Select(NextNumber(args));
-            dlg.OnSelchangePlayers();
+            dlg.SelectPlayer(NextNumber(args));
             break;
         case 'C':
             if (!args.empty() && args.front() == ' ') {

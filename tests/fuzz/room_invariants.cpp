@@ -22,8 +22,8 @@ const char* BrokenCellCode(const BoardStore& boards) {
 // it must say exactly what the fleet says: a ship's code where it is unhit, a
 // hit where it was hit, wrecks once it sank, and elsewhere water or misses.
 const char* BrokenFleet(const CGameDlg& dlg) {
-    const int own = dlg.m_nOwnIndex;
-    if ((dlg.m_nPlacedMask & ~kAllShipsPlaced) != 0) {
+    const int own = dlg.OwnPosition();
+    if ((dlg.PlacedMask() & ~kAllShipsPlaced) != 0) {
         return "the placed mask has a bit no ship owns";
     }
     // Which placed ship covers each cell of the own board, -1 for none.
@@ -33,11 +33,11 @@ const char* BrokenFleet(const CGameDlg& dlg) {
     }
     for (int i = 0; i < kShipCount; ++i) {
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
-        const ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+        const ShipSlot& ship = dlg.Ships()[static_cast<size_t>(i)];
         if (ship.nHits > type.length) {
             return "a ship has taken more hits than it has cells";
         }
-        if ((dlg.m_nPlacedMask & type.placedBit) == 0) {
+        if ((dlg.PlacedMask() & type.placedBit) == 0) {
             continue;
         }
         for (int j = 0; j < type.length; ++j) {
@@ -55,7 +55,7 @@ const char* BrokenFleet(const CGameDlg& dlg) {
     std::array<int, kShipCount> hits{};
     for (int r = 0; r < BoardStore::kSide; ++r) {
         for (int c = 0; c < BoardStore::kSide; ++c) {
-            const uint8_t code = dlg.m_boards.Cell(own, r, c);
+            const uint8_t code = dlg.Boards().Cell(own, r, c);
             const int i = shipAt[static_cast<size_t>(r)][static_cast<size_t>(c)];
             if (i < 0) {
                 if (code != CELL_WATER && code != CELL_MISS) {
@@ -64,7 +64,7 @@ const char* BrokenFleet(const CGameDlg& dlg) {
                 continue;
             }
             const ShipType& type = kShipTable[static_cast<size_t>(i)];
-            const bool sunk = dlg.m_ships[static_cast<size_t>(i)].nHits == type.length;
+            const bool sunk = dlg.Ships()[static_cast<size_t>(i)].nHits == type.length;
             if (code == CELL_HIT || (code == CELL_WRECK && sunk)) {
                 ++hits[static_cast<size_t>(i)];
             } else if (code != type.cellCode) {
@@ -74,8 +74,8 @@ const char* BrokenFleet(const CGameDlg& dlg) {
         }
     }
     for (int i = 0; i < kShipCount; ++i) {
-        const bool placed = (dlg.m_nPlacedMask & kShipTable[static_cast<size_t>(i)].placedBit) != 0;
-        if (placed && hits[static_cast<size_t>(i)] != dlg.m_ships[static_cast<size_t>(i)].nHits) {
+        const bool placed = (dlg.PlacedMask() & kShipTable[static_cast<size_t>(i)].placedBit) != 0;
+        if (placed && hits[static_cast<size_t>(i)] != dlg.Ships()[static_cast<size_t>(i)].nHits) {
             return "a ship's hits disagree with its hit cells on the own board";
         }
     }
@@ -84,24 +84,24 @@ const char* BrokenFleet(const CGameDlg& dlg) {
 
 const char* BrokenPosition(const CGameDlg& dlg) {
     // A watcher past a roster of 50 sits just past the store, with no board.
-    if (dlg.m_nOwnIndex > BoardStore::kBoards) {
+    if (dlg.OwnPosition() > BoardStore::kBoards) {
         return "the own position lies beyond the first position past the store";
     }
-    if (dlg.m_nTurn >= BoardStore::kBoards) {
+    if (dlg.Turn() >= BoardStore::kBoards) {
         return "the turn lies outside the store";
     }
-    if (dlg.m_nPlayers < 0 || dlg.m_nPlayers > BoardStore::kBoards) {
+    if (dlg.RosterSize() < 0 || dlg.RosterSize() > BoardStore::kBoards) {
         return "the roster is larger than the store";
     }
-    if (dlg.m_nTurn != 0 && dlg.m_nTurn >= dlg.m_nPlayers) {
+    if (dlg.Turn() != 0 && dlg.Turn() >= dlg.RosterSize()) {
         return "the turn lies beyond the roster";
     }
     // Pauses never nest, however many shots the room sends.
     if (dlg.PauseDepth() > 1) {
         return "a shot's pause runs inside another";
     }
-    const int selection = dlg.m_listPlayers.Selection();
-    if (selection != PlayerList::kNone && !dlg.m_listPlayers.Has(selection)) {
+    const int selection = dlg.Players().Selection();
+    if (selection != PlayerList::kNone && !dlg.Players().Has(selection)) {
         return "the selection names no list entry";
     }
     return nullptr;
@@ -110,10 +110,10 @@ const char* BrokenPosition(const CGameDlg& dlg) {
 }  // namespace
 
 const char* BrokenInvariant(const CGameDlg& dlg, bool wholeStore) {
-    if (!dlg.m_boards.Exists()) {
+    if (!dlg.Boards().Exists()) {
         return "the board store is gone";
     }
-    if (const char* broken = wholeStore ? BrokenCellCode(dlg.m_boards) : nullptr) {
+    if (const char* broken = wholeStore ? BrokenCellCode(dlg.Boards()) : nullptr) {
         return broken;
     }
     if (const char* broken = BrokenFleet(dlg)) {

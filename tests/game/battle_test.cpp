@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/cp1252.h"
+#include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake {
@@ -29,7 +30,7 @@ std::string Status(int p, int row, int column, int result) {
 
 struct ClickCase {
     const char* name;
-    std::function<void(CGameDlg&)> setUp;
+    std::function<void(Solo&)> setUp;
     int32_t x;
     int32_t y;
     std::optional<std::pair<int, int>> fired;  // (row, column)
@@ -46,9 +47,11 @@ TEST_P(Click, FiresOnlyWhenEveryTestHolds) {
     ann.Battle(kABC);
     Aim(ann.dlg, 1);
     if (GetParam().setUp) {
-        GetParam().setUp(ann.dlg);
+        GetParam().setUp(ann);
+        ann.TakeCommands();
+        ann.platform.sounds.clear();
     }
-    const bool pendingBefore = ann.dlg.m_bShotPending;
+    const bool pendingBefore = ann.dlg.ShotPending();
     const int invalidations = ann.platform.invalidations;
     ann.dlg.OnLButtonDown(0, GetParam().x, GetParam().y);
 
@@ -56,18 +59,20 @@ TEST_P(Click, FiresOnlyWhenEveryTestHolds) {
     const auto commands = ann.TakeCommands();
     if (!GetParam().fired) {
         EXPECT_TRUE(commands.empty());
-        EXPECT_EQ(ann.dlg.m_bShotPending, pendingBefore);
+        EXPECT_EQ(ann.dlg.ShotPending(), pendingBefore);
         EXPECT_TRUE(ann.platform.sounds.empty());
         return;
     }
     auto [row, column] = *GetParam().fired;
     EXPECT_EQ(commands, std::vector<std::string>{Fire("Bob", row, column)});
-    EXPECT_TRUE(ann.dlg.m_bShotPending);
+    EXPECT_TRUE(ann.dlg.ShotPending());
     EXPECT_EQ(ann.platform.sounds, std::vector<int>{IDW_SHOT});
 }
 
-void SetCellOfBob(CGameDlg& dlg, uint8_t code) {
-    dlg.m_boards.SetCell(1, 0, 0, code);
+// A result at (0, 0) of Bob's board, which only a match of many shots
+// leaves beside the other tests' state.
+void SetCellOfBob(Solo& s, uint8_t code) {
+    StateOf(s.dlg).m_boards.SetCell(1, 0, 0, code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,25 +81,30 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"first_cell", nullptr, 317, 17, std::pair{0, 0}},
         ClickCase{"last_cell", nullptr, 475, 175, std::pair{9, 9}},
         ClickCase{"middle", nullptr, 300 + 16 * 4 + 3, 16 * 8 + 15, std::pair{7, 3}},
-        ClickCase{"unhit_ship_cell_reads_as_unshot",
-                  [](CGameDlg& d) { SetCellOfBob(d, CELL_CARRIER); }, 317, 17, std::pair{0, 0}},
+        ClickCase{"unhit_ship_cell_reads_as_unshot", [](Solo& s) { SetCellOfBob(s, CELL_CARRIER); },
+                  317, 17, std::pair{0, 0}},
         ClickCase{"left_border", nullptr, 316, 17, std::nullopt},
         ClickCase{"top_border", nullptr, 317, 16, std::nullopt},
         ClickCase{"right_of_grid", nullptr, 476, 17, std::nullopt},
         ClickCase{"below_grid", nullptr, 317, 176, std::nullopt},
         ClickCase{"own_board", nullptr, 20, 20, std::nullopt},
-        ClickCase{"pending", [](CGameDlg& d) { d.m_bShotPending = true; }, 317, 17, std::nullopt},
-        ClickCase{"not_own_turn", [](CGameDlg& d) { d.m_nTurn = 1; }, 317, 17, std::nullopt},
-        ClickCase{"blocked", [](CGameDlg& d) { d.m_bTargetBlocked = true; }, 317, 17, std::nullopt},
-        ClickCase{"game_over", [](CGameDlg& d) { d.m_bGameOver = true; }, 317, 17, std::nullopt},
-        ClickCase{"no_selection", [](CGameDlg& d) { d.m_listPlayers.Select(-1); }, 317, 17,
+        ClickCase{"pending",
+                  [](Solo& s) {
+                      s.dlg.FireAtCell({5, 5});
+                  },
+                  317, 17, std::nullopt},
+        ClickCase{"not_own_turn", [](Solo& s) { s.Shot("Bob", 9, 9); }, 317, 17, std::nullopt},
+        ClickCase{"blocked", [](Solo& s) { s.dlg.SelectPlayer(0); }, 317, 17, std::nullopt},
+        // Once a winner is declared every other player is out as
+        // well: only by hand does the end stand alone.
+        ClickCase{"game_over", [](Solo& s) { StateOf(s.dlg).m_bGameOver = true; }, 317, 17,
                   std::nullopt},
-        ClickCase{"battle_off", [](CGameDlg& d) { d.m_bBattleOn = false; }, 317, 17, std::nullopt},
-        ClickCase{"already_missed", [](CGameDlg& d) { SetCellOfBob(d, CELL_MISS); }, 317, 17,
+        ClickCase{"no_selection", [](Solo& s) { s.dlg.SelectPlayer(-1); }, 317, 17, std::nullopt},
+        ClickCase{"battle_off", [](Solo& s) { s.dlg.ResetGame(); }, 317, 17, std::nullopt},
+        ClickCase{"already_missed", [](Solo& s) { SetCellOfBob(s, CELL_MISS); }, 317, 17,
                   std::nullopt},
-        ClickCase{"already_hit", [](CGameDlg& d) { SetCellOfBob(d, CELL_HIT); }, 317, 17,
-                  std::nullopt},
-        ClickCase{"already_wrecked", [](CGameDlg& d) { SetCellOfBob(d, CELL_WRECK); }, 317, 17,
+        ClickCase{"already_hit", [](Solo& s) { SetCellOfBob(s, CELL_HIT); }, 317, 17, std::nullopt},
+        ClickCase{"already_wrecked", [](Solo& s) { SetCellOfBob(s, CELL_WRECK); }, 317, 17,
                   std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -110,14 +120,14 @@ protected:
     // Whoever holds the turn fires; on Bob's own turn he first shoots Cy's
     // water. What Bob answers is returned, and comes back to him as relayed.
     std::vector<std::string> ShotAt(int row, int column, const std::string& name = "Bob") {
-        while (bob.dlg.m_nTurn == 1) {
+        while (bob.dlg.Turn() == 1) {
             bob.Shot("Cy", 9, spare++);
         }
         if (!EqualsNoCase(name, "Bob")) {
             bob.Shot(name, row, column);
             return bob.TakeCommands();
         }
-        bob.Receive(bob.dlg.m_listPlayers.Text(bob.dlg.m_nTurn), Fire(name, row, column));
+        bob.Receive(bob.dlg.Players().Text(bob.dlg.Turn()), Fire(name, row, column));
         const std::vector<std::string> sent = bob.TakeCommands();
         for (const std::string& command : sent) {
             bob.Receive("Bob", command);
@@ -130,22 +140,22 @@ protected:
 
 TEST_F(Defender, MissesOnWaterAfterThePause) {
     EXPECT_EQ(ShotAt(9, 9), std::vector<std::string>{Status(1, 9, 9, 1)});
-    EXPECT_EQ(bob.dlg.m_boards.Cell(1, 9, 9), CELL_MISS);
+    EXPECT_EQ(bob.dlg.Boards().Cell(1, 9, 9), CELL_MISS);
     EXPECT_EQ(bob.platform.sounds, (std::vector<int>{IDW_INCOMING, IDW_MISS}));
     EXPECT_EQ(bob.platform.pumps, std::vector<int>{2000});
 }
 
 TEST_F(Defender, SinksTheDestroyerOnItsSecondHit) {
     EXPECT_EQ(ShotAt(0, 1), std::vector<std::string>{Status(1, 0, 1, 2)});
-    EXPECT_EQ(bob.dlg.m_boards.Cell(1, 0, 1), CELL_HIT);
+    EXPECT_EQ(bob.dlg.Boards().Cell(1, 0, 1), CELL_HIT);
     // The ship's cells go out row first, in the ship's own order.
     EXPECT_EQ(ShotAt(0, 0), (std::vector<std::string>{Status(1, 0, 0, 2),
                                                       "sunk" + FE + "1" + FE + "2" + FE + "0" + FE +
                                                           "0" + FE + "0" + FE + "1"}));
-    EXPECT_EQ(bob.dlg.m_ships[0].nHits, 2);
+    EXPECT_EQ(bob.dlg.Ships()[0].nHits, 2);
     // A cell shot before is never fired at: the shot does not reach Bob.
     EXPECT_TRUE(ShotAt(0, 0).empty());
-    EXPECT_EQ(bob.dlg.m_ships[0].nHits, 2);
+    EXPECT_EQ(bob.dlg.Ships()[0].nHits, 2);
 }
 
 TEST_F(Defender, TwentiethHitSendsStatusSunkAndOutInThatOrder) {
@@ -159,7 +169,7 @@ TEST_F(Defender, TwentiethHitSendsStatusSunkAndOutInThatOrder) {
     EXPECT_EQ(last[0], Status(1, 8, 5, 2));
     EXPECT_EQ(last[1].substr(0, 9), "sunk" + FE + "1" + FE + "6" + FE);
     EXPECT_EQ(last[2], "out1");
-    EXPECT_EQ(bob.dlg.m_listPlayers.Mark(1), 1u);
+    EXPECT_EQ(bob.dlg.Players().Mark(1), 1u);
 }
 
 TEST_F(Defender, JudgesOnlyShotsAtItsOwnName) {
@@ -186,7 +196,7 @@ TEST(DefenderBeforeTheBattle, IsNeverShotAt) {
     bob.Receive("Ann", Fire("Bob", 0, 0));
     EXPECT_TRUE(bob.platform.pumps.empty());
     EXPECT_TRUE(bob.TakeCommands().empty());
-    EXPECT_EQ(bob.dlg.m_boards.Cell(1, 0, 0), CELL_DESTROYER);
+    EXPECT_EQ(bob.dlg.Boards().Cell(1, 0, 0), CELL_DESTROYER);
 }
 
 // --- Receipts of results ----------------------------------------------------
@@ -196,9 +206,9 @@ TEST(StatusReceipt, WritesMovesTheTurnAndClearsThePendingShot) {
     cy.Battle(kABC);
     cy.Receive("Ann", Fire("Bob", 4, 5));
     cy.Receive("Bob", Status(1, 4, 5, 2));
-    EXPECT_EQ(cy.dlg.m_boards.Cell(1, 4, 5), CELL_HIT);
-    EXPECT_EQ(cy.dlg.m_nTurn, 1);
-    EXPECT_EQ(cy.dlg.m_strStatus, "Bob's Turn.");
+    EXPECT_EQ(cy.dlg.Boards().Cell(1, 4, 5), CELL_HIT);
+    EXPECT_EQ(cy.dlg.Turn(), 1);
+    EXPECT_EQ(cy.dlg.Status(), "Bob's Turn.");
     EXPECT_EQ(cy.platform.sounds, std::vector<int>{IDW_HIT});
     cy.Receive("Bob", Fire("Ann", 0, 0));
     cy.Receive("Ann", Status(0, 0, 0, 1));
@@ -207,10 +217,10 @@ TEST(StatusReceipt, WritesMovesTheTurnAndClearsThePendingShot) {
 
     Aim(cy.dlg, 0);
     ClickTargetCell(cy.dlg, 3, 3);
-    ASSERT_TRUE(cy.dlg.m_bShotPending);
+    ASSERT_TRUE(cy.dlg.ShotPending());
     cy.Receive("Cy", Fire("Ann", 3, 3));
     cy.Receive("Ann", Status(0, 3, 3, 1));
-    EXPECT_FALSE(cy.dlg.m_bShotPending);
+    EXPECT_FALSE(cy.dlg.ShotPending());
 }
 
 struct BadStatusCase {
@@ -240,7 +250,7 @@ TEST_P(BadStatus, AnswersOnlyTheShotWaiting) {
         expected[100] = CELL_HIT;
     }
     EXPECT_EQ(WholeStore(cy.dlg), expected);
-    EXPECT_EQ(cy.dlg.m_nTurn, c.applied ? 1 : 0);
+    EXPECT_EQ(cy.dlg.Turn(), c.applied ? 1 : 0);
     if (!c.applied) {
         ASSERT_EQ(cy.platform.LogLines().size(), 1u);
         EXPECT_EQ(cy.platform.LogLines()[0].colour, LOG_NOTICE);
@@ -275,7 +285,7 @@ TEST(StatusReceipt, WithNoShotWaitingChangesNothing) {
     cy.Battle(kABC);
     cy.Receive("Bob", Status(1, 4, 5, 2));
     EXPECT_EQ(WholeStore(cy.dlg), before);
-    EXPECT_EQ(cy.dlg.m_nTurn, 0);
+    EXPECT_EQ(cy.dlg.Turn(), 0);
     EXPECT_TRUE(cy.platform.sounds.empty());
 }
 
@@ -371,7 +381,7 @@ TEST(SunkReceipt, LaterThanTheHitThatCompletedItIsAFault) {
     s.Shot("Bob", 0, 1);
     s.Shot("Bob", 5, 5);  // Ann fires again before Bob's "sunk"
     s.Receive("Bob", Sunk("1", "2", {{0, 0}, {0, 1}}));
-    EXPECT_EQ(s.dlg.m_boards.Cell(1, 0, 0), CELL_HIT);
+    EXPECT_EQ(s.dlg.Boards().Cell(1, 0, 0), CELL_HIT);
     EXPECT_EQ(s.platform.LogLines().back(),
               (LogInsertion{LOG_EVENT,
                             "Bob's answers do not match its fleet: a \"sunk\" for its Destroyer "
@@ -387,9 +397,9 @@ TEST_F(Defender, WrecksTheOwnBoardOnlyWhereAnOwnShipSank) {
 
     ShotAt(0, 0);
     ShotAt(0, 1);  // Bob's own "sunk" comes back to him
-    EXPECT_EQ(bob.dlg.m_boards.Cell(1, 0, 0), CELL_WRECK);
-    EXPECT_EQ(bob.dlg.m_boards.Cell(1, 0, 1), CELL_WRECK);
-    EXPECT_EQ(bob.dlg.m_boards.Cell(1, 2, 0), CELL_HIT);
+    EXPECT_EQ(bob.dlg.Boards().Cell(1, 0, 0), CELL_WRECK);
+    EXPECT_EQ(bob.dlg.Boards().Cell(1, 0, 1), CELL_WRECK);
+    EXPECT_EQ(bob.dlg.Boards().Cell(1, 2, 0), CELL_HIT);
 }
 
 struct OutCase {
@@ -417,17 +427,17 @@ TEST_P(OutReceipt, MovesTheTurnBeforeMarking) {
         ann.SinkFleetOf(name);
     }
     ann.SinkFleetOf(c.leaver, false);
-    ann.dlg.m_nTurn = static_cast<uint8_t>(c.turn);
-    ann.dlg.m_strStatus = "before";
+    StateOf(ann.dlg).m_nTurn = static_cast<uint8_t>(c.turn);
+    StateOf(ann.dlg).m_strStatus = "before";
     ann.platform.log.clear();
-    const int outs = ann.dlg.m_nOutCount;
+    const int outs = ann.dlg.OutCount();
     ann.Receive(c.leaver, c.payload);
 
-    EXPECT_EQ(ann.dlg.m_nTurn, c.turnAfter);
-    EXPECT_EQ(ann.dlg.m_nOutCount, outs + 1);
-    EXPECT_EQ(ann.dlg.m_listPlayers.Mark(ann.dlg.m_listPlayers.Find(c.leaver)), 1u);
-    EXPECT_EQ(ann.dlg.m_bGameOver, c.winner);
-    EXPECT_EQ(ann.dlg.m_strStatus, c.status.empty() ? "before" : c.status);
+    EXPECT_EQ(ann.dlg.Turn(), c.turnAfter);
+    EXPECT_EQ(ann.dlg.OutCount(), outs + 1);
+    EXPECT_EQ(ann.dlg.Players().Mark(ann.dlg.Players().Find(c.leaver)), 1u);
+    EXPECT_EQ(ann.dlg.GameOver(), c.winner);
+    EXPECT_EQ(ann.dlg.Status(), c.status.empty() ? "before" : c.status);
     std::vector<LogInsertion> lines = {{LOG_OUT, "*** " + c.leaver + " is out of the game. ***"}};
     if (c.winner) {
         lines.push_back({LOG_WIN, "*** Ann wins the game!! ***"});
@@ -470,13 +480,13 @@ TEST(OutReceipt, ASecondOutOfTheSamePlayerCountsOnce) {
     ann.SinkFleetOf("Bob");
     ann.platform.log.clear();
     ann.Receive("Bob", "out1");
-    EXPECT_EQ(ann.dlg.m_nOutCount, 1);
-    EXPECT_FALSE(ann.dlg.m_bGameOver) << "Ann and Cy are both still in";
+    EXPECT_EQ(ann.dlg.OutCount(), 1);
+    EXPECT_FALSE(ann.dlg.GameOver()) << "Ann and Cy are both still in";
     EXPECT_EQ(ann.platform.LogLines(),
               (std::vector<LogInsertion>{
                   {LOG_NOTICE, "Ignored \"out\" from Bob: it is not in the battle."}}));
     ann.SinkFleetOf("Cy");
-    EXPECT_TRUE(ann.dlg.m_bGameOver);
+    EXPECT_TRUE(ann.dlg.GameOver());
     EXPECT_EQ(ann.platform.LogLines().back(),
               (LogInsertion{LOG_WIN, "*** Ann wins the game!! ***"}));
 }
@@ -485,10 +495,10 @@ TEST(OutReceipt, BlocksTheSelectedTarget) {
     Solo ann("Ann");
     ann.Battle(kABC);
     Aim(ann.dlg, 2);
-    ASSERT_FALSE(ann.dlg.m_bTargetBlocked);
+    ASSERT_FALSE(ann.dlg.TargetBlocked());
     ann.SinkFleetOf("Cy");
-    EXPECT_TRUE(ann.dlg.m_bTargetBlocked);
-    EXPECT_EQ(ann.dlg.m_listPlayers.Mark(2), 1u);
+    EXPECT_TRUE(ann.dlg.TargetBlocked());
+    EXPECT_EQ(ann.dlg.Players().Mark(2), 1u);
 }
 
 // --- Turns ------------------------------------------------------------------
@@ -511,13 +521,13 @@ TEST_P(Turn, SkipsMarkedPositionsAndAlwaysEnds) {
     const TurnCase& c = GetParam();
     Solo s("Zed");  // not on any roster: never flashed
     for (uint32_t mark : c.marks) {
-        s.dlg.m_listPlayers.Append("p", mark);
+        PlayersOf(s.dlg).Append("p", mark);
     }
-    s.dlg.m_nPlayers = c.players;
-    s.dlg.m_nOwnIndex = 49;
-    s.dlg.m_nTurn = static_cast<uint8_t>(c.from);
+    StateOf(s.dlg).m_nPlayers = c.players;
+    StateOf(s.dlg).m_nOwnIndex = 49;
+    StateOf(s.dlg).m_nTurn = static_cast<uint8_t>(c.from);
     s.dlg.AdvanceTurn();
-    EXPECT_EQ(s.dlg.m_nTurn, c.to);
+    EXPECT_EQ(s.dlg.Turn(), c.to);
     EXPECT_EQ(s.platform.flashes, 0);
 }
 
@@ -534,13 +544,13 @@ TEST(Turn, FlashesOnlyWhereItReachesTheOwnPosition) {
     Solo cy("Cy");
     cy.Battle(kABC);
     cy.SinkFleetOf("Bob");
-    cy.dlg.m_nTurn = 0;
+    StateOf(cy.dlg).m_nTurn = 0;
     const int flashes = cy.platform.flashes;
     cy.dlg.AdvanceTurn();  // Ann to Cy, past Bob
-    EXPECT_EQ(cy.dlg.m_nTurn, 2);
+    EXPECT_EQ(cy.dlg.Turn(), 2);
     EXPECT_EQ(cy.platform.flashes, flashes + 1);
     cy.dlg.AdvanceTurn();  // back to Ann
-    EXPECT_EQ(cy.dlg.m_nTurn, 0);
+    EXPECT_EQ(cy.dlg.Turn(), 0);
     EXPECT_EQ(cy.platform.flashes, flashes + 1);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "tests/support/engine_probe.h"
 #include "tests/support/fixed_salt_crypto.h"
 #include "tests/support/match_fixture.h"
 
@@ -17,7 +18,7 @@ const std::vector<std::string> kABCD = {"A", "B", "C", "D"};
 // Board p carries one miss at (p, p), so every board can be told apart.
 void MarkBoards(CGameDlg& dlg) {
     for (int p = 0; p < 4; ++p) {
-        dlg.m_boards.SetCell(p, p, p, CELL_MISS);
+        StateOf(dlg).m_boards.SetCell(p, p, p, CELL_MISS);
     }
 }
 
@@ -45,21 +46,21 @@ TEST_P(Departure, MovesBoardsOwnPositionAndTurn) {
         s.SinkFleetOf(kABCD[static_cast<size_t>(p)]);
     }
     MarkBoards(s.dlg);
-    s.dlg.m_nTurn = static_cast<uint8_t>(c.turn);
+    StateOf(s.dlg).m_nTurn = static_cast<uint8_t>(c.turn);
     s.Receive("[EXIT]", c.leaver);
 
     const int x = c.leaver[0] - 'A';
-    EXPECT_EQ(s.dlg.m_nPlayers, 3);
-    EXPECT_EQ(s.dlg.m_nOwnIndex, c.ownAfter);
-    EXPECT_EQ(s.dlg.m_nTurn, c.turnAfter);
+    EXPECT_EQ(s.dlg.RosterSize(), 3);
+    EXPECT_EQ(s.dlg.OwnPosition(), c.ownAfter);
+    EXPECT_EQ(s.dlg.Turn(), c.turnAfter);
     for (int k = 0; k < 3; ++k) {
         // Board k now belongs to whoever is listed at k.
         const int from = k < x ? k : k + 1;
-        EXPECT_EQ(s.dlg.m_boards.Cell(k, from, from), CELL_MISS) << "board " << k;
-        EXPECT_EQ(s.dlg.m_listPlayers.Text(k), kABCD[static_cast<size_t>(from)]);
+        EXPECT_EQ(s.dlg.Boards().Cell(k, from, from), CELL_MISS) << "board " << k;
+        EXPECT_EQ(s.dlg.Players().Text(k), kABCD[static_cast<size_t>(from)]);
     }
-    EXPECT_EQ(s.dlg.m_boards.Cell(3, 3, 3), CELL_MISS);  // the last board keeps its contents
-    EXPECT_FALSE(s.dlg.m_bGameOver);
+    EXPECT_EQ(s.dlg.Boards().Cell(3, 3, 3), CELL_MISS);  // the last board keeps its contents
+    EXPECT_FALSE(s.dlg.GameOver());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,25 +83,25 @@ TEST(Departure, OfTheOwnEntryLeavesAWatcherInsideTheStore) {
     PlaceFleet(b.dlg, StandardFleet());
     b.Receive("[EXIT]", "B");
 
-    EXPECT_EQ(b.dlg.m_nPlayers, 3);
-    EXPECT_EQ(b.dlg.m_nOwnIndex, 3);  // past the roster, never on turn
+    EXPECT_EQ(b.dlg.RosterSize(), 3);
+    EXPECT_EQ(b.dlg.OwnPosition(), 3);  // past the roster, never on turn
     const int flashes = b.platform.flashes;
     for (int shot = 0; shot < 6; ++shot) {
-        b.Shot(b.dlg.m_listPlayers.Text((b.dlg.m_nTurn + 1) % 3), 9, shot);
-        EXPECT_NE(b.dlg.m_nTurn, b.dlg.m_nOwnIndex);
+        b.Shot(b.dlg.Players().Text((b.dlg.Turn() + 1) % 3), 9, shot);
+        EXPECT_NE(b.dlg.Turn(), b.dlg.OwnPosition());
         Aim(b.dlg, 0);
-        b.dlg.m_bTargetBlocked = false;
+        ASSERT_FALSE(b.dlg.TargetBlocked());
         ClickTargetCell(b.dlg, 0, 0);
     }
     EXPECT_EQ(b.platform.flashes, flashes);
     EXPECT_TRUE(b.TakeCommands().empty());
-    EXPECT_EQ(b.dlg.m_boards.Cell(1, 9, 0), CELL_MISS);  // results still shown
+    EXPECT_EQ(b.dlg.Boards().Cell(1, 9, 0), CELL_MISS);  // results still shown
 
     // Leaving again keeps it inside; a new roster finds it again.
     b.Receive("[EXIT]", "A");
-    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);
+    EXPECT_EQ(b.dlg.OwnPosition(), 2);
     b.Roster({"C", "B"});
-    EXPECT_EQ(b.dlg.m_nOwnIndex, 1);
+    EXPECT_EQ(b.dlg.OwnPosition(), 1);
 }
 
 // The watcher keeps its fleet on its own board wherever it moves.
@@ -111,14 +112,14 @@ TEST(Departure, OfTheOwnEntryTakesTheOwnBoardPastTheRoster) {
     PlaceFleet(b.dlg, StandardFleet());  // on board 1, ship i along row 2i
     const BoardCells ownBoard = KnownBoard(b.dlg, 1);
     b.Receive("[EXIT]", "B");
-    ASSERT_EQ(b.dlg.m_nOwnIndex, 3);
-    EXPECT_EQ(b.dlg.m_boards.Cell(3, 8, 5), CELL_COMMAND);
+    ASSERT_EQ(b.dlg.OwnPosition(), 3);
+    EXPECT_EQ(b.dlg.Boards().Cell(3, 8, 5), CELL_COMMAND);
     EXPECT_EQ(KnownBoard(b.dlg, 3), ownBoard);
-    EXPECT_EQ(b.dlg.m_boards.Cell(1, 2, 2), CELL_MISS);  // C's board moved to 1
+    EXPECT_EQ(b.dlg.Boards().Cell(1, 2, 2), CELL_MISS);  // C's board moved to 1
 
     b.Receive("[EXIT]", "A");
-    ASSERT_EQ(b.dlg.m_nOwnIndex, 2);
-    EXPECT_EQ(b.dlg.m_boards.Cell(2, 8, 5), CELL_COMMAND);
+    ASSERT_EQ(b.dlg.OwnPosition(), 2);
+    EXPECT_EQ(b.dlg.Boards().Cell(2, 8, 5), CELL_COMMAND);
     EXPECT_EQ(KnownBoard(b.dlg, 2), ownBoard);
 }
 
@@ -133,15 +134,15 @@ TEST(Departure, KeepsTheOwnBoardAfterTheListClosedUpBeforeTheBattle) {
     c.Receive("[EXIT]", "A");
     c.Receive("B", "ready");
     c.Receive("C", "ready");
-    ASSERT_TRUE(c.dlg.m_bBattleOn);
+    ASSERT_TRUE(c.dlg.BattleOn());
 
     c.Receive("[EXIT]", "B");  // listed at 0, its board sits at 1
-    EXPECT_EQ(c.dlg.m_nOwnIndex, 1);
-    EXPECT_EQ(c.dlg.m_boards.Cell(1, 8, 5), CELL_COMMAND);
+    EXPECT_EQ(c.dlg.OwnPosition(), 1);
+    EXPECT_EQ(c.dlg.Boards().Cell(1, 8, 5), CELL_COMMAND);
     // Nobody else is left: C wins, and its fleet is still its own.
-    EXPECT_TRUE(c.dlg.m_bGameOver);
+    EXPECT_TRUE(c.dlg.GameOver());
     EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_WIN, "*** C wins the game!! ***"}));
-    EXPECT_EQ(c.dlg.m_boards.Cell(1, 0, 0), CELL_DESTROYER);
+    EXPECT_EQ(c.dlg.Boards().Cell(1, 0, 0), CELL_DESTROYER);
 }
 
 // The winner test counts "out" receipts against the roster size: a leaver who
@@ -152,9 +153,9 @@ TEST(Departure, OfAPlayerAlreadyOutKeepsTheWinnerRight) {
     a.SinkFleetOf("B");
     a.Receive("[EXIT]", "B");
     a.SinkFleetOf("C");  // C now sits at 1
-    EXPECT_FALSE(a.dlg.m_bGameOver);
+    EXPECT_FALSE(a.dlg.GameOver());
     a.SinkFleetOf("D");
-    EXPECT_TRUE(a.dlg.m_bGameOver);
+    EXPECT_TRUE(a.dlg.GameOver());
     EXPECT_EQ(a.platform.LogLines().back(), (LogInsertion{LOG_WIN, "*** A wins the game!! ***"}));
 }
 
@@ -170,16 +171,16 @@ TEST(Departure, ThatLeavesOnePlayerInMakesItTheWinner) {
     room.Shoot(0, 1, 9, 9);
     room.host.Leave(2);
     room.host.Pump();
-    EXPECT_FALSE(room.host.Dlg(0).m_bGameOver);
+    EXPECT_FALSE(room.host.Dlg(0).GameOver());
     room.host.Leave(1);
     room.host.Pump();
     CGameDlg& a = room.host.Dlg(0);
-    EXPECT_TRUE(a.m_bGameOver);
+    EXPECT_TRUE(a.GameOver());
     const auto lines = room.host.Platform(0).LogLines();
     EXPECT_NE(
         std::find(lines.begin(), lines.end(), LogInsertion{LOG_WIN, "*** A wins the game!! ***"}),
         lines.end());
-    EXPECT_EQ(a.m_strStatus, "*** A wins the game!! ***");
+    EXPECT_EQ(a.Status(), "*** A wins the game!! ***");
     // The reveals follow, as after a last "out".
     EXPECT_EQ(
         room.host.Platform(0).LogLines().back(),
@@ -195,13 +196,13 @@ TEST(Departure, OfTheTargetOfAPendingShotLetsTheShooterGoOn) {
     room.Shoot(0, 1, 0, 0);
 
     CGameDlg& a = room.host.Dlg(0);
-    EXPECT_FALSE(a.m_bShotPending);
-    EXPECT_EQ(a.m_nTurn, 0);
-    EXPECT_EQ(room.host.Dlg(2).m_nTurn, 0);
+    EXPECT_FALSE(a.ShotPending());
+    EXPECT_EQ(a.Turn(), 0);
+    EXPECT_EQ(room.host.Dlg(2).Turn(), 0);
     room.PlayOut(NextOpponent, FirstUnshotCell);
     ExpectSameView(room);
-    EXPECT_TRUE(a.m_bGameOver);
-    EXPECT_EQ(a.m_nPlayers, 2);
+    EXPECT_TRUE(a.GameOver());
+    EXPECT_EQ(a.RosterSize(), 2);
 }
 
 // A departure of anyone else keeps the shot pending: its answer still comes,
@@ -211,7 +212,7 @@ TEST(Departure, OfAnotherPlayerKeepsTheShotPending) {
     room.Begin({StandardFleet()});
     room.host.At(1).duringPause = [&room] { room.host.Leave(2); };
     room.Shoot(0, 1, 0, 0);
-    EXPECT_EQ(room.host.Dlg(0).m_nTurn, 1);  // B's answer came and moved the turn
+    EXPECT_EQ(room.host.Dlg(0).Turn(), 1);  // B's answer came and moved the turn
     ExpectSameView(room);
 }
 

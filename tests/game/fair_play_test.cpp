@@ -351,7 +351,7 @@ TEST(FairPlayRoom, AnInstanceThatTakesNoPartPlaysAsBeforeAndIsNamedUnchecked) {
     EXPECT_EQ(WithoutFairPlay(mixed.host.Relayed()), before.host.Relayed());
     for (int m = 0; m < 3; ++m) {
         EXPECT_EQ(WholeStore(mixed.host.Dlg(m)), WholeStore(before.host.Dlg(m)));
-        EXPECT_EQ(mixed.host.Dlg(m).m_strStatus, before.host.Dlg(m).m_strStatus);
+        EXPECT_EQ(mixed.host.Dlg(m).Status(), before.host.Dlg(m).Status());
     }
     // Bob's instance knows nothing of it: its log is the log of before.
     EXPECT_EQ(mixed.host.Platform(1).LogLines(), before.host.Platform(1).LogLines());
@@ -410,18 +410,18 @@ struct Snapshot {
 
 Snapshot Take(const Solo& solo) {
     Snapshot s{WholeStore(solo.dlg),
-               solo.dlg.m_nTurn,
-               solo.dlg.m_nReadyCount,
-               solo.dlg.m_nOutCount,
-               solo.dlg.m_nPlayers,
-               solo.dlg.m_bBattleOn,
-               solo.dlg.m_bGameOver,
-               solo.dlg.m_bShotPending,
+               solo.dlg.Turn(),
+               solo.dlg.ReadyCount(),
+               solo.dlg.OutCount(),
+               solo.dlg.RosterSize(),
+               solo.dlg.BattleOn(),
+               solo.dlg.GameOver(),
+               solo.dlg.ShotPending(),
                {},
-               solo.dlg.m_strStatus,
+               solo.dlg.Status(),
                solo.platform.LogLines().size()};
-    for (int p = 0; p < solo.dlg.m_listPlayers.Count(); ++p) {
-        s.marks.push_back(solo.dlg.m_listPlayers.Mark(p));
+    for (int p = 0; p < solo.dlg.Players().Count(); ++p) {
+        s.marks.push_back(solo.dlg.Players().Mark(p));
     }
     return s;
 }
@@ -471,7 +471,7 @@ TEST(FairPlayInput, BadCommitsAndEarlyRevealsChangeNothing) {
 
     // The first commitment still stands: the honest reveal at the end is fair.
     ann.SinkFleetOf("bob");
-    ASSERT_TRUE(ann.dlg.m_bGameOver);
+    ASSERT_TRUE(ann.dlg.GameOver());
     ann.Receive("bob", CommandReveal(Example()));
     EXPECT_EQ(LinesWith(ann.platform, "bob played fair").size(), 1u);
 }
@@ -484,7 +484,7 @@ TEST_P(MalformedReveal, GivesTheRedVerdictAndChangesNothing) {
     ExampleMatch(ann, crypto);
     ann.Receive("bob", "commit" + FE + kDigest);
     ann.SinkFleetOf("ann");
-    ASSERT_TRUE(ann.dlg.m_bGameOver);
+    ASSERT_TRUE(ann.dlg.GameOver());
     ann.TakeCommands();
     const size_t lines = ann.platform.LogLines().size();
     Snapshot before = Take(ann);
@@ -548,7 +548,7 @@ TEST(FairPlayPaint, RevealedShipsThatDidNotSinkShowPaleOverALighterSea) {
     ann.Shot("bob", 9, 1);
     ann.SinkFleetOf("ann");
     ann.Receive("bob", kHonest);
-    ann.dlg.m_listPlayers.Select(1);
+    ann.dlg.SelectPlayer(1);
 
     RecordingCanvas canvas;
     ann.dlg.OnPaint(canvas, 492, 348, false);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 
+#include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
 #include "ui/resource_ids.h"
 
@@ -38,8 +39,7 @@ std::vector<std::string> Hints(const FakePlatform& platform, size_t from) {
 }
 
 void Confirm(Solo& s, int position) {
-    s.dlg.m_listPlayers.Select(position);
-    s.dlg.OnSelchangePlayers();
+    s.dlg.SelectPlayer(position);
 }
 
 struct HintCase {
@@ -71,7 +71,7 @@ TEST_P(HintMoment, WritesItsLineForTheOwnPlayerOnly) {
     c.event(s);
     EXPECT_EQ(Hints(s.platform, from), c.hints);
     if (!c.status.empty()) {
-        EXPECT_EQ(s.dlg.m_strStatus, c.status);
+        EXPECT_EQ(s.dlg.Status(), c.status);
     }
     // A hint is never sent to the room, not even as chat.
     for (const std::string& command : s.TakeCommands()) {
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "C",
                  [](Solo& s) {
                      s.Battle(kABC);
-                     s.dlg.m_nTurn = 1;
+                     StateOf(s.dlg).m_nTurn = 1;
                  },
                  [](Solo& s) { s.Receive("[EXIT]", "B"); },
                  {kTurn},
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "A",
                  [](Solo& s) {
                      s.Battle(kABC);
-                     s.dlg.m_nTurn = 2;
+                     StateOf(s.dlg).m_nTurn = 2;
                  },
                  [](Solo& s) { s.Receive("[EXIT]", "B"); },
                  {},
@@ -205,11 +205,11 @@ TEST(PlayAgain, StartsTheNextMatchInOneStepForTheOwnerAlone) {
     // Before a winner, nobody may.
     room.host.Dlg(0).PlayAgain();
     room.host.Pump();
-    EXPECT_TRUE(room.host.Dlg(1).m_bBattleOn);
+    EXPECT_TRUE(room.host.Dlg(1).BattleOn());
     EXPECT_FALSE(room.host.Platform(0).menuEnabled[ID_GAME_PLAY_AGAIN]);
 
     room.PlayOut(NextOpponent, FirstUnshotCell);
-    ASSERT_TRUE(room.host.Dlg(0).m_bGameOver);
+    ASSERT_TRUE(room.host.Dlg(0).GameOver());
     EXPECT_TRUE(room.host.Platform(0).menuEnabled[ID_GAME_PLAY_AGAIN]);
     EXPECT_FALSE(room.host.Platform(1).menuEnabled[ID_GAME_PLAY_AGAIN]);
     ExpectSameView(room);
@@ -217,7 +217,7 @@ TEST(PlayAgain, StartsTheNextMatchInOneStepForTheOwnerAlone) {
     // A member's command does nothing anywhere.
     room.host.Dlg(1).PlayAgain();
     room.host.Pump();
-    EXPECT_TRUE(room.host.Dlg(2).m_bGameOver);
+    EXPECT_TRUE(room.host.Dlg(2).GameOver());
 
     const size_t from = room.host.Platform(1).LogLines().size();
     room.host.Dlg(0).PlayAgain();
@@ -225,12 +225,12 @@ TEST(PlayAgain, StartsTheNextMatchInOneStepForTheOwnerAlone) {
     for (int m = 0; m < 3; ++m) {
         SCOPED_TRACE(m);
         const CGameDlg& dlg = room.host.Dlg(m);
-        EXPECT_TRUE(dlg.m_bRosterSet);
-        EXPECT_FALSE(dlg.m_bGameOver);
-        EXPECT_FALSE(dlg.m_bBattleOn);
-        EXPECT_EQ(dlg.m_nPlayers, 3);
-        EXPECT_EQ(dlg.m_nOwnIndex, m);
-        EXPECT_EQ(dlg.m_strStatus, "Waiting for all players ready.");
+        EXPECT_TRUE(dlg.RosterSet());
+        EXPECT_FALSE(dlg.GameOver());
+        EXPECT_FALSE(dlg.BattleOn());
+        EXPECT_EQ(dlg.RosterSize(), 3);
+        EXPECT_EQ(dlg.OwnPosition(), m);
+        EXPECT_EQ(dlg.Status(), "Waiting for all players ready.");
         EXPECT_TRUE(room.host.Platform(m).controlEnabled[IDC_RANDOM]);
         EXPECT_FALSE(room.host.Platform(m).menuEnabled[ID_GAME_PLAY_AGAIN]);
     }
@@ -238,7 +238,7 @@ TEST(PlayAgain, StartsTheNextMatchInOneStepForTheOwnerAlone) {
     EXPECT_EQ(Hints(room.host.Platform(1), from), std::vector<std::string>{kPlace});
     room.Begin({StandardFleet()});
     for (int m = 0; m < 3; ++m) {
-        EXPECT_TRUE(room.host.Dlg(m).m_bBattleOn);
+        EXPECT_TRUE(room.host.Dlg(m).BattleOn());
     }
 }
 
@@ -246,25 +246,25 @@ TEST(WaitingLine, NamesTheSlowDefenderOnceAfterTenSeconds) {
     Solo s("B");
     s.Battle(kABC);
     s.Relay("A", FirePayload("C", 9, 9));
-    EXPECT_EQ(s.dlg.m_strStatus, "A fires at C");
+    EXPECT_EQ(s.dlg.Status(), "A fires at C");
     s.platform.AdvanceClock(9999);
-    EXPECT_EQ(s.dlg.m_strStatus, "A fires at C");
+    EXPECT_EQ(s.dlg.Status(), "A fires at C");
     s.platform.AdvanceClock(1);
-    EXPECT_EQ(s.dlg.m_strStatus, "Waiting for C...");
+    EXPECT_EQ(s.dlg.Status(), "Waiting for C...");
     // The grey line still comes at thirty seconds, and the status is not
     // written again.
-    s.dlg.m_strStatus = "seen";
+    StateOf(s.dlg).m_strStatus = "seen";
     const size_t lines = s.platform.LogLines().size();
     s.platform.AdvanceClock(20000);
-    EXPECT_EQ(s.dlg.m_strStatus, "seen");
+    EXPECT_EQ(s.dlg.Status(), "seen");
     ASSERT_EQ(s.platform.LogLines().size(), lines + 1);
     EXPECT_EQ(s.platform.LogLines().back().colour, LOG_NOTICE);
     s.platform.AdvanceClock(60000);
-    EXPECT_EQ(s.dlg.m_strStatus, "seen");
+    EXPECT_EQ(s.dlg.Status(), "seen");
 
     // The answer puts the turn line back.
     s.Relay("C", StatusPayload(2, 9, 9, CELL_MISS));
-    EXPECT_EQ(s.dlg.m_strStatus, "B's Turn.");
+    EXPECT_EQ(s.dlg.Status(), "B's Turn.");
 }
 
 TEST(WaitingLine, AnAnswerInTimeShowsNothing) {
@@ -274,7 +274,7 @@ TEST(WaitingLine, AnAnswerInTimeShowsNothing) {
     s.platform.AdvanceClock(5000);
     s.Relay("C", StatusPayload(2, 9, 9, CELL_MISS));
     s.platform.AdvanceClock(60000);
-    EXPECT_EQ(s.dlg.m_strStatus, "B's Turn.");
+    EXPECT_EQ(s.dlg.Status(), "B's Turn.");
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ public:
         room.host.Pump();
     }
     CGameDlg& Dlg(int member) { return room.host.Dlg(member); }
-    int Position(const std::string& name) { return Dlg(ann).m_listPlayers.Find(name); }
-    std::string Holder() { return Dlg(ann).m_listPlayers.Text(Dlg(ann).m_nTurn); }
+    int Position(const std::string& name) { return Dlg(ann).Players().Find(name); }
+    std::string Holder() { return Dlg(ann).Players().Text(Dlg(ann).Turn()); }
     // The honest holder of the turn shoots at `target`.
     void Shoot(const std::string& target, int row, int column) {
         room.Shoot(Holder() == "Ann" ? ann : bob, Position(target), row, column);
@@ -123,7 +123,7 @@ TEST_P(Hostile, NamesTheAttackerAndTheMatchStillEnds) {
     HostileRoom h(attack.eveBeforeBob);
     if (!attack.lobby) {
         h.Begin();
-        ASSERT_TRUE(h.Dlg(h.ann).m_bBattleOn);
+        ASSERT_TRUE(h.Dlg(h.ann).BattleOn());
     }
     attack.play(h);
     if (attack.after) {
@@ -136,7 +136,7 @@ TEST_P(Hostile, NamesTheAttackerAndTheMatchStillEnds) {
     // Without Eve the honest players play to a winner; both are found fair.
     h.room.host.Leave(h.eve->Member());
     h.room.host.Pump();
-    if (!h.Dlg(h.ann).m_bGameOver) {
+    if (!h.Dlg(h.ann).GameOver()) {
         h.room.PlayOut(NextOpponent, FirstUnshotCell);
     }
     h.room.host.Pump();
@@ -148,7 +148,7 @@ TEST_P(Hostile, NamesTheAttackerAndTheMatchStillEnds) {
         for (const std::string& line : attack.shown) {
             EXPECT_TRUE(h.Shows(m, line)) << line;
         }
-        EXPECT_TRUE(h.Dlg(m).m_bGameOver);
+        EXPECT_TRUE(h.Dlg(m).GameOver());
         EXPECT_TRUE(h.Shows(m, " wins the game!! ***"));
         for (const char* honest : {"Ann", "Bob"}) {
             EXPECT_FALSE(h.Shows(m, std::string(honest) + "'s answers do not match"));
@@ -176,8 +176,8 @@ TEST(HostileRoomOrder, ASunkBehindTheNextShotOfAnotherIsOnTime) {
         SCOPED_TRACE(m == h.ann ? "Ann" : "Bob");
         EXPECT_FALSE(h.Shows(m, "Eve's answers do not match"));
         EXPECT_TRUE(h.Shows(m, "Eve's Destroyer was destroyed."));
-        EXPECT_EQ(h.Dlg(m).m_boards.Cell(h.Position("Eve"), 0, 1), CELL_WRECK);
-        EXPECT_EQ(h.Dlg(m).m_boards.Cell(h.Position("Bob"), 5, 5), CELL_MISS)
+        EXPECT_EQ(h.Dlg(m).Boards().Cell(h.Position("Eve"), 0, 1), CELL_WRECK);
+        EXPECT_EQ(h.Dlg(m).Boards().Cell(h.Position("Bob"), 5, 5), CELL_MISS)
             << "Ann's shot was answered";
     }
 }
@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {"Ignored \"fire\" from Eve: its shot at Bob has not been answered."},
                [](HostileRoom& h, int m) {
-                   EXPECT_EQ(h.Dlg(m).m_nTurn, 0) << "Bob's one answer moved the turn once";
-                   EXPECT_EQ(h.Dlg(m).m_boards.Cell(h.Position("Bob"), 9, 7), CELL_WATER);
+                   EXPECT_EQ(h.Dlg(m).Turn(), 0) << "Bob's one answer moved the turn once";
+                   EXPECT_EQ(h.Dlg(m).Boards().Cell(h.Position("Bob"), 9, 7), CELL_WATER);
                }},
         Attack{"forged_out_of_another",
                false,
@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                {"Eve's answers do not match its fleet: an \"out\" while its Destroyer was still "
                 "afloat."},
                [](HostileRoom& h, int m) {
-                   EXPECT_EQ(h.Dlg(m).m_listPlayers.Mark(0), 0u) << "Ann is still in";
-                   EXPECT_FALSE(h.Dlg(m).m_bGameOver);
+                   EXPECT_EQ(h.Dlg(m).Players().Mark(0), 0u) << "Ann is still in";
+                   EXPECT_FALSE(h.Dlg(m).GameOver());
                }},
         Attack{"result_for_another_board",
                false,
@@ -247,10 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Eve's answers do not match its fleet: a \"sunk\" for its Destroyer before row "
                 "0, column 0 was hit."},
                [](HostileRoom& h, int m) {
-                   EXPECT_EQ(h.Dlg(m).m_boards.Cell(1, 9, 9), CELL_MISS) << "Bob's own answer";
-                   EXPECT_NE(h.Dlg(m).m_boards.Cell(1, 0, 0), CELL_WRECK);
+                   EXPECT_EQ(h.Dlg(m).Boards().Cell(1, 9, 9), CELL_MISS) << "Bob's own answer";
+                   EXPECT_NE(h.Dlg(m).Boards().Cell(1, 0, 0), CELL_WRECK);
                    EXPECT_FALSE(h.Shows(m, "Bob's Destroyer was destroyed."));
-                   EXPECT_EQ(h.Dlg(m).m_nTurn, 1);
+                   EXPECT_EQ(h.Dlg(m).Turn(), 1);
                }},
         Attack{"ready_twice",
                false,
@@ -260,11 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
                    h.eve->Say("ready");
                    h.eve->Say("ready");
                    h.Ready(h.ann);
-                   EXPECT_FALSE(h.Dlg(h.ann).m_bBattleOn) << "Bob's fleet is still in the dock";
+                   EXPECT_FALSE(h.Dlg(h.ann).BattleOn()) << "Bob's fleet is still in the dock";
                    h.Ready(h.bob);
                },
                {"Ignored \"ready\" from Eve: it is ready already."},
-               [](HostileRoom& h, int m) { EXPECT_TRUE(h.Dlg(m).m_bBattleOn); }},
+               [](HostileRoom& h, int m) { EXPECT_TRUE(h.Dlg(m).BattleOn()); }},
         Attack{"start_and_reset_from_a_member",
                false,
                false,
@@ -276,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                {"Ignored \"start\" from Eve: only Ann, who owns the battle, sends it.",
                 "Ignored \"reset\" from Eve: only Ann, who owns the battle, sends it."},
                [](HostileRoom& h, int m) {
-                   EXPECT_EQ(h.Dlg(m).m_nPlayers, 3);
-                   EXPECT_TRUE(h.Dlg(m).m_bBattleOn);
+                   EXPECT_EQ(h.Dlg(m).RosterSize(), 3);
+                   EXPECT_TRUE(h.Dlg(m).BattleOn());
                }},
         Attack{"repeated_then_off_board_shot",
                false,
@@ -291,8 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {"Ignored \"fire\" from Eve: row 9, column 9 of Bob's board was shot before."},
                [](HostileRoom& h, int m) {
-                   EXPECT_EQ(h.Dlg(m).m_boards.Cell(1, 5, 5), CELL_MISS);
-                   EXPECT_EQ(h.Dlg(m).m_nTurn, 0);
+                   EXPECT_EQ(h.Dlg(m).Boards().Cell(1, 5, 5), CELL_MISS);
+                   EXPECT_EQ(h.Dlg(m).Turn(), 0);
                }},
         Attack{"flood_of_errors_then_hits_told_as_misses",
                false,
@@ -316,8 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
                {"Eve's answers do not match its fleet: an \"Error in CheckStatus\" for row 0, "
                 "column 0, which had not been shot at."},
                [](HostileRoom& h, int m) {
-                   EXPECT_FALSE(h.Dlg(m).m_bShotPending) << "Ann may shoot again";
-                   EXPECT_EQ(h.Dlg(m).m_nTurn, 0);
+                   EXPECT_FALSE(h.Dlg(m).ShotPending()) << "Ann may shoot again";
+                   EXPECT_EQ(h.Dlg(m).Turn(), 0);
                }},
         Attack{"sunk_held_back",
                false,
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {"Eve's answers do not match its fleet: a \"sunk\" for its Destroyer later than "
                 "the answer that completed it."},
-               [](HostileRoom& h, int m) { EXPECT_EQ(h.Dlg(m).m_boards.Cell(2, 0, 0), CELL_HIT); }},
+               [](HostileRoom& h, int m) { EXPECT_EQ(h.Dlg(m).Boards().Cell(2, 0, 0), CELL_HIT); }},
         Attack{"sunk_before_the_last_hit",
                false,
                false,
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {"Eve's answers do not match its fleet: no \"out\" after its last ship sank.",
                 "*** Eve is out of the game. ***"},
-               [](HostileRoom& h, int m) { EXPECT_EQ(h.Dlg(m).m_listPlayers.Mark(2), 1u); }},
+               [](HostileRoom& h, int m) { EXPECT_EQ(h.Dlg(m).Players().Mark(2), 1u); }},
         Attack{"silent_defender",
                false,
                false,
@@ -397,8 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {"Eve left the room."},
                [](HostileRoom& h, int m) {
-                   EXPECT_EQ(h.Dlg(m).m_listPlayers.Text(1), "Bob");
-                   EXPECT_EQ(h.Dlg(m).m_boards.Cell(1, 5, 5), CELL_MISS) << "on Bob's board";
+                   EXPECT_EQ(h.Dlg(m).Players().Text(1), "Bob");
+                   EXPECT_EQ(h.Dlg(m).Boards().Cell(1, 5, 5), CELL_MISS) << "on Bob's board";
                }},
         Attack{"chat_that_breaks_the_line",
                false,
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
                    for (const std::string& line : h.Lines(m)) {
                        EXPECT_NE(line.rfind("***", 0), 0u) << line;
                    }
-                   EXPECT_EQ(h.Dlg(m).m_listPlayers.Mark(0), 0u);
+                   EXPECT_EQ(h.Dlg(m).Players().Mark(0), 0u);
                }}),
     [](const auto& info) { return std::string(info.param.name); });
 

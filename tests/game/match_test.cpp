@@ -6,6 +6,7 @@
 #include <random>
 
 #include "host/catalogue.h"
+#include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake {
@@ -28,12 +29,12 @@ int CountLines(const std::vector<LogInsertion>& lines, const LogInsertion& wante
 
 // The own board of a player who is out holds wrecks wherever a ship lay.
 void ExpectFleetWrecked(CGameDlg& dlg) {
-    for (const ShipSlot& ship : dlg.m_ships) {
-        EXPECT_EQ(ship.nHits, ShipLength(static_cast<int>(&ship - dlg.m_ships.data())));
+    for (const ShipSlot& ship : dlg.Ships()) {
+        EXPECT_EQ(ship.nHits, ShipLength(static_cast<int>(&ship - dlg.Ships().data())));
     }
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
-            EXPECT_FALSE(IsShipCode(dlg.m_boards.Cell(dlg.m_nOwnIndex, r, c)));
+            EXPECT_FALSE(IsShipCode(dlg.Boards().Cell(dlg.OwnPosition(), r, c)));
         }
     }
 }
@@ -42,8 +43,8 @@ TEST(Match, TwoPlayersToAWinner) {
     Room room({"Ann", "Bob"});
     room.Begin({StandardFleet()});
     for (int m : room.Present()) {
-        EXPECT_TRUE(room.host.Dlg(m).m_bBattleOn);
-        EXPECT_EQ(room.host.Dlg(m).m_strStatus, "All players ready.  Game Starting.");
+        EXPECT_TRUE(room.host.Dlg(m).BattleOn());
+        EXPECT_EQ(room.host.Dlg(m).Status(), "All players ready.  Game Starting.");
     }
     room.PlayOut(NextOpponent, FirstUnshotCell);
 
@@ -59,7 +60,7 @@ TEST(Match, TwoPlayersToAWinner) {
                   1);
     }
     ExpectFleetWrecked(room.host.Dlg(1));
-    EXPECT_EQ(room.host.Dlg(0).m_strStatus, "*** Ann wins the game!! ***");
+    EXPECT_EQ(room.host.Dlg(0).Status(), "*** Ann wins the game!! ***");
 
     // Only the owner announces: one sentence for every ship sunk, either side.
     std::vector<std::string> announced;
@@ -80,12 +81,28 @@ TEST(Match, TwoPlayersToAWinner) {
     // After the winner nothing more is fired, even at a shootable target.
     const size_t relayed = room.host.Relayed().size();
     CGameDlg& ann = room.host.Dlg(0);
-    EXPECT_EQ(ann.m_nTurn, ann.m_nOwnIndex);
+    EXPECT_EQ(ann.Turn(), ann.OwnPosition());
     Aim(ann, 1);
-    ann.m_bTargetBlocked = false;
+    StateOf(ann).m_bTargetBlocked = false;
     ClickTargetCell(ann, 9, 9);
     room.host.Pump();
     EXPECT_EQ(room.host.Relayed().size(), relayed);
+}
+
+TEST(Match, ThePhaseFollowsTheMatchAndTheReset) {
+    using Phase = CGameDlg::Phase;
+    Solo ann("Ann", true);
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Lobby);
+    ann.Roster({"Ann", "Bob"});
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Placement);
+    ann.Receive("Ann", "ready");
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Placement) << "Bob is not ready yet";
+    ann.Receive("Bob", "ready");
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Battle);
+    ann.SinkFleetOf("Bob");
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Over);
+    ann.dlg.ResetGame();
+    EXPECT_EQ(ann.dlg.CurrentPhase(), Phase::Lobby);
 }
 
 TEST(Match, ThreePlayersSkipTheEliminatedMiddleOne) {
@@ -93,8 +110,8 @@ TEST(Match, ThreePlayersSkipTheEliminatedMiddleOne) {
     room.Begin(RandomFleets(3, 11));
     // Ann and Cy sink Bob first; Bob shoots back at Ann.
     auto target = [](CGameDlg& shooter) {
-        if (shooter.m_listPlayers.Mark(1) == 0) {
-            return shooter.m_nOwnIndex == 1 ? 0 : 1;
+        if (shooter.Players().Mark(1) == 0) {
+            return shooter.OwnPosition() == 1 ? 0 : 1;
         }
         return NextOpponent(shooter);
     };
@@ -112,7 +129,7 @@ TEST(Match, ThreePlayersSkipTheEliminatedMiddleOne) {
         ASSERT_NE(turns[i], 1) << "shot " << i;
         ASSERT_NE(turns[i], turns[i - 1]) << "shot " << i;
     }
-    EXPECT_EQ(room.host.Dlg(0).m_listPlayers.Mark(1), 1u);
+    EXPECT_EQ(room.host.Dlg(0).Players().Mark(1), 1u);
     const auto log = room.host.Platform(2).LogLines();
     EXPECT_EQ(CountLines(log, {LOG_OUT, "*** Bob is out of the game. ***"}), 1);
     EXPECT_EQ(log.back().colour, LOG_WIN);
@@ -125,11 +142,11 @@ TEST(Match, FivePlayers) {
 
     ExpectSameView(room);
     const CGameDlg& dlg = room.host.Dlg(0);
-    EXPECT_TRUE(dlg.m_bGameOver);
-    EXPECT_EQ(dlg.m_nOutCount, 4);
+    EXPECT_TRUE(dlg.GameOver());
+    EXPECT_EQ(dlg.OutCount(), 4);
     int unmarked = 0;
     for (int p = 0; p < 5; ++p) {
-        unmarked += dlg.m_listPlayers.Mark(p) == 0 ? 1 : 0;
+        unmarked += dlg.Players().Mark(p) == 0 ? 1 : 0;
     }
     EXPECT_EQ(unmarked, 1);
     const auto log = room.host.Platform(4).LogLines();
@@ -149,12 +166,12 @@ TEST(Match, DepartureDuringTheBattleKeepsEveryoneInStep) {
     room.PlayOut(NextOpponent, FirstUnshotCell, 9);
     room.host.Leave(1);
     room.host.Pump();
-    EXPECT_EQ(room.host.Dlg(3).m_nOwnIndex, 2);
+    EXPECT_EQ(room.host.Dlg(3).OwnPosition(), 2);
     ExpectSameView(room);
     room.PlayOut(NextOpponent, FirstUnshotCell);
     ExpectSameView(room);
-    EXPECT_TRUE(room.host.Dlg(0).m_bGameOver);
-    EXPECT_EQ(room.host.Dlg(0).m_nPlayers, 3);
+    EXPECT_TRUE(room.host.Dlg(0).GameOver());
+    EXPECT_EQ(room.host.Dlg(0).RosterSize(), 3);
 }
 
 TEST(Match, MemberEnteringAfterTheStartIsNotOnTheRoster) {
@@ -165,17 +182,17 @@ TEST(Match, MemberEnteringAfterTheStartIsNotOnTheRoster) {
     room.host.Pump();
     for (int m = 0; m < 3; ++m) {
         const CGameDlg& dlg = room.host.Dlg(m);
-        EXPECT_EQ(dlg.m_nPlayers, 3);
-        EXPECT_EQ(dlg.m_listPlayers.Text(3), "Dee");
-        EXPECT_EQ(dlg.m_listPlayers.Mark(3), 1u);
+        EXPECT_EQ(dlg.RosterSize(), 3);
+        EXPECT_EQ(dlg.Players().Text(3), "Dee");
+        EXPECT_EQ(dlg.Players().Mark(3), 1u);
     }
     // The newcomer has seen no roster: every entry is a room member only.
     const CGameDlg& dee = room.host.Dlg(late);
-    EXPECT_FALSE(dee.m_bRosterSet);
-    EXPECT_EQ(dee.m_nPlayers, 50);
-    ASSERT_EQ(dee.m_listPlayers.Count(), 4);
+    EXPECT_FALSE(dee.RosterSet());
+    EXPECT_EQ(dee.RosterSize(), 50);
+    ASSERT_EQ(dee.Players().Count(), 4);
     for (int p = 0; p < 4; ++p) {
-        EXPECT_EQ(dee.m_listPlayers.Mark(p), 1u);
+        EXPECT_EQ(dee.Players().Mark(p), 1u);
     }
     EXPECT_EQ(room.host.Platform(late).LogLines().back(),
               (LogInsertion{LOG_ROOM, "Dee entered the room."}));
@@ -196,14 +213,14 @@ TEST_P(CrossingTheReset, LeavesTheNextBattleInStep) {
     for (int m : {0, 1}) {
         SCOPED_TRACE(room.host.At(m).name);
         const CGameDlg& dlg = room.host.Dlg(m);
-        EXPECT_TRUE(dlg.m_bBattleOn);
-        EXPECT_EQ(dlg.m_nTurn, 0);
-        EXPECT_EQ(dlg.m_nReadyCount, 2);
-        EXPECT_EQ(dlg.m_nOutCount, 0);
+        EXPECT_TRUE(dlg.BattleOn());
+        EXPECT_EQ(dlg.Turn(), 0);
+        EXPECT_EQ(dlg.ReadyCount(), 2);
+        EXPECT_EQ(dlg.OutCount(), 0);
     }
     room.PlayOut(NextOpponent, FirstUnshotCell);
-    EXPECT_TRUE(room.host.Dlg(1).m_bGameOver);
-    EXPECT_EQ(room.host.Dlg(0).m_strStatus, room.host.Dlg(1).m_strStatus);
+    EXPECT_TRUE(room.host.Dlg(1).GameOver());
+    EXPECT_EQ(room.host.Dlg(0).Status(), room.host.Dlg(1).Status());
 }
 
 INSTANTIATE_TEST_SUITE_P(Match, CrossingTheReset,
@@ -219,8 +236,8 @@ TEST(Match, SeededMatchSignature) {
     std::mt19937 rng(7);
     auto target = [&](CGameDlg& shooter) {
         std::vector<int> open;
-        for (int p = 0; p < shooter.m_nPlayers; ++p) {
-            if (p != shooter.m_nOwnIndex && shooter.m_listPlayers.Mark(p) == 0) {
+        for (int p = 0; p < shooter.RosterSize(); ++p) {
+            if (p != shooter.OwnPosition() && shooter.Players().Mark(p) == 0) {
                 open.push_back(p);
             }
         }
@@ -230,7 +247,7 @@ TEST(Match, SeededMatchSignature) {
         std::vector<std::pair<int, int>> open;
         for (int r = 0; r < 10; ++r) {
             for (int c = 0; c < 10; ++c) {
-                uint8_t code = shooter.m_boards.Cell(t, r, c);
+                uint8_t code = shooter.Boards().Cell(t, r, c);
                 if (code != CELL_MISS && code != CELL_HIT && code != CELL_WRECK) {
                     open.emplace_back(r, c);
                 }

@@ -36,18 +36,18 @@ TEST(Pause, ResetInsideItEndsTheShot) {
         room.host, "Bob" + FF + "status" + FE + "1" + FE + "0" + FE + "0" + FE + "1"));
     for (int m : {0, 1}) {
         const CGameDlg& dlg = room.host.Dlg(m);
-        EXPECT_FALSE(dlg.m_bBattleOn);
-        EXPECT_FALSE(dlg.m_bShotPending);
-        EXPECT_EQ(dlg.m_nTurn, 0);
+        EXPECT_FALSE(dlg.BattleOn());
+        EXPECT_FALSE(dlg.ShotPending());
+        EXPECT_EQ(dlg.Turn(), 0);
         EXPECT_EQ(WholeStore(dlg), std::vector<uint8_t>(5000, CELL_WATER));
-        for (const ShipSlot& ship : dlg.m_ships) {
+        for (const ShipSlot& ship : dlg.Ships()) {
             EXPECT_EQ(ship.nHits, 0);
         }
     }
     // The next match plays normally.
     room.Begin({StandardFleet()});
     room.Shoot(0, 1, 0, 0);
-    EXPECT_EQ(room.host.Dlg(0).m_boards.Cell(1, 0, 0), CELL_HIT);
+    EXPECT_EQ(room.host.Dlg(0).Boards().Cell(1, 0, 0), CELL_HIT);
     ExpectSameView(room);
 }
 
@@ -64,8 +64,8 @@ TEST(Pause, ChatInsideItIsShownAndTheShotResolves) {
     const auto bobLog = room.host.Platform(1).LogLines();
     EXPECT_EQ(bobLog.back(), (LogInsertion{LOG_CHAT_OTHER, "Cy    hold fire"}));
     for (int m : {0, 1, 2}) {
-        EXPECT_EQ(room.host.Dlg(m).m_boards.Cell(1, 0, 0), CELL_HIT);
-        EXPECT_EQ(room.host.Dlg(m).m_nTurn, 1);
+        EXPECT_EQ(room.host.Dlg(m).Boards().Cell(1, 0, 0), CELL_HIT);
+        EXPECT_EQ(room.host.Dlg(m).Turn(), 1);
     }
 }
 
@@ -76,17 +76,17 @@ TEST(Pause, DepartureInsideItMovesTheDefendersPosition) {
     room.Shoot(0, 3, 0, 0);
 
     // Dee sits at 2 once Bob is gone, and judges and reports from there.
-    EXPECT_EQ(room.host.Dlg(3).m_nOwnIndex, 2);
+    EXPECT_EQ(room.host.Dlg(3).OwnPosition(), 2);
     EXPECT_TRUE(RelayedContains(room.host,
                                 "Dee" + FF + "status" + FE + "2" + FE + "0" + FE + "0" + FE + "2"));
     ExpectSameView(room);
     for (int m : {0, 2, 3}) {
         const CGameDlg& dlg = room.host.Dlg(m);
-        EXPECT_EQ(dlg.m_nPlayers, 3);
-        EXPECT_EQ(dlg.m_boards.Cell(2, 0, 0), CELL_HIT);
-        EXPECT_EQ(dlg.m_nTurn, 1);  // from Ann to Cy, who now sits at 1
+        EXPECT_EQ(dlg.RosterSize(), 3);
+        EXPECT_EQ(dlg.Boards().Cell(2, 0, 0), CELL_HIT);
+        EXPECT_EQ(dlg.Turn(), 1);  // from Ann to Cy, who now sits at 1
     }
-    EXPECT_EQ(room.host.Dlg(3).m_ships[0].nHits, 1);
+    EXPECT_EQ(room.host.Dlg(3).Ships()[0].nHits, 1);
 }
 
 }  // namespace

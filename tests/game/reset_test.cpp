@@ -2,6 +2,7 @@
 
 #include "engine/game_dlg.h"
 #include "host/host_text.h"
+#include "tests/support/engine_probe.h"
 #include "tests/support/fake_platform.h"
 
 namespace ironwake {
@@ -13,18 +14,19 @@ const std::string FF(1, ENVELOPE_SEP);
 
 // Puts an instance into a late phase of a match by hand.
 void Dirty(CGameDlg& dlg) {
-    dlg.m_nPlacedMask = 0x11111;
-    dlg.m_nTurn = 2;
-    dlg.m_nOwnIndex = 1;
-    dlg.m_bReady = dlg.m_bBattleOn = dlg.m_bRosterSet = dlg.m_bShotPending = true;
-    dlg.m_bGameOver = dlg.m_bHoverTarget = true;
-    dlg.m_bTargetBlocked = false;
-    dlg.m_nReadyCount = 3;
-    dlg.m_nOutCount = 2;
-    dlg.m_nPlayers = 3;
-    dlg.m_bSoundOn = false;
-    dlg.m_grabLeft = 33;
-    for (auto& ship : dlg.m_ships) {
+    GameState& state = StateOf(dlg);
+    state.m_nPlacedMask = 0x11111;
+    state.m_nTurn = 2;
+    state.m_nOwnIndex = 1;
+    state.m_bReady = state.m_bBattleOn = state.m_bRosterSet = state.m_bShotPending = true;
+    state.m_bGameOver = state.m_bHoverTarget = true;
+    state.m_bTargetBlocked = false;
+    state.m_nReadyCount = 3;
+    state.m_nOutCount = 2;
+    state.m_nPlayers = 3;
+    state.m_bSoundOn = false;
+    state.m_grabLeft = 33;
+    for (auto& ship : state.m_ships) {
         ship.bHorizontal = false;
         ship.bDragging = true;
         ship.nHits = 2;
@@ -32,10 +34,10 @@ void Dirty(CGameDlg& dlg) {
         ship.rcShip = {1, 2, 3, 4};
         ship.bmp = 0;
     }
-    dlg.m_boards.SetCell(2, 4, 4, CELL_WRECK);
-    dlg.m_listPlayers.Append("a", 0);
-    dlg.m_listPlayers.Append("b", 1);
-    dlg.m_listPlayers.Select(1);
+    state.m_boards.SetCell(2, 4, 4, CELL_WRECK);
+    PlayersOf(dlg).Append("a", 0);
+    PlayersOf(dlg).Append("b", 1);
+    PlayersOf(dlg).Select(1);
 }
 
 TEST(Reset, ReturnsToTheLobby) {
@@ -46,19 +48,19 @@ TEST(Reset, ReturnsToTheLobby) {
     platform.controlEnabled[IDC_READY] = platform.controlEnabled[IDC_RANDOM] = true;
     dlg.ResetGame();
 
-    EXPECT_EQ(dlg.m_nPlacedMask, 0u);
+    EXPECT_EQ(dlg.PlacedMask(), 0u);
     EXPECT_FALSE(platform.controlEnabled[IDC_READY]);
     EXPECT_FALSE(platform.controlEnabled[IDC_RANDOM]);
-    EXPECT_EQ(dlg.m_nTurn, 0);
-    EXPECT_FALSE(dlg.m_bReady || dlg.m_bBattleOn || dlg.m_bRosterSet || dlg.m_bShotPending ||
-                 dlg.m_bGameOver || dlg.m_bHoverTarget);
-    EXPECT_TRUE(dlg.m_bTargetBlocked);
-    EXPECT_EQ(dlg.m_nReadyCount, 0);
-    EXPECT_EQ(dlg.m_nOutCount, 0);
-    EXPECT_EQ(dlg.m_nPlayers, 50);
-    EXPECT_EQ(dlg.m_strStatus, "Welcome to Ironwake for Zorvex Chat.");
+    EXPECT_EQ(dlg.Turn(), 0);
+    EXPECT_FALSE(dlg.OwnReady() || dlg.BattleOn() || dlg.RosterSet() || dlg.ShotPending() ||
+                 dlg.GameOver() || dlg.OnSetCursor());
+    EXPECT_TRUE(dlg.TargetBlocked());
+    EXPECT_EQ(dlg.ReadyCount(), 0);
+    EXPECT_EQ(dlg.OutCount(), 0);
+    EXPECT_EQ(dlg.RosterSize(), 50);
+    EXPECT_EQ(dlg.Status(), "Welcome to Ironwake for Zorvex Chat.");
     for (int i = 0; i < kShipCount; ++i) {
-        const ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+        const ShipSlot& ship = dlg.Ships()[static_cast<size_t>(i)];
         EXPECT_TRUE(ship.bHorizontal);
         EXPECT_FALSE(ship.bDragging);
         EXPECT_EQ(ship.bmp, 139 + i);
@@ -68,15 +70,15 @@ TEST(Reset, ReturnsToTheLobby) {
             EXPECT_EQ(cell, CellPair{});
         }
     }
-    EXPECT_EQ(dlg.m_boards.Cell(2, 4, 4), CELL_WATER);
+    EXPECT_EQ(dlg.Boards().Cell(2, 4, 4), CELL_WATER);
 
     // Left as they were.
-    EXPECT_EQ(dlg.m_nOwnIndex, 1);
-    EXPECT_FALSE(dlg.m_bSoundOn);
-    EXPECT_EQ(dlg.m_grabLeft, 33);
-    EXPECT_EQ(dlg.m_listPlayers.Count(), 2);
-    EXPECT_EQ(dlg.m_listPlayers.Mark(1), 1u);
-    EXPECT_EQ(dlg.m_listPlayers.Selection(), 1);
+    EXPECT_EQ(dlg.OwnPosition(), 1);
+    EXPECT_FALSE(dlg.SoundOn());
+    EXPECT_EQ(dlg.GrabEdges().left, 33);
+    EXPECT_EQ(dlg.Players().Count(), 2);
+    EXPECT_EQ(dlg.Players().Mark(1), 1u);
+    EXPECT_EQ(dlg.Players().Selection(), 1);
 }
 
 TEST(Reset, OnlyTheOwnerEnablesStartAndSendsReset) {

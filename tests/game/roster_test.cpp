@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake {
@@ -18,24 +19,24 @@ TEST(Start, EveryInstanceAdoptsTheRosterAndFindsItself) {
     const int changes = b.platform.playerListChanges;
     b.Roster({"A", "B", "C"});
 
-    ASSERT_EQ(b.dlg.m_listPlayers.Count(), 3);
+    ASSERT_EQ(b.dlg.Players().Count(), 3);
     for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(b.dlg.m_listPlayers.Text(p), std::string(1, static_cast<char>('A' + p)));
-        EXPECT_EQ(b.dlg.m_listPlayers.Mark(p), 0u);
+        EXPECT_EQ(b.dlg.Players().Text(p), std::string(1, static_cast<char>('A' + p)));
+        EXPECT_EQ(b.dlg.Players().Mark(p), 0u);
     }
-    EXPECT_EQ(b.dlg.m_nPlayers, 3);
-    EXPECT_EQ(b.dlg.m_nOwnIndex, 1);  // the launch name in other case
-    EXPECT_EQ(b.dlg.m_listPlayers.Selection(), 0);
-    EXPECT_TRUE(b.dlg.m_bRosterSet);
+    EXPECT_EQ(b.dlg.RosterSize(), 3);
+    EXPECT_EQ(b.dlg.OwnPosition(), 1);  // the launch name in other case
+    EXPECT_EQ(b.dlg.Players().Selection(), 0);
+    EXPECT_TRUE(b.dlg.RosterSet());
     EXPECT_TRUE(b.platform.controlEnabled[IDC_RANDOM]);
-    EXPECT_EQ(b.dlg.m_strStatus, "Waiting for all players ready.");
+    EXPECT_EQ(b.dlg.Status(), "Waiting for all players ready.");
     EXPECT_GT(b.platform.playerListChanges, changes);
     EXPECT_GT(b.platform.invalidations, 0);
 
     b.Roster({"b", "x", "B"});
-    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // the last match counts
+    EXPECT_EQ(b.dlg.OwnPosition(), 2);  // the last match counts
     b.Roster({"x", "y"});
-    EXPECT_EQ(b.dlg.m_nOwnIndex, 2);  // none: the first position past the roster
+    EXPECT_EQ(b.dlg.OwnPosition(), 2);  // none: the first position past the roster
 }
 
 // D entered as the owner started: the roster leaves it out. Its window start
@@ -43,9 +44,9 @@ TEST(Start, EveryInstanceAdoptsTheRosterAndFindsItself) {
 TEST(Start, LeavesAMemberItDoesNotNameOffTurn) {
     Solo d("D");
     d.Battle({"Ann", "Bob", "Cy"});
-    EXPECT_EQ(d.dlg.m_nOwnIndex, 3);
+    EXPECT_EQ(d.dlg.OwnPosition(), 3);
     Aim(d.dlg, 1);
-    d.dlg.m_bTargetBlocked = false;
+    ASSERT_FALSE(d.dlg.TargetBlocked());
     ClickTargetCell(d.dlg, 0, 0);
     EXPECT_TRUE(d.TakeCommands().empty());
 }
@@ -62,31 +63,31 @@ TEST(Start, AWatcherPastAFullRosterHoldsNoPlayersPosition) {
         fifty.push_back("p" + std::to_string(p));
     }
     z.Battle(fifty);
-    EXPECT_EQ(z.dlg.m_nOwnIndex, 50);
+    EXPECT_EQ(z.dlg.OwnPosition(), 50);
     // The fleet has no board to lie on; board 0, where it lay, is p0's.
-    EXPECT_EQ(z.dlg.m_nPlacedMask, 0u);
-    EXPECT_EQ(z.dlg.m_ships[4].rcShip, kShipTable[4].dock);
+    EXPECT_EQ(z.dlg.PlacedMask(), 0u);
+    EXPECT_EQ(z.dlg.Ships()[4].rcShip, kShipTable[4].dock);
     for (int cell = 0; cell < 100; ++cell) {
-        EXPECT_EQ(z.dlg.m_boards.Cell(0, cell / 10, cell % 10), CELL_WATER);
+        EXPECT_EQ(z.dlg.Boards().Cell(0, cell / 10, cell % 10), CELL_WATER);
     }
     EXPECT_FALSE(z.platform.controlEnabled[IDC_READY]);
 
-    z.dlg.m_nTurn = 48;
+    StateOf(z.dlg).m_nTurn = 48;
     z.Shot("p47", 1, 0);
-    ASSERT_EQ(z.dlg.m_nTurn, 49);
+    ASSERT_EQ(z.dlg.Turn(), 49);
     EXPECT_EQ(z.platform.flashes, 0);
     Aim(z.dlg, 0);
-    z.dlg.m_bTargetBlocked = false;
+    ASSERT_FALSE(z.dlg.TargetBlocked());
     ClickTargetCell(z.dlg, 1, 1);
     EXPECT_TRUE(z.TakeCommands().empty());
     z.Shot("p0", 2, 3);  // by p49
-    EXPECT_EQ(z.dlg.m_boards.Cell(0, 2, 3), CELL_MISS);
-    EXPECT_EQ(z.dlg.m_nTurn, 0);
+    EXPECT_EQ(z.dlg.Boards().Cell(0, 2, 3), CELL_MISS);
+    EXPECT_EQ(z.dlg.Turn(), 0);
 
     // A later roster that names it gives it a fresh board to place on.
-    z.dlg.m_boards.SetCell(1, 4, 4, CELL_MISS);
+    StateOf(z.dlg).m_boards.SetCell(1, 4, 4, CELL_MISS);
     z.Roster({"Ann", "Zed"});
-    EXPECT_EQ(z.dlg.m_nOwnIndex, 1);
+    EXPECT_EQ(z.dlg.OwnPosition(), 1);
     EXPECT_EQ(KnownBoard(z.dlg, 1), BoardCells{});
 }
 
@@ -111,11 +112,11 @@ TEST(Start, TakesTheOwnBoardAlongToTheNewPosition) {
     Solo b("B");
     b.Roster({"A", "B", "C"});
     PlaceFleet(b.dlg, StandardFleet());
-    b.dlg.m_boards.SetCell(2, 9, 9, CELL_MISS);  // what B knew of C
+    StateOf(b.dlg).m_boards.SetCell(2, 9, 9, CELL_MISS);  // what B knew of C
     std::vector<uint8_t> expected = WholeStore(b.dlg);
     b.Roster({"C", "A", "B"});
 
-    ASSERT_EQ(b.dlg.m_nOwnIndex, 2);
+    ASSERT_EQ(b.dlg.OwnPosition(), 2);
     for (int cell = 0; cell < 100; ++cell) {
         expected[static_cast<size_t>(200 + cell)] = expected[static_cast<size_t>(100 + cell)];
         expected[static_cast<size_t>(100 + cell)] = CELL_WATER;
@@ -142,10 +143,10 @@ TEST_P(StartSize, OutsideTheStoreIsIgnored) {
     b.Receive("[ENTER]", "a");
     b.Receive("[OWNER]", "a");
     b.Receive("a", "start" + FE + GetParam().size + FE + "a" + FE + "b");
-    EXPECT_EQ(b.dlg.m_bRosterSet, GetParam().adopted);
-    EXPECT_EQ(b.dlg.m_nPlayers, GetParam().players);
-    EXPECT_EQ(b.dlg.m_listPlayers.Count(), GetParam().adopted ? GetParam().players : 1);
-    EXPECT_LT(b.dlg.m_nOwnIndex, BoardStore::kBoards);
+    EXPECT_EQ(b.dlg.RosterSet(), GetParam().adopted);
+    EXPECT_EQ(b.dlg.RosterSize(), GetParam().players);
+    EXPECT_EQ(b.dlg.Players().Count(), GetParam().adopted ? GetParam().players : 1);
+    EXPECT_LT(b.dlg.OwnPosition(), BoardStore::kBoards);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roster, StartSize,
@@ -165,11 +166,11 @@ TEST(StartBattle, SendsEveryEntryAndWaitsForTheEcho) {
     owner.dlg.StartBattle();
     EXPECT_EQ(owner.TakeCommands(),
               std::vector<std::string>{"start" + FE + "3" + FE + "Ann" + FE + "Bob" + FE + "Cy"});
-    EXPECT_TRUE(owner.dlg.m_bRosterSet);
+    EXPECT_TRUE(owner.dlg.RosterSet());
     EXPECT_FALSE(owner.platform.menuEnabled[ID_GAME_START]);
     // Nothing is adopted before the host relays it back.
-    EXPECT_EQ(owner.dlg.m_nPlayers, 50);
-    EXPECT_EQ(owner.dlg.m_listPlayers.Mark(1), 1u);
+    EXPECT_EQ(owner.dlg.RosterSize(), 50);
+    EXPECT_EQ(owner.dlg.Players().Mark(1), 1u);
 }
 
 struct LongRosterCase {
@@ -198,11 +199,11 @@ TEST_P(LongRoster, IsRefusedAndStartStaysAvailable) {
 
     if (c.refusal == nullptr) {
         EXPECT_EQ(owner.platform.posts.size(), 1u);
-        EXPECT_TRUE(owner.dlg.m_bRosterSet);
+        EXPECT_TRUE(owner.dlg.RosterSet());
         EXPECT_TRUE(owner.platform.log.empty());
         return;
     }
-    EXPECT_FALSE(owner.dlg.m_bRosterSet);
+    EXPECT_FALSE(owner.dlg.RosterSet());
     EXPECT_TRUE(owner.platform.menuEnabled[ID_GAME_START]);
     EXPECT_EQ(owner.platform.LogLines(), (std::vector<LogInsertion>{{LOG_EVENT, c.refusal}}));
     if (c.hostTakesIt) {
@@ -259,7 +260,7 @@ TEST_P(ReadyCount, BeginsTheBattleWhenEveryRosterMemberIsReady) {
             expected.push_back({LOG_EVENT, sender + " is ready."});
             if (counted.size() == 3) {
                 expected.push_back({LOG_EVENT, "All players ready. Game starting."});
-                EXPECT_EQ(a.dlg.m_strStatus, "All players ready.  Game Starting.");
+                EXPECT_EQ(a.dlg.Status(), "All players ready.  Game Starting.");
             }
         } else if (std::find(told.begin(), told.end(), sender) == told.end()) {
             // One grey line a second for each sender.
@@ -272,11 +273,11 @@ TEST_P(ReadyCount, BeginsTheBattleWhenEveryRosterMemberIsReady) {
         }
         const bool started =
             GetParam().startsAt != 0 && static_cast<int>(i) + 1 >= GetParam().startsAt;
-        EXPECT_EQ(a.dlg.m_bBattleOn, started) << i;
+        EXPECT_EQ(a.dlg.BattleOn(), started) << i;
     }
     EXPECT_EQ(a.platform.LogLines(), expected);
-    EXPECT_EQ(a.dlg.m_nReadyCount, static_cast<int>(counted.size()));
-    EXPECT_EQ(a.dlg.m_nTurn, 0);
+    EXPECT_EQ(a.dlg.ReadyCount(), static_cast<int>(counted.size()));
+    EXPECT_EQ(a.dlg.Turn(), 0);
     EXPECT_EQ(a.platform.flashes, 0);
 }
 
@@ -298,11 +299,11 @@ TEST(DeclareReady, SendsOnceAndCountsOnlyTheEcho) {
     b.TakeCommands();
     b.dlg.DeclareReady();
     b.dlg.DeclareReady();
-    EXPECT_TRUE(b.dlg.m_bReady);
+    EXPECT_TRUE(b.dlg.OwnReady());
     EXPECT_EQ(b.TakeCommands(), std::vector<std::string>{"ready"});
     EXPECT_FALSE(b.platform.controlEnabled[IDC_READY]);
     EXPECT_FALSE(b.platform.controlEnabled[IDC_RANDOM]);
-    EXPECT_EQ(b.dlg.m_nReadyCount, 0);
+    EXPECT_EQ(b.dlg.ReadyCount(), 0);
 }
 
 TEST(ResetReceipt, ResetsOthersAndOnlyRepaintsTheOwner) {
@@ -312,8 +313,8 @@ TEST(ResetReceipt, ResetsOthersAndOnlyRepaintsTheOwner) {
         s.Battle({"A", "B"});
         const int invalidations = s.platform.invalidations;
         s.Receive("A", "reset");
-        EXPECT_EQ(s.dlg.m_bBattleOn, owner);  // the owner reset when it sent it
-        EXPECT_EQ(s.dlg.m_nPlayers, owner ? 2 : 50);
+        EXPECT_EQ(s.dlg.BattleOn(), owner);  // the owner reset when it sent it
+        EXPECT_EQ(s.dlg.RosterSize(), owner ? 2 : 50);
         EXPECT_TRUE(s.TakeCommands().empty());
         EXPECT_GT(s.platform.invalidations, invalidations);
     }
@@ -322,21 +323,21 @@ TEST(ResetReceipt, ResetsOthersAndOnlyRepaintsTheOwner) {
 TEST(Room, EntriesAndDeparturesOutsideTheBattle) {
     Solo c("C");
     c.Receive("[ENTER]", "A");
-    EXPECT_EQ(c.dlg.m_listPlayers.Mark(0), 1u);
+    EXPECT_EQ(c.dlg.Players().Mark(0), 1u);
     EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_ROOM, "A entered the room."}));
 
     c.Roster({"A", "B", "C", "D"});
-    c.dlg.m_boards.SetCell(2, 1, 1, CELL_HIT);
+    StateOf(c.dlg).m_boards.SetCell(2, 1, 1, CELL_HIT);
     c.Receive("[EXIT]", "Nobody");
-    EXPECT_EQ(c.dlg.m_listPlayers.Count(), 4);
+    EXPECT_EQ(c.dlg.Players().Count(), 4);
     EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_ROOM, "Nobody left the room."}));
 
     // Placement: the list closes up; roster size, own position, boards stay.
     c.Receive("[EXIT]", "b");
-    EXPECT_EQ(c.dlg.m_listPlayers.Text(1), "C");
-    EXPECT_EQ(c.dlg.m_nPlayers, 4);
-    EXPECT_EQ(c.dlg.m_nOwnIndex, 2);
-    EXPECT_EQ(c.dlg.m_boards.Cell(2, 1, 1), CELL_HIT);
+    EXPECT_EQ(c.dlg.Players().Text(1), "C");
+    EXPECT_EQ(c.dlg.RosterSize(), 4);
+    EXPECT_EQ(c.dlg.OwnPosition(), 2);
+    EXPECT_EQ(c.dlg.Boards().Cell(2, 1, 1), CELL_HIT);
     EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_ROOM, "b left the room."}));
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/catalogue.h"
 #include "tests/placement/placement_fixture.h"
+#include "tests/support/engine_probe.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake::testing {
@@ -16,7 +17,7 @@ using DropTest = PlacementTest;
 TEST_F(DropTest, WorkedExample) {
     // Ship 0's dock place starts at (200, 20): this press grabs it 20 from its left.
     dlg.OnLButtonDown(0, 220, 25);
-    ASSERT_EQ(dlg.m_grabLeft, 20);
+    ASSERT_EQ(dlg.GrabEdges().left, 20);
     dlg.OnLButtonUp(0, 100, 70);
 
     EXPECT_EQ(Ship(0).rcShip, (Rect{80, 64, 112, 80}));
@@ -24,9 +25,9 @@ TEST_F(DropTest, WorkedExample) {
     EXPECT_EQ(Own(5, 3), CELL_DESTROYER);
     EXPECT_EQ(Ship(0).cells[0], (CellPair{4, 3}));
     EXPECT_EQ(Ship(0).cells[1], (CellPair{5, 3}));
-    EXPECT_EQ(dlg.m_nPlacedMask, 0x1u);
+    EXPECT_EQ(dlg.PlacedMask(), 0x1u);
     EXPECT_FALSE(Ship(0).bDragging);
-    EXPECT_EQ(dlg.m_grabLeft, 20);  // the drop works on copies
+    EXPECT_EQ(dlg.GrabEdges().left, 20);  // the drop works on copies
     EXPECT_EQ(platform.sounds, std::vector<int>{IDW_DROP});
     EXPECT_FALSE(platform.controlEnabled[IDC_READY]);
     EXPECT_TRUE(FleetAgrees(dlg));
@@ -195,21 +196,21 @@ TEST_F(DropTest, FifthShipEnablesReadyOnlyBeforeReadyAndBattle) {
         FakePlatform p;
         CGameDlg d(p);
         d.OnInitDialog("0 5 tag bob");
-        d.m_bRosterSet = true;
-        d.m_ships[0].bDragging = true;
+        OpenPlacement(d);
+        StateOf(d).m_ships[0].bDragging = true;
         d.DropShip(0, PixelOf(0), PixelOf(0));
-        d.m_ships[1].bDragging = true;
+        StateOf(d).m_ships[1].bDragging = true;
         d.DropShip(0, PixelOf(0), PixelOf(1));
-        d.m_ships[2].bDragging = true;
+        StateOf(d).m_ships[2].bDragging = true;
         d.DropShip(0, PixelOf(0), PixelOf(2));
-        d.m_ships[3].bDragging = true;
+        StateOf(d).m_ships[3].bDragging = true;
         d.DropShip(0, PixelOf(0), PixelOf(3));
         EXPECT_FALSE(p.controlEnabled[IDC_READY]);
-        d.m_bReady = row.ready;
-        d.m_bBattleOn = row.battle;
-        d.m_ships[4].bDragging = true;
+        StateOf(d).m_bReady = row.ready;
+        StateOf(d).m_bBattleOn = row.battle;
+        StateOf(d).m_ships[4].bDragging = true;
         d.DropShip(0, PixelOf(0), PixelOf(4));
-        EXPECT_EQ(d.m_nPlacedMask, kAllShipsPlaced);
+        EXPECT_EQ(d.PlacedMask(), kAllShipsPlaced);
         EXPECT_EQ(p.controlEnabled[IDC_READY], row.enabled)
             << "ready " << row.ready << " battle " << row.battle;
     }
@@ -223,7 +224,7 @@ TEST_F(DropTest, HeldShipsGoBackWhenTheFleetFreezes) {
         d.OnInitDialog("0 5 tag bob");
         d.DispatchHostMessage("[OWNER]", "bob");
         d.DispatchHostMessage("bob", CommandStart({"bob"}));
-        d.m_ships[2].bDragging = true;
+        StateOf(d).m_ships[2].bDragging = true;
         d.DropShip(0, PixelOf(3), PixelOf(4));  // ship 2 from column 3, row 4
         d.OnLButtonDown(0, PixelOf(3), PixelOf(4));
         d.OnLButtonDown(0, 210, 28);  // and ship 0 from the dock
@@ -232,16 +233,16 @@ TEST_F(DropTest, HeldShipsGoBackWhenTheFleetFreezes) {
         d.OnMouseMove(1, PixelOf(6), PixelOf(9));
         d.OnLButtonUp(0, PixelOf(6), PixelOf(9));
 
-        EXPECT_EQ(d.m_nPlacedMask, kShipTable[2].placedBit) << byOwnReady;
-        EXPECT_EQ(d.m_ships[2].cells[0], (CellPair{3, 4}));
-        EXPECT_EQ(d.m_ships[2].rcShip, (Rect{64, 80, 128, 96}));
-        EXPECT_EQ(d.m_ships[0].rcShip, kShipTable[0].dock);
+        EXPECT_EQ(d.PlacedMask(), kShipTable[2].placedBit) << byOwnReady;
+        EXPECT_EQ(d.Ships()[2].cells[0], (CellPair{3, 4}));
+        EXPECT_EQ(d.Ships()[2].rcShip, (Rect{64, 80, 128, 96}));
+        EXPECT_EQ(d.Ships()[0].rcShip, kShipTable[0].dock);
         EXPECT_TRUE(FleetAgrees(d));
     }
 }
 
 TEST_F(DropTest, NoSoundWhileSoundIsOff) {
-    dlg.m_bSoundOn = false;
+    dlg.OnSoundOn();  // off
     PressAndRelease(205, 25, 100, 100);
     EXPECT_TRUE(Placed(0));
     EXPECT_TRUE(platform.sounds.empty());
@@ -259,7 +260,7 @@ TEST_F(DropTest, LiftClearsOnlyThatShip) {
     EXPECT_EQ(Own(0, 1), CELL_IRONWAKE);
     EXPECT_EQ(Ship(2).cells[3], (CellPair{3, 1}));
     // Codes that are not ships leave the board alone.
-    dlg.m_boards.SetCell(dlg.m_nOwnIndex, 9, 9, CELL_HIT);
+    StateOf(dlg).m_boards.SetCell(dlg.OwnPosition(), 9, 9, CELL_HIT);
     dlg.LiftShip(CELL_HIT);
     dlg.LiftShip(CELL_WRECK);
     EXPECT_EQ(Own(9, 9), CELL_HIT);

@@ -14,7 +14,7 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
     FakePlatform platform;
     CGameDlg dlg(platform);
     dlg.OnInitDialog("0 5 tag bob");
-    dlg.m_bRosterSet = true;
+    OpenPlacement(dlg);
     SeededRandom draws(7u);
     dlg.SetRandomSource(&draws);
     std::mt19937 engine(20240611u);
@@ -24,7 +24,7 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
     // Half the points fall on a ship, where presses do something.
     auto point = [&](int32_t& x, int32_t& y) {
         if (pick(0, 1) == 0) {
-            const Rect& rc = dlg.m_ships[static_cast<size_t>(pick(0, kShipCount - 1))].rcShip;
+            const Rect& rc = dlg.Ships()[static_cast<size_t>(pick(0, kShipCount - 1))].rcShip;
             x = rc.left + pick(0, 15);
             y = rc.top + pick(0, 15);
         } else {
@@ -41,7 +41,7 @@ TEST(GestureSequence, BoardCellsAndPlacedBitsAlwaysAgree) {
         const int action = pick(0, 99);
         const size_t soundsBefore = platform.sounds.size();
         int flagged = 0;
-        for (const ShipSlot& ship : dlg.m_ships) {
+        for (const ShipSlot& ship : dlg.Ships()) {
             flagged += ship.bDragging;
         }
         if (action < 30) {

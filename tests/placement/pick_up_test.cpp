@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/placement/placement_fixture.h"
+#include "tests/support/engine_probe.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake::testing {
@@ -14,8 +15,14 @@ using PickUpTest = PlacementTest;
 
 struct PhaseCase {
     std::string name;
-    bool rosterSet, ready, battleOn, picks;
+    void (*reach)(CGameDlg&);  // from placement open, the fleet in the dock
+    bool picks;
 };
+
+void Declare(CGameDlg& dlg) {
+    dlg.PlaceRandomly();
+    dlg.DeclareReady();
+}
 
 void PrintTo(const PhaseCase& c, std::ostream* os) {
     *os << c.name;
@@ -25,29 +32,37 @@ class PickUpPhase : public PlacementTest, public ::testing::WithParamInterface<P
 
 TEST_P(PickUpPhase, PicksUpOnlyWhilePlacementIsOpen) {
     const PhaseCase& c = GetParam();
-    dlg.m_bRosterSet = c.rosterSet;
-    dlg.m_bReady = c.ready;
-    dlg.m_bBattleOn = c.battleOn;
+    if (c.reach != nullptr) {
+        c.reach(dlg);
+    }
     const int before = platform.invalidations;
-    dlg.PickUpShip(210, 45);  // ship 1, dock place (200, 40, 248, 56)
+    const Rect grabBefore = dlg.GrabEdges();
+    // Ship 1 wherever it lies: in the dock (200, 40, 248, 56) at (210, 45).
+    dlg.PickUpShip(Ship(1).rcShip.left + 10, Ship(1).rcShip.top + 5);
 
     EXPECT_GT(platform.invalidations, before);
     EXPECT_EQ(Ship(1).bDragging, c.picks);
     if (c.picks) {
-        EXPECT_EQ(dlg.m_grabLeft, 10);
-        EXPECT_EQ(dlg.m_grabTop, 5);
-        EXPECT_EQ(dlg.m_grabRight, 38);
-        EXPECT_EQ(dlg.m_grabBottom, 11);
+        EXPECT_EQ(dlg.GrabEdges().left, 10);
+        EXPECT_EQ(dlg.GrabEdges().top, 5);
+        EXPECT_EQ(dlg.GrabEdges().right, 38);
+        EXPECT_EQ(dlg.GrabEdges().bottom, 11);
     } else {
-        EXPECT_EQ(dlg.m_grabLeft, 0);
+        EXPECT_EQ(dlg.GrabEdges(), grabBefore);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placement, PickUpPhase,
-                         ::testing::Values(PhaseCase{"Placement", true, false, false, true},
-                                           PhaseCase{"BeforeStart", false, false, false, false},
-                                           PhaseCase{"AfterReady", true, true, false, false},
-                                           PhaseCase{"InBattle", true, false, true, false}),
+                         ::testing::Values(PhaseCase{"Placement", nullptr, true},
+                                           PhaseCase{"AfterAReset",
+                                                     [](CGameDlg& d) { d.ResetGame(); }, false},
+                                           PhaseCase{"AfterReady", Declare, false},
+                                           PhaseCase{"InBattle",
+                                                     [](CGameDlg& d) {
+                                                         Declare(d);
+                                                         d.DispatchHostMessage("bob", "ready");
+                                                     },
+                                                     false}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(PickUpTest, PressOnWaterPicksNothing) {
@@ -87,7 +102,7 @@ TEST_F(PickUpTest, OverlapPicksTheLowerIndexAndKeepsTheOtherFlagged) {
     dlg.OnLButtonDown(0, 220, 45);
     EXPECT_TRUE(Ship(1).bDragging);
     EXPECT_TRUE(Ship(3).bDragging);
-    EXPECT_EQ(dlg.m_grabLeft, 20);  // from ship 1's rectangle, not ship 3's
+    EXPECT_EQ(dlg.GrabEdges().left, 20);  // from ship 1's rectangle, not ship 3's
 
     dlg.OnMouseMove(1, 100, 100);
     dlg.OnLButtonUp(0, 100, 100);
@@ -139,13 +154,18 @@ TEST_F(RotateTest, DockShipDoesNotTurn) {
 }
 
 TEST_F(RotateTest, NothingTurnsAfterReadyOrInBattle) {
-    Lay(2, 2, 3, true);
-    dlg.m_bReady = true;
-    dlg.OnRButtonDown(0, PixelOf(3), PixelOf(3));
-    dlg.m_bReady = false;
-    dlg.m_bBattleOn = true;
-    dlg.OnRButtonDown(0, PixelOf(3), PixelOf(3));
-    ExpectAt(2, 2, 3, true);
+    Declare(dlg);
+    const ShipSlot before = Ship(2);
+    const CellPair first = before.cells[0];
+    dlg.OnRButtonDown(0, PixelOf(first.column), PixelOf(first.row));
+    EXPECT_EQ(Ship(2).bHorizontal, before.bHorizontal);
+    EXPECT_EQ(Ship(2).cells, before.cells);
+    dlg.DispatchHostMessage("bob", "ready");
+    ASSERT_TRUE(dlg.BattleOn());
+    dlg.OnRButtonDown(0, PixelOf(first.column), PixelOf(first.row));
+    EXPECT_EQ(Ship(2).bHorizontal, before.bHorizontal);
+    EXPECT_EQ(Ship(2).cells, before.cells);
+    EXPECT_TRUE(FleetAgrees(dlg));
 }
 
 TEST_F(RotateTest, TurnedShipStartsAtTheClickedCell) {

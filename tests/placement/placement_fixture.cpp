@@ -1,4 +1,6 @@
 #include "tests/placement/placement_fixture.h"
+#include "host/catalogue.h"
+#include "tests/support/engine_probe.h"
 
 #include <set>
 #include <utility>
@@ -21,7 +23,7 @@ Rect RestingRect(const ShipSlot& ship, int length) {
     int onBoard[kShipCount] = {};
     for (int32_t row = 0; row < 10; ++row) {
         for (int32_t column = 0; column < 10; ++column) {
-            const uint8_t code = dlg.m_boards.Cell(dlg.m_nOwnIndex, row, column);
+            const uint8_t code = dlg.Boards().Cell(dlg.OwnPosition(), row, column);
             if (IsShipCode(code)) {
                 ++onBoard[code - CELL_DESTROYER];
             } else if (code != CELL_WATER) {
@@ -32,8 +34,8 @@ Rect RestingRect(const ShipSlot& ship, int length) {
     }
     for (int i = 0; i < kShipCount; ++i) {
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
-        const ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
-        const bool placed = (dlg.m_nPlacedMask & type.placedBit) != 0;
+        const ShipSlot& ship = dlg.Ships()[static_cast<size_t>(i)];
+        const bool placed = (dlg.PlacedMask() & type.placedBit) != 0;
         auto fail = [&] { return ::testing::AssertionFailure() << "ship " << i << ": "; };
         const int picture = ship.bHorizontal ? type.horizontalPicture : type.verticalPicture;
         if (ship.bmp != picture) {
@@ -65,7 +67,7 @@ Rect RestingRect(const ShipSlot& ship, int length) {
                 pair.row > 9) {
                 return fail() << "cell " << j << " is (" << pair.column << "," << pair.row << ")";
             }
-            if (dlg.m_boards.Cell(dlg.m_nOwnIndex, pair.row, pair.column) != type.cellCode) {
+            if (dlg.Boards().Cell(dlg.OwnPosition(), pair.row, pair.column) != type.cellCode) {
                 return fail() << "board does not hold its code at cell " << j;
             }
             if (!taken.insert({pair.column, pair.row}).second) {
@@ -79,24 +81,28 @@ Rect RestingRect(const ShipSlot& ship, int length) {
     return ::testing::AssertionSuccess();
 }
 
+void OpenPlacement(CGameDlg& dlg) {
+    dlg.DispatchHostMessage("[OWNER]", dlg.OwnName());
+    dlg.DispatchHostMessage(dlg.OwnName(), CommandStart({dlg.OwnName()}));
+}
+
 PlacementTest::PlacementTest() {
     dlg.OnInitDialog("0 5 tag bob");
-    // As a received "start" would.
-    dlg.m_bRosterSet = true;
+    OpenPlacement(dlg);
 }
 
 void PlacementTest::Lay(int ship, int32_t column, int32_t row, bool horizontal) {
     const ShipType& type = kShipTable[static_cast<size_t>(ship)];
-    ShipSlot& slot = dlg.m_ships[static_cast<size_t>(ship)];
+    ShipSlot& slot = StateOf(dlg).m_ships[static_cast<size_t>(ship)];
     slot.bHorizontal = horizontal;
     slot.bmp = horizontal ? type.horizontalPicture : type.verticalPicture;
     for (int j = 0; j < type.length; ++j) {
         const CellPair pair = horizontal ? CellPair{column + j, row} : CellPair{column, row + j};
         slot.cells[static_cast<size_t>(j)] = pair;
-        dlg.m_boards.SetCell(dlg.m_nOwnIndex, pair.row, pair.column, type.cellCode);
+        StateOf(dlg).m_boards.SetCell(dlg.OwnPosition(), pair.row, pair.column, type.cellCode);
     }
     slot.rcShip = RestingRect(slot, type.length);
-    dlg.m_nPlacedMask |= type.placedBit;
+    StateOf(dlg).m_nPlacedMask |= type.placedBit;
 }
 
 void PlacementTest::PressAndRelease(int32_t x, int32_t y, int32_t toX, int32_t toY) {

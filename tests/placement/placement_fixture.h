@@ -22,16 +22,19 @@ constexpr int32_t PixelOf(int32_t line) {
 // resting rectangles agree, and no two ships share a cell.
 ::testing::AssertionResult FleetAgrees(const CGameDlg& dlg);
 
+// The owner's start with this player alone: placement opens.
+void OpenPlacement(CGameDlg& dlg);
+
 class PlacementTest : public ::testing::Test {
 protected:
     PlacementTest();
 
-    const ShipSlot& Ship(int i) const { return dlg.m_ships[static_cast<size_t>(i)]; }
+    const ShipSlot& Ship(int i) const { return dlg.Ships()[static_cast<size_t>(i)]; }
     uint8_t Own(int32_t column, int32_t row) const {
-        return dlg.m_boards.Cell(dlg.m_nOwnIndex, row, column);
+        return dlg.Boards().Cell(dlg.OwnPosition(), row, column);
     }
     bool Placed(int i) const {
-        return (dlg.m_nPlacedMask & kShipTable[static_cast<size_t>(i)].placedBit) != 0;
+        return (dlg.PlacedMask() & kShipTable[static_cast<size_t>(i)].placedBit) != 0;
     }
     // Puts a ship on the board by hand, as a drop would leave it.
     void Lay(int ship, int32_t column, int32_t row, bool horizontal);

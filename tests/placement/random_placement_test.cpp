@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/placement/placement_fixture.h"
+#include "tests/support/engine_probe.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake::testing {
@@ -25,7 +26,7 @@ const std::vector<int> kFifteen = {
 TEST_F(RandomPlacementTest, FifteenDrawsGiveTheExpectedFleet) {
     ScriptedRandom source(kFifteen);
     Use(source);
-    dlg.m_grabRight = 7;
+    StateOf(dlg).m_grabRight = 7;
     dlg.PlaceRandomly();
 
     EXPECT_EQ(source.seeds, 1);
@@ -36,14 +37,14 @@ TEST_F(RandomPlacementTest, FifteenDrawsGiveTheExpectedFleet) {
     ExpectAt(3, 1, 6, true);
     ExpectAt(4, 9, 0, false);
     EXPECT_EQ(Ship(4).bmp, IDB_SHIP_VERTICAL + 4);
-    EXPECT_EQ(dlg.m_nPlacedMask, kAllShipsPlaced);
+    EXPECT_EQ(dlg.PlacedMask(), kAllShipsPlaced);
     EXPECT_TRUE(platform.controlEnabled[IDC_READY]);
-    EXPECT_EQ(dlg.m_grabLeft, 16);
-    EXPECT_EQ(dlg.m_grabTop, 16);
-    EXPECT_EQ(dlg.m_grabRight, 7);
+    EXPECT_EQ(dlg.GrabEdges().left, 16);
+    EXPECT_EQ(dlg.GrabEdges().top, 16);
+    EXPECT_EQ(dlg.GrabEdges().right, 7);
     // One drop sound for the fleet, and the sound is on again afterwards.
     EXPECT_EQ(platform.sounds, std::vector<int>{IDW_DROP});
-    EXPECT_TRUE(dlg.m_bSoundOn);
+    EXPECT_TRUE(dlg.SoundOn());
     for (int i = 0; i < kShipCount; ++i) {
         EXPECT_FALSE(Ship(i).bDragging);
     }
@@ -53,8 +54,8 @@ TEST_F(RandomPlacementTest, FrozenFleetStaysWhereItLies) {
     ScriptedRandom first(kFifteen);
     Use(first);
     dlg.PlaceRandomly();
-    for (bool* frozen : {&dlg.m_bReady, &dlg.m_bBattleOn}) {
-        dlg.m_bReady = dlg.m_bBattleOn = false;
+    for (bool* frozen : {&StateOf(dlg).m_bReady, &StateOf(dlg).m_bBattleOn}) {
+        StateOf(dlg).m_bReady = StateOf(dlg).m_bBattleOn = false;
         *frozen = true;
         ScriptedRandom again({5, 5, 1});
         Use(again);
@@ -69,10 +70,10 @@ TEST_F(RandomPlacementTest, FrozenFleetStaysWhereItLies) {
 TEST_F(RandomPlacementTest, SoundThatWasOffStaysOff) {
     ScriptedRandom source(kFifteen);
     Use(source);
-    dlg.m_bSoundOn = false;
+    dlg.OnSoundOn();  // off
     dlg.PlaceRandomly();
     EXPECT_TRUE(platform.sounds.empty());
-    EXPECT_FALSE(dlg.m_bSoundOn);
+    EXPECT_FALSE(dlg.SoundOn());
 }
 
 TEST_F(RandomPlacementTest, RotationAfterwardsPutsTheSecondCellUnderThePointer) {
@@ -118,7 +119,7 @@ TEST_F(RandomPlacementTest, StuckSourceStillYieldsTheFleet) {
 
     ExpectAt(4, 0, 0, false);
     EXPECT_EQ(source.used, 12 + 3 * 1000);
-    EXPECT_EQ(dlg.m_nPlacedMask, kAllShipsPlaced);
+    EXPECT_EQ(dlg.PlacedMask(), kAllShipsPlaced);
 }
 
 TEST(RandomPlacement, AnySeedGivesALegalFleet) {
@@ -127,31 +128,31 @@ TEST(RandomPlacement, AnySeedGivesALegalFleet) {
         FakePlatform platform;
         CGameDlg dlg(platform);
         dlg.OnInitDialog("0 5 tag bob");
-        dlg.m_bRosterSet = true;
+        OpenPlacement(dlg);
         SeededRandom source(seed);
         dlg.SetRandomSource(&source);
         // The second use re-places a fleet that is already on the board.
         for (int use = 0; use < 2; ++use) {
             dlg.PlaceRandomly();
             ASSERT_TRUE(FleetAgrees(dlg));
-            ASSERT_EQ(dlg.m_nPlacedMask, kAllShipsPlaced);
+            ASSERT_EQ(dlg.PlacedMask(), kAllShipsPlaced);
         }
         int shipCells = 0;
         for (int32_t row = 0; row < 10; ++row) {
             for (int32_t column = 0; column < 10; ++column) {
-                shipCells += IsShipCode(dlg.m_boards.Cell(dlg.m_nOwnIndex, row, column));
+                shipCells += IsShipCode(dlg.Boards().Cell(dlg.OwnPosition(), row, column));
             }
         }
         EXPECT_EQ(shipCells, kFleetCells);
         EXPECT_TRUE(platform.controlEnabled[IDC_READY]);
         EXPECT_EQ(platform.sounds, (std::vector<int>{IDW_DROP, IDW_DROP}));
-        EXPECT_TRUE(dlg.m_bSoundOn);
+        EXPECT_TRUE(dlg.SoundOn());
     }
 }
 
 TEST_F(RandomPlacementTest, TheStandardGeneratorGivesALegalFleet) {
     dlg.PlaceRandomly();
-    EXPECT_EQ(dlg.m_nPlacedMask, kAllShipsPlaced);
+    EXPECT_EQ(dlg.PlacedMask(), kAllShipsPlaced);
     EXPECT_TRUE(FleetAgrees(dlg));
 }
 

@@ -18,6 +18,7 @@
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_status_line.h"
 #include "tests/platform/window_fixture.h"
+#include "tests/support/engine_probe.h"
 
 namespace ironwake {
 namespace {
@@ -36,7 +37,7 @@ protected:
 
 TEST_F(Keyboard, TabFollowsTheReadingOrderAndPassesOverDisabledControls) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     QWidget* random = window().Control(IDC_RANDOM);
     QWidget* ready = window().Control(IDC_READY);
     random->setEnabled(true);
@@ -61,17 +62,17 @@ TEST_F(Keyboard, TabFollowsTheReadingOrderAndPassesOverDisabledControls) {
 
 TEST_F(Keyboard, AltKeysPressTheButtonsAndNeverTypeIntoTheChat) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     window().Control(IDC_RANDOM)->setEnabled(true);
     CChatEdit* chat = window().ChatInput();
     chat->setFocus();
     Key(chat, Qt::Key_A, Qt::AltModifier);
     // A button's key clicks it as a short press.
     Key(chat, Qt::Key_P, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().m_nPlacedMask == kAllShipsPlaced; }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().PlacedMask() == kAllShipsPlaced; }));
     EXPECT_TRUE(window().Control(IDC_READY)->isEnabled());
     Key(chat, Qt::Key_R, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().m_bReady; }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg().OwnReady(); }));
     EXPECT_TRUE(std::any_of(posts.begin(), posts.end(), [](const std::string& post) {
         return post.find(CommandReady()) != std::string::npos;
     }));
@@ -96,7 +97,7 @@ TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
         "[ENTER]\xFF"
         "Bob");
     Key(window().ChatInput(), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_FALSE(dlg().m_bSoundOn);
+    EXPECT_FALSE(dlg().SoundOn());
     EXPECT_FALSE(window().MenuCommand(ID_OPTIONS_SOUND)->isChecked());
     Key(window().ChatInput(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_FALSE(posts.empty());
@@ -119,27 +120,27 @@ TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
 
 TEST_F(Keyboard, BoardKeysPlaceTheFleetAsTheMouseWould) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     own()->setFocus();
     // Ship 4 from the dock to row 2, turned; ship 1 on row 0, then put back.
     Key(own(), Qt::Key_Down);
     Key(own(), Qt::Key_Down);
     Key(own(), Qt::Key_5);
-    EXPECT_TRUE(dlg().m_ships[4].bDragging);
+    EXPECT_TRUE(dlg().Ships()[4].bDragging);
     Key(own(), Qt::Key_R);
-    EXPECT_FALSE(dlg().m_ships[4].bHorizontal);
-    EXPECT_EQ(dlg().m_boards.Cell(1, 2, 0), CELL_COMMAND);
-    EXPECT_EQ(dlg().m_boards.Cell(1, 7, 0), CELL_COMMAND);
+    EXPECT_FALSE(dlg().Ships()[4].bHorizontal);
+    EXPECT_EQ(dlg().Boards().Cell(1, 2, 0), CELL_COMMAND);
+    EXPECT_EQ(dlg().Boards().Cell(1, 7, 0), CELL_COMMAND);
     Key(own(), Qt::Key_Home, Qt::ControlModifier);
     Key(own(), Qt::Key_End);
     EXPECT_EQ(dlg().CellCursor(Board::Own), (CellPair{9, 0}));
     Key(own(), Qt::Key_2);
     Key(own(), Qt::Key_Escape);
     EXPECT_FALSE(dlg().HoldsShip());
-    EXPECT_EQ(dlg().m_ships[1].rcShip, kShipTable[1].dock);
+    EXPECT_EQ(dlg().Ships()[1].rcShip, kShipTable[1].dock);
     Key(own(), Qt::Key_2);
     Key(own(), Qt::Key_Return);
-    EXPECT_EQ(dlg().m_ships[1].cells[0], (CellPair{7, 0}));
+    EXPECT_EQ(dlg().Ships()[1].cells[0], (CellPair{7, 0}));
     EXPECT_FALSE(session->platform.Ended()) << "Escape and Enter never end the window";
 }
 
@@ -152,7 +153,7 @@ TEST_F(Keyboard, TheTargetCursorAimsAndSpaceFires) {
     Key(target(), Qt::Key_Right);
     Key(target(), Qt::Key_Down);
     Key(target(), Qt::Key_Down);
-    EXPECT_TRUE(dlg().m_bHoverTarget);
+    EXPECT_TRUE(dlg().OnSetCursor());
     Key(target(), Qt::Key_Space);
     ASSERT_FALSE(posts.empty());
     EXPECT_EQ(posts.back(), ComposeEnvelope("tag", BuildCommand(CommandFire("Ann", 2, 3))));
@@ -160,22 +161,22 @@ TEST_F(Keyboard, TheTargetCursorAimsAndSpaceFires) {
 
 TEST_F(Keyboard, ThePlayerListMovesWithArrowsAndConfirmsWithSpace) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob", "Cat"}, 1);
+    Roster({"Ann", "Bob", "Cat"});
     players()->setFocus();
     Key(players(), Qt::Key_Down);
     Key(players(), Qt::Key_Down);
-    EXPECT_EQ(dlg().m_listPlayers.Selection(), 0) << "moving is not choosing";
-    EXPECT_TRUE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(dlg().Players().Selection(), 0) << "moving is not choosing";
+    EXPECT_TRUE(dlg().TargetBlocked());
     Key(players(), Qt::Key_Space);
-    EXPECT_EQ(dlg().m_listPlayers.Selection(), 2);
-    EXPECT_FALSE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(dlg().Players().Selection(), 2);
+    EXPECT_FALSE(dlg().TargetBlocked());
     // As after a click, typing goes on in the chat input.
     EXPECT_EQ(QApplication::focusWidget(), window().ChatInput());
     players()->setFocus();
     Key(players(), Qt::Key_Up);
     Key(players(), Qt::Key_Return);
-    EXPECT_EQ(dlg().m_listPlayers.Selection(), 1);
-    EXPECT_TRUE(dlg().m_bTargetBlocked);
+    EXPECT_EQ(dlg().Players().Selection(), 1);
+    EXPECT_TRUE(dlg().TargetBlocked());
 }
 
 // The cursor and the frame show only with the focus, in black and white, so
@@ -183,7 +184,7 @@ TEST_F(Keyboard, ThePlayerListMovesWithArrowsAndConfirmsWithSpace) {
 // pixel is as the mouse's window shows it.
 TEST_F(Keyboard, TheFocusedBoardShowsAFrameAndACellCursor) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     const QImage before = Frame();
     own()->setFocus();
     Key(own(), Qt::Key_Right);
@@ -217,7 +218,7 @@ double Contrast(QRgb a, QRgb b) {
 // what changes stands out by 3:1 or more from what was there before.
 TEST_F(Keyboard, FocusIsVisibleOnEveryControl) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     window().Control(IDC_RANDOM)->setEnabled(true);
     window().Control(IDC_READY)->setEnabled(true);
     // The window shows focus frames once the keys move the focus.
@@ -272,11 +273,11 @@ protected:
 TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     Launch("0 5 tag Bob");
     BattleOnOwnTurn();
-    dlg().m_boards.SetCell(1, 6, 2, CELL_CARRIER);
-    dlg().m_boards.SetCell(1, 0, 0, CELL_HIT);
-    dlg().m_boards.SetCell(0, 6, 2, CELL_MISS);
-    dlg().m_boards.SetCell(0, 1, 1, CELL_WRECK);
-    dlg().m_boards.SetCell(0, 2, 2, CELL_SUBMARINE);
+    StateOf(dlg()).m_boards.SetCell(1, 6, 2, CELL_CARRIER);
+    StateOf(dlg()).m_boards.SetCell(1, 0, 0, CELL_HIT);
+    StateOf(dlg()).m_boards.SetCell(0, 6, 2, CELL_MISS);
+    StateOf(dlg()).m_boards.SetCell(0, 1, 1, CELL_WRECK);
+    StateOf(dlg()).m_boards.SetCell(0, 2, 2, CELL_SUBMARINE);
 
     QAccessibleInterface* fleet = Of(own());
     ASSERT_NE(fleet, nullptr);
@@ -298,7 +299,7 @@ TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 miss");
     EXPECT_EQ(cells->cellAt(1, 1)->text(QAccessible::Name), "B2 sunk");
     EXPECT_EQ(cells->cellAt(2, 2)->text(QAccessible::Name), "C3 unknown");
-    dlg().m_listPlayers.Select(PlayerList::kNone);
+    dlg().SelectPlayer(PlayerList::kNone);
     window().SyncAccessibleState();
     EXPECT_EQ(aim->text(QAccessible::Name), "Target: nobody selected");
     EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 unknown");
@@ -306,7 +307,7 @@ TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
 
 TEST_F(ScreenReader, EveryControlHasAName) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     EXPECT_EQ(Of(players())->text(QAccessible::Name), "Players");
     EXPECT_EQ(Of(window().Log())->text(QAccessible::Name), "Log");
     EXPECT_EQ(Of(window().ChatInput())->text(QAccessible::Name), "Chat message");
@@ -318,10 +319,13 @@ TEST_F(ScreenReader, EveryControlHasAName) {
 
 TEST_F(ScreenReader, TheListTellsWhoseTurnItIsAndWhoIsOut) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob", "Cat"}, 1);
-    dlg().m_bBattleOn = true;
-    dlg().m_bReady = true;
-    dlg().m_listPlayers.SetMark(2, 1);
+    Roster({"Ann", "Bob", "Cat"});
+    dlg().PlaceRandomly();
+    dlg().DeclareReady();
+    for (const char* name : {"Ann", "Bob", "Cat"}) {
+        dlg().DispatchHostMessage(name, "ready");
+    }
+    PlayersOf(dlg()).SetMark(2, 1);  // Cat's fleet sunk, which takes a match
     session->platform.Invalidate();
     QAccessibleInterface* list = Of(players());
     ASSERT_EQ(list->childCount(), 3);
@@ -332,7 +336,7 @@ TEST_F(ScreenReader, TheListTellsWhoseTurnItIsAndWhoIsOut) {
 
 TEST_F(ScreenReader, TheCursorIsTheFocusedCellAndMovesTellIt) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     own()->setFocus();
     Key(own(), Qt::Key_Down);
     Key(own(), Qt::Key_1);
@@ -363,7 +367,7 @@ TEST_F(ScreenReader, TheStatusLineIsNamedByItsText) {
         "[OWNER]\xFF"
         "Ann");
     dlg().ReceiveHostText("Ann\xFF" + CommandStart({"Ann", "Bob"}));
-    const QString status = QString::fromStdString(dlg().m_strStatus);
+    const QString status = QString::fromStdString(dlg().Status());
     ASSERT_FALSE(status.isEmpty());
     EXPECT_EQ(Of(window().Status())->text(QAccessible::Name), status);
     const QRect line(0, 185, surface()->width(), 20);

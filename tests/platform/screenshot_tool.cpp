@@ -21,18 +21,19 @@
 #include "platform/media/resource_loader.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
+#include "tests/support/engine_probe.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {
 namespace {
 
 void Enter(CGameDlg& dlg, const char* name) {
-    dlg.m_listPlayers.Append(name, 1);
+    PlayersOf(dlg).Append(name, 1);
     dlg.AppendLog(LOG_ROOM, std::string(name) + " entered the room.\r\n");
 }
 
 void Chat(CGameDlg& dlg, const std::string& sender, const std::string& text) {
-    ColorRef colour = sender == dlg.m_strPlayerName ? LOG_CHAT_OWN : LOG_CHAT_OTHER;
+    ColorRef colour = sender == dlg.OwnName() ? LOG_CHAT_OWN : LOG_CHAT_OTHER;
     dlg.AppendLog(colour, sender + "    " + text + "\r\n");
 }
 
@@ -47,20 +48,22 @@ void Lobby(CGameDlg& dlg) {
 
 // The roster a start gives, as every instance builds it.
 void Start(CGameDlg& dlg, uint8_t own) {
-    dlg.m_listPlayers.Clear();
+    GameState& state = StateOf(dlg);
+    PlayersOf(dlg).Clear();
     for (const char* name : {"Ann", "Bob", "Cat"}) {
-        dlg.m_listPlayers.Append(name, 0);
+        PlayersOf(dlg).Append(name, 0);
     }
-    dlg.m_nPlayers = 3;
-    dlg.m_nOwnIndex = own;
-    dlg.m_listPlayers.Select(0);
-    dlg.m_bRosterSet = true;
-    dlg.m_strStatus = "Waiting for all players ready.";
+    state.m_nPlayers = 3;
+    state.m_nOwnIndex = own;
+    PlayersOf(dlg).Select(0);
+    state.m_bRosterSet = true;
+    state.m_strStatus = "Waiting for all players ready.";
 }
 
 // Ship i on the own board from (row, column), its cells recorded.
 void Place(CGameDlg& dlg, int i, int row, int column, bool horizontal) {
-    ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+    GameState& state = StateOf(dlg);
+    ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
     const int length = ShipLength(i);
     ship.bHorizontal = horizontal;
     ship.bmp = (horizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + i;
@@ -72,9 +75,10 @@ void Place(CGameDlg& dlg, int i, int row, int column, bool horizontal) {
         const int r = horizontal ? row : row + k;
         const int c = horizontal ? column + k : column;
         ship.cells[static_cast<size_t>(k)] = {c, r};
-        dlg.m_boards.SetCell(dlg.m_nOwnIndex, r, c, kShipTable[static_cast<size_t>(i)].cellCode);
+        state.m_boards.SetCell(dlg.OwnPosition(), r, c,
+                               kShipTable[static_cast<size_t>(i)].cellCode);
     }
-    dlg.m_nPlacedMask |= kShipTable[static_cast<size_t>(i)].placedBit;
+    state.m_nPlacedMask |= kShipTable[static_cast<size_t>(i)].placedBit;
 }
 
 void Placement(CGameDlg& dlg, IGamePlatform& platform) {
@@ -86,12 +90,13 @@ void Placement(CGameDlg& dlg, IGamePlatform& platform) {
     Place(dlg, 3, 8, 2, true);
     // The Ironwake is being dragged across the board, the Command Ship waits
     // in the dock.
-    ShipSlot& dragged = dlg.m_ships[2];
+    ShipSlot& dragged = StateOf(dlg).m_ships[2];
     dragged.bDragging = true;
     dragged.rcShip = {60, 92, 124, 108};
 }
 
 void Battle(CGameDlg& dlg, IGamePlatform& platform, bool ownTurn) {
+    GameState& state = StateOf(dlg);
     Lobby(dlg);
     Start(dlg, 1);
     Place(dlg, 0, 0, 1, true);
@@ -103,39 +108,39 @@ void Battle(CGameDlg& dlg, IGamePlatform& platform, bool ownTurn) {
         dlg.AppendLog(LOG_EVENT, std::string(name) + " is ready.\r\n");
     }
     dlg.AppendLog(LOG_EVENT, "All players ready. Game starting.\r\n");
-    dlg.m_bBattleOn = true;
-    dlg.m_bReady = true;
+    state.m_bBattleOn = true;
+    state.m_bReady = true;
 
     // Shots received: the Destroyer sunk, hits on the Carrier, some misses.
     for (const CellPair& cell : {CellPair{1, 0}, CellPair{2, 0}}) {
-        dlg.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
+        state.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
     }
-    dlg.m_boards.SetCell(1, 6, 5, CELL_HIT);
-    dlg.m_boards.SetCell(1, 6, 6, CELL_HIT);
+    state.m_boards.SetCell(1, 6, 5, CELL_HIT);
+    state.m_boards.SetCell(1, 6, 6, CELL_HIT);
     for (const CellPair& cell : {CellPair{8, 8}, CellPair{0, 5}, CellPair{9, 3}, CellPair{3, 3}}) {
-        dlg.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
+        state.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
     }
     dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Bob", 2));
     dlg.AppendLog(LOG_EVENT, "\r\n");
 
     // Cat's board as this instance knows it: a wreck, two hits, misses.
     for (int row = 3; row <= 5; ++row) {
-        dlg.m_boards.SetCell(2, row, 8, CELL_WRECK);
+        state.m_boards.SetCell(2, row, 8, CELL_WRECK);
     }
-    dlg.m_boards.SetCell(2, 7, 2, CELL_HIT);
-    dlg.m_boards.SetCell(2, 7, 3, CELL_HIT);
+    state.m_boards.SetCell(2, 7, 2, CELL_HIT);
+    state.m_boards.SetCell(2, 7, 3, CELL_HIT);
     for (const CellPair& cell : {CellPair{1, 1}, CellPair{5, 5}, CellPair{0, 9}, CellPair{4, 2},
                                  CellPair{9, 6}, CellPair{2, 7}}) {
-        dlg.m_boards.SetCell(2, cell.row, cell.column, CELL_MISS);
+        state.m_boards.SetCell(2, cell.row, cell.column, CELL_MISS);
     }
     dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Cat", 3));
     dlg.AppendLog(LOG_EVENT, "\r\n");
     Chat(dlg, "Cat", "ouch");
 
-    dlg.m_listPlayers.Select(2);
-    dlg.m_bTargetBlocked = false;
-    dlg.m_nTurn = ownTurn ? 1 : 2;
-    dlg.m_strStatus = ownTurn ? "Bob's Turn." : "Cat's Turn.";
+    PlayersOf(dlg).Select(2);
+    state.m_bTargetBlocked = false;
+    state.m_nTurn = ownTurn ? 1 : 2;
+    state.m_strStatus = ownTurn ? "Bob's Turn." : "Cat's Turn.";
     platform.EnableControl(IDC_READY, false);
 }
 
@@ -156,13 +161,14 @@ constexpr Lay kCaptainFleet[] = {
 // One match, two players, the captain the winner; the scene is the window of
 // the winner or of the loser.
 void FinishedMatch(CGameDlg& dlg, bool winner) {
+    GameState& state = StateOf(dlg);
     for (const char* name : {"admiral", "captain"}) {
-        dlg.m_listPlayers.Append(name, 0);
+        PlayersOf(dlg).Append(name, 0);
         dlg.AppendLog(LOG_ROOM, std::string(name) + " entered the room.\r\n");
     }
-    dlg.m_nPlayers = 2;
-    dlg.m_nOwnIndex = winner ? 1 : 0;
-    dlg.m_bRosterSet = true;
+    state.m_nPlayers = 2;
+    state.m_nOwnIndex = winner ? 1 : 0;
+    state.m_bRosterSet = true;
     for (const Lay& lay : winner ? kCaptainFleet : kAdmiralFleet) {
         Place(dlg, lay.ship, lay.row, lay.column, lay.horizontal);
     }
@@ -174,52 +180,53 @@ void FinishedMatch(CGameDlg& dlg, bool winner) {
     // Every ship of the admiral's sank; the captain's Carrier took two hits.
     for (const Lay& lay : kAdmiralFleet) {
         for (int k = 0; k < ShipLength(lay.ship); ++k) {
-            dlg.m_boards.SetCell(0, lay.horizontal ? lay.row : lay.row + k,
-                                 lay.horizontal ? lay.column + k : lay.column, CELL_WRECK);
+            state.m_boards.SetCell(0, lay.horizontal ? lay.row : lay.row + k,
+                                   lay.horizontal ? lay.column + k : lay.column, CELL_WRECK);
         }
         dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("admiral", ShipLength(lay.ship)));
         dlg.AppendLog(LOG_EVENT, "\r\n");
     }
     for (const CellPair& cell : {CellPair{2, 2}, CellPair{5, 5}, CellPair{7, 7}, CellPair{8, 1}}) {
-        dlg.m_boards.SetCell(0, cell.row, cell.column, CELL_MISS);
+        state.m_boards.SetCell(0, cell.row, cell.column, CELL_MISS);
     }
-    dlg.m_boards.SetCell(1, 2, 5, CELL_HIT);
-    dlg.m_boards.SetCell(1, 2, 6, CELL_HIT);
+    state.m_boards.SetCell(1, 2, 5, CELL_HIT);
+    state.m_boards.SetCell(1, 2, 6, CELL_HIT);
     for (const CellPair& cell : {CellPair{0, 0}, CellPair{0, 1}, CellPair{0, 2}, CellPair{1, 3},
                                  CellPair{3, 1}, CellPair{5, 6}, CellPair{7, 3}, CellPair{9, 9}}) {
-        dlg.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
+        state.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
     }
     dlg.AppendLog(LOG_OUT, "*** admiral is out of the game. ***\r\n");
     dlg.AppendLog(LOG_WIN, "*** captain wins the game!! ***\r\n");
 
-    dlg.m_listPlayers.SetMark(0, 1);
-    dlg.m_listPlayers.Select(winner ? 0 : 1);
-    dlg.m_bTargetBlocked = winner;  // the admiral is out
-    dlg.m_bBattleOn = true;
-    dlg.m_bReady = true;
-    dlg.m_bGameOver = true;
-    dlg.m_nTurn = 1;
-    dlg.m_strStatus = "*** captain wins the game!! ***";
+    PlayersOf(dlg).SetMark(0, 1);
+    PlayersOf(dlg).Select(winner ? 0 : 1);
+    state.m_bTargetBlocked = winner;  // the admiral is out
+    state.m_bBattleOn = true;
+    state.m_bReady = true;
+    state.m_bGameOver = true;
+    state.m_nTurn = 1;
+    state.m_strStatus = "*** captain wins the game!! ***";
 }
 
 // The match is over and Cat, the winner, has revealed its fleet: the ships
 // that did not sink show on its board, pale over a lighter sea.
 void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
+    GameState& state = StateOf(dlg);
     Battle(dlg, platform, true);
-    for (const ShipSlot& ship : dlg.m_ships) {
+    for (const ShipSlot& ship : dlg.Ships()) {
         for (int k = 0; k < kMaxShipLength; ++k) {
             const CellPair& cell = ship.cells[static_cast<size_t>(k)];
-            if (dlg.m_boards.Cell(1, cell.row, cell.column) >= CELL_DESTROYER) {
-                dlg.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
+            if (dlg.Boards().Cell(1, cell.row, cell.column) >= CELL_DESTROYER) {
+                state.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
             }
         }
     }
     dlg.AppendLog(LOG_OUT, "*** Ann is out of the game. ***\r\n");
     dlg.AppendLog(LOG_OUT, "*** Bob is out of the game. ***\r\n");
     dlg.AppendLog(LOG_WIN, "*** Cat wins the game!! ***\r\n");
-    dlg.m_listPlayers.SetMark(0, 1);
-    dlg.m_listPlayers.SetMark(1, 1);
-    dlg.m_strStatus = "*** Cat wins the game!! ***";
+    PlayersOf(dlg).SetMark(0, 1);
+    PlayersOf(dlg).SetMark(1, 1);
+    state.m_strStatus = "*** Cat wins the game!! ***";
 
     // Cat's fleet agrees with what its board shows: the Submarine sunk down
     // column 8, two hits on the Carrier, water wherever a shot missed.
@@ -229,7 +236,7 @@ void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
     if (crypto != nullptr) {
         dlg.DispatchHostMessage("Cat", CommandCommit(CommitmentDigest(*crypto, cat)));
     }
-    dlg.m_bGameOver = true;
+    state.m_bGameOver = true;
     dlg.DispatchHostMessage("Cat", CommandReveal(cat));
 }
 
@@ -335,7 +342,7 @@ int main(int argc, char** argv) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
             if (line.rfind("status ", 0) == 0) {
-                dlg.m_strStatus = line.substr(7);
+                StateOf(dlg).m_strStatus = line.substr(7);
                 session.platform.Invalidate();
             } else if (line.rfind("log ", 0) == 0) {
                 dlg.AppendLog(LOG_CHAT_OTHER, line.substr(4) + "\r\n");

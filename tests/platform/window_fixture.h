@@ -8,9 +8,11 @@
 #include <QTest>
 #include <memory>
 
+#include "host/catalogue.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
 #include "platform/window/qt_player_list_view.h"
+#include "tests/support/engine_probe.h"
 #include "tests/support/synthetic_media.h"
 
 namespace ironwake::testing {
@@ -43,26 +45,22 @@ protected:
         posts.clear();
     }
 
-    // The roster a start message gives (its first entry selected by the
-    // program, the target still blocked), placement open.
-    void Roster(std::initializer_list<const char*> names, uint8_t own) {
-        dlg().m_listPlayers.Clear();
-        for (const char* name : names) {
-            dlg().m_listPlayers.Append(name, 0);
-        }
-        dlg().m_nPlayers = static_cast<int32_t>(names.size());
-        dlg().m_nOwnIndex = own;
-        dlg().m_listPlayers.Select(0);
-        dlg().m_bRosterSet = true;
-        session->platform.PlayerListChanged();
+    // The roster as the owner's start gives it (its first entry selected
+    // by the program, the target still blocked), placement open.
+    void Roster(std::initializer_list<const char*> names) {
+        const std::vector<std::string> roster(names.begin(), names.end());
+        dlg().DispatchHostMessage("[OWNER]", roster.front());
+        dlg().DispatchHostMessage(roster.front(), CommandStart(roster));
     }
 
-    // The battle on the own turn, aiming at Ann's board.
+    // The battle on the own turn, aiming at Ann's board. The turn is handed
+    // on by hand: Ann's shot at the own board would pause for seconds.
     void BattleOnOwnTurn() {
-        Roster({"Ann", "Bob"}, 1);
-        dlg().m_bBattleOn = true;
-        dlg().m_nTurn = 1;
-        dlg().m_bTargetBlocked = false;
+        Roster({"Ann", "Bob"});
+        dlg().DispatchHostMessage("Ann", "ready");
+        dlg().DispatchHostMessage("Bob", "ready");
+        StateOf(dlg()).m_nTurn = 1;
+        dlg().SelectPlayer(0);
     }
 
     CGameDlg& dlg() { return session->dialog; }

@@ -25,6 +25,7 @@
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
 #include "tests/platform/window_fixture.h"
+#include "tests/support/engine_probe.h"
 #include "tests/support/qt_environment.h"
 #include "tests/support/synthetic_media.h"
 
@@ -115,10 +116,10 @@ TEST_F(Window, MenuStatesOnOwnerAndOtherInstances) {
         EXPECT_TRUE(sound->isChecked());
         sound->trigger();
         EXPECT_FALSE(sound->isChecked());
-        EXPECT_FALSE(dlg().m_bSoundOn);
+        EXPECT_FALSE(dlg().SoundOn());
         sound->trigger();
         EXPECT_TRUE(sound->isChecked());
-        EXPECT_TRUE(dlg().m_bSoundOn);
+        EXPECT_TRUE(dlg().SoundOn());
     }
 }
 
@@ -149,7 +150,7 @@ TEST_F(Window, PlayAgainWaitsForAWinnerAndHintsFollowTheGame) {
 
 TEST_F(Window, EnterAndEscapeOutsideTheChatLeaveTheWindowOpen) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     for (QWidget* target :
          {static_cast<QWidget*>(&session->window), static_cast<QWidget*>(players()),
           static_cast<QWidget*>(session->window.ChatInput())}) {
@@ -212,11 +213,11 @@ TEST_F(Window, TheTimerRunsOnceAndTheLatestReplacesTheOneWaiting) {
 
 TEST_F(Window, SelectingEntriesBlocksAndUnblocksTheTarget) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob", "Cat"}, 1);
-    dlg().m_listPlayers.SetMark(2, 1);
+    Roster({"Ann", "Bob"});
+    dlg().DispatchHostMessage("[ENTER]", "Cat");  // not on the roster
     // The program's own selection is shown but reports nothing.
     EXPECT_EQ(players()->currentRow(), 0);
-    EXPECT_TRUE(dlg().m_bTargetBlocked);
+    EXPECT_TRUE(dlg().TargetBlocked());
 
     struct Step {
         int position;
@@ -225,8 +226,8 @@ TEST_F(Window, SelectingEntriesBlocksAndUnblocksTheTarget) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.position);
         ClickEntry(step.position);
-        EXPECT_EQ(dlg().m_listPlayers.Selection(), step.position);
-        EXPECT_EQ(dlg().m_bTargetBlocked, step.blocked);
+        EXPECT_EQ(dlg().Players().Selection(), step.position);
+        EXPECT_EQ(dlg().TargetBlocked(), step.blocked);
         // Typing goes on in the chat input.
         EXPECT_EQ(QApplication::focusWidget(), session->window.ChatInput());
     }
@@ -241,11 +242,11 @@ TEST_F(Window, AStartFromTheHostFillsTheListAndLeavesTheTargetBlocked) {
     ASSERT_EQ(players()->count(), 3);
     EXPECT_EQ(players()->item(2)->text(), "Cat");
     EXPECT_EQ(players()->currentRow(), 0);
-    EXPECT_TRUE(dlg().m_bTargetBlocked);
+    EXPECT_TRUE(dlg().TargetBlocked());
     EXPECT_EQ(Frame().pixel(320, 20), Rgb(0, 0, 100));
 
     ClickEntry(0);
-    EXPECT_FALSE(dlg().m_bTargetBlocked);
+    EXPECT_FALSE(dlg().TargetBlocked());
     EXPECT_EQ(Frame().pixel(320, 20), Rgb(0, 0, 255));
 }
 
@@ -257,8 +258,7 @@ TEST_F(Window, ThePlayerListKeepsItsPlaceAsMembersComeAndGo) {
     for (int p = 0; p < 40; ++p) {
         dlg().ReceiveHostText("[ENTER]\xFFm" + std::to_string(p));
     }
-    dlg().m_listPlayers.Select(0);
-    session->platform.PlayerListChanged();
+    dlg().SelectPlayer(0);
     QApplication::processEvents();  // the view lays its items out later
     QScrollBar* scroll = players()->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 20);
@@ -315,38 +315,38 @@ TEST_F(Window, EnterInTheChatInputSendsOnceAndClearsIt) {
 
 TEST_F(Window, ALeftPressAndReleaseOnADockShipPlacesIt) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
-    const ShipSlot& destroyer = dlg().m_ships[0];
+    Roster({"Ann", "Bob"});
+    const ShipSlot& destroyer = dlg().Ships()[0];
     QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
     EXPECT_TRUE(destroyer.bDragging);
     QTest::mouseMove(surface(), QPoint(52, 68));
     EXPECT_EQ(destroyer.rcShip, (Rect{48, 64, 80, 80}));  // follows the pointer
     QTest::mouseRelease(surface(), Qt::LeftButton, {}, QPoint(52, 68));
     EXPECT_FALSE(destroyer.bDragging);
-    EXPECT_EQ(dlg().m_nPlacedMask & 0x1u, 0x1u);
-    EXPECT_EQ(dlg().m_boards.Cell(1, 3, 2), CELL_DESTROYER);
-    EXPECT_EQ(dlg().m_boards.Cell(1, 3, 3), CELL_DESTROYER);
+    EXPECT_EQ(dlg().PlacedMask() & 0x1u, 0x1u);
+    EXPECT_EQ(dlg().Boards().Cell(1, 3, 2), CELL_DESTROYER);
+    EXPECT_EQ(dlg().Boards().Cell(1, 3, 3), CELL_DESTROYER);
 
     // A right press on it turns it down the board.
     QTest::mousePress(surface(), Qt::RightButton, {}, QPoint(52, 68));
     QTest::mouseRelease(surface(), Qt::RightButton, {}, QPoint(52, 68));
     EXPECT_FALSE(destroyer.bHorizontal);
     EXPECT_EQ(destroyer.bmp, IDB_SHIP_VERTICAL);
-    EXPECT_EQ(dlg().m_boards.Cell(1, 4, 2), CELL_DESTROYER);
-    EXPECT_EQ(dlg().m_boards.Cell(1, 3, 3), CELL_WATER);
+    EXPECT_EQ(dlg().Boards().Cell(1, 4, 2), CELL_DESTROYER);
+    EXPECT_EQ(dlg().Boards().Cell(1, 3, 3), CELL_WATER);
 }
 
 TEST_F(Window, AReleaseOverAControlLeavesTheShipDragged) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
+    Roster({"Ann", "Bob"});
     QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
-    ASSERT_TRUE(dlg().m_ships[0].bDragging);
+    ASSERT_TRUE(dlg().Ships()[0].bDragging);
     QPoint overLog = session->window.Log()->geometry().center();
     QTest::mouseMove(surface(), overLog);
     QTest::mouseRelease(surface(), Qt::LeftButton, {}, overLog);
-    EXPECT_TRUE(dlg().m_ships[0].bDragging);
+    EXPECT_TRUE(dlg().Ships()[0].bDragging);
     // Nor did the move over the control reach the game.
-    EXPECT_EQ(dlg().m_ships[0].rcShip, kShipTable[0].dock);
+    EXPECT_EQ(dlg().Ships()[0].rcShip, kShipTable[0].dock);
 }
 
 // A disabled control takes no mouse input: over the disabled "Ready!" below
@@ -356,10 +356,10 @@ TEST_F(Window, OnlyEnabledControlsTakeTheMouseFromTheBoard) {
     for (bool enabled : {false, true}) {
         SCOPED_TRACE(enabled);
         Launch("0 5 tag Bob");
-        Roster({"Ann", "Bob"}, 1);
+        Roster({"Ann", "Bob"});
         QWidget* ready = session->window.Control(IDC_READY);
         ready->setEnabled(enabled);
-        const ShipSlot& destroyer = dlg().m_ships[0];
+        const ShipSlot& destroyer = dlg().Ships()[0];
         QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
         const QPoint over = ready->geometry().center();
         QTest::mouseMove(surface(), over);
@@ -370,8 +370,8 @@ TEST_F(Window, OnlyEnabledControlsTakeTheMouseFromTheBoard) {
             continue;
         }
         // Pointer cell (9, 9): the ship ends against the right edge of row 9.
-        EXPECT_EQ(dlg().m_boards.Cell(1, 9, 8), CELL_DESTROYER);
-        EXPECT_EQ(dlg().m_boards.Cell(1, 9, 9), CELL_DESTROYER);
+        EXPECT_EQ(dlg().Boards().Cell(1, 9, 8), CELL_DESTROYER);
+        EXPECT_EQ(dlg().Boards().Cell(1, 9, 9), CELL_DESTROYER);
         EXPECT_EQ(destroyer.rcShip, (Rect{144, 160, 176, 176}));
     }
 }
@@ -380,12 +380,12 @@ TEST_F(Window, OnlyEnabledControlsTakeTheMouseFromTheBoard) {
 // picked up and let go where it lay drops once.
 TEST_F(Window, ADoubleClickActsAsOnePress) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
-    const ShipSlot& destroyer = dlg().m_ships[0];
+    Roster({"Ann", "Bob"});
+    const ShipSlot& destroyer = dlg().Ships()[0];
     QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(204, 24));
     QTest::mouseMove(surface(), QPoint(52, 68));
     QTest::mouseRelease(surface(), Qt::LeftButton, {}, QPoint(52, 68));
-    ASSERT_EQ(dlg().m_boards.Cell(1, 3, 2), CELL_DESTROYER);
+    ASSERT_EQ(dlg().Boards().Cell(1, 3, 2), CELL_DESTROYER);
 
     sounds.clear();
     QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(52, 68));
@@ -394,20 +394,20 @@ TEST_F(Window, ADoubleClickActsAsOnePress) {
 
     QTest::mouseDClick(surface(), Qt::RightButton, {}, QPoint(52, 68));
     EXPECT_FALSE(destroyer.bHorizontal);
-    EXPECT_EQ(dlg().m_boards.Cell(1, 4, 2), CELL_DESTROYER);
+    EXPECT_EQ(dlg().Boards().Cell(1, 4, 2), CELL_DESTROYER);
 }
 
 TEST_F(Window, TheAimingCursorFollowsTheHoverAtOnce) {
     Launch("0 5 tag Bob");
     BattleOnOwnTurn();
     QTest::mouseMove(surface(), QPoint(400, 100));
-    EXPECT_TRUE(dlg().m_bHoverTarget);
+    EXPECT_TRUE(dlg().OnSetCursor());
     EXPECT_EQ(surface()->cursor().shape(), Qt::CrossCursor);
     // Over a control the game sees no move: the flag stays as it was.
     QTest::mouseMove(players()->viewport(), players()->viewport()->rect().center());
-    EXPECT_TRUE(dlg().m_bHoverTarget);
+    EXPECT_TRUE(dlg().OnSetCursor());
     QTest::mouseMove(surface(), QPoint(316, 100));
-    EXPECT_FALSE(dlg().m_bHoverTarget);
+    EXPECT_FALSE(dlg().OnSetCursor());
     EXPECT_EQ(surface()->cursor().shape(), Qt::ArrowCursor);
 
     // A reset clears the flag without a move: the next paint shows it.
@@ -420,7 +420,7 @@ TEST_F(Window, TheAimingCursorFollowsTheHoverAtOnce) {
 
 TEST_F(Window, CellsCarryTheirOwnBevels) {
     Launch("0 5 tag Bob");
-    dlg().m_bTargetBlocked = false;
+    StateOf(dlg()).m_bTargetBlocked = false;
     QImage frame = Frame();
     const QRgb light = Rgb(200, 200, 200);
     const QRgb dark = Rgb(0, 0, 0);
@@ -444,7 +444,7 @@ TEST_F(Window, CellsCarryTheirOwnBevels) {
 
 TEST_F(Window, TheTargetGridIsShadedWhileBlocked) {
     Launch("0 5 tag Bob");
-    ASSERT_TRUE(dlg().m_bTargetBlocked);  // as the reset leaves it
+    ASSERT_TRUE(dlg().TargetBlocked());  // as the reset leaves it
     QImage frame = Frame();
     EXPECT_EQ(frame.pixel(316, 16), Rgb(180, 180, 180));
     EXPECT_EQ(frame.pixel(330, 16), Rgb(180, 180, 180));
@@ -462,7 +462,7 @@ TEST_F(Window, TheSeaBandIsDarkOnAnotherPlayersTurn) {
     QColor face = surface()->palette().color(QPalette::Window);
     for (bool ownTurn : {true, false}) {
         SCOPED_TRACE(ownTurn);
-        dlg().m_nTurn = ownTurn ? 1 : 0;
+        StateOf(dlg()).m_nTurn = ownTurn ? 1 : 0;
         QImage frame = Frame();
         QRgb band = ownTurn ? Rgb(0, 0, 255) : Rgb(0, 0, 100);
         EXPECT_EQ(frame.pixel(250, 0), band);
@@ -475,8 +475,8 @@ TEST_F(Window, TheSeaBandIsDarkOnAnotherPlayersTurn) {
 
 TEST_F(Window, ADraggedShipIsCombinedByOr) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
-    ShipSlot& destroyer = dlg().m_ships[0];
+    Roster({"Ann", "Bob"});
+    ShipSlot& destroyer = StateOf(dlg()).m_ships[0];
     destroyer.bDragging = true;
     destroyer.rcShip = {16, 16, 48, 32};  // over own cells (0, 0) and (0, 1)
     QImage frame = Frame();
@@ -496,8 +496,8 @@ TEST_F(Window, ADraggedShipIsCombinedByOr) {
 
 TEST_F(Window, TheLongestShipLeavesItsLastPixelColumnUncovered) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
-    dlg().m_ships[4].rcShip = {16, 16, 112, 32};  // six cells from (0, 0)
+    Roster({"Ann", "Bob"});
+    StateOf(dlg()).m_ships[4].rcShip = {16, 16, 112, 32};  // six cells from (0, 0)
     QImage frame = Frame();
     EXPECT_EQ(frame.pixel(110, 16), Rgb(0, 0, 255));  // the picture's last column
     EXPECT_EQ(frame.pixel(111, 16), Rgb(0, 0, 0));    // the sixth cell's dark bevel
@@ -506,10 +506,10 @@ TEST_F(Window, TheLongestShipLeavesItsLastPixelColumnUncovered) {
 
 TEST_F(Window, MarksLieOverShips) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"}, 1);
-    dlg().m_ships[0].rcShip = {16, 16, 48, 32};
-    dlg().m_boards.SetCell(1, 0, 1, CELL_HIT);
-    dlg().m_boards.SetCell(0, 2, 2, CELL_MISS);  // Ann's board, the selected one
+    Roster({"Ann", "Bob"});
+    StateOf(dlg()).m_ships[0].rcShip = {16, 16, 48, 32};
+    StateOf(dlg()).m_boards.SetCell(1, 0, 1, CELL_HIT);
+    StateOf(dlg()).m_boards.SetCell(0, 2, 2, CELL_MISS);  // Ann's board, the selected one
     QImage frame = Frame();
     EXPECT_EQ(frame.pixel(32 + 8, 16 + 8), kHitRed.rgb());
     EXPECT_EQ(frame.pixel(20, 24), kHullGrey.rgb());  // the unhit cell shows the ship

@@ -11,6 +11,7 @@
 #include "platform/window/qt_board_view.h"
 #include "platform/window/qt_canvas.h"
 #include "tests/platform/window_fixture.h"
+#include "tests/support/engine_probe.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {
@@ -20,17 +21,18 @@ namespace {
 // both ways, one dragged (combined by OR), marks on both grids, the target
 // open, the dark band of another player's turn.
 void PaintEverything(CGameDlg& dlg) {
+    GameState& state = StateOf(dlg);
     for (const char* name : {"Ann", "Bob", "Cat"}) {
-        dlg.m_listPlayers.Append(name, 0);
+        PlayersOf(dlg).Append(name, 0);
     }
-    dlg.m_nPlayers = 3;
-    dlg.m_nOwnIndex = 1;
-    dlg.m_listPlayers.Select(2);
-    dlg.m_bRosterSet = dlg.m_bBattleOn = dlg.m_bReady = true;
-    dlg.m_bTargetBlocked = false;
-    dlg.m_nTurn = 2;
+    state.m_nPlayers = 3;
+    state.m_nOwnIndex = 1;
+    PlayersOf(dlg).Select(2);
+    state.m_bRosterSet = state.m_bBattleOn = state.m_bReady = true;
+    state.m_bTargetBlocked = false;
+    state.m_nTurn = 2;
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+        ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
         const int length = kShipTable[static_cast<size_t>(i)].length;
         ship.bHorizontal = i % 2 == 0;
         ship.bmp = (ship.bHorizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + i;
@@ -40,17 +42,17 @@ void PaintEverything(CGameDlg& dlg) {
         ship.rcShip = ship.bHorizontal ? Rect{left, top, left + 16 * length, top + 16}
                                        : Rect{left, top, left + 16, top + 16 * length};
         for (int k = 0; k < length; ++k) {
-            dlg.m_boards.SetCell(1, ship.bHorizontal ? i : i + k,
-                                 ship.bHorizontal ? column + k : column,
-                                 kShipTable[static_cast<size_t>(i)].cellCode);
+            state.m_boards.SetCell(1, ship.bHorizontal ? i : i + k,
+                                   ship.bHorizontal ? column + k : column,
+                                   kShipTable[static_cast<size_t>(i)].cellCode);
         }
     }
-    dlg.m_ships[2].bDragging = true;
-    dlg.m_ships[2].rcShip = {61, 150, 125, 166};
+    state.m_ships[2].bDragging = true;
+    state.m_ships[2].rcShip = {61, 150, 125, 166};
     for (int k = 0; k < 10; ++k) {
-        dlg.m_boards.SetCell(1, 9, k, k % 3 == 0 ? CELL_MISS : CELL_HIT);
-        dlg.m_boards.SetCell(2, k, k, CELL_MISS);
-        dlg.m_boards.SetCell(2, k, 9 - k, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
+        state.m_boards.SetCell(1, 9, k, k % 3 == 0 ? CELL_MISS : CELL_HIT);
+        state.m_boards.SetCell(2, k, k, CELL_MISS);
+        state.m_boards.SetCell(2, k, 9 - k, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
     }
 }
 
@@ -85,7 +87,7 @@ TEST_F(Zoom, AtOneHundredPercentEveryPixelIsAsBefore) {
 TEST_F(Zoom, TheBoardGrowsByWholeBoardPixels) {
     Launch("0 5 tag Bob");
     BattleOnOwnTurn();
-    dlg().m_bTargetBlocked = true;  // both grids of plain cells
+    StateOf(dlg()).m_bTargetBlocked = true;  // both grids of plain cells
     const QImage small = Composed();
     session->window.SetZoomLevel(2.0);
     ASSERT_EQ(surface()->size(), QSize(984, 696));
@@ -141,7 +143,7 @@ TEST_F(Zoom, DraggingTheWindowLargerZooms) {
 TEST_F(Zoom, TheFrameIsDrawnInTheScreensPixels) {
     Launch("0 5 tag Bob");
     BattleOnOwnTurn();
-    dlg().m_bTargetBlocked = true;
+    StateOf(dlg()).m_bTargetBlocked = true;
     const double ratio = surface()->devicePixelRatioF();
     const QImage& frame = surface()->ComposeFrame();
     EXPECT_EQ(frame.size(), surface()->size() * ratio);

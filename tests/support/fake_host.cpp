@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host_text.h"
+#include "tests/support/engine_probe.h"
 
 namespace ironwake::testing {
 namespace {
@@ -233,15 +234,15 @@ Fleet RandomFleet(std::mt19937& rng) {
 }
 
 void PlaceFleet(CGameDlg& dlg, const Fleet& fleet) {
-    const int own = dlg.m_nOwnIndex;
+    const int own = dlg.OwnPosition();
     for (int i = 0; i < kShipCount; ++i) {
         const ShipPlacement& at = fleet[static_cast<size_t>(i)];
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
-        ShipSlot& ship = dlg.m_ships[static_cast<size_t>(i)];
+        ShipSlot& ship = StateOf(dlg).m_ships[static_cast<size_t>(i)];
         for (int j = 0; j < type.length; ++j) {
             const int row = at.row + (at.horizontal ? 0 : j);
             const int column = at.column + (at.horizontal ? j : 0);
-            dlg.m_boards.SetCell(own, row, column, type.cellCode);
+            StateOf(dlg).m_boards.SetCell(own, row, column, type.cellCode);
             ship.cells[static_cast<size_t>(j)] = {column, row};
         }
         ship.bHorizontal = at.horizontal;
@@ -250,14 +251,12 @@ void PlaceFleet(CGameDlg& dlg, const Fleet& fleet) {
         const int32_t along = 16 * type.length;
         ship.rcShip = {left, top, left + (at.horizontal ? along : 16),
                        top + (at.horizontal ? 16 : along)};
-        dlg.m_nPlacedMask |= type.placedBit;
+        StateOf(dlg).m_nPlacedMask |= type.placedBit;
     }
 }
 
 void Aim(CGameDlg& dlg, int target) {
-    dlg.m_listPlayers.Select(target);
-    dlg.m_bTargetBlocked = target == dlg.m_nOwnIndex || target >= dlg.m_nPlayers ||
-                           dlg.m_listPlayers.Mark(target) != 0;
+    dlg.SelectPlayer(target);
 }
 
 void ClickTargetCell(CGameDlg& dlg, int row, int column) {

@@ -26,8 +26,8 @@ void HostileMember::SayTimes(const std::string& command, int times) {
 
 int HostileMember::Position() const {
     const CGameDlg& owner = m_host.Dlg(0);
-    for (int p = 0; p < owner.m_nPlayers; ++p) {
-        if (EqualsNoCase(owner.m_listPlayers.Text(p), m_name)) {
+    for (int p = 0; p < owner.RosterSize(); ++p) {
+        if (EqualsNoCase(owner.Players().Text(p), m_name)) {
             return p;
         }
     }
@@ -44,8 +44,8 @@ void HostileMember::Hear(const std::string& text) {
     // A shot from a member whose turn it is not gets no answer either: the
     // games refuse it.
     const CGameDlg& owner = m_host.Dlg(0);
-    if (owner.m_nTurn >= owner.m_nPlayers ||
-        !EqualsNoCase(owner.m_listPlayers.Text(owner.m_nTurn), split.sender)) {
+    if (owner.Turn() >= owner.RosterSize() ||
+        !EqualsNoCase(owner.Players().Text(owner.Turn()), split.sender)) {
         return;
     }
     Answer(FieldInt(split.payload, 2), FieldInt(split.payload, 3));

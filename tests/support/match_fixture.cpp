@@ -68,7 +68,7 @@ void Solo::Relay(const std::string& sender, const std::string& payload) {
             return;
         }
         for (const std::string& command : sent) {
-            Receive(dlg.m_strPlayerName, command);
+            Receive(dlg.OwnName(), command);
         }
     }
     ADD_FAILURE() << "the instance never stopped sending";
@@ -83,12 +83,12 @@ bool Holds(const std::vector<std::pair<int, int>>& cells, int row, int column) {
 }  // namespace
 
 void Solo::Shot(const std::string& target, int row, int column, bool sayOut) {
-    const std::string shooter = dlg.m_listPlayers.Text(dlg.m_nTurn);
+    const std::string shooter = dlg.Players().Text(dlg.Turn());
     Relay(shooter, FirePayload(target, row, column));
-    if (EqualsNoCase(target, dlg.m_strPlayerName)) {
+    if (EqualsNoCase(target, dlg.OwnName())) {
         return;  // the own judgement answered
     }
-    const int position = dlg.m_listPlayers.Find(target);
+    const int position = dlg.Players().Find(target);
     const auto known = fleets.find(target);
     const auto ships = ShipCells(known == fleets.end() ? StandardFleet() : known->second);
     int hit = -1;
@@ -101,14 +101,14 @@ void Solo::Shot(const std::string& target, int row, int column, bool sayOut) {
     }
     const auto& ship = ships[static_cast<size_t>(hit)];
     for (const auto& [r, c] : ship) {
-        if (dlg.m_boards.Cell(position, r, c) != CELL_HIT) {
+        if (dlg.Boards().Cell(position, r, c) != CELL_HIT) {
             return;
         }
     }
     Relay(target, CommandSunk(position, ship));
     for (const auto& cells : ships) {
         for (const auto& [r, c] : cells) {
-            if (dlg.m_boards.Cell(position, r, c) != CELL_WRECK) {
+            if (dlg.Boards().Cell(position, r, c) != CELL_WRECK) {
                 return;
             }
         }
@@ -119,13 +119,13 @@ void Solo::Shot(const std::string& target, int row, int column, bool sayOut) {
 }
 
 void Solo::SinkFleetOf(const std::string& target, bool sayOut) {
-    const bool own = EqualsNoCase(target, dlg.m_strPlayerName);
+    const bool own = EqualsNoCase(target, dlg.OwnName());
     std::vector<std::pair<int, int>> cells;
     if (own) {
         for (int i = 0; i < kShipCount; ++i) {
             for (int j = 0; j < ShipLength(i); ++j) {
                 const CellPair& cell =
-                    dlg.m_ships[static_cast<size_t>(i)].cells[static_cast<size_t>(j)];
+                    dlg.Ships()[static_cast<size_t>(i)].cells[static_cast<size_t>(j)];
                 cells.emplace_back(cell.row, cell.column);
             }
         }
@@ -136,22 +136,22 @@ void Solo::SinkFleetOf(const std::string& target, bool sayOut) {
             cells.insert(cells.end(), ship.begin(), ship.end());
         }
     }
-    const int position = dlg.m_listPlayers.Find(target);
+    const int position = dlg.Players().Find(target);
     for (const auto& [row, column] : cells) {
-        if (dlg.m_boards.Cell(position, row, column) != CELL_WATER &&
-            !IsShipCode(dlg.m_boards.Cell(position, row, column))) {
+        if (dlg.Boards().Cell(position, row, column) != CELL_WATER &&
+            !IsShipCode(dlg.Boards().Cell(position, row, column))) {
             continue;  // shot already
         }
-        while (EqualsNoCase(dlg.m_listPlayers.Text(dlg.m_nTurn), target)) {
-            int other = (dlg.m_nTurn + 1) % dlg.m_nPlayers;
-            while (dlg.m_listPlayers.Mark(other) != 0) {
-                other = (other + 1) % dlg.m_nPlayers;
+        while (EqualsNoCase(dlg.Players().Text(dlg.Turn()), target)) {
+            int other = (dlg.Turn() + 1) % dlg.RosterSize();
+            while (dlg.Players().Mark(other) != 0) {
+                other = (other + 1) % dlg.RosterSize();
             }
-            const std::string name = dlg.m_listPlayers.Text(other);
+            const std::string name = dlg.Players().Text(other);
             const auto known = fleets.find(name);
             std::vector<std::pair<int, int>> taken;
-            if (EqualsNoCase(name, dlg.m_strPlayerName)) {
-                for (const ShipSlot& ship : dlg.m_ships) {
+            if (EqualsNoCase(name, dlg.OwnName())) {
+                for (const ShipSlot& ship : dlg.Ships()) {
                     for (const CellPair& cell : ship.cells) {
                         taken.emplace_back(cell.row, cell.column);
                     }
@@ -164,7 +164,7 @@ void Solo::SinkFleetOf(const std::string& target, bool sayOut) {
             }
             int cell = 0;
             while (Holds(taken, cell / 10, cell % 10) ||
-                   dlg.m_boards.Cell(other, cell / 10, cell % 10) != CELL_WATER) {
+                   dlg.Boards().Cell(other, cell / 10, cell % 10) != CELL_WATER) {
                 ++cell;
             }
             Shot(name, cell / 10, cell % 10);
@@ -177,7 +177,7 @@ BoardCells KnownBoard(const CGameDlg& dlg, int p) {
     BoardCells cells{};
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
-            uint8_t code = dlg.m_boards.Cell(p, r, c);
+            uint8_t code = dlg.Boards().Cell(p, r, c);
             cells[static_cast<size_t>(r * 10 + c)] = IsShipCode(code) ? CELL_WATER : code;
         }
     }
@@ -189,7 +189,7 @@ std::vector<uint8_t> WholeStore(const CGameDlg& dlg) {
     for (int p = 0; p < BoardStore::kBoards; ++p) {
         for (int r = 0; r < 10; ++r) {
             for (int c = 0; c < 10; ++c) {
-                cells.push_back(dlg.m_boards.Cell(p, r, c));
+                cells.push_back(dlg.Boards().Cell(p, r, c));
             }
         }
     }
@@ -226,7 +226,7 @@ std::vector<int> Room::Present() {
 int Room::OnTurn() {
     for (int m : Present()) {
         const CGameDlg& dlg = host.Dlg(m);
-        if (dlg.m_nOwnIndex == dlg.m_nTurn && dlg.m_nOwnIndex < dlg.m_nPlayers) {
+        if (dlg.OwnPosition() == dlg.Turn() && dlg.OwnPosition() < dlg.RosterSize()) {
             return m;
         }
     }
@@ -242,18 +242,18 @@ void Room::Shoot(int member, int target, int row, int column) {
 std::vector<int> Room::PlayOut(const TargetChooser& target, const CellChooser& cell, int maxShots) {
     std::vector<int> turns;
     const int first = Present().front();
-    while (!host.Dlg(first).m_bGameOver && static_cast<int>(turns.size()) < maxShots) {
+    while (!host.Dlg(first).GameOver() && static_cast<int>(turns.size()) < maxShots) {
         const int shooter = OnTurn();
         if (shooter < 0) {
             ADD_FAILURE() << "nobody is on turn";
             break;
         }
         CGameDlg& dlg = host.Dlg(shooter);
-        turns.push_back(dlg.m_nTurn);
+        turns.push_back(dlg.Turn());
         const int t = target(dlg);
         auto [row, column] = cell(dlg, t);
         Shoot(shooter, t, row, column);
-        if (dlg.m_bShotPending) {
+        if (dlg.ShotPending()) {
             ADD_FAILURE() << "a shot of " << host.At(shooter).name << " stayed pending";
             break;
         }
@@ -262,9 +262,9 @@ std::vector<int> Room::PlayOut(const TargetChooser& target, const CellChooser& c
 }
 
 int NextOpponent(CGameDlg& shooter) {
-    for (int step = 1; step < shooter.m_nPlayers; ++step) {
-        int p = (shooter.m_nOwnIndex + step) % shooter.m_nPlayers;
-        if (shooter.m_listPlayers.Mark(p) == 0) {
+    for (int step = 1; step < shooter.RosterSize(); ++step) {
+        int p = (shooter.OwnPosition() + step) % shooter.RosterSize();
+        if (shooter.Players().Mark(p) == 0) {
             return p;
         }
     }
@@ -274,7 +274,7 @@ int NextOpponent(CGameDlg& shooter) {
 std::pair<int, int> FirstUnshotCell(CGameDlg& shooter, int target) {
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
-            uint8_t code = shooter.m_boards.Cell(target, r, c);
+            uint8_t code = shooter.Boards().Cell(target, r, c);
             if (code != CELL_MISS && code != CELL_HIT && code != CELL_WRECK) {
                 return {r, c};
             }
@@ -307,17 +307,17 @@ void ExpectSameView(Room& room) {
     for (int m : present) {
         SCOPED_TRACE("member " + room.host.At(m).name);
         const CGameDlg& dlg = room.host.Dlg(m);
-        EXPECT_EQ(dlg.m_nTurn, first.m_nTurn);
-        EXPECT_EQ(dlg.m_nPlayers, first.m_nPlayers);
-        EXPECT_EQ(dlg.m_nOutCount, first.m_nOutCount);
-        EXPECT_EQ(dlg.m_bGameOver, first.m_bGameOver);
-        EXPECT_EQ(dlg.m_strStatus, first.m_strStatus);
-        ASSERT_EQ(dlg.m_listPlayers.Count(), first.m_listPlayers.Count());
-        for (int p = 0; p < first.m_listPlayers.Count(); ++p) {
-            EXPECT_EQ(dlg.m_listPlayers.Text(p), first.m_listPlayers.Text(p));
-            EXPECT_EQ(dlg.m_listPlayers.Mark(p), first.m_listPlayers.Mark(p));
+        EXPECT_EQ(dlg.Turn(), first.Turn());
+        EXPECT_EQ(dlg.RosterSize(), first.RosterSize());
+        EXPECT_EQ(dlg.OutCount(), first.OutCount());
+        EXPECT_EQ(dlg.GameOver(), first.GameOver());
+        EXPECT_EQ(dlg.Status(), first.Status());
+        ASSERT_EQ(dlg.Players().Count(), first.Players().Count());
+        for (int p = 0; p < first.Players().Count(); ++p) {
+            EXPECT_EQ(dlg.Players().Text(p), first.Players().Text(p));
+            EXPECT_EQ(dlg.Players().Mark(p), first.Players().Mark(p));
         }
-        for (int p = 0; p < first.m_nPlayers; ++p) {
+        for (int p = 0; p < first.RosterSize(); ++p) {
             EXPECT_EQ(KnownBoard(dlg, p), KnownBoard(first, p)) << "board " << p;
         }
         EXPECT_EQ(SharedLog(room.host.Platform(m)), firstLog);

@@ -4,7 +4,7 @@
 
 #include "engine/game_dlg.h"
 #include "host/catalogue.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake {
 namespace {
@@ -15,23 +15,13 @@ using Key = CGameDlg::BoardKey;
 
 class CellCommands : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dlg.OnInitDialog("0 5 tag Bob");
-        for (const char* name : {"Ann", "Bob"}) {
-            dlg.m_listPlayers.Append(name, 0);
-        }
-        dlg.m_nPlayers = 2;
-        dlg.m_nOwnIndex = 1;
-        dlg.m_bRosterSet = true;
-        dlg.ResetGame();
-        dlg.m_bRosterSet = true;
-        dlg.m_nPlayers = 2;
-    }
+    void SetUp() override { solo.Roster({"Ann", "Bob"}); }
 
-    uint8_t Own(int column, int row) { return dlg.m_boards.Cell(1, row, column); }
+    uint8_t Own(int column, int row) { return dlg.Boards().Cell(1, row, column); }
 
-    FakePlatform platform;
-    CGameDlg dlg{platform};
+    testing::Solo solo{"Bob"};
+    FakePlatform& platform = solo.platform;
+    CGameDlg& dlg = solo.dlg;
 };
 
 struct MoveCase {
@@ -72,9 +62,9 @@ TEST_F(CellCommands, CursorOutsideTheGridIsHeldInside) {
 TEST_F(CellCommands, KeyPickUpCarriesTheShipToTheCursorAndDropsItThere) {
     dlg.MoveCellCursor(Board::Own, {2, 4});
     dlg.PickUpShipByKey(3);
-    ASSERT_TRUE(dlg.m_ships[3].bDragging);
+    ASSERT_TRUE(dlg.Ships()[3].bDragging);
     // The first cell lies under the cursor, as the ship follows the pointer.
-    EXPECT_EQ(dlg.m_ships[3].rcShip, (Rect{48, 80, 128, 96}));
+    EXPECT_EQ(dlg.Ships()[3].rcShip, (Rect{48, 80, 128, 96}));
 
     dlg.OnBoardKey(Board::Own, Key::Down);
     dlg.OnBoardKey(Board::Own, Key::Press);
@@ -82,8 +72,8 @@ TEST_F(CellCommands, KeyPickUpCarriesTheShipToTheCursorAndDropsItThere) {
     for (int column = 2; column < 7; ++column) {
         EXPECT_EQ(Own(column, 5), CELL_CARRIER) << column;
     }
-    EXPECT_EQ(dlg.m_ships[3].cells[0], (CellPair{2, 5}));
-    EXPECT_EQ(dlg.m_nPlacedMask, 0x1000u);
+    EXPECT_EQ(dlg.Ships()[3].cells[0], (CellPair{2, 5}));
+    EXPECT_EQ(dlg.PlacedMask(), 0x1000u);
 }
 
 TEST_F(CellCommands, KeyDropSnapsAndSearchesAsAMouseRelease) {
@@ -91,12 +81,12 @@ TEST_F(CellCommands, KeyDropSnapsAndSearchesAsAMouseRelease) {
     dlg.MoveCellCursor(Board::Own, {8, 0});
     dlg.PickUpShipByKey(3);
     dlg.OnBoardKey(Board::Own, Key::Press);
-    EXPECT_EQ(dlg.m_ships[3].cells[0], (CellPair{5, 0}));
+    EXPECT_EQ(dlg.Ships()[3].cells[0], (CellPair{5, 0}));
     // The destroyer dropped onto it searches down its column first.
     dlg.MoveCellCursor(Board::Own, {6, 0});
     dlg.PickUpShipByKey(0);
     dlg.OnBoardKey(Board::Own, Key::Press);
-    EXPECT_EQ(dlg.m_ships[0].cells[0], (CellPair{6, 1}));
+    EXPECT_EQ(dlg.Ships()[0].cells[0], (CellPair{6, 1}));
 }
 
 TEST_F(CellCommands, TurnWhileHeldTurnsAndDropsAtTheCursor) {
@@ -104,13 +94,13 @@ TEST_F(CellCommands, TurnWhileHeldTurnsAndDropsAtTheCursor) {
     dlg.PickUpShipByKey(1);
     dlg.OnBoardKey(Board::Own, Key::Turn);
     EXPECT_FALSE(dlg.HoldsShip());
-    EXPECT_FALSE(dlg.m_ships[1].bHorizontal);
+    EXPECT_FALSE(dlg.Ships()[1].bHorizontal);
     for (int row = 1; row < 4; ++row) {
         EXPECT_EQ(Own(1, row), CELL_SUBMARINE) << row;
     }
     // R on a placed ship turns it back, as the right button does.
     dlg.OnBoardKey(Board::Own, Key::Turn);
-    EXPECT_TRUE(dlg.m_ships[1].bHorizontal);
+    EXPECT_TRUE(dlg.Ships()[1].bHorizontal);
     EXPECT_EQ(Own(2, 1), CELL_SUBMARINE);
 }
 
@@ -120,34 +110,35 @@ TEST_F(CellCommands, PressOnAPlacedShipLeavesItWhereItIs) {
     dlg.OnBoardKey(Board::Own, Key::Press);
     dlg.MoveCellCursor(Board::Own, {5, 3});
     dlg.OnBoardKey(Board::Own, Key::Press);
-    EXPECT_EQ(dlg.m_ships[2].cells[0], (CellPair{3, 3}));
+    EXPECT_EQ(dlg.Ships()[2].cells[0], (CellPair{3, 3}));
     EXPECT_FALSE(dlg.HoldsShip());
 }
 
 TEST_F(CellCommands, EscapePutsTheShipBackWhereItLay) {
-    const Rect dock = dlg.m_ships[4].rcShip;
+    const Rect dock = dlg.Ships()[4].rcShip;
     dlg.MoveCellCursor(Board::Own, {0, 7});
     dlg.PickUpShipByKey(4);
     dlg.OnBoardKey(Board::Own, Key::PutBack);
     EXPECT_FALSE(dlg.HoldsShip());
-    EXPECT_EQ(dlg.m_ships[4].rcShip, dock);
-    EXPECT_EQ(dlg.m_nPlacedMask, 0u);
+    EXPECT_EQ(dlg.Ships()[4].rcShip, dock);
+    EXPECT_EQ(dlg.PlacedMask(), 0u);
 
     // A ship from the board goes back to its cells, which it never left.
     dlg.PickUpShipByKey(4);
     dlg.OnBoardKey(Board::Own, Key::Press);
-    const Rect placed = dlg.m_ships[4].rcShip;
+    const Rect placed = dlg.Ships()[4].rcShip;
     dlg.MoveCellCursor(Board::Own, {2, 2});
     dlg.PickUpShipByKey(4);
-    EXPECT_NE(dlg.m_ships[4].rcShip, placed);
+    EXPECT_NE(dlg.Ships()[4].rcShip, placed);
     dlg.OnBoardKey(Board::Own, Key::PutBack);
-    EXPECT_EQ(dlg.m_ships[4].rcShip, placed);
+    EXPECT_EQ(dlg.Ships()[4].rcShip, placed);
     EXPECT_EQ(Own(0, 7), CELL_COMMAND);
     EXPECT_EQ(Own(2, 2), CELL_WATER);
 }
 
 TEST_F(CellCommands, KeysPickUpNothingOutsidePlacement) {
-    dlg.m_bReady = true;
+    dlg.PlaceRandomly();
+    dlg.DeclareReady();
     dlg.MoveCellCursor(Board::Own, {2, 2});
     dlg.PickUpShipByKey(0);
     EXPECT_FALSE(dlg.HoldsShip());
@@ -161,30 +152,30 @@ TEST_F(CellCommands, AllFiveShipsByKeyEnableReady) {
         dlg.PickUpShipByKey(ship);
         dlg.OnBoardKey(Board::Own, Key::Press);
     }
-    EXPECT_EQ(dlg.m_nPlacedMask, kAllShipsPlaced);
+    EXPECT_EQ(dlg.PlacedMask(), kAllShipsPlaced);
     EXPECT_TRUE(platform.controlEnabled[IDC_READY]);
 }
 
 TEST_F(CellCommands, TargetCursorAimsAndSpaceFires) {
-    dlg.m_bBattleOn = true;
-    dlg.m_nTurn = 1;
-    dlg.m_listPlayers.Select(0);
-    dlg.m_bTargetBlocked = false;
+    solo.Receive("Ann", "ready");
+    solo.Receive("Bob", "ready");
+    solo.Shot("Bob", 9, 9);  // Ann's, which hands the turn on
+    dlg.SelectPlayer(0);
 
     platform.posts.clear();
 
     dlg.MoveCellCursor(Board::Target, {2, 6});
-    EXPECT_TRUE(dlg.m_bHoverTarget);
+    EXPECT_TRUE(dlg.OnSetCursor());
     EXPECT_TRUE(platform.aiming);
     dlg.OnBoardKey(Board::Target, Key::Press);
     ASSERT_EQ(platform.posts.size(), 1u);
     // Row 6, column 2 of Ann's board.
     EXPECT_NE(platform.posts[0].text.find(CommandFire("Ann", 6, 2)), std::string::npos);
-    EXPECT_TRUE(dlg.m_bShotPending);
+    EXPECT_TRUE(dlg.ShotPending());
 
     // While the shot waits, the aim gives way and nothing more is fired.
     dlg.OnBoardKey(Board::Target, Key::Right);
-    EXPECT_FALSE(dlg.m_bHoverTarget);
+    EXPECT_FALSE(dlg.OnSetCursor());
     dlg.OnBoardKey(Board::Target, Key::Press);
     EXPECT_EQ(platform.posts.size(), 1u);
 }

@@ -79,7 +79,7 @@ TEST_F(Chat, SendsTheInputWholeAndClearsIt) {
     ASSERT_EQ(platform.posts.size(), 1u);
     EXPECT_EQ(platform.posts[0].text, "G" + FF + "t" + FF + "C" + FF + "chat" + FE + text);
     EXPECT_EQ(platform.chatInput, "");
-    EXPECT_EQ(dlg.m_strChat, "");
+    EXPECT_EQ(dlg.ChatLine(), "");
     EXPECT_TRUE(platform.log.empty());  // shown only when the host relays it back
 
     dlg.SendChat();  // a held Enter finds the input empty

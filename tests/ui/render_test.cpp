@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_dlg.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/engine_probe.h"
+#include "tests/support/match_fixture.h"
 #include "tests/ui/recording_canvas.h"
 
 namespace ironwake {
@@ -16,8 +17,6 @@ constexpr int H = 348;
 
 class Render : public ::testing::Test {
 protected:
-    void SetUp() override { dlg.OnInitDialog("0 5 tag Ann"); }
-
     RecordingCanvas Paint(bool iconic = false) {
         RecordingCanvas canvas;
         dlg.OnPaint(canvas, W, H, iconic);
@@ -35,15 +34,16 @@ protected:
         return found;
     }
 
-    FakePlatform platform;
-    CGameDlg dlg{platform};
+    testing::Solo solo{"Ann"};
+    FakePlatform& platform = solo.platform;
+    CGameDlg& dlg = solo.dlg;
 };
 
 const Rect kOwnGrid = {16, 16, 176, 176};
 const Rect kTargetGrid = {316, 16, 476, 176};
 
 TEST_F(Render, ComposesBackgroundBandAndStatusFirst) {
-    dlg.m_strStatus = "Waiting for all players ready.";
+    solo.Roster({"Ann", "Bob"});
     RecordingCanvas canvas = Paint();
     ASSERT_GE(canvas.ops.size(), 3u);
     EXPECT_EQ(canvas.ops[0].kind, CanvasOp::ButtonFace);
@@ -67,9 +67,9 @@ class SeaBand : public Render, public ::testing::WithParamInterface<BandCase> {}
 
 TEST_P(SeaBand, IsDarkOnlyWhileAnotherPlayerIsToShoot) {
     const BandCase& c = GetParam();
-    dlg.m_bBattleOn = c.battleOn;
-    dlg.m_nTurn = c.turn;
-    dlg.m_nOwnIndex = c.own;
+    StateOf(dlg).m_bBattleOn = c.battleOn;
+    StateOf(dlg).m_nTurn = c.turn;
+    StateOf(dlg).m_nOwnIndex = c.own;
     RecordingCanvas canvas = Paint();
     EXPECT_EQ(canvas.ops[1].colour, c.band);
     // Grid cells keep the plain sea whatever the band shows.
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(TurnRule, SeaBand,
 TEST_F(Render, EveryCellHasItsOwnFillAndBevel) {
     for (bool blocked : {false, true}) {
         SCOPED_TRACE(blocked);
-        dlg.m_bTargetBlocked = blocked;
+        StateOf(dlg).m_bTargetBlocked = blocked;
         RecordingCanvas canvas = Paint();
         std::vector<CanvasOp> bevels = canvas.Of(CanvasOp::Bevel);
         ASSERT_EQ(bevels.size(), 200u);
@@ -118,17 +118,17 @@ TEST_F(Render, NoShipInTheLobbyNotEvenInTheDock) {
 }
 
 TEST_F(Render, ShipsInIndexOrderOpaqueOrCombinedWhileDragged) {
-    dlg.m_bRosterSet = true;
-    dlg.m_ships[1].bDragging = true;
-    dlg.m_ships[1].rcShip = {-20, 170, 28, 186};  // dragged off the grid's corner
-    dlg.m_ships[4].bHorizontal = false;
-    dlg.m_ships[4].bmp = 136;
-    dlg.m_ships[4].rcShip = {32, 48, 999, 999};  // right and bottom play no part
+    solo.Roster({"Ann"});
+    StateOf(dlg).m_ships[1].bDragging = true;
+    StateOf(dlg).m_ships[1].rcShip = {-20, 170, 28, 186};  // dragged off the grid's corner
+    StateOf(dlg).m_ships[4].bHorizontal = false;
+    StateOf(dlg).m_ships[4].bmp = 136;
+    StateOf(dlg).m_ships[4].rcShip = {32, 48, 999, 999};  // right and bottom play no part
     std::vector<CanvasOp> ships = Paint().Of(CanvasOp::Picture);
     ASSERT_EQ(ships.size(), 5u);
     const int pictures[] = {139, 140, 141, 142, 136};
     for (size_t i = 0; i < 5; ++i) {
-        const ShipSlot& slot = dlg.m_ships[i];
+        const ShipSlot& slot = dlg.Ships()[i];
         EXPECT_EQ(ships[i].picture, pictures[i]);
         EXPECT_EQ(ships[i].rect.left, slot.rcShip.left);
         EXPECT_EQ(ships[i].rect.top, slot.rcShip.top);
@@ -147,14 +147,14 @@ class Marks : public Render, public ::testing::WithParamInterface<MarkCase> {};
 
 TEST_P(Marks, OnlyMissHitAndWreckShow) {
     const MarkCase& c = GetParam();
-    dlg.m_nOwnIndex = 2;
-    dlg.m_boards.SetCell(2, 3, 7, c.code);  // own board, row 3, column 7
-    dlg.m_boards.SetCell(4, 9, 0, c.code);  // the selected player's board
-    dlg.m_listPlayers.Append("a", 0);
+    StateOf(dlg).m_nOwnIndex = 2;
+    StateOf(dlg).m_boards.SetCell(2, 3, 7, c.code);  // own board, row 3, column 7
+    StateOf(dlg).m_boards.SetCell(4, 9, 0, c.code);  // the selected player's board
+    PlayersOf(dlg).Append("a", 0);
     for (int i = 0; i < 4; ++i) {
-        dlg.m_listPlayers.Append("b", 0);
+        PlayersOf(dlg).Append("b", 0);
     }
-    dlg.m_listPlayers.Select(4);
+    PlayersOf(dlg).Select(4);
     RecordingCanvas canvas = Paint();
     std::vector<CanvasOp> own = PicturesIn(canvas, kOwnGrid);
     std::vector<CanvasOp> target = PicturesIn(canvas, kTargetGrid);
@@ -183,9 +183,10 @@ INSTANTIATE_TEST_SUITE_P(CellCodes, Marks,
                                            MarkCase{CELL_WRECK, 155}));
 
 TEST_F(Render, MarksLieOnTopOfTheShips) {
-    dlg.m_bRosterSet = true;
-    dlg.m_ships[0].rcShip = {16, 16, 48, 32};
-    dlg.m_boards.SetCell(0, 0, 0, CELL_WRECK);
+    solo.Roster({"Ann"});
+    dlg.SelectPlayer(PlayerList::kNone);  // the own board on the target grid too otherwise
+    StateOf(dlg).m_ships[0].rcShip = {16, 16, 48, 32};
+    StateOf(dlg).m_boards.SetCell(0, 0, 0, CELL_WRECK);
     std::vector<CanvasOp> pictures = Paint().Of(CanvasOp::Picture);
     ASSERT_EQ(pictures.size(), 6u);
     EXPECT_EQ(pictures.back().picture, 155);
@@ -193,31 +194,31 @@ TEST_F(Render, MarksLieOnTopOfTheShips) {
 }
 
 TEST_F(Render, TargetMarksFollowTheSelectionWhateverTheShading) {
-    dlg.m_boards.SetCell(0, 0, 0, CELL_HIT);
-    dlg.m_listPlayers.Append("Ann", 0);
+    StateOf(dlg).m_boards.SetCell(0, 0, 0, CELL_HIT);
+    PlayersOf(dlg).Append("Ann", 0);
     // Nothing selected: no marks on the target grid.
     EXPECT_TRUE(PicturesIn(Paint(), kTargetGrid).empty());
     // Blocked (after the start's own selection) still shows the board's marks.
-    dlg.m_listPlayers.Select(0);
-    dlg.m_bTargetBlocked = true;
+    PlayersOf(dlg).Select(0);
+    StateOf(dlg).m_bTargetBlocked = true;
     EXPECT_EQ(PicturesIn(Paint(), kTargetGrid).size(), 1u);
 }
 
 TEST_F(Render, SelectionBeyondTheStoreShowsNoMarks) {
     for (int i = 0; i < 60; ++i) {
-        dlg.m_listPlayers.Append("p" + std::to_string(i), 1);
+        PlayersOf(dlg).Append("p" + std::to_string(i), 1);
     }
-    dlg.m_boards.SetCell(49, 0, 0, CELL_HIT);
-    dlg.m_listPlayers.Select(49);
+    StateOf(dlg).m_boards.SetCell(49, 0, 0, CELL_HIT);
+    PlayersOf(dlg).Select(49);
     EXPECT_EQ(PicturesIn(Paint(), kTargetGrid).size(), 1u);
     for (int position : {50, 59}) {
-        dlg.m_listPlayers.Select(position);
+        PlayersOf(dlg).Select(position);
         EXPECT_TRUE(PicturesIn(Paint(), kTargetGrid).empty());
     }
 }
 
 TEST_F(Render, MinimisedWindowShowsOnlyTheCentredIcon) {
-    dlg.m_bRosterSet = true;
+    solo.Roster({"Ann"});
     RecordingCanvas canvas = Paint(true);
     std::vector<CanvasOp> icons = canvas.Of(CanvasOp::Icon);
     ASSERT_EQ(icons.size(), 1u);

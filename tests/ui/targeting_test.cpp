@@ -3,7 +3,8 @@
 #include <climits>
 
 #include "engine/game_dlg.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/engine_probe.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake {
 namespace {
@@ -13,19 +14,14 @@ using testing::FakePlatform;
 class Targeting : public ::testing::Test {
 protected:
     void SetUp() override {
-        dlg.OnInitDialog("0 5 tag Bob");
         // Roster Ann, Bob, Cat; Dan entered after the start.
-        for (const char* name : {"Ann", "Bob", "Cat"}) {
-            dlg.m_listPlayers.Append(name, 0);
-        }
-        dlg.m_listPlayers.Append("Dan", 1);
-        dlg.m_nPlayers = 3;
-        dlg.m_nOwnIndex = 1;
-        dlg.m_bRosterSet = true;
+        solo.Roster({"Ann", "Bob", "Cat"});
+        solo.Receive("[ENTER]", "Dan");
     }
 
-    FakePlatform platform;
-    CGameDlg dlg{platform};
+    testing::Solo solo{"Bob"};
+    FakePlatform& platform = solo.platform;
+    CGameDlg& dlg = solo.dlg;
 };
 
 struct SelectCase {
@@ -40,16 +36,16 @@ class Selection : public Targeting, public ::testing::WithParamInterface<SelectC
 
 TEST_P(Selection, BlocksByRosterOwnEntryAndMark) {
     const SelectCase& c = GetParam();
-    dlg.m_nPlayers = c.players;
-    dlg.m_listPlayers.SetMark(2, c.markOfCat);
-    dlg.m_listPlayers.Select(c.selection);
-    dlg.m_bTargetBlocked = !c.blocked;
+    StateOf(dlg).m_nPlayers = c.players;
+    PlayersOf(dlg).SetMark(2, c.markOfCat);
+    PlayersOf(dlg).Select(c.selection);
+    StateOf(dlg).m_bTargetBlocked = !c.blocked;
     platform.focus = 0;
     int before = platform.invalidations;
 
     dlg.OnSelchangePlayers();
 
-    EXPECT_EQ(dlg.m_bTargetBlocked, c.blocked);
+    EXPECT_EQ(dlg.TargetBlocked(), c.blocked);
     EXPECT_EQ(platform.focus, IDC_CHAT_INPUT);
     EXPECT_GT(platform.invalidations, before);
 }
@@ -69,22 +65,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Targeting, OnlyAUserSelectionUnblocks) {
     // The start's own selection does not run the handler: still blocked.
-    dlg.m_listPlayers.Select(0);
-    EXPECT_TRUE(dlg.m_bTargetBlocked);
+    ASSERT_EQ(dlg.Players().Selection(), 0);
+    EXPECT_TRUE(dlg.TargetBlocked());
     dlg.OnSelchangePlayers();
-    EXPECT_FALSE(dlg.m_bTargetBlocked);
+    EXPECT_FALSE(dlg.TargetBlocked());
     dlg.ResetGame();
-    EXPECT_TRUE(dlg.m_bTargetBlocked);
+    EXPECT_TRUE(dlg.TargetBlocked());
 }
 
-// A state in which a press on the target grid can fire.
-void ReadyToAim(CGameDlg& dlg) {
-    dlg.m_bBattleOn = true;
-    dlg.m_nTurn = dlg.m_nOwnIndex;
-    dlg.m_listPlayers.Select(2);
-    dlg.m_bTargetBlocked = false;
-    dlg.m_bShotPending = false;
-    dlg.m_bGameOver = false;
+// A state in which a press on the target grid can fire: the battle on,
+// Ann's miss at Cat handing the turn to Bob, who aims at Cat.
+void ReadyToAim(testing::Solo& solo) {
+    for (const char* name : {"Ann", "Bob", "Cat"}) {
+        solo.Receive(name, "ready");
+    }
+    solo.Shot("Cat", 9, 9);
+    solo.dlg.SelectPlayer(2);
 }
 
 struct HoverCase {
@@ -99,14 +95,14 @@ class Hover : public Targeting, public ::testing::WithParamInterface<HoverCase> 
 
 TEST_P(Hover, AimsOnlyWhereAPressCanFire) {
     const HoverCase& c = GetParam();
-    ReadyToAim(dlg);
+    ReadyToAim(solo);
     if (c.change != nullptr) {
         c.change(dlg);
     }
-    dlg.m_bHoverTarget = !c.hover;
+    StateOf(dlg).m_bHoverTarget = !c.hover;
     platform.aiming = !c.hover;
     dlg.UpdateHover(c.x, c.y);
-    EXPECT_EQ(dlg.m_bHoverTarget, c.hover);
+    EXPECT_EQ(dlg.OnSetCursor(), c.hover);
     EXPECT_EQ(dlg.OnSetCursor(), c.hover);
     EXPECT_EQ(platform.aiming, c.hover);  // the cursor follows at once
 }
@@ -122,19 +118,22 @@ INSTANTIATE_TEST_SUITE_P(
         HoverCase{"JustBelowGrid", nullptr, 400, 176, false},
         HoverCase{"OwnGrid", nullptr, 100, 100, false},
         HoverCase{"FarNegative", nullptr, INT32_MIN, INT32_MIN, false},
-        HoverCase{"CellAlreadyShot", [](CGameDlg& d) { d.m_boards.SetCell(2, 0, 0, CELL_MISS); },
-                  320, 20, true},
-        HoverCase{"BeforeTheBattle", [](CGameDlg& d) { d.m_bBattleOn = false; }, 400, 100, false},
-        HoverCase{"OthersTurn", [](CGameDlg& d) { d.m_nTurn = 0; }, 400, 100, false},
-        HoverCase{"NothingSelected", [](CGameDlg& d) { d.m_listPlayers.Select(-1); }, 400, 100,
+        HoverCase{"CellAlreadyShot",
+                  [](CGameDlg& d) { StateOf(d).m_boards.SetCell(2, 0, 0, CELL_MISS); }, 320, 20,
+                  true},
+        HoverCase{"BeforeTheBattle", [](CGameDlg& d) { StateOf(d).m_bBattleOn = false; }, 400, 100,
                   false},
-        HoverCase{"ShotPending", [](CGameDlg& d) { d.m_bShotPending = true; }, 400, 100, false},
-        HoverCase{"TargetBlocked", [](CGameDlg& d) { d.m_bTargetBlocked = true; }, 400, 100, false},
-        HoverCase{"GameOver", [](CGameDlg& d) { d.m_bGameOver = true; }, 400, 100, false}),
+        HoverCase{"OthersTurn", [](CGameDlg& d) { StateOf(d).m_nTurn = 0; }, 400, 100, false},
+        HoverCase{"NothingSelected", [](CGameDlg& d) { PlayersOf(d).Select(-1); }, 400, 100, false},
+        HoverCase{"ShotPending", [](CGameDlg& d) { StateOf(d).m_bShotPending = true; }, 400, 100,
+                  false},
+        HoverCase{"TargetBlocked", [](CGameDlg& d) { StateOf(d).m_bTargetBlocked = true; }, 400,
+                  100, false},
+        HoverCase{"GameOver", [](CGameDlg& d) { StateOf(d).m_bGameOver = true; }, 400, 100, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Targeting, ResetClearsTheHover) {
-    ReadyToAim(dlg);
+    ReadyToAim(solo);
     dlg.UpdateHover(400, 100);
     ASSERT_TRUE(dlg.OnSetCursor());
     dlg.ResetGame();
