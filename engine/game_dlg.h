@@ -248,6 +248,9 @@ private:
     // reaches, set by hand.
     friend struct EngineProbe;
 
+    // Every ship picture is smaller; only its own pixels reach the frame.
+    static constexpr int kShipCopySize = 100;
+
     PlayerList m_listPlayers;
     std::string m_strChat;
     // Loads a ship's picture for its orientation.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/board_store.h"
 #include "game/shot_judgement.h"
 #include "host/catalogue.h"
 #include "host/cp1252.h"
@@ -23,10 +24,6 @@ std::string ShipName(int i) {
 
 std::string Quoted(std::string_view keyword) {
     return "\"" + std::string(keyword) + "\"";
-}
-
-bool OnBoard(int row, int column) {
-    return row >= 0 && row < kSide && column >= 0 && column < kSide;
 }
 
 }  // namespace
@@ -201,7 +198,7 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
         }
         switch (answer.kind) {
             case Answer::Kind::Status: {
-                const bool on = OnBoard(answer.row, answer.column);
+                const bool on = BoardStore::OnBoard(answer.row, answer.column);
                 // A repeated shot is owed the answer of the first.
                 const ShotJudgement owed = JudgeShot(
                     on ? laid[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)]
@@ -276,7 +273,7 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
                 if (!answer.known) {
                     return "an " + Quoted("Error in CheckStatus") + " with no shot to answer";
                 }
-                if (!OnBoard(answer.row, answer.column) ||
+                if (!BoardStore::OnBoard(answer.row, answer.column) ||
                     !shot[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)]) {
                     return "an " + Quoted("Error in CheckStatus") + " for " +
                            At(answer.row, answer.column) + ", which had not been shot at";

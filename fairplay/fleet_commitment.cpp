@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/board_store.h"
 #include "host/catalogue.h"
 #include "host/host_text.h"
 
@@ -56,10 +57,6 @@ std::vector<std::string_view> SplitFields(std::string_view payload) {
         }
         start = sep + 1;
     }
-}
-
-bool OnBoard(int row, int column) {
-    return row >= 0 && row < kBoardSide && column >= 0 && column < kBoardSide;
 }
 
 }  // namespace
@@ -156,7 +153,7 @@ std::optional<std::string> FleetFault(const RevealedFleet& fleet) {
         const auto cells = FleetShipCells(ship, i);
         for (int j = 0; j < ShipLength(i); ++j) {
             const auto [row, column] = cells[static_cast<size_t>(j)];
-            if (!OnBoard(row, column)) {
+            if (!BoardStore::OnBoard(row, column)) {
                 return "its " + name + " lies off the board";
             }
             int& holder = owner[static_cast<size_t>(row)][static_cast<size_t>(column)];

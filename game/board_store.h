@@ -18,9 +18,11 @@ public:
     void Release();
     bool Exists() const { return m_cells != nullptr; }
 
+    static constexpr bool OnBoard(int row, int column) {
+        return row >= 0 && row < kSide && column >= 0 && column < kSide;
+    }
     static constexpr bool Contains(int position, int row, int column) {
-        return position >= 0 && position < kBoards && row >= 0 && row < kSide && column >= 0 &&
-               column < kSide;
+        return position >= 0 && position < kBoards && OnBoard(row, column);
     }
 
     uint8_t Cell(int position, int row, int column) const;

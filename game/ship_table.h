@@ -18,6 +18,11 @@ constexpr uint8_t CELL_CARRIER = 6;
 constexpr uint8_t CELL_COMMAND = 7;
 constexpr uint8_t CELL_WRECK = 8;
 
+// A cell that a shot's result was written to.
+constexpr bool HoldsShotResult(uint8_t code) {
+    return code == CELL_MISS || code == CELL_HIT || code == CELL_WRECK;
+}
+
 constexpr int kShipCount = 5;
 constexpr int kMaxShipLength = 6;
 constexpr int kFleetCells = 20;

@@ -33,14 +33,6 @@ std::string Quoted(const char* keyword) {
     return std::string("\"") + keyword + "\"";
 }
 
-bool HoldsShotResult(uint8_t code) {
-    return code == CELL_MISS || code == CELL_HIT || code == CELL_WRECK;
-}
-
-bool OnBoard(int row, int column) {
-    return row >= 0 && row < BoardStore::kSide && column >= 0 && column < BoardStore::kSide;
-}
-
 // The cells of a "sunk" as carried: rows and columns, as many as it holds.
 std::vector<std::pair<int, int>> SunkCells(const std::string& payload) {
     const auto fields = std::count(payload.begin(), payload.end(), COMMAND_SEP) + 1;
@@ -238,7 +230,7 @@ bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) 
     if (EqualsNoCase(target, sender)) {
         return refuse("a player does not fire at itself");
     }
-    if (!OnBoard(row, column)) {
+    if (!BoardStore::OnBoard(row, column)) {
         return refuse(At(row, column) + " is not on the board");
     }
     if (HoldsShotResult(m_boards.Cell(t, row, column))) {
@@ -306,7 +298,7 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const std::string& payload) 
         return lie("a second " + Quoted("sunk") + " for its " + shipName);
     }
     for (const auto& [row, column] : cells) {
-        if (!OnBoard(row, column) || m_boards.Cell(p, row, column) != CELL_HIT) {
+        if (!BoardStore::OnBoard(row, column) || m_boards.Cell(p, row, column) != CELL_HIT) {
             return lie("a " + Quoted("sunk") + " for its " + shipName + " before " +
                        At(row, column) + " was hit");
         }

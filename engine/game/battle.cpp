@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kShotPauseMs = 2000;
 
-bool HoldsShotResult(uint8_t code) {
-    return code == CELL_MISS || code == CELL_HIT || code == CELL_WRECK;
-}
-
 bool FleetIsGone(const GameState& state) {
     for (int i = 0; i < kShipCount; ++i) {
         if (!IsSunk(i, state.m_ships[static_cast<size_t>(i)].nHits)) {

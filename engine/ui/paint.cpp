@@ -6,8 +6,6 @@ namespace {
 // The bottom of the client area holds the log, the list and the chat line.
 constexpr int32_t kControlsHeight = 140;
 constexpr Rect kStatusLine = {0, 185, 0, 205};
-// Every ship picture is smaller; only its own pixels reach the frame.
-constexpr int kShipCopySize = 100;
 
 struct GridLayout {
     int32_t cell;

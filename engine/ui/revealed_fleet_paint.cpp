@@ -8,7 +8,6 @@ namespace ironwake {
 namespace {
 
 constexpr ColorRef CLR_SEA_REVEALED = 0xFFB478;  // RGB(120, 180, 255)
-constexpr int kShipCopySize = 100;
 
 }  // namespace
 

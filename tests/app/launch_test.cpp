@@ -4,13 +4,14 @@
 #include "host/host_text.h"
 #include "host/launch_params.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/host_separators.h"
 
 namespace ironwake {
+
+using ::ironwake::testing::FF;
 namespace {
 
 using testing::FakePlatform;
-
-const std::string FF(1, ENVELOPE_SEP);
 
 struct LaunchCase {
     const char* name;

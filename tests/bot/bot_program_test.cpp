@@ -14,15 +14,16 @@
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
 #include "tests/support/child_process.h"
+#include "tests/support/host_separators.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_host.h"
 
 namespace ironwake {
+
+using ::ironwake::testing::FF;
 namespace {
 
 using testing::ChildProcess;
-
-const std::string FF(1, ENVELOPE_SEP);
 
 class BotProgram : public testing::TestHost {
 protected:

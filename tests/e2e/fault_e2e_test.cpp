@@ -26,12 +26,16 @@
 #include "tests/support/datagram_flood.h"
 #include "tests/support/game_screen.h"
 #include "tests/support/game_traces.h"
+#include "tests/support/host_separators.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window_room.h"
 #include "ui/resource_ids.h"
 
 namespace ironwake {
+
+using ::ironwake::testing::FE;
+using ::ironwake::testing::FF;
 namespace {
 
 using testing::Cells;
@@ -45,8 +49,6 @@ using testing::WaitUntil;
 using Lines = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
-const std::string FF(1, ENVELOPE_SEP);
-const std::string FE(1, COMMAND_SEP);
 const std::string kUnreachable = "log: *** The chat host cannot be reached. ***";
 
 double SecondsSince(Clock::time_point start) {

@@ -9,16 +9,17 @@
 #include "platform/transport/runtime_dir.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
+#include "tests/support/host_separators.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_host.h"
 
 namespace ironwake {
+
+using ::ironwake::testing::FF;
 namespace {
 
 using testing::ChildProcess;
 using testing::VirtualDisplay;
-
-const std::string FF(1, ENVELOPE_SEP);
 
 class LaunchedGame : public testing::TestHost {
 protected:

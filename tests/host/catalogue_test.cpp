@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "host/host_text.h"
+#include "tests/support/host_separators.h"
 
 namespace ironwake {
-namespace {
 
-const std::string FF(1, ENVELOPE_SEP);
-const std::string FE(1, COMMAND_SEP);
+using ::ironwake::testing::FE;
+using ::ironwake::testing::FF;
+namespace {
 
 struct BodyCase {
     const char* name;

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "host/host_text.h"
+#include "tests/support/host_separators.h"
 
 namespace ironwake {
-namespace {
 
-const std::string FE(1, COMMAND_SEP);
+using ::ironwake::testing::FE;
+namespace {
 
 struct RouteCase {
     const char* name;

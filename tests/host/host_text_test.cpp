@@ -1,12 +1,13 @@
 #include "host/host_text.h"
+#include "tests/support/host_separators.h"
 
 #include <gtest/gtest.h>
 
 namespace ironwake {
-namespace {
 
-const std::string FF(1, ENVELOPE_SEP);
-const std::string FE(1, COMMAND_SEP);
+using ::ironwake::testing::FE;
+using ::ironwake::testing::FF;
+namespace {
 
 TEST(Envelope, FramesTagAndBody) {
     EXPECT_EQ(ComposeEnvelope("tag7", "C" + FF + "ready"),

@@ -12,11 +12,9 @@
 #include "host/host_text.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/host_separators.h"
 
 namespace ironwake::testing {
-
-inline const std::string FF(1, ENVELOPE_SEP);
-inline const std::string FE(1, COMMAND_SEP);
 
 // "start" for the given names.
 std::string StartPayload(const std::vector<std::string>& names);

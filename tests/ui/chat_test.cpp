@@ -6,15 +6,16 @@
 #include "engine/game_dlg.h"
 #include "host/host_text.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/host_separators.h"
 
 namespace ironwake {
+
+using ::ironwake::testing::FE;
+using ::ironwake::testing::FF;
 namespace {
 
 using testing::FakePlatform;
 using testing::LogInsertion;
-
-const std::string FF(1, ENVELOPE_SEP);
-const std::string FE(1, COMMAND_SEP);
 
 class Chat : public ::testing::Test {
 protected:

@@ -6,13 +6,14 @@
 
 #include "host/catalogue.h"
 #include "host/host_text.h"
+#include "tests/support/host_separators.h"
 #include "zorvex/local_room.h"
 
 namespace ironwake::zorvex {
-namespace {
 
-const std::string FF(1, ENVELOPE_SEP);
-const std::string FE(1, COMMAND_SEP);
+using ::ironwake::testing::FE;
+using ::ironwake::testing::FF;
+namespace {
 
 using Lines = std::vector<std::string>;
 

@@ -5,7 +5,6 @@ namespace ironwake::resgen {
 namespace {
 
 constexpr uint32_t kFileHeaderBytes = 14;
-constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kPaletteBytes = 16 * 4;
 
 uint32_t RowBytes4(int width) {

@@ -8,6 +8,8 @@ namespace ironwake::resgen {
 // The palette as RGBQUADs (blue, green, red, zero), as bitmaps, icons and
 // cursors store it.
 void PutPalette(Bytes& out);
+constexpr uint32_t kInfoHeaderBytes = 40;  // sizeof(BITMAPINFOHEADER)
+
 // BITMAPINFOHEADER of a 4-bit picture; `storedHeight` is doubled in icons.
 void PutInfoHeader(Bytes& out, int width, int storedHeight, int bitsPerPixel, uint32_t imageBytes,
                    int coloursUsed);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kDirectoryBytes = 6;
 constexpr uint32_t kEntryBytes = 16;
-constexpr uint32_t kInfoHeaderBytes = 40;
 
 uint32_t MaskRowBytes(int width) {
     return ((static_cast<uint32_t>(width) + 31) / 32) * 4;
