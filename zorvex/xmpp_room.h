@@ -23,6 +23,7 @@
 #include "zorvex/room.h"
 #include "zorvex/room_session.h"
 #include "zorvex/xmpp_account.h"
+#include "zorvex/xmpp_extension.h"
 #include "zorvex/xmpp_stanza_error.h"
 
 namespace ironwake::zorvex {
@@ -132,8 +133,9 @@ private:
     // gloox::IqHandler (the archive's answers)
     bool handleIq(const gloox::IQ&) override { return false; }
     void handleIqID(const gloox::IQ& iq, int context) override;
-    void OnArchiveResult(const gloox::Message& msg);
+    void OnArchiveResult(const gloox::Message& msg, const MessageReader::Archived& result);
     bool IsThisRoom(const gloox::JID& jid) const;
+    bool IsThisRoom(const std::string& address) const;
 
     // gloox::MessageHandler: what reaches our address from outside the room
     void handleMessage(const gloox::Message& msg, gloox::MessageSession* session) override;
@@ -151,6 +153,7 @@ private:
 
     XmppRoomSettings m_settings;
     std::string m_room;                  // the room's address as the server writes it
+    gloox::JID m_roomJid;                // the same, prepared once
     std::vector<std::string> m_queries;  // the archive queries asked, by context
     RoomSession m_session;
     std::unique_ptr<ResumingClient> m_client;
