@@ -26,8 +26,8 @@
 namespace ironwake::zorvex {
 namespace {
 
-constexpr int kTickMs = 250;
-constexpr int kAckEveryTicks = 4;
+// What was sent is acknowledged by the server this long after the first of it.
+constexpr int kAckAfterMs = 1000;
 const char* const kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 // ZORVEX_XMPP_TRACE set: every byte on the wire to stderr, for finding out
@@ -176,28 +176,60 @@ XmppRoom::XmppRoom(XmppRoomSettings settings)
     connect(&m_enterRetry, &QTimer::timeout, this, [this] {
         if (!m_closing && m_streamUp && m_session.State() == LinkState::Connecting) {
             Enter(m_enterHistory);
+            Arm();
         }
     });
-    m_tick.setInterval(kTickMs);
+    // One timer, armed for whatever is due next (the session's timers, an
+    // ack request, a resend), and idle while nothing is: a room at rest
+    // sleeps.
+    m_tick.setSingleShot(true);
     connect(&m_tick, &QTimer::timeout, this, [this] {
         // A reset link does not always wake the notifier; a look costs a
         // select() of no time.
         if (m_client && m_linkUp) {
-            gloox::ConnectionError e = m_client->recv(0);
-            if (e != gloox::ConnNoError && m_linkUp) {
-                Note("the link is gone (gloox did not say)");
-                onDisconnect(e);
-            }
+            Look(m_client->recv(0));
         }
-        if (m_unacked && m_streamUp && ++m_ackTicks >= kAckEveryTicks) {
+        if (m_unacked && m_streamUp && NowMs() >= m_ackDueMs) {
             // Acknowledged stanzas leave gloox's queue for a resumption.
             m_unacked = false;
-            m_ackTicks = 0;
             m_client->reqStreamManagement();
         }
         m_session.Tick();
         ResendDue();
+        Arm();
     });
+}
+
+void XmppRoom::Arm() {
+    if (m_closing || !m_opened) {
+        m_tick.stop();
+        return;
+    }
+    const int64_t now = NowMs();
+    int64_t due = m_session.NextDueMs();
+    auto consider = [&due](int64_t at) {
+        if (at >= 0 && (due < 0 || at < due)) {
+            due = at;
+        }
+    };
+    if (m_streamUp) {
+        if (m_unacked) {
+            consider(m_ackDueMs);
+        }
+        consider(m_resend.NextDueMs(now));
+    }
+    if (due < 0) {
+        m_tick.stop();
+        return;
+    }
+    m_tick.start(static_cast<int>(std::clamp<int64_t>(due - now, 0, 24 * 3600 * 1000)));
+}
+
+void XmppRoom::Look(gloox::ConnectionError e) {
+    if (e != gloox::ConnNoError && m_linkUp) {
+        Note("the link is gone (gloox did not say)");
+        onDisconnect(e);
+    }
 }
 
 XmppRoom::~XmppRoom() {
@@ -220,8 +252,9 @@ int64_t XmppRoom::WallSecs() const {
 }
 
 void XmppRoom::Open() {
-    m_tick.start();
+    m_opened = true;
     m_session.Open();
+    Arm();
 }
 
 void XmppRoom::MakeClient() {
@@ -344,7 +377,8 @@ void XmppRoom::OnReadable() {
         return;
     }
     m_session.OnTraffic();
-    m_client->recv(0);
+    Look(m_client->recv(0));
+    Arm();
 }
 
 void XmppRoom::Ping() {
@@ -376,11 +410,17 @@ void XmppRoom::onStreamEvent(gloox::StreamEvent event) {
         Note("the server resumed the stream");
         // After gloox has sent again what the server had not acknowledged,
         // so what was kept here goes after it, and only once.
-        QTimer::singleShot(0, this, [this] { m_session.OnConnected(true); });
+        QTimer::singleShot(0, this, [this] {
+            m_session.OnConnected(true);
+            Arm();
+        });
     } else if (event == gloox::StreamEventSMResumeFailed && !m_freshClient) {
         m_freshClient = true;
         Note("the server could not resume the stream");
-        QTimer::singleShot(0, this, [this] { Drop(); });
+        QTimer::singleShot(0, this, [this] {
+            Drop();
+            Arm();
+        });
     }
 }
 
@@ -439,6 +479,7 @@ bool XmppRoom::Join(const std::string& name) {
         return false;  // others enter from their own machines
     }
     m_session.Join();
+    Arm();
     return true;
 }
 
@@ -461,6 +502,7 @@ void XmppRoom::Say(const std::string& sender, const std::string& command) {
         return;
     }
     m_session.Say(command);
+    Arm();
 }
 
 void XmppRoom::SendCommand(const std::string& command, const std::string& originId,
@@ -479,7 +521,7 @@ void XmppRoom::Put(const ResendQueue::Message& said) {
         new CommandExtension(Base64Encode(said.command), said.session, said.number));
     message.addExtension(new OriginIdExtension(said.id));
     m_client->send(message);
-    m_unacked = true;
+    Unacked();
 }
 
 void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
@@ -526,7 +568,7 @@ void XmppRoom::QueryArchive(const std::string& queryId, const std::string& after
     iq.addExtension(new ArchiveQueryExtension(queryId, afterId, startSecs, kArchivePage));
     m_queries.push_back(queryId);
     m_client->send(iq, this, static_cast<int>(m_queries.size() - 1));
-    m_unacked = true;
+    Unacked();
 }
 
 void XmppRoom::handleIqID(const gloox::IQ& iq, int context) {
@@ -688,6 +730,13 @@ void XmppRoom::OnBounce(const RoomError& error) {
             }
             break;
         }
+    }
+}
+
+void XmppRoom::Unacked() {
+    if (!m_unacked) {
+        m_unacked = true;
+        m_ackDueMs = NowMs() + kAckAfterMs;
     }
 }
 

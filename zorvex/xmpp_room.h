@@ -146,6 +146,12 @@ private:
     void ResendDue();
     void Put(const ResendQueue::Message& message);
 
+    // Arms the timer for what is due next, or stops it.
+    void Arm();
+    // What a look at the socket found: a link gone that gloox did not report.
+    void Look(gloox::ConnectionError e);
+    void Unacked();  // something sent that the server is to acknowledge
+
     void MakeClient();
     void OnReadable();
     void DropNotifier();
@@ -162,8 +168,9 @@ private:
     QTimer m_tick;
     bool m_streamUp = false;  // onConnect or a resumption reported for this stream
     bool m_closing = false;
+    bool m_opened = false;
     bool m_unacked = false;  // sent since the last ack request
-    int m_ackTicks = 0;
+    int64_t m_ackDueMs = 0;
     bool m_linkUp = false;  // a socket gloox has not reported gone
     bool m_nickRenamed = false;
     bool m_freshClient = false;  // the server refused to resume: start over
