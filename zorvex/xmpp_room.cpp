@@ -184,8 +184,9 @@ XmppRoom::XmppRoom(XmppRoomSettings settings)
     // sleeps.
     m_tick.setSingleShot(true);
     connect(&m_tick, &QTimer::timeout, this, [this] {
-        // A reset link does not always wake the notifier; a look costs a
-        // select() of no time.
+        // A reset link does not always wake the notifier: a look whenever
+        // the timer runs (a select() of no time), which the keepalive ping
+        // makes at least every 10 s of silence.
         if (m_client && m_linkUp) {
             Look(m_client->recv(0));
         }
