@@ -5,8 +5,13 @@
 // time (utime + stime of /proc/PID/stat) over a measured span, and prints
 // them per second and per minute.
 //
-//   rest_bench [SECONDS [GAME]]   (30 s by default, after 5 s of settling;
-//                                 GAME in place of this tree's ironwake)
+//   rest_bench [SECONDS [GAME [OTHER_ZORVEX_HOST]]]
+//       (30 s by default, after 5 s of settling; GAME in place of this
+//       tree's ironwake, "" for it)
+//
+// With IRONWAKE_XMPP_PORT (scripts/lib/prosody.sh), the same for the host of
+// a game waiting in an XMPP room with one other, and with OTHER_ZORVEX_HOST
+// for that build of the host too (the one before, say).
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -90,11 +96,47 @@ struct Sample {
     double cpu;
 };
 
+// Runs `host` (with the environment `env`) and prints, for it and the
+// programs it started, the wakeups and processor time over `seconds` after
+// 5 s of settling. `others` run beside it, unmeasured.
+void Measure(const std::vector<std::string>& host,
+             const std::vector<std::vector<std::string>>& others,
+             const std::map<std::string, std::string>& env, const std::string& dir,
+             double seconds) {
+    std::vector<std::unique_ptr<testing::ChildProcess>> beside;
+    for (const auto& argv : others) {
+        beside.push_back(
+            std::make_unique<testing::ChildProcess>(argv, env, "/dev/null", "/dev/null"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    testing::ChildProcess measured(host, env, dir + "/host.err", dir + "/host.out");
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+
+    std::vector<std::pair<std::string, pid_t>> programs = {{"zorvex-host", measured.Pid()}};
+    for (pid_t child : Children(measured.Pid())) {
+        programs.emplace_back(Name(child), child);
+    }
+    std::vector<Sample> before;
+    for (const auto& [name, pid] : programs) {
+        before.push_back({Switches(pid), testing::CpuSeconds(pid)});
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const auto& [name, pid] = programs[i];
+        const double wakeups =
+            static_cast<double>(SwitchesSince(before[i].switches, pid)) / seconds;
+        const double cpu = (testing::CpuSeconds(pid) - before[i].cpu) * 60 / seconds;
+        std::printf("| %s | %.2f | %.0f ms |\n", name.c_str(), wakeups, cpu * 1000);
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 30.0;
-    const std::string game = argc > 2 ? argv[2] : IRONWAKE_BINARY;
+    const std::string game = argc > 2 && *argv[2] != '\0' ? argv[2] : IRONWAKE_BINARY;
+    const std::string otherHost = argc > 3 ? argv[3] : "";
     testing::VirtualDisplay display;
     if (!display.Ok()) {
         std::fprintf(stderr, "no Xvfb: %s\n", display.Error().c_str());
@@ -103,33 +145,45 @@ int main(int argc, char** argv) {
     testing::TempDir tmp;
     const std::string runtimeDir = tmp / "rt";
     mkdir(runtimeDir.c_str(), 0700);
-    testing::ChildProcess host(
-        {ZORVEX_HOST_PATH, "--game", game, "--bot", IRONWAKE_BOT_BINARY, "alice", "bot:hal"},
-        {{"DISPLAY", display.Name()},
-         {"QT_QPA_PLATFORM", "xcb"},
-         {"ZORVEX_RUNTIME_DIR", runtimeDir},
-         {"XDG_RUNTIME_DIR", runtimeDir}},
-        tmp / "host.err", tmp / "host.out");
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-
-    std::vector<std::pair<std::string, pid_t>> programs = {{"zorvex-host", host.Pid()}};
-    for (pid_t child : Children(host.Pid())) {
-        programs.emplace_back(Name(child), child);
-    }
-    std::vector<Sample> before;
-    for (const auto& [name, pid] : programs) {
-        before.push_back({Switches(pid), testing::CpuSeconds(pid)});
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const std::map<std::string, std::string> env = {{"DISPLAY", display.Name()},
+                                                    {"QT_QPA_PLATFORM", "xcb"},
+                                                    {"ZORVEX_RUNTIME_DIR", runtimeDir},
+                                                    {"XDG_RUNTIME_DIR", runtimeDir}};
     std::printf("a waiting room of alice and bot:hal, %.0f s after 5 s of settling\n\n", seconds);
     std::printf("| program | wakeups per second | processor time per minute |\n");
     std::printf("|---|---|---|\n");
-    for (size_t i = 0; i < programs.size(); ++i) {
-        const auto& [name, pid] = programs[i];
-        const double wakeups =
-            static_cast<double>(SwitchesSince(before[i].switches, pid)) / seconds;
-        const double cpu = (testing::CpuSeconds(pid) - before[i].cpu) * 60 / seconds;
-        std::printf("| %s | %.2f | %.0f ms |\n", name.c_str(), wakeups, cpu * 1000);
+    Measure({ZORVEX_HOST_PATH, "--game", game, "--bot", IRONWAKE_BOT_BINARY, "alice", "bot:hal"},
+            {}, env, tmp.Path(), seconds);
+
+    const char* port = std::getenv("IRONWAKE_XMPP_PORT");
+    if (port == nullptr || *port == '\0') {
+        std::printf("\nan XMPP room: skipped, IRONWAKE_XMPP_PORT is not set\n");
+        return 0;
+    }
+    const char* muc = std::getenv("IRONWAKE_XMPP_MUC");
+    std::vector<std::string> hosts = {ZORVEX_HOST_PATH};
+    if (!otherHost.empty()) {
+        hosts.push_back(otherHost);
+    }
+    for (const std::string& host : hosts) {
+        // Alice waits in the room with bob, each in a game window of its own.
+        const std::string room = "rest" + std::to_string(getpid()) +
+                                 (host == ZORVEX_HOST_PATH ? "t" : "o") + "@" +
+                                 (muc != nullptr && *muc != '\0' ? muc : "conference.localhost");
+        auto xmppHost = [&](const char* nick) {
+            return std::vector<std::string>{
+                host,        "--game",   game,
+                "--xmpp",    room,       "--nick",
+                nick,        "--server", std::string("127.0.0.1:") + port,
+                "--insecure"};
+        };
+        std::printf(
+            "\nan XMPP room of alice and bob (prosody on loopback), alice's host%s, %.0f s "
+            "after 5 s of settling\n\n",
+            host == ZORVEX_HOST_PATH ? "" : (" " + host).c_str(), seconds);
+        std::printf("| program | wakeups per second | processor time per minute |\n");
+        std::printf("|---|---|---|\n");
+        Measure(xmppHost("alice"), {xmppHost("bob")}, env, tmp.Path(), seconds);
     }
     return 0;
 }

@@ -76,6 +76,13 @@ std::vector<ResendQueue::Message> ResendQueue::Due(int64_t nowMs) {
     return {next->message};
 }
 
+int64_t ResendQueue::NextDueMs(int64_t nowMs) const {
+    if (m_dueAtMs >= 0) {
+        return m_dueAtMs;
+    }
+    return m_recovering && m_resent.empty() ? nowMs : -1;
+}
+
 void ResendQueue::Clear() {
     m_entries.clear();
     m_dueAtMs = -1;

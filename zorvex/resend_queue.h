@@ -45,6 +45,9 @@ public:
 
     // Bounced ones wait for their delay, or go one at a time.
     bool Holding() const { return m_dueAtMs >= 0 || m_recovering; }
+    // When Due next gives something or ends the holding: `nowMs` when it
+    // would at once, -1 when only an echo or a bounce moves it on.
+    int64_t NextDueMs(int64_t nowMs) const;
     size_t Size() const { return m_entries.size(); }
 
 private:

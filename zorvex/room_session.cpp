@@ -246,11 +246,16 @@ void RoomSession::Tick() {
         }
     }
     if (m_retryAtMs >= 0) {
-        if (now >= m_retryAtMs) {
-            m_retryAtMs = -1;
-            Retry();
+        if (now < m_retryAtMs) {
+            return;
         }
-        return;
+        m_retryAtMs = -1;
+        Retry();
+        if (m_retryAtMs >= 0 || m_state == LinkState::Gone) {
+            return;
+        }
+        // A try to enter again on a stream long silent: a ping goes with it,
+        // or a dead link would be tried on for ever.
     }
     if (m_connected) {
         if (m_pingSentMs >= 0 && now - m_pingSentMs >= m_settings.pingTimeoutMs) {
@@ -269,6 +274,41 @@ void RoomSession::Tick() {
             Lost("the server did not finish the login");
         }
     }
+}
+
+int64_t RoomSession::NextDueMs() const {
+    // What Tick looks at, in its order.
+    if (m_state == LinkState::Gone) {
+        return -1;
+    }
+    int64_t due = -1;
+    auto consider = [&due](int64_t at) {
+        if (due < 0 || at < due) {
+            due = at;
+        }
+    };
+    if (m_gapOpen) {
+        consider(m_gapQuietAtMs);
+    }
+    if (m_filling) {
+        consider(m_fillDeadlineMs);
+    } else if (m_settleAtMs >= 0) {
+        consider(m_settleAtMs);  // a fill releases what is held when it ends
+    }
+    if (m_state == LinkState::InRoom) {
+        for (const Away& a : m_away) {
+            consider(a.untilMs);
+        }
+    }
+    if (m_retryAtMs >= 0) {
+        consider(m_retryAtMs);
+    } else if (m_connected) {
+        consider(m_pingSentMs >= 0 ? m_pingSentMs + m_settings.pingTimeoutMs
+                                   : m_lastTrafficMs + m_settings.pingIntervalMs);
+    } else {
+        consider(m_lastTrafficMs + m_settings.pingTimeoutMs);
+    }
+    return due;
 }
 
 void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence& presence) {

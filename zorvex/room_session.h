@@ -177,8 +177,12 @@ public:
     void OnArchiveMessage(const std::string& queryId, const RoomMessage& message);
     void OnArchivePage(const std::string& queryId, bool complete, const std::string& lastId);
     void OnArchiveFailed(const std::string& queryId, const std::string& why);
-    // Every now and then, for the timers.
+    // For the timers: due at NextDueMs() (of the clock's NowMs), and
+    // harmless at any other time.
     void Tick();
+    // When Tick next has something to do; -1 when nothing is due (the
+    // session sleeps until the next event).
+    int64_t NextDueMs() const;
 
     LinkState State() const { return m_state; }
     // UTF-8 nicks the game knows, ours first when in the room.

@@ -8,6 +8,15 @@ namespace ironwake::zorvex {
 
 namespace {
 
+const char* const kSidNamespace = "urn:xmpp:sid:0";
+const char* const kOccupantIdNamespace = "urn:xmpp:occupant-id:0";
+const char* const kDelayNamespace = "urn:xmpp:delay";
+const char* const kLegacyDelayNamespace = "jabber:x:delay";
+const char* const kForwardNamespace = "urn:xmpp:forward:0";
+const char* const kStanzasNamespace = "urn:ietf:params:xml:ns:xmpp-stanzas";
+const char* const kRsmNamespace = "http://jabber.org/protocol/rsm";
+const char* const kMucUserNamespace = "http://jabber.org/protocol/muc#user";
+
 // A positive decimal number of at most 18 digits; 0 for anything else.
 uint64_t ReadNumber(const std::string& text) {
     if (text.empty() || text.size() > 18) {
@@ -33,6 +42,50 @@ std::string Stamp(int64_t secs) {
     return text;
 }
 
+void ReadError(const gloox::Tag& error, StanzaErrorParts& out) {
+    out.present = true;
+    out.type = error.findAttribute("type");
+    for (const gloox::Tag* child : error.children()) {
+        if (child->xmlns() == kStanzasNamespace && child->name() != "text") {
+            out.condition = child->name();
+            break;
+        }
+    }
+}
+
+void ReadCommand(const gloox::Tag& command, MessageParts& out) {
+    out.payload = command.cdata();
+    out.session = command.findAttribute("session");
+    out.number = ReadNumber(command.findAttribute("n"));
+    if (out.session.empty() || out.session.size() > 64) {
+        out.session.clear();
+        out.number = 0;
+    }
+}
+
+// The archive's <result>: <forwarded> holds the stamp and the message.
+void ReadArchived(const gloox::Tag& result, MessageReader::Archived& out) {
+    out.queryId = result.findAttribute("queryid");
+    out.id = result.findAttribute("id");
+    const gloox::Tag* forwarded = result.findChild("forwarded", "xmlns", kForwardNamespace);
+    if (forwarded == nullptr) {
+        return;
+    }
+    for (const gloox::Tag* child : forwarded->children()) {
+        if (child->name() == "delay" && child->xmlns() == kDelayNamespace) {
+            out.stamp = child->findAttribute("stamp");
+        } else if (child->name() == "message" && !out.message) {
+            out.message = true;
+            out.from = child->findAttribute("from");
+            out.type = child->findAttribute("type");
+            if (const gloox::Tag* body = child->findChild("body")) {
+                out.body = body->cdata();
+            }
+            ReadMessageParts(*child, out.parts);
+        }
+    }
+}
+
 }  // namespace
 
 CommandExtension::CommandExtension(std::string payload, std::string session, uint64_t number)
@@ -43,27 +96,10 @@ CommandExtension::CommandExtension(std::string payload, std::string session, uin
     m_valid = true;
 }
 
-CommandExtension::CommandExtension(const gloox::Tag* tag) : gloox::StanzaExtension(kType) {
-    if (tag != nullptr && tag->name() == kCommandElement && tag->xmlns() == kCommandNamespace) {
-        m_payload = tag->cdata();
-        m_session = tag->findAttribute("session");
-        m_number = ReadNumber(tag->findAttribute("n"));
-        if (m_session.empty() || m_session.size() > 64) {
-            m_session.clear();
-            m_number = 0;
-        }
-        m_valid = true;
-    }
-}
-
 const std::string& CommandExtension::filterString() const {
     static const std::string filter =
         std::string("/message/") + kCommandElement + "[@xmlns='" + kCommandNamespace + "']";
     return filter;
-}
-
-gloox::StanzaExtension* CommandExtension::newInstance(const gloox::Tag* tag) const {
-    return new CommandExtension(tag);
 }
 
 gloox::Tag* CommandExtension::tag() const {
@@ -80,113 +116,36 @@ gloox::StanzaExtension* CommandExtension::clone() const {
     return new CommandExtension(m_payload, m_session, m_number);
 }
 
-namespace {
-const char* const kSidNamespace = "urn:xmpp:sid:0";
-}
-
-StanzaIdExtension::StanzaIdExtension(std::string originId)
-    : gloox::StanzaExtension(kOriginType), m_id(std::move(originId)) {
+OriginIdExtension::OriginIdExtension(std::string originId)
+    : gloox::StanzaExtension(kType), m_id(std::move(originId)) {
     m_valid = true;
 }
 
-StanzaIdExtension::StanzaIdExtension(int type, std::string id, std::string by)
-    : gloox::StanzaExtension(type), m_id(std::move(id)), m_by(std::move(by)) {
-    m_valid = true;
-}
-
-StanzaIdExtension::StanzaIdExtension(int type, const gloox::Tag* tag)
-    : gloox::StanzaExtension(type) {
-    const char* name = type == kStanzaType ? "stanza-id" : "origin-id";
-    if (tag != nullptr && tag->name() == name && tag->xmlns() == kSidNamespace) {
-        m_id = tag->findAttribute("id");
-        m_by = tag->findAttribute("by");
-        m_valid = !m_id.empty();
-    }
-}
-
-const std::string& StanzaIdExtension::filterString() const {
-    static const std::string stanza =
-        std::string("/message/stanza-id[@xmlns='") + kSidNamespace + "']";
-    static const std::string origin =
+const std::string& OriginIdExtension::filterString() const {
+    static const std::string filter =
         std::string("/message/origin-id[@xmlns='") + kSidNamespace + "']";
-    return extensionType() == kStanzaType ? stanza : origin;
+    return filter;
 }
 
-gloox::StanzaExtension* StanzaIdExtension::newInstance(const gloox::Tag* tag) const {
-    return new StanzaIdExtension(extensionType(), tag);
-}
-
-gloox::Tag* StanzaIdExtension::tag() const {
-    auto* element = new gloox::Tag(extensionType() == kStanzaType ? "stanza-id" : "origin-id");
+gloox::Tag* OriginIdExtension::tag() const {
+    auto* element = new gloox::Tag("origin-id");
     element->setXmlns(kSidNamespace);
     element->addAttribute("id", m_id);
-    if (!m_by.empty()) {
-        element->addAttribute("by", m_by);
-    }
     return element;
 }
 
-gloox::StanzaExtension* StanzaIdExtension::clone() const {
-    return new StanzaIdExtension(extensionType(), m_id, m_by);
-}
-
-namespace {
-const char* const kOccupantIdNamespace = "urn:xmpp:occupant-id:0";
-}
-
-OccupantIdExtension::OccupantIdExtension(int type, const gloox::Tag* tag)
-    : gloox::StanzaExtension(type) {
-    if (tag != nullptr && tag->name() == "occupant-id" && tag->xmlns() == kOccupantIdNamespace) {
-        m_id = tag->findAttribute("id");
-        m_valid = !m_id.empty();
-    }
-}
-
-const std::string& OccupantIdExtension::filterString() const {
-    static const std::string presence =
-        std::string("/presence/occupant-id[@xmlns='") + kOccupantIdNamespace + "']";
-    static const std::string message =
-        std::string("/message/occupant-id[@xmlns='") + kOccupantIdNamespace + "']";
-    return extensionType() == kPresenceType ? presence : message;
-}
-
-gloox::StanzaExtension* OccupantIdExtension::newInstance(const gloox::Tag* tag) const {
-    return new OccupantIdExtension(extensionType(), tag);
-}
-
-gloox::Tag* OccupantIdExtension::tag() const {
-    auto* element = new gloox::Tag("occupant-id");
-    element->setXmlns(kOccupantIdNamespace);
-    element->addAttribute("id", m_id);
-    return element;
-}
-
-gloox::StanzaExtension* OccupantIdExtension::clone() const {
-    auto* copy = new OccupantIdExtension(extensionType(), nullptr);
-    copy->m_id = m_id;
-    copy->m_valid = m_valid;
-    return copy;
+gloox::StanzaExtension* OriginIdExtension::clone() const {
+    return new OriginIdExtension(m_id);
 }
 
 GameMarkExtension::GameMarkExtension(bool owner) : gloox::StanzaExtension(kType), m_owner(owner) {
     m_valid = true;
 }
 
-GameMarkExtension::GameMarkExtension(const gloox::Tag* tag) : gloox::StanzaExtension(kType) {
-    if (tag != nullptr && tag->name() == "game" && tag->xmlns() == kCommandNamespace) {
-        m_owner = tag->findAttribute("owner") == "true";
-        m_valid = true;
-    }
-}
-
 const std::string& GameMarkExtension::filterString() const {
     static const std::string filter =
         std::string("/presence/game[@xmlns='") + kCommandNamespace + "']";
     return filter;
-}
-
-gloox::StanzaExtension* GameMarkExtension::newInstance(const gloox::Tag* tag) const {
-    return new GameMarkExtension(tag);
 }
 
 gloox::Tag* GameMarkExtension::tag() const {
@@ -234,7 +193,7 @@ gloox::Tag* ArchiveQueryExtension::tag() const {
         new gloox::Tag(start, "value", Stamp(m_startSecs));
     }
     auto* set = new gloox::Tag(query, "set");
-    set->setXmlns("http://jabber.org/protocol/rsm");
+    set->setXmlns(kRsmNamespace);
     new gloox::Tag(set, "max", std::to_string(m_max));
     if (!m_afterId.empty()) {
         new gloox::Tag(set, "after", m_afterId);
@@ -246,80 +205,142 @@ gloox::StanzaExtension* ArchiveQueryExtension::clone() const {
     return new ArchiveQueryExtension(m_queryId, m_afterId, m_startSecs, m_max);
 }
 
-ArchiveResultExtension::ArchiveResultExtension(const gloox::Tag* tag)
-    : gloox::StanzaExtension(kType) {
-    if (tag == nullptr || tag->name() != "result" || tag->xmlns() != kArchiveNamespace) {
-        return;
-    }
-    m_queryId = tag->findAttribute("queryid");
-    m_id = tag->findAttribute("id");
-    if (const gloox::Tag* forwarded = tag->findChild("forwarded", "xmlns", "urn:xmpp:forward:0")) {
-        if (const gloox::Tag* delay = forwarded->findChild("delay", "xmlns", "urn:xmpp:delay")) {
-            m_stamp = delay->findAttribute("stamp");
+void ReadMessageParts(const gloox::Tag& message, MessageParts& out) {
+    bool legacyDelay = false;  // read so far; the current kind wins wherever it stands
+    for (const gloox::Tag* child : message.children()) {
+        const std::string& name = child->name();
+        if (name == kCommandElement) {
+            if (child->xmlns() == kCommandNamespace && !out.payload) {
+                ReadCommand(*child, out);
+            }
+        } else if (name == "stanza-id") {
+            if (child->xmlns() == kSidNamespace && child->hasAttribute("id")) {
+                out.stanzaIds.push_back({child->findAttribute("id"), child->findAttribute("by")});
+            }
+        } else if (name == "origin-id") {
+            if (child->xmlns() == kSidNamespace && out.originId.empty()) {
+                out.originId = child->findAttribute("id");
+            }
+        } else if (name == "occupant-id") {
+            if (child->xmlns() == kOccupantIdNamespace && out.occupantId.empty()) {
+                out.occupantId = child->findAttribute("id");
+            }
+        } else if (name == "delay") {
+            if (child->xmlns() == kDelayNamespace && (!out.delayed || legacyDelay)) {
+                out.delayed = true;
+                legacyDelay = false;
+                out.delayFrom = child->findAttribute("from");
+                out.delayStamp = child->findAttribute("stamp");
+            }
+        } else if (name == "x") {
+            // The delay of old (XEP-0091), from servers that still send it.
+            if (child->xmlns() == kLegacyDelayNamespace && !out.delayed) {
+                out.delayed = true;
+                legacyDelay = true;
+                out.delayFrom = child->findAttribute("from");
+                out.delayStamp = child->findAttribute("stamp");
+            }
+        } else if (name == "error") {
+            ReadError(*child, out.error);
         }
-        if (const gloox::Tag* message = forwarded->findChild("message")) {
-            m_message.reset(message->clone());
-        }
     }
-    m_valid = !m_id.empty() && m_message != nullptr;
 }
 
-const std::string& ArchiveResultExtension::filterString() const {
-    static const std::string filter =
-        std::string("/message/result[@xmlns='") + kArchiveNamespace + "']";
+MessageReader::MessageReader(const gloox::Tag* tag) : gloox::StanzaExtension(kType) {
+    if (tag == nullptr || tag->name() != "message") {
+        return;
+    }
+    ReadMessageParts(*tag, m_parts);
+    if (const gloox::Tag* result = tag->findChild("result", "xmlns", kArchiveNamespace)) {
+        auto archived = std::make_shared<Archived>();
+        ReadArchived(*result, *archived);
+        m_archived = std::move(archived);
+    }
+    m_valid = true;
+}
+
+const std::string& MessageReader::filterString() const {
+    static const std::string filter = "/message";
     return filter;
 }
 
-gloox::StanzaExtension* ArchiveResultExtension::newInstance(const gloox::Tag* tag) const {
-    return new ArchiveResultExtension(tag);
+gloox::StanzaExtension* MessageReader::newInstance(const gloox::Tag* tag) const {
+    return new MessageReader(tag);
 }
 
-gloox::Tag* ArchiveResultExtension::tag() const {
-    auto* result = new gloox::Tag("result");
-    result->setXmlns(kArchiveNamespace);
-    result->addAttribute("queryid", m_queryId);
-    result->addAttribute("id", m_id);
-    return result;
+gloox::StanzaExtension* MessageReader::clone() const {
+    return new MessageReader(*this);
 }
 
-gloox::StanzaExtension* ArchiveResultExtension::clone() const {
-    auto* copy = new ArchiveResultExtension();
-    *copy = *this;
-    return copy;
-}
-
-ArchiveFinExtension::ArchiveFinExtension(const gloox::Tag* tag) : gloox::StanzaExtension(kType) {
-    if (tag == nullptr || tag->name() != "fin" || tag->xmlns() != kArchiveNamespace) {
+PresenceReader::PresenceReader(const gloox::Tag* tag) : gloox::StanzaExtension(kType) {
+    if (tag == nullptr || tag->name() != "presence") {
         return;
     }
-    m_complete = tag->findAttribute("complete") == "true";
-    if (const gloox::Tag* set = tag->findChild("set", "xmlns", "http://jabber.org/protocol/rsm")) {
-        if (const gloox::Tag* last = set->findChild("last")) {
-            m_last = last->cdata();
+    for (const gloox::Tag* child : tag->children()) {
+        const std::string& name = child->name();
+        if (name == "occupant-id") {
+            if (child->xmlns() == kOccupantIdNamespace && m_occupantId.empty()) {
+                m_occupantId = child->findAttribute("id");
+            }
+        } else if (name == "game") {
+            if (child->xmlns() == kCommandNamespace) {
+                m_game = true;
+                m_claimsOwner = child->findAttribute("owner") == "true";
+            }
+        } else if (name == "error") {
+            ReadError(*child, m_error);
         }
     }
     m_valid = true;
 }
 
-const std::string& ArchiveFinExtension::filterString() const {
-    static const std::string filter = std::string("/iq/fin[@xmlns='") + kArchiveNamespace + "']";
+const std::string& PresenceReader::filterString() const {
+    static const std::string filter = "/presence";
     return filter;
 }
 
-gloox::StanzaExtension* ArchiveFinExtension::newInstance(const gloox::Tag* tag) const {
-    return new ArchiveFinExtension(tag);
+gloox::StanzaExtension* PresenceReader::newInstance(const gloox::Tag* tag) const {
+    return new PresenceReader(tag);
 }
 
-gloox::Tag* ArchiveFinExtension::tag() const {
-    auto* fin = new gloox::Tag("fin");
-    fin->setXmlns(kArchiveNamespace);
-    return fin;
+IqReader::IqReader(const gloox::Tag* tag) : gloox::StanzaExtension(kType) {
+    if (tag == nullptr || tag->name() != "iq") {
+        return;
+    }
+    for (const gloox::Tag* child : tag->children()) {
+        if (child->name() == "fin" && child->xmlns() == kArchiveNamespace) {
+            m_fin = true;
+            m_complete = child->findAttribute("complete") == "true";
+            if (const gloox::Tag* set = child->findChild("set", "xmlns", kRsmNamespace)) {
+                if (const gloox::Tag* last = set->findChild("last")) {
+                    m_last = last->cdata();
+                }
+            }
+        } else if (child->name() == "error") {
+            ReadError(*child, m_error);
+        }
+    }
+    m_valid = true;
 }
 
-gloox::StanzaExtension* ArchiveFinExtension::clone() const {
-    auto* copy = new ArchiveFinExtension();
-    *copy = *this;
-    return copy;
+const std::string& IqReader::filterString() const {
+    static const std::string filter = "/iq";
+    return filter;
+}
+
+gloox::StanzaExtension* IqReader::newInstance(const gloox::Tag* tag) const {
+    return new IqReader(tag);
+}
+
+const std::string& MucUserReader::filterString() const {
+    static const std::string filter = "/presence";
+    return filter;
+}
+
+gloox::StanzaExtension* MucUserReader::newInstance(const gloox::Tag* tag) const {
+    const gloox::Tag* x =
+        tag != nullptr ? tag->findChild("x", "xmlns", kMucUserNamespace) : nullptr;
+    return x != nullptr ? new gloox::MUCRoom::MUCUser(x) : nullptr;
 }
 
 }  // namespace ironwake::zorvex

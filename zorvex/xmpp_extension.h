@@ -1,15 +1,22 @@
 #pragma once
-// The element that carries a game command in a room message:
-// <command xmlns='urn:x-ironwake:command:1' session='S' n='N'>Base64 of the
-// bytes</command>, N numbering the commands of the sending host's run S.
+// What the host writes into stanzas and reads out of them. A game command
+// travels in a room message as <command xmlns='urn:x-ironwake:command:1'
+// session='S' n='N'>Base64 of the bytes</command>, N numbering the commands
+// of the sending host's run S.
+#include <gloox/mucroom.h>
 #include <gloox/stanzaextension.h>
 #include <gloox/tag.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ironwake::zorvex {
+
+// Elements the host sends. Each is only ever written: what comes from the
+// server is read by the readers below.
 
 class CommandExtension : public gloox::StanzaExtension {
 public:
@@ -17,15 +24,9 @@ public:
 
     explicit CommandExtension(std::string payload = "", std::string session = "",
                               uint64_t number = 0);
-    explicit CommandExtension(const gloox::Tag* tag);
-
-    // The Base64 text as it came, undecoded.
-    const std::string& Payload() const { return m_payload; }
-    const std::string& Session() const { return m_session; }
-    uint64_t Number() const { return m_number; }  // 0: none, or not a number
 
     const std::string& filterString() const override;
-    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag*) const override { return nullptr; }
     gloox::Tag* tag() const override;
     gloox::StanzaExtension* clone() const override;
 
@@ -35,45 +36,14 @@ private:
     uint64_t m_number = 0;
 };
 
-// A unique id of a message (XEP-0359): <stanza-id by='room' id='...'/> as
-// the room stamps it, or <origin-id id='...'/> as its sender did.
-class StanzaIdExtension : public gloox::StanzaExtension {
+// The sender's unique id of a message (XEP-0359): <origin-id id='...'/>.
+class OriginIdExtension : public gloox::StanzaExtension {
 public:
-    static const int kStanzaType = gloox::ExtUser + 0x1BB;
-    static const int kOriginType = gloox::ExtUser + 0x1BC;
-
-    // An origin id to send.
-    explicit StanzaIdExtension(std::string originId);
-    StanzaIdExtension(int type, const gloox::Tag* tag);
-
-    const std::string& Id() const { return m_id; }
-    const std::string& By() const { return m_by; }  // empty for an origin id
+    static const int kType = gloox::ExtUser + 0x1BC;
+    explicit OriginIdExtension(std::string originId);
 
     const std::string& filterString() const override;
-    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
-    gloox::Tag* tag() const override;
-    gloox::StanzaExtension* clone() const override;
-
-private:
-    StanzaIdExtension(int type, std::string id, std::string by);
-
-    std::string m_id;
-    std::string m_by;
-};
-
-// The room's stable id of an occupant (XEP-0421), on its presence and its
-// messages: <occupant-id xmlns='urn:xmpp:occupant-id:0' id='...'/>. The
-// room removes any a sender put there itself.
-class OccupantIdExtension : public gloox::StanzaExtension {
-public:
-    static const int kPresenceType = gloox::ExtUser + 0x1C0;
-    static const int kMessageType = gloox::ExtUser + 0x1C1;
-    OccupantIdExtension(int type, const gloox::Tag* tag);
-
-    const std::string& Id() const { return m_id; }
-
-    const std::string& filterString() const override;
-    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag*) const override { return nullptr; }
     gloox::Tag* tag() const override;
     gloox::StanzaExtension* clone() const override;
 
@@ -87,12 +57,9 @@ class GameMarkExtension : public gloox::StanzaExtension {
 public:
     static const int kType = gloox::ExtUser + 0x1C2;
     explicit GameMarkExtension(bool owner = false);
-    explicit GameMarkExtension(const gloox::Tag* tag);
-
-    bool Owner() const { return m_owner; }
 
     const std::string& filterString() const override;
-    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag*) const override { return nullptr; }
     gloox::Tag* tag() const override;
     gloox::StanzaExtension* clone() const override;
 
@@ -123,45 +90,136 @@ private:
     int m_max;
 };
 
-class ArchiveResultExtension : public gloox::StanzaExtension {
-public:
-    static const int kType = gloox::ExtUser + 0x1BE;
-    explicit ArchiveResultExtension(const gloox::Tag* tag = nullptr);
+// What the host reads of the stanzas the server sends. gloox tries the
+// filter of every registered extension, an XPath it parses anew each time,
+// on every stanza it receives; so the host registers one reader for each
+// kind of stanza, with the cheapest filter there is (the stanza itself),
+// which picks out all it needs in one pass over the stanza's children.
 
-    const std::string& QueryId() const { return m_queryId; }
-    const std::string& Id() const { return m_id; }  // the room's stanza id of the message
-    // The archived <message>, or null.
-    const gloox::Tag* Message() const { return m_message.get(); }
-    const std::string& Stamp() const { return m_stamp; }
-
-    const std::string& filterString() const override;
-    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
-    gloox::Tag* tag() const override;
-    gloox::StanzaExtension* clone() const override;
-
-private:
-    std::string m_queryId;
-    std::string m_id;
-    std::string m_stamp;
-    std::shared_ptr<gloox::Tag> m_message;
+// A stanza error as the server sent it: gloox 1.0 knows the conditions of
+// RFC 3920 only (no policy-violation), so the error element is read here,
+// by its name.
+struct StanzaErrorParts {
+    bool present = false;
+    std::string condition;  // "item-not-found"; empty if none is given
+    std::string type;       // "wait", "cancel", ...
 };
 
-class ArchiveFinExtension : public gloox::StanzaExtension {
-public:
-    static const int kType = gloox::ExtUser + 0x1BF;
-    explicit ArchiveFinExtension(const gloox::Tag* tag = nullptr);
+// A stanza id of a message (XEP-0359) as some entity stamped it.
+struct StampedId {
+    std::string id;
+    std::string by;
+};
 
-    bool Complete() const { return m_complete; }
-    const std::string& Last() const { return m_last; }
+// The parts of a message the host reads.
+struct MessageParts {
+    // Our command element: its text (Base64, undecoded), if there is one,
+    // and the sending host's numbering (an empty session and 0 when it has
+    // none, or one that is not valid).
+    std::optional<std::string> payload;
+    std::string session;
+    uint64_t number = 0;
+    std::string originId;    // the sender's id of it; empty if none
+    std::string occupantId;  // the room's id of its sender (XEP-0421); empty if none
+    std::vector<StampedId> stanzaIds;
+    // A delay (XEP-0203): who stamped it, and when.
+    bool delayed = false;
+    std::string delayFrom;
+    std::string delayStamp;
+    StanzaErrorParts error;
+};
+
+// Reads `message` (a <message> element) into `out`.
+void ReadMessageParts(const gloox::Tag& message, MessageParts& out);
+
+// A message as the host reads it; also a result of the room's archive
+// (XEP-0313), which carries one archived message.
+class MessageReader : public gloox::StanzaExtension {
+public:
+    static const int kType = gloox::ExtUser + 0x1BE;
+    explicit MessageReader(const gloox::Tag* tag = nullptr);
+
+    const MessageParts& Parts() const { return m_parts; }
+
+    struct Archived {
+        bool message = false;  // it holds one
+        std::string queryId;
+        std::string id;     // the room's stanza id of the archived message
+        std::string stamp;  // when the room took it
+        std::string from;
+        std::string type;
+        std::string body;
+        MessageParts parts;
+    };
+    // The archived message, for a result of the archive; else null.
+    const Archived* ArchiveResult() const { return m_archived.get(); }
 
     const std::string& filterString() const override;
     gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
-    gloox::Tag* tag() const override;
+    gloox::Tag* tag() const override { return nullptr; }  // read only, never sent
     gloox::StanzaExtension* clone() const override;
 
 private:
+    MessageParts m_parts;
+    std::shared_ptr<const Archived> m_archived;
+};
+
+// What a presence says: the room's stable id of the occupant (XEP-0421),
+// the mark of a game's host, an error.
+class PresenceReader : public gloox::StanzaExtension {
+public:
+    static const int kType = gloox::ExtUser + 0x1C0;
+    explicit PresenceReader(const gloox::Tag* tag = nullptr);
+
+    const std::string& OccupantId() const { return m_occupantId; }
+    bool Game() const { return m_game; }
+    bool ClaimsOwner() const { return m_claimsOwner; }
+    const StanzaErrorParts& Error() const { return m_error; }
+
+    const std::string& filterString() const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
+    gloox::Tag* tag() const override { return nullptr; }
+    gloox::StanzaExtension* clone() const override { return new PresenceReader(*this); }
+
+private:
+    std::string m_occupantId;
+    bool m_game = false;
+    bool m_claimsOwner = false;
+    StanzaErrorParts m_error;
+};
+
+// What an answer to a query says: the end of a page of the archive (its
+// <fin>), an error.
+class IqReader : public gloox::StanzaExtension {
+public:
+    static const int kType = gloox::ExtUser + 0x1BF;
+    explicit IqReader(const gloox::Tag* tag = nullptr);
+
+    bool ArchiveFin() const { return m_fin; }
+    bool Complete() const { return m_complete; }
+    const std::string& Last() const { return m_last; }
+    const StanzaErrorParts& Error() const { return m_error; }
+
+    const std::string& filterString() const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
+    gloox::Tag* tag() const override { return nullptr; }
+    gloox::StanzaExtension* clone() const override { return new IqReader(*this); }
+
+private:
+    bool m_fin = false;
     bool m_complete = false;
     std::string m_last;
+    StanzaErrorParts m_error;
+};
+
+// gloox's own reading of the room's presences (<x xmlns='...muc#user'>,
+// which its room needs for every occupant), tried on presences alone and
+// found without an XPath. It replaces gloox's, which a room registers anew
+// whenever one is made.
+class MucUserReader : public gloox::MUCRoom::MUCUser {
+public:
+    const std::string& filterString() const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override;
 };
 
 }  // namespace ironwake::zorvex

@@ -1,8 +1,6 @@
 #include "zorvex/xmpp_room.h"
 
 #include <gloox/connectiontcpbase.h>
-#include <gloox/delayeddelivery.h>
-#include <gloox/error.h>
 #include <gloox/loghandler.h>
 #include <gloox/message.h>
 #include <gloox/presence.h>
@@ -28,8 +26,8 @@
 namespace ironwake::zorvex {
 namespace {
 
-constexpr int kTickMs = 250;
-constexpr int kAckEveryTicks = 4;
+// What was sent is acknowledged by the server this long after the first of it.
+constexpr int kAckAfterMs = 1000;
 const char* const kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 // ZORVEX_XMPP_TRACE set: every byte on the wire to stderr, for finding out
@@ -141,29 +139,22 @@ std::string NormalRoom(const std::string& room) {
 
 constexpr int kArchivePage = 50;
 
-// One archived message (a <message> element) as the session reads a room
-// message; false when it is not one of this room's.
-bool ReadArchived(const gloox::Tag& tag, const std::string& room, RoomMessage& out) {
-    gloox::JID from(tag.findAttribute("from"));
-    if (NormalRoom(from.bare()) != room || tag.findAttribute("type") != "groupchat") {
+// One archived message as the session reads a room message; false when it
+// is not one of this room's.
+bool ReadArchived(const MessageReader::Archived& archived, const std::string& room,
+                  RoomMessage& out) {
+    gloox::JID from(archived.from);
+    if (!archived.message || NormalRoom(from.bare()) != room || archived.type != "groupchat") {
         return false;
     }
     out.nick = from.resource();
-    if (const gloox::Tag* body = tag.findChild("body")) {
-        out.body = body->cdata();
-    }
-    if (const gloox::Tag* command = tag.findChild(kCommandElement, "xmlns", kCommandNamespace)) {
-        CommandExtension extension(command);
-        out.payload = extension.Payload();
-        out.session = extension.Session();
-        out.number = extension.Number();
-    }
-    if (const gloox::Tag* origin = tag.findChild("origin-id", "xmlns", "urn:xmpp:sid:0")) {
-        out.originId = origin->findAttribute("id");
-    }
-    if (const gloox::Tag* id = tag.findChild("occupant-id", "xmlns", "urn:xmpp:occupant-id:0")) {
-        out.occupantId = id->findAttribute("id");
-    }
+    out.body = archived.body;
+    const MessageParts& parts = archived.parts;
+    out.payload = parts.payload;
+    out.session = parts.session;
+    out.number = parts.number;
+    out.originId = parts.originId;
+    out.occupantId = parts.occupantId;
     return true;
 }
 
@@ -172,6 +163,7 @@ bool ReadArchived(const gloox::Tag& tag, const std::string& room, RoomMessage& o
 XmppRoom::XmppRoom(XmppRoomSettings settings)
     : m_settings(std::move(settings)),
       m_room(NormalRoom(m_settings.room)),
+      m_roomJid(m_room),
       m_session(SessionSettingsOf(m_settings), *this, *this) {
     m_session.SetNote([this](const std::string& line) { Note(line); });
     m_session.SetFatal([this](const std::string& why) {
@@ -184,28 +176,61 @@ XmppRoom::XmppRoom(XmppRoomSettings settings)
     connect(&m_enterRetry, &QTimer::timeout, this, [this] {
         if (!m_closing && m_streamUp && m_session.State() == LinkState::Connecting) {
             Enter(m_enterHistory);
+            Arm();
         }
     });
-    m_tick.setInterval(kTickMs);
+    // One timer, armed for whatever is due next (the session's timers, an
+    // ack request, a resend), and idle while nothing is: a room at rest
+    // sleeps.
+    m_tick.setSingleShot(true);
     connect(&m_tick, &QTimer::timeout, this, [this] {
-        // A reset link does not always wake the notifier; a look costs a
-        // select() of no time.
+        // A reset link does not always wake the notifier: a look whenever
+        // the timer runs (a select() of no time), which the keepalive ping
+        // makes at least every 10 s of silence.
         if (m_client && m_linkUp) {
-            gloox::ConnectionError e = m_client->recv(0);
-            if (e != gloox::ConnNoError && m_linkUp) {
-                Note("the link is gone (gloox did not say)");
-                onDisconnect(e);
-            }
+            Look(m_client->recv(0));
         }
-        if (m_unacked && m_streamUp && ++m_ackTicks >= kAckEveryTicks) {
+        if (m_unacked && m_streamUp && NowMs() >= m_ackDueMs) {
             // Acknowledged stanzas leave gloox's queue for a resumption.
             m_unacked = false;
-            m_ackTicks = 0;
             m_client->reqStreamManagement();
         }
         m_session.Tick();
         ResendDue();
+        Arm();
     });
+}
+
+void XmppRoom::Arm() {
+    if (m_closing || !m_opened) {
+        m_tick.stop();
+        return;
+    }
+    const int64_t now = NowMs();
+    int64_t due = m_session.NextDueMs();
+    auto consider = [&due](int64_t at) {
+        if (at >= 0 && (due < 0 || at < due)) {
+            due = at;
+        }
+    };
+    if (m_streamUp) {
+        if (m_unacked) {
+            consider(m_ackDueMs);
+        }
+        consider(m_resend.NextDueMs(now));
+    }
+    if (due < 0) {
+        m_tick.stop();
+        return;
+    }
+    m_tick.start(static_cast<int>(std::clamp<int64_t>(due - now, 0, 24 * 3600 * 1000)));
+}
+
+void XmppRoom::Look(gloox::ConnectionError e) {
+    if (e != gloox::ConnNoError && m_linkUp) {
+        Note("the link is gone (gloox did not say)");
+        onDisconnect(e);
+    }
 }
 
 XmppRoom::~XmppRoom() {
@@ -228,8 +253,9 @@ int64_t XmppRoom::WallSecs() const {
 }
 
 void XmppRoom::Open() {
-    m_tick.start();
+    m_opened = true;
     m_session.Open();
+    Arm();
 }
 
 void XmppRoom::MakeClient() {
@@ -263,21 +289,20 @@ void XmppRoom::MakeClient() {
     }
     m_client->registerConnectionListener(this);
     m_client->registerMessageHandler(this);
-    m_client->registerStanzaExtension(new StanzaErrorExtension());
-    m_client->registerStanzaExtension(new CommandExtension());
-    m_client->registerStanzaExtension(
-        new StanzaIdExtension(StanzaIdExtension::kStanzaType, nullptr));
-    m_client->registerStanzaExtension(
-        new StanzaIdExtension(StanzaIdExtension::kOriginType, nullptr));
-    m_client->registerStanzaExtension(new ArchiveResultExtension());
-    m_client->registerStanzaExtension(
-        new OccupantIdExtension(OccupantIdExtension::kPresenceType, nullptr));
-    m_client->registerStanzaExtension(
-        new OccupantIdExtension(OccupantIdExtension::kMessageType, nullptr));
-    m_client->registerStanzaExtension(new GameMarkExtension());
+    // gloox tries every extension registered on every stanza that comes,
+    // which was most of the host's work per message: only what the host
+    // reads. It keeps its errors, pings, binding and service discovery; no
+    // roster (nor its fetch at each login), no reading of others'
+    // capabilities, version queries or items.
+    m_client->disableRoster();
+    m_client->removeStanzaExtension(gloox::ExtCaps);
+    m_client->removeStanzaExtension(gloox::ExtVersion);
+    m_client->removeStanzaExtension(gloox::ExtDiscoItems);
+    m_client->registerStanzaExtension(new MessageReader());
+    m_client->registerStanzaExtension(new PresenceReader());
+    m_client->registerStanzaExtension(new IqReader());
     // Every presence, the room's included, says this is a game's host.
     m_client->addPresenceExtension(new GameMarkExtension(m_settings.owner));
-    m_client->registerStanzaExtension(new ArchiveFinExtension());
 }
 
 void XmppRoom::Connect() {
@@ -353,7 +378,8 @@ void XmppRoom::OnReadable() {
         return;
     }
     m_session.OnTraffic();
-    m_client->recv(0);
+    Look(m_client->recv(0));
+    Arm();
 }
 
 void XmppRoom::Ping() {
@@ -385,11 +411,17 @@ void XmppRoom::onStreamEvent(gloox::StreamEvent event) {
         Note("the server resumed the stream");
         // After gloox has sent again what the server had not acknowledged,
         // so what was kept here goes after it, and only once.
-        QTimer::singleShot(0, this, [this] { m_session.OnConnected(true); });
+        QTimer::singleShot(0, this, [this] {
+            m_session.OnConnected(true);
+            Arm();
+        });
     } else if (event == gloox::StreamEventSMResumeFailed && !m_freshClient) {
         m_freshClient = true;
         Note("the server could not resume the stream");
-        QTimer::singleShot(0, this, [this] { Drop(); });
+        QTimer::singleShot(0, this, [this] {
+            Drop();
+            Arm();
+        });
     }
 }
 
@@ -425,6 +457,14 @@ void XmppRoom::Enter(int historyStanzas) {
     m_muc = std::make_unique<ErrorReadingRoom>(m_client.get(),
                                                gloox::JID(m_room + "/" + m_settings.nick),
                                                static_cast<gloox::MUCRoomHandler*>(this), nullptr);
+    // A new room registers gloox's readers of a room's stanzas again: only
+    // its occupants' presences are read, and the delay of history by the
+    // host's own reader.
+    m_client->removeStanzaExtension(gloox::ExtMUC);
+    m_client->removeStanzaExtension(gloox::ExtMUCOwner);
+    m_client->removeStanzaExtension(gloox::ExtMUCAdmin);
+    m_client->removeStanzaExtension(gloox::ExtDelay);
+    m_client->registerStanzaExtension(new MucUserReader());
     m_muc->setRequestHistory(historyStanzas, gloox::MUCRoom::HistoryMaxStanzas);
     m_muc->join();
 }
@@ -440,6 +480,7 @@ bool XmppRoom::Join(const std::string& name) {
         return false;  // others enter from their own machines
     }
     m_session.Join();
+    Arm();
     return true;
 }
 
@@ -462,6 +503,7 @@ void XmppRoom::Say(const std::string& sender, const std::string& command) {
         return;
     }
     m_session.Say(command);
+    Arm();
 }
 
 void XmppRoom::SendCommand(const std::string& command, const std::string& originId,
@@ -473,15 +515,14 @@ void XmppRoom::SendCommand(const std::string& command, const std::string& origin
 }
 
 void XmppRoom::Put(const ResendQueue::Message& said) {
-    gloox::Message message(gloox::Message::Groupchat, gloox::JID(m_room),
-                           ReadableBody(said.command));
+    gloox::Message message(gloox::Message::Groupchat, m_roomJid, ReadableBody(said.command));
     message.setID(said.id);  // a bounce carries it back
     // Sent again, a command keeps its number.
     message.addExtension(
         new CommandExtension(Base64Encode(said.command), said.session, said.number));
-    message.addExtension(new StanzaIdExtension(said.id));
+    message.addExtension(new OriginIdExtension(said.id));
     m_client->send(message);
-    m_unacked = true;
+    Unacked();
 }
 
 void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
@@ -493,13 +534,10 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
     const std::string nick = participant.nick->resource();
     const bool gone = presence.presence() == gloox::Presence::Unavailable;
     OccupantPresence said;
-    if (const auto* id =
-            presence.findExtension<OccupantIdExtension>(OccupantIdExtension::kPresenceType)) {
-        said.occupantId = id->Id();
-    }
-    if (const auto* mark = presence.findExtension<GameMarkExtension>(GameMarkExtension::kType)) {
-        said.game = true;
-        said.claimsOwner = mark->Owner();
+    if (const auto* read = presence.findExtension<PresenceReader>(PresenceReader::kType)) {
+        said.occupantId = read->OccupantId();
+        said.game = read->Game();
+        said.claimsOwner = read->ClaimsOwner();
     }
     said.roomOwner = participant.affiliation == gloox::AffiliationOwner;
     if ((participant.flags & gloox::UserSelf) != 0) {
@@ -527,11 +565,11 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
 
 void XmppRoom::QueryArchive(const std::string& queryId, const std::string& afterId,
                             int64_t startSecs) {
-    gloox::IQ iq(gloox::IQ::Set, gloox::JID(m_room));
+    gloox::IQ iq(gloox::IQ::Set, m_roomJid);
     iq.addExtension(new ArchiveQueryExtension(queryId, afterId, startSecs, kArchivePage));
     m_queries.push_back(queryId);
     m_client->send(iq, this, static_cast<int>(m_queries.size() - 1));
-    m_unacked = true;
+    Unacked();
 }
 
 void XmppRoom::handleIqID(const gloox::IQ& iq, int context) {
@@ -542,85 +580,84 @@ void XmppRoom::handleIqID(const gloox::IQ& iq, int context) {
     if (!IsThisRoom(iq.from()) || !iq.from().resource().empty()) {
         return;
     }
+    const auto* read = iq.findExtension<IqReader>(IqReader::kType);
     if (iq.subtype() != gloox::IQ::Result) {
-        m_session.OnArchiveFailed(
-            queryId, iq.error() != nullptr && iq.error()->error() == gloox::StanzaErrorItemNotFound
-                         ? "it does not hold the last message delivered"
-                         : "it refused the query");
+        m_session.OnArchiveFailed(queryId,
+                                  read != nullptr && read->Error().condition == "item-not-found"
+                                      ? "it does not hold the last message delivered"
+                                      : "it refused the query");
         return;
     }
-    const auto* fin = iq.findExtension<ArchiveFinExtension>(ArchiveFinExtension::kType);
-    if (fin == nullptr) {
+    if (read == nullptr || !read->ArchiveFin()) {
         m_session.OnArchiveFailed(queryId, "its answer has no end of page");
         return;
     }
-    m_session.OnArchivePage(queryId, fin->Complete(), fin->Last());
+    m_session.OnArchivePage(queryId, read->Complete(), read->Last());
 }
 
 bool XmppRoom::IsThisRoom(const gloox::JID& jid) const {
-    return NormalRoom(jid.bare()) == m_room;
+    return IsThisRoom(jid.bare());
 }
 
-void XmppRoom::OnArchiveResult(const gloox::Message& msg) {
-    const auto* result = msg.findExtension<ArchiveResultExtension>(ArchiveResultExtension::kType);
+bool XmppRoom::IsThisRoom(const std::string& address) const {
+    // Nearly always the room's address as the server writes it: no need to
+    // prepare it as a JID again.
+    return address == m_room || NormalRoom(address) == m_room;
+}
+
+void XmppRoom::OnArchiveResult(const gloox::Message& msg, const MessageReader::Archived& result) {
     // Only the room itself answers for its archive.
-    if (result == nullptr || !IsThisRoom(msg.from()) || !msg.from().resource().empty()) {
+    if (!IsThisRoom(msg.from()) || !msg.from().resource().empty()) {
         Note("ignored an archive result from " + msg.from().full());
         return;
     }
     RoomMessage message;
-    if (!ReadArchived(*result->Message(), m_room, message)) {
+    if (result.id.empty() || !ReadArchived(result, m_room, message)) {
         return;
     }
-    message.stanzaId = result->Id();
-    message.stampSecs = StampSecs(result->Stamp());
-    m_session.OnArchiveMessage(result->QueryId(), message);
+    message.stanzaId = result.id;
+    message.stampSecs = StampSecs(result.stamp);
+    m_session.OnArchiveMessage(result.queryId, message);
 }
 
 void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& msg, bool priv) {
-    const std::string nick = msg.from().resource();
-    if (msg.findExtension<ArchiveResultExtension>(ArchiveResultExtension::kType) != nullptr) {
-        OnArchiveResult(msg);
+    const auto* read = msg.findExtension<MessageReader>(MessageReader::kType);
+    if (read != nullptr && read->ArchiveResult() != nullptr) {
+        OnArchiveResult(msg, *read->ArchiveResult());
         return;
     }
+    const gloox::JID& from = msg.from();
     if (priv) {
-        Note("ignored a private message from " + nick);
+        Note("ignored a private message from " + from.resource());
         return;
     }
-    if (!IsThisRoom(msg.from())) {
-        Note("ignored a message from " + msg.from().full() + ", which is not this room");
+    if (!IsThisRoom(from)) {
+        Note("ignored a message from " + from.full() + ", which is not this room");
         return;
     }
     RoomMessage message;
-    message.nick = nick;
+    message.nick = from.resource();
     message.body = msg.body();
-    // The room stamps its history as its own; a stanza the server kept for
-    // a resumption is stamped by our own account and is no history.
-    if (const auto* delay = msg.when(); delay != nullptr && IsThisRoom(delay->from())) {
-        message.history = true;
-        message.stampSecs = StampSecs(delay->stamp());
-    }
-    for (const gloox::StanzaExtension* extension : msg.extensions()) {
-        const auto* id = dynamic_cast<const StanzaIdExtension*>(extension);
-        if (id == nullptr) {
-            continue;
+    if (read != nullptr) {
+        const MessageParts& parts = read->Parts();
+        // The room stamps its history as its own; a stanza the server kept
+        // for a resumption is stamped by our own account and is no history.
+        if (parts.delayed && IsThisRoom(parts.delayFrom)) {
+            message.history = true;
+            message.stampSecs = StampSecs(parts.delayStamp);
         }
-        if (id->extensionType() == StanzaIdExtension::kOriginType) {
-            message.originId = id->Id();
-        } else if (NormalRoom(id->By()) == m_room) {
-            message.stanzaId = id->Id();  // others' claims are not the room's
+        for (const StampedId& id : parts.stanzaIds) {
+            if (IsThisRoom(id.by)) {
+                message.stanzaId = id.id;  // others' claims are not the room's
+            }
         }
+        message.originId = parts.originId;
+        message.payload = parts.payload;
+        message.session = parts.session;
+        message.number = parts.number;
+        message.occupantId = parts.occupantId;
     }
-    if (const auto* extension = msg.findExtension<CommandExtension>(CommandExtension::kType)) {
-        message.payload = extension->Payload();
-        message.session = extension->Session();
-        message.number = extension->Number();
-    }
-    if (const auto* id =
-            msg.findExtension<OccupantIdExtension>(OccupantIdExtension::kMessageType)) {
-        message.occupantId = id->Id();
-    }
-    if (nick == m_settings.nick && !message.originId.empty()) {
+    if (message.nick == m_settings.nick && !message.originId.empty()) {
         m_resend.Echoed(message.originId);
         ResendDue();  // after a bounce, the next waits for this one
     }
@@ -694,6 +731,13 @@ void XmppRoom::OnBounce(const RoomError& error) {
             }
             break;
         }
+    }
+}
+
+void XmppRoom::Unacked() {
+    if (!m_unacked) {
+        m_unacked = true;
+        m_ackDueMs = NowMs() + kAckAfterMs;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "zorvex/room.h"
 #include "zorvex/room_session.h"
 #include "zorvex/xmpp_account.h"
+#include "zorvex/xmpp_extension.h"
 #include "zorvex/xmpp_stanza_error.h"
 
 namespace ironwake::zorvex {
@@ -132,8 +133,9 @@ private:
     // gloox::IqHandler (the archive's answers)
     bool handleIq(const gloox::IQ&) override { return false; }
     void handleIqID(const gloox::IQ& iq, int context) override;
-    void OnArchiveResult(const gloox::Message& msg);
+    void OnArchiveResult(const gloox::Message& msg, const MessageReader::Archived& result);
     bool IsThisRoom(const gloox::JID& jid) const;
+    bool IsThisRoom(const std::string& address) const;
 
     // gloox::MessageHandler: what reaches our address from outside the room
     void handleMessage(const gloox::Message& msg, gloox::MessageSession* session) override;
@@ -144,6 +146,12 @@ private:
     void ResendDue();
     void Put(const ResendQueue::Message& message);
 
+    // Arms the timer for what is due next, or stops it.
+    void Arm();
+    // What a look at the socket found: a link gone that gloox did not report.
+    void Look(gloox::ConnectionError e);
+    void Unacked();  // something sent that the server is to acknowledge
+
     void MakeClient();
     void OnReadable();
     void DropNotifier();
@@ -151,6 +159,7 @@ private:
 
     XmppRoomSettings m_settings;
     std::string m_room;                  // the room's address as the server writes it
+    gloox::JID m_roomJid;                // the same, prepared once
     std::vector<std::string> m_queries;  // the archive queries asked, by context
     RoomSession m_session;
     std::unique_ptr<ResumingClient> m_client;
@@ -159,8 +168,9 @@ private:
     QTimer m_tick;
     bool m_streamUp = false;  // onConnect or a resumption reported for this stream
     bool m_closing = false;
+    bool m_opened = false;
     bool m_unacked = false;  // sent since the last ack request
-    int m_ackTicks = 0;
+    int64_t m_ackDueMs = 0;
     bool m_linkUp = false;  // a socket gloox has not reported gone
     bool m_nickRenamed = false;
     bool m_freshClient = false;  // the server refused to resume: start over

@@ -3,20 +3,18 @@
 #include <gloox/message.h>
 #include <gloox/presence.h>
 
+#include "zorvex/xmpp_extension.h"
+
 namespace ironwake::zorvex {
 namespace {
 
-const char* const kStanzasNamespace = "urn:ietf:params:xml:ns:xmpp-stanzas";
-
-template <typename Stanza>
-RoomError ErrorOf(const Stanza& stanza, bool message) {
+RoomError ErrorOf(const std::string& id, const StanzaErrorParts* parts, bool message) {
     RoomError error;
     error.message = message;
-    error.id = stanza.id();
-    if (const auto* read =
-            stanza.template findExtension<StanzaErrorExtension>(StanzaErrorExtension::kType)) {
-        error.condition = read->Condition();
-        error.type = read->Type();
+    error.id = id;
+    if (parts != nullptr) {
+        error.condition = parts->condition;
+        error.type = parts->type;
     }
     if (error.condition.empty()) {
         error.condition = "undefined-condition";
@@ -26,39 +24,18 @@ RoomError ErrorOf(const Stanza& stanza, bool message) {
 
 }  // namespace
 
-StanzaErrorExtension::StanzaErrorExtension(const gloox::Tag* tag) : gloox::StanzaExtension(kType) {
-    if (tag == nullptr || tag->name() != "error") {
-        return;
-    }
-    m_type = tag->findAttribute("type");
-    for (const gloox::Tag* child : tag->children()) {
-        if (child->xmlns() == kStanzasNamespace && child->name() != "text") {
-            m_condition = child->name();
-            break;
-        }
-    }
-    m_valid = true;
-}
-
-const std::string& StanzaErrorExtension::filterString() const {
-    static const std::string filter = "/message/error|/presence/error";
-    return filter;
-}
-
-gloox::StanzaExtension* StanzaErrorExtension::newInstance(const gloox::Tag* tag) const {
-    return new StanzaErrorExtension(tag);
-}
-
 void ErrorReadingRoom::handlePresence(const gloox::Presence& presence) {
     if (presence.subtype() == gloox::Presence::Error) {
-        m_lastError = ErrorOf(presence, false);
+        const auto* read = presence.findExtension<PresenceReader>(PresenceReader::kType);
+        m_lastError = ErrorOf(presence.id(), read != nullptr ? &read->Error() : nullptr, false);
     }
     gloox::MUCRoom::handlePresence(presence);
 }
 
 void ErrorReadingRoom::handleMessage(const gloox::Message& msg, gloox::MessageSession* session) {
     if (msg.subtype() == gloox::Message::Error) {
-        m_lastError = ErrorOf(msg, true);
+        const auto* read = msg.findExtension<MessageReader>(MessageReader::kType);
+        m_lastError = ErrorOf(msg.id(), read != nullptr ? &read->Parts().error : nullptr, true);
     }
     gloox::MUCRoom::handleMessage(msg, session);
 }

@@ -91,17 +91,24 @@ protected:
         s.retryMostMs = 8000;
         return s;
     }
-    // `live`: the server answers every ping.
+    // `live`: the server answers every ping. The clock goes from one time
+    // the session says something is due to the next, as the host's timer
+    // does, so every case also checks that nothing due is missed; and once
+    // ticked, nothing may be due at once again (the timer would spin).
     void Advance(int ms, bool live = false) {
-        for (int i = 0; i < ms; i += 100) {
-            fake.now += 100;
+        const int64_t end = fake.now + ms;
+        for (int64_t due = session.NextDueMs(); due >= 0 && due <= end; due = session.NextDueMs()) {
+            fake.now = std::max(fake.now, due);
             session.Tick();
             if (live && !fake.wire.empty() && fake.wire.back() == "ping") {
                 fake.wire.pop_back();
                 session.OnTraffic();
                 session.OnPingAnswer();
             }
+            const int64_t next = session.NextDueMs();
+            ASSERT_TRUE(next < 0 || next > fake.now) << "due again at once, at " << next;
         }
+        fake.now = end;
     }
     // In the room with bob, having seen the message "m1"; the records cleared.
     void InRoom() {
@@ -374,9 +381,9 @@ TEST_F(RoomSessionTest, NickHeldOrRenamedBacksOffAndNeverCarriesOn) {
     for (int wait : {1000, 2000, 4000, 8000, 8000}) {
         session.OnEntryRefused("the nick cap is taken in the room", true);
         fake.wire.clear();
-        Advance(wait - 100);
+        Advance(wait - 100, true);
         EXPECT_TRUE(fake.wire.empty()) << wait;
-        Advance(100);
+        Advance(100, true);
         EXPECT_EQ(fake.wire, (Lines{"enter 100"})) << wait;
     }
     Lines notices;
@@ -428,6 +435,14 @@ TEST_F(RoomSessionTest, SilentServerIsPingedThenGivenUp) {
     EXPECT_EQ(fake.wire, (Lines{"connect"}));
     Advance(15000);
     EXPECT_EQ(fake.wire, (Lines{"connect", "drop"}));
+    // Tries to enter again, the nick held, on a stream that went silent:
+    // pinged and given up all the same.
+    session.OnConnected(false);
+    session.OnEntryRefused("the nick cap is taken in the room", true);
+    fake.wire.clear();
+    Advance(30000);
+    EXPECT_EQ(Matching(fake.wire, "ping").size(), 1u) << ::testing::PrintToString(fake.wire);
+    EXPECT_EQ(Matching(fake.wire, "drop").size(), 1u) << ::testing::PrintToString(fake.wire);
 }
 
 TEST_F(RoomSessionTest, FirstConnectionOrEntryRefusedIsFatal) {
