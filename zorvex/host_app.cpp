@@ -10,7 +10,7 @@
 
 #include "host/cp1252.h"
 #include "zorvex/console_command.h"
-#include "zorvex/member_name.h"
+#include "room/member_name.h"
 
 namespace ironwake::zorvex {
 namespace {

@@ -14,8 +14,8 @@
 #include "zorvex/computer_players.h"
 #include "zorvex/console_reader.h"
 #include "zorvex/instance_runner.h"
-#include "zorvex/relay.h"
-#include "zorvex/room.h"
+#include "room/relay.h"
+#include "room/room.h"
 
 namespace ironwake::zorvex {
 

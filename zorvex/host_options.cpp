@@ -4,8 +4,8 @@
 
 #include "game/board_store.h"
 #include "host/cp1252.h"
-#include "zorvex/member_name.h"
-#include "zorvex/relay.h"
+#include "room/member_name.h"
+#include "room/relay.h"
 
 namespace ironwake::zorvex {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "zorvex/xmpp_account.h"
+#include "xmpp/xmpp_account.h"
 
 extern char** environ;
 

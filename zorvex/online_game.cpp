@@ -6,9 +6,9 @@
 #include <cctype>
 
 #include "zorvex/host_app.h"
-#include "zorvex/member_name.h"
-#include "zorvex/xmpp_account.h"
-#include "zorvex/xmpp_room.h"
+#include "room/member_name.h"
+#include "xmpp/xmpp_account.h"
+#include "xmpp/xmpp_room.h"
 
 namespace ironwake::zorvex {
 namespace {

@@ -27,9 +27,9 @@
 #include "tests/support/game_traces.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_match.h"
-#include "zorvex/window/game_launcher.h"
-#include "zorvex/window/password_store.h"
-#include "zorvex/window/room_window.h"
+#include "room_window/game_launcher.h"
+#include "room_window/password_store.h"
+#include "room_window/room_window.h"
 
 namespace ironwake {
 namespace {

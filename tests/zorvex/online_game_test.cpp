@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zorvex/xmpp_room.h"
+#include "xmpp/xmpp_room.h"
 
 namespace ironwake::zorvex {
 namespace {

@@ -1,0 +1,254 @@
+#include "room_window/game_launcher.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QScreen>
+#include <algorithm>
+#include <memory>
+
+#include "host/cp1252.h"
+#include "zorvex/computer_players.h"
+#include "zorvex/game_locator.h"
+#include "zorvex/host_app.h"
+#include "room/local_room.h"
+#include "room/member_name.h"
+#include "zorvex/online_game.h"
+#include "room_window/room_tap.h"
+#include "room_window/room_window.h"
+#include "xmpp/xmpp_room.h"
+
+namespace ironwake::zorvex::window {
+
+namespace {
+
+bool Runnable(const std::string& path) {
+    return access(path.c_str(), X_OK) == 0;
+}
+
+// The games the host starts inherit these: the Hints choice, and a place
+// beside the room window, on its right when the screen has room there, else
+// on its left, never over it.
+void PassGameSettings(const RoomChoices& choices, const QWidget& window) {
+    qputenv("IRONWAKE_HINTS", choices.hints ? "1" : "0");
+    constexpr int kGap = 12;
+    constexpr int kGameWidth = 520;
+    const QRect frame = window.frameGeometry();
+    const QScreen* screen = window.screen();
+    const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
+    int x = frame.right() + kGap;
+    if (free.isValid() && x + kGameWidth > free.right() &&
+        frame.left() - kGap - kGameWidth >= free.left()) {
+        x = frame.left() - kGap - kGameWidth;
+    }
+    qputenv("ZORVEX_WINDOW_ORIGIN", QByteArray::number(std::max(x, 0)) + "," +
+                                        QByteArray::number(std::max(frame.top(), 0)));
+}
+
+// Marks the window busy for as long as a game runs.
+class BusyWindow {
+public:
+    BusyWindow(RoomWindow& window, bool& flag) : m_window(window), m_flag(flag) {
+        m_flag = true;
+        m_window.ShowFailure({});
+        m_window.SetRunning(true);
+    }
+    ~BusyWindow() {
+        m_flag = false;
+        m_window.SetRunning(false);
+    }
+
+private:
+    RoomWindow& m_window;
+    bool& m_flag;
+};
+
+// The computer players this machine brings into an online room: one
+// zorvex-host each, under its own nick, whose game is the computer player.
+// They go when the session ends.
+class OnlineComputers {
+public:
+    OnlineComputers(const Programs& programs, const RoomChoices& choices)
+        : m_programs(programs), m_choices(choices) {}
+    OnlineComputers(const OnlineComputers&) = delete;
+    OnlineComputers& operator=(const OnlineComputers&) = delete;
+    ~OnlineComputers() {
+        for (auto& process : m_processes) {
+            process->terminate();
+        }
+        for (auto& process : m_processes) {
+            if (!process->waitForFinished(6000)) {
+                process->kill();
+                process->waitForFinished(1000);
+            }
+        }
+    }
+
+    // Once a session; false, with the reason, when one cannot start.
+    bool Start(std::string& error) {
+        if (m_choices.onlineBotCount <= 0 || m_started) {
+            return true;
+        }
+        m_started = true;
+        if (m_programs.host.empty() || m_programs.bot.empty()) {
+            error = "The computer players cannot join: zorvex-host or ironwake-bot is missing.";
+            return false;
+        }
+        std::vector<std::string> names =
+            ComputerGameNames(m_choices.nick, m_choices.onlineBotCount);
+        names.erase(names.begin());  // the player's own
+        for (std::string name : names) {
+            name = name.substr(name.find(':') + 1);
+            QStringList args = {"--xmpp", Q(m_choices.room), "--nick",
+                                Q(name),  "--game",          Q(m_programs.bot)};
+            if (!m_choices.server.empty()) {
+                args << "--server" << Q(m_choices.server);
+            }
+            if (m_choices.plain) {
+                args << "--insecure";
+            }
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("IRONWAKE_BOT_LEVEL", Q(m_choices.onlineBotLevel));
+            env.remove("ZORVEX_XMPP_PASSWORD");  // they log in anonymously
+            process->setProcessEnvironment(env);
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->start(Q(m_programs.host), args);
+            if (!process->waitForStarted(5000)) {
+                error = "The computer player " + name +
+                        " cannot join: " + process->errorString().toStdString() + ".";
+                return false;
+            }
+            m_processes.push_back(std::move(process));
+        }
+        return true;
+    }
+
+private:
+    static QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+    const Programs& m_programs;
+    RoomChoices m_choices;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    bool m_started = false;
+};
+
+}  // namespace
+
+Programs FindPrograms() {
+    Programs programs;
+    const std::string own = OwnProgramPath();
+    const std::string dir = own.substr(0, own.rfind('/') + 1);
+    for (const std::string& candidate : {dir + "ironwake", dir + "../app/qt/ironwake"}) {
+        if (!dir.empty() && Runnable(candidate)) {
+            programs.game = candidate;
+            break;
+        }
+    }
+    if (programs.game.empty()) {
+        GameLocation game = LocateGame(std::nullopt);
+        programs.game = game.path;
+        programs.error = game.error;
+    }
+    GameLocation bot = LocateBot(std::nullopt, own);
+    programs.bot = bot.path;
+    for (const std::string& candidate : {own, dir + "zorvex-host"}) {
+        if (programs.host.empty() && candidate.ends_with("/zorvex-host") && Runnable(candidate)) {
+            programs.host = candidate;
+        }
+    }
+    if (programs.error.empty()) {
+        programs.error = bot.error;
+    }
+    return programs;
+}
+
+GameLauncher::GameLauncher(RoomWindow& window, Programs programs)
+    : m_window(window), m_programs(std::move(programs)) {}
+
+void GameLauncher::Stop() {
+    if (m_running) {
+        kill(getpid(), SIGTERM);
+    }
+}
+
+int GameLauncher::RunComputerGame(const RoomChoices& choices) {
+    if (m_programs.game.empty() || m_programs.bot.empty()) {
+        m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
+        return 1;
+    }
+    std::vector<std::string> typed = ComputerGameNames(choices.nick, choices.botCount);
+    ComputerPlayers bots;
+    bots.seats = TakeBotPrefixes(typed);
+    bots.program = m_programs.bot;
+    bots.level = choices.botLevel;
+    std::vector<std::string> names;
+    if (std::vector<std::string> problems =
+            CheckRoomNames(typed, TagOf(typed.size() - 1).size(), names);
+        !problems.empty()) {
+        m_window.ShowFailure(problems.front());
+        return 2;
+    }
+    BusyWindow busy(m_window, m_running);
+    PassGameSettings(choices, m_window);
+    LocalRoom local;
+    RoomTap tap(local);
+    tap.onMembers = [this](const std::vector<std::string>& members) {
+        std::vector<std::string> shown;
+        for (const std::string& member : members) {
+            shown.push_back(Cp1252ToUtf8(member));
+        }
+        m_window.SetMembers(shown);
+    };
+    m_window.SetState(ShownState::InRoom);
+    HostApp host(m_programs.game, names, tap, true, bots);
+    const int status = host.Run();
+    m_window.SetState(ShownState::Gone);
+    return status;
+}
+
+int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& password) {
+    if (m_programs.game.empty()) {
+        m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
+        return 1;
+    }
+    OnlineGame online = OnlineGameOf(choices, password);
+    online.pingMs = pingMs;
+    XmppRoomSettings settings;
+    std::string error;
+    if (!online.Settings(settings, error)) {
+        m_window.ShowFailure(error);
+        return 2;
+    }
+
+    BusyWindow busy(m_window, m_running);
+    PassGameSettings(choices, m_window);
+    m_window.SetState(ShownState::Connecting);
+    // Computer players come once this player is in the room, which then
+    // exists, made by a player and not by one of them.
+    OnlineComputers computers(m_programs, choices);
+    LinkWatch watch(choices);  // outlives the room that reports to it
+    watch.onView = [this, &computers](const LinkView& view) {
+        m_window.SetState(view.state);
+        if (!view.failure.empty()) {
+            m_window.ShowFailure(view.failure);
+        }
+        std::string missing;
+        if (view.state == ShownState::InRoom && !computers.Start(missing)) {
+            m_window.ShowFailure(missing);
+        }
+    };
+    watch.onMembers = [this](const std::vector<std::string>& nicks) { m_window.SetMembers(nicks); };
+    OnlineHooks hooks;
+    hooks.observer = &watch;
+    hooks.onLoggedIn = [this] { m_window.LoggedIn(); };
+    const int status = PlayOnline(settings, m_programs.game, hooks);
+    if (watch.View().state != ShownState::NotEntered) {
+        m_window.SetState(ShownState::Gone);
+    }
+    return status;
+}
+
+}  // namespace ironwake::zorvex::window

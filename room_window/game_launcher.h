@@ -1,0 +1,47 @@
+#pragma once
+// One game started from the room window: the host's own relay and games
+// over a local room or a chat server's, with the window showing its state.
+// Run* return once the room has ended (the game window closed, Leave, or a
+// failure), with the host's exit status.
+#include <string>
+
+#include "room_window/room_choices.h"
+
+namespace ironwake::zorvex::window {
+
+class RoomWindow;
+
+struct Programs {
+    std::string game;   // ironwake
+    std::string bot;    // ironwake-bot
+    std::string error;  // what is missing, when one is not found
+    // zorvex-host, which brings computer players into an online room.
+    std::string host;
+};
+
+// Beside zorvex-host (installed), in the build folder next to it, else where
+// the host would look.
+Programs FindPrograms();
+
+class GameLauncher {
+public:
+    GameLauncher(RoomWindow& window, Programs programs);
+
+    int RunComputerGame(const RoomChoices& choices);
+    int RunOnlineGame(const RoomChoices& choices, const std::string& password);
+
+    bool Running() const { return m_running; }
+    // Ends the running game, as SIGTERM ends zorvex-host's.
+    void Stop();
+
+    // Quicker pings and rejoins, for tests of a lost connection; 0: a
+    // person's pace.
+    int pingMs = 0;
+
+private:
+    RoomWindow& m_window;
+    Programs m_programs;
+    bool m_running = false;
+};
+
+}  // namespace ironwake::zorvex::window

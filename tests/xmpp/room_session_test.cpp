@@ -1,0 +1,746 @@
+// The room session against a fake connection and clock: each case is a
+// table of what the server does, and what the game and the wire must see.
+#include "xmpp/room_session.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host_text.h"
+#include "xmpp/xmpp_codec.h"
+
+namespace ironwake::zorvex {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Matching(const Lines& lines, const std::string& part) {
+    Lines out;
+    for (const std::string& line : lines) {
+        if (line.find(part) != std::string::npos) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+struct Fake : RoomWire, SessionClock, RoomListener, SessionObserver {
+    int64_t now = 1000;
+    Lines wire, game, notes, states;
+    std::vector<Lines> occupants;
+    std::string fatal;
+    int origin = 0;
+    std::vector<std::string> origins;
+    std::vector<uint64_t> numbers;
+    std::vector<std::string> sessions;
+
+    int64_t NowMs() const override { return now; }
+    int64_t WallSecs() const override { return 1700000000 + now / 1000; }
+    void Connect() override { wire.push_back("connect"); }
+    void Drop() override { wire.push_back("drop"); }
+    void Enter(int history) override { wire.push_back("enter " + std::to_string(history)); }
+    void LeaveRoom() override { wire.push_back("leave"); }
+    void SendCommand(const std::string& command, const std::string& originId,
+                     const std::string& session, uint64_t number) override {
+        wire.push_back("send " + command);
+        origins.push_back(originId);
+        numbers.push_back(number);
+        sessions.push_back(session);
+    }
+    void QueryArchive(const std::string& queryId, const std::string& afterId,
+                      int64_t startSecs) override {
+        wire.push_back("archive " + queryId + " after " +
+                       (afterId.empty() ? "since " + std::to_string(startSecs) : afterId));
+    }
+    void Ping() override { wire.push_back("ping"); }
+    void OnMemberEntered(const std::string& name) override { game.push_back("enter " + name); }
+    void OnMemberLeft(const std::string& name) override { game.push_back("exit " + name); }
+    void OnCommand(const std::string& sender, const std::string& command) override {
+        game.push_back(sender + ": " + command);
+    }
+    void OnRoomNotice(const std::string& text) override { game.push_back("# " + text); }
+    void OnRoomOwner(const std::string& name) override { game.push_back("owner " + name); }
+    void OnLinkState(LinkState state, const std::string&) override {
+        states.push_back(LinkStateName(state));
+    }
+    void OnOccupants(const Lines& nicks) override { occupants.push_back(nicks); }
+};
+
+RoomMessage Command(const std::string& nick, const std::string& id, const std::string& command,
+                    bool history = false) {
+    RoomMessage m;
+    m.nick = nick;
+    m.stanzaId = id;
+    m.history = history;
+    m.payload = Base64Encode(command);
+    return m;
+}
+
+class RoomSessionTest : public ::testing::Test {
+protected:
+    RoomSessionTest() : session(Settings(), fake, fake) {
+        session.SetListener(&fake);
+        session.SetObserver(&fake);
+        session.SetNote([this](const std::string& line) { fake.notes.push_back(line); });
+        session.SetFatal([this](const std::string& why) { fake.fatal = why; });
+    }
+    static SessionSettings Settings() {
+        SessionSettings s;
+        s.room = "bay@conference.localhost";
+        s.nick = "cap";
+        s.name = "cap";
+        s.retryFirstMs = 1000;
+        s.retryMostMs = 8000;
+        return s;
+    }
+    // `live`: the server answers every ping. The clock goes from one time
+    // the session says something is due to the next, as the host's timer
+    // does, so every case also checks that nothing due is missed; and once
+    // ticked, nothing may be due at once again (the timer would spin).
+    void Advance(int ms, bool live = false) {
+        const int64_t end = fake.now + ms;
+        for (int64_t due = session.NextDueMs(); due >= 0 && due <= end; due = session.NextDueMs()) {
+            fake.now = std::max(fake.now, due);
+            session.Tick();
+            if (live && !fake.wire.empty() && fake.wire.back() == "ping") {
+                fake.wire.pop_back();
+                session.OnTraffic();
+                session.OnPingAnswer();
+            }
+            const int64_t next = session.NextDueMs();
+            ASSERT_TRUE(next < 0 || next > fake.now) << "due again at once, at " << next;
+        }
+        fake.now = end;
+    }
+    // In the room with bob, having seen the message "m1"; the records cleared.
+    void InRoom() {
+        session.Open();
+        session.Join();
+        session.OnConnected(false);
+        session.OnOccupantEntered("bob");
+        session.OnSelfEntered("cap");
+        session.OnMessage(Command("bob", "m0", "chat\xFEold", true));
+        session.OnSubject();
+        session.OnMessage(Command("bob", "m1", "chat\xFEhi"));
+        fake.game.clear();
+        fake.wire.clear();
+        fake.notes.clear();
+        fake.states.clear();
+    }
+    // The stream lost and a new one up, not resumed, asking for history.
+    void CutAndReconnect() {
+        session.OnDisconnected("the connection broke");
+        Advance(1000);
+        session.OnConnected(false);
+    }
+    bool Noted(const std::string& part) const {
+        for (const std::string& line : fake.notes) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Fake fake;
+    RoomSession session;
+};
+
+TEST_F(RoomSessionTest, FirstEntryReportsOthersThenUsAndNoOldHistory) {
+    session.Open();
+    session.Say(
+        "chat\xFE"
+        "early");
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("bob");
+    session.OnOccupantEntered("a b");  // a name the game cannot carry
+    session.OnSelfEntered("cap");
+    session.OnMessage(Command("bob", "m0", "chat\xFEold", true));
+    session.OnSubject();
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi"));
+    EXPECT_EQ(fake.game, (Lines{"enter bob", "enter cap", "bob: chat\xFEhi"}));
+    EXPECT_EQ(fake.wire, (Lines{"connect", "enter 1",
+                                "send chat\xFE"
+                                "early"}));
+    EXPECT_EQ(fake.states, (Lines{"in the room"}));
+    EXPECT_EQ(session.Occupants(), (Lines{"cap", "bob"}));
+    EXPECT_TRUE(Noted("will not see a b"));
+}
+
+TEST_F(RoomSessionTest, ResumedStreamShowsTheGameOnlyTwoNotices) {
+    InRoom();
+    session.OnDisconnected("the connection broke");
+    session.Say(
+        "chat\xFE"
+        "while cut");
+    session.Say(
+        "status\xFE"
+        "1");
+    EXPECT_EQ(session.Kept(), 2u);
+    Advance(1000);
+    EXPECT_EQ(fake.wire, (Lines{"connect"}));
+    session.OnConnected(true);
+    // The server's queue brings what was said meanwhile, once.
+    session.OnMessage(Command("bob", "m2", "chat\xFEmissed"));
+    session.OnMessage(Command("bob", "m2", "chat\xFEmissed"));
+    ASSERT_EQ(fake.game.size(), 3u);
+    EXPECT_EQ(fake.game[0].rfind("# Cut off from the chat server (the connection broke)", 0), 0u);
+    EXPECT_EQ(fake.game[1], "# Back in the room; nothing was missed.");
+    EXPECT_EQ(fake.game[2], "bob: chat\xFEmissed");
+    EXPECT_EQ(fake.wire, (Lines{"connect", "send chat\xFEwhile cut",
+                                "send status\xFE"
+                                "1"}));
+    EXPECT_EQ(fake.states, (Lines{"cut off, retrying", "in the room"}));
+    EXPECT_TRUE(Noted("delivered already"));
+}
+
+struct GapCase {
+    const char* label;
+    std::vector<RoomMessage> history;
+    // What the archive answers, when the history does not reach back;
+    // no answer at all without `archiveAnswers`.
+    std::vector<RoomMessage> archive;
+    bool archiveAnswers;
+    Lines game;  // after the two notices' first
+    bool lost;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class GapTest : public RoomSessionTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(GapTest, RejoinFillsTheGapFromHistoryOrSaysCommandsAreLost) {
+    InRoom();
+    session.Say("chat\xFEmine");  // sent, its echo lost with the link
+    CutAndReconnect();
+    EXPECT_EQ(fake.wire.back(), "enter 100");
+    session.OnOccupantEntered("bob");
+    session.OnSelfEntered("cap");
+    for (const RoomMessage& m : GetParam().history) {
+        session.OnMessage(m);
+    }
+    session.OnSubject();
+    if (fake.wire.back().rfind("archive fill1 after m1", 0) == 0) {
+        session.Say("chat\xFEwhile asked");  // kept until the gap is filled
+        EXPECT_EQ(fake.wire.back(), "archive fill1 after m1");
+        for (const RoomMessage& m : GetParam().archive) {
+            session.OnArchiveMessage("fill1", m);
+        }
+        if (GetParam().archiveAnswers) {
+            session.OnArchivePage("fill1", true, "");
+        } else {
+            Advance(20000, true);
+        }
+        EXPECT_EQ(fake.wire.back(), "send chat\xFEwhile asked");
+    } else {
+        EXPECT_TRUE(GetParam().archive.empty() && GetParam().archiveAnswers);
+    }
+    Lines game(fake.game.begin() + 1, fake.game.end());
+    ASSERT_FALSE(game.empty());
+    const std::string notice = game.back();
+    game.pop_back();
+    EXPECT_EQ(game, GetParam().game);
+    if (GetParam().lost) {
+        EXPECT_NE(notice.find("may be lost"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("should be reset"), std::string::npos) << notice;
+    } else {
+        EXPECT_EQ(notice.find("lost"), std::string::npos) << notice;
+    }
+    // Our own command, whose echo never came, goes out again once.
+    EXPECT_EQ(std::count(fake.wire.begin(), fake.wire.end(), "send chat\xFEmine"), 2);
+    EXPECT_EQ(session.State(), LinkState::InRoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, GapTest,
+    ::testing::Values(GapCase{"NothingMissed",
+                              {Command("bob", "m0", "chat\xFEold", true),
+                               Command("bob", "m1", "chat\xFEhi", true)},
+                              {},
+                              true,
+                              {},
+                              false},
+                      GapCase{"TwoMissed",
+                              {Command("bob", "m1", "chat\xFEhi", true),
+                               Command("bob", "m2",
+                                       "fire\xFE"
+                                       "a",
+                                       true),
+                               Command("bob", "m3",
+                                       "chat\xFE"
+                                       "b",
+                                       true)},
+                              {},
+                              true,
+                              {"bob: fire\xFE"
+                               "a",
+                               "bob: chat\xFE"
+                               "b"},
+                              false},
+                      // The join history is short; the archive
+                      // is not, and pages from the last seen.
+                      GapCase{"HistoryTooShort",
+                              {Command("bob", "m5",
+                                       "chat\xFE"
+                                       "c",
+                                       true)},
+                              {Command("bob", "m4", "chat\xFEz"), Command("bob", "m5",
+                                                                          "chat\xFE"
+                                                                          "c")},
+                              true,
+                              {"bob: chat\xFEz",
+                               "bob: chat\xFE"
+                               "c"},
+                              false},
+                      GapCase{"ArchiveSilent", {}, {}, false, {}, true},
+                      GapCase{"NothingNewerInTheArchive", {}, {}, true, {}, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RoomSessionTest, EchoInTheGapIsNotSentAgain) {
+    InRoom();
+    session.Say("chat\xFEmine");
+    const std::string origin = fake.origins.back();
+    CutAndReconnect();
+    session.OnSelfEntered("cap");
+    RoomMessage echo = Command("cap", "m2", "chat\xFEmine", true);
+    echo.originId = origin;
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi", true));
+    session.OnMessage(echo);
+    session.OnSubject();
+    EXPECT_EQ(std::count(fake.wire.begin(), fake.wire.end(), "send chat\xFEmine"), 1);
+    EXPECT_EQ(fake.game[1], "cap: chat\xFEmine");
+}
+
+TEST_F(RoomSessionTest, MemberMissingAfterARejoinHasTimeToComeBack) {
+    InRoom();
+    CutAndReconnect();
+    session.OnOccupantEntered("dora");  // bob is not there (yet)
+    session.OnSelfEntered("cap");
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi", true));
+    session.OnMessage(Command("bob", "m2",
+                              "chat\xFE"
+                              "bye",
+                              true));
+    session.OnSubject();
+    EXPECT_EQ(Lines(fake.game.begin() + 1, fake.game.end() - 1), (Lines{"bob: chat\xFE"
+                                                                        "bye",
+                                                                        "enter dora"}));
+    fake.game.clear();
+    Advance(59000, true);
+    EXPECT_TRUE(fake.game.empty()) << ::testing::PrintToString(fake.game);
+    Advance(1000, true);
+    ASSERT_EQ(fake.game.size(), 2u);
+    EXPECT_NE(fake.game[0].find("bob did not come back"), std::string::npos);
+    EXPECT_EQ(fake.game[1], "exit bob");
+    EXPECT_EQ(session.Occupants(), (Lines{"cap", "dora"}));
+}
+
+TEST_F(RoomSessionTest, LeaveIsShownLaterWithWhatFollowsUnlessTheServerWentWithIt) {
+    InRoom();
+    // An ordinary leave: shown after the settling time, still before the
+    // command that came after it.
+    session.OnOccupantEntered("dora");
+    session.OnOccupantLeft("dora");
+    session.OnMessage(Command("bob", "m2",
+                              "chat\xFE"
+                              "after"));
+    EXPECT_EQ(fake.game, (Lines{"enter dora"}));
+    Advance(1500);
+    EXPECT_EQ(fake.game, (Lines{"enter dora", "exit dora",
+                                "bob: chat\xFE"
+                                "after"}));
+
+    // The server going down: bob's leave, a command, then our own link.
+    fake.game.clear();
+    session.OnOccupantLeft("bob");
+    session.OnMessage(Command("bob", "m3",
+                              "chat\xFE"
+                              "last"));
+    session.OnDisconnected("the server closed the stream");
+    EXPECT_EQ(fake.game.at(0),
+              "bob: chat\xFE"
+              "last");
+    Advance(1000);
+    session.OnConnected(false);
+    session.OnSelfEntered("cap");
+    session.OnSubject();  // no history survived: said to be lost
+    Advance(2000);
+    session.OnOccupantEntered("bob");  // and bob is back in time
+    Advance(60000, true);
+    EXPECT_EQ(Matching(fake.game, "bob"), (Lines{"bob: chat\xFE"
+                                                 "last"}))
+        << ::testing::PrintToString(fake.game);
+    EXPECT_EQ(session.Occupants(), (Lines{"cap", "bob"}));
+}
+
+TEST_F(RoomSessionTest, NickHeldOrRenamedBacksOffAndNeverCarriesOn) {
+    InRoom();
+    CutAndReconnect();
+    // A ghost of our own holds the nick: longer waits each time, one notice.
+    for (int wait : {1000, 2000, 4000, 8000, 8000}) {
+        session.OnEntryRefused("the nick cap is taken in the room", true);
+        fake.wire.clear();
+        Advance(wait - 100, true);
+        EXPECT_TRUE(fake.wire.empty()) << wait;
+        Advance(100, true);
+        EXPECT_EQ(fake.wire, (Lines{"enter 100"})) << wait;
+    }
+    Lines notices;
+    for (const std::string& line : fake.game) {
+        if (line.find("Still out of the room") != std::string::npos) {
+            notices.push_back(line);
+        }
+    }
+    ASSERT_EQ(notices.size(), 1u) << ::testing::PrintToString(fake.game);
+    EXPECT_NE(notices[0].find("holds the nick cap"), std::string::npos);
+    // The server renames us (status 210): out again at once.
+    fake.wire.clear();
+    session.OnSelfEntered("cap2");
+    EXPECT_EQ(fake.wire, (Lines{"leave"}));
+    EXPECT_EQ(session.State(), LinkState::CutOff);
+    session.OnMessage(Command("bob", "m9", "chat\xFEnot for us"));
+    EXPECT_EQ(fake.game.back().find("bob:"), std::string::npos);
+}
+
+TEST_F(RoomSessionTest, ServerOutOfReachIsTriedAgainAtMostEveryFourSeconds) {
+    InRoom();
+    session.OnDisconnected("the connection broke");
+    for (int wait : {1000, 2000, 4000, 4000}) {
+        fake.wire.clear();
+        Advance(wait - 100);
+        EXPECT_TRUE(fake.wire.empty()) << wait;
+        Advance(100);
+        EXPECT_EQ(fake.wire, (Lines{"connect"})) << wait << ::testing::PrintToString(fake.notes);
+        session.OnDisconnected("the server refused the connection");
+    }
+    EXPECT_EQ(Matching(fake.game, "Cut off").size(), 1u);
+}
+
+TEST_F(RoomSessionTest, SilentServerIsPingedThenGivenUp) {
+    InRoom();
+    Advance(10000);
+    EXPECT_EQ(fake.wire, (Lines{"ping"}));
+    session.OnPingAnswer();
+    session.OnTraffic();
+    Advance(9000);
+    EXPECT_EQ(fake.wire.size(), 1u);
+    Advance(1000 + 15000);
+    EXPECT_EQ(fake.wire, (Lines{"ping", "ping", "drop"}));
+    EXPECT_EQ(session.State(), LinkState::CutOff);
+    EXPECT_TRUE(fake.fatal.empty());
+    // A login that never finishes is dropped too, and tried again.
+    fake.wire.clear();
+    Advance(1000);
+    EXPECT_EQ(fake.wire, (Lines{"connect"}));
+    Advance(15000);
+    EXPECT_EQ(fake.wire, (Lines{"connect", "drop"}));
+    // Tries to enter again, the nick held, on a stream that went silent:
+    // pinged and given up all the same.
+    session.OnConnected(false);
+    session.OnEntryRefused("the nick cap is taken in the room", true);
+    fake.wire.clear();
+    Advance(30000);
+    EXPECT_EQ(Matching(fake.wire, "ping").size(), 1u) << ::testing::PrintToString(fake.wire);
+    EXPECT_EQ(Matching(fake.wire, "drop").size(), 1u) << ::testing::PrintToString(fake.wire);
+}
+
+TEST_F(RoomSessionTest, FirstConnectionOrEntryRefusedIsFatal) {
+    session.Open();
+    session.Join();
+    session.OnDisconnected("the server refused the connection");
+    EXPECT_EQ(fake.fatal,
+              "cannot reach the room bay@conference.localhost: the server refused "
+              "the connection");
+    EXPECT_EQ(session.State(), LinkState::Gone);
+    Advance(5000);
+    EXPECT_EQ(fake.wire, (Lines{"connect"}));
+}
+
+TEST_F(RoomSessionTest, BadMessagesAreDroppedWithANote) {
+    InRoom();
+    RoomMessage notBase64 = Command("bob", "b1", "x");
+    notBase64.payload = "!!";
+    RoomMessage oversized = Command("bob", "b2", std::string(kMaxRoomCommandBytes + 1, 'x'));
+    RoomMessage huge = Command("bob", "b3", "x");
+    huge.payload = std::string(100000, 'A');
+    RoomMessage stranger = Command("eve", "b4", "chat\xFEhi");
+    RoomMessage stale = Command("bob", "b5", "chat\xFEold", true);
+    for (const RoomMessage& m : {notBase64, oversized, huge, stranger, stale}) {
+        session.OnMessage(m);
+    }
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi"));  // delivered before
+    EXPECT_TRUE(fake.game.empty()) << ::testing::PrintToString(fake.game);
+    for (const char* why : {"not Base64", "longer than a game command", "not known in the room",
+                            "room's history", "delivered already"}) {
+        EXPECT_TRUE(Noted(why)) << why;
+    }
+    EXPECT_GE(fake.notes.size(), 6u);
+}
+
+TEST_F(RoomSessionTest, HistoryFromTheFutureFillsNoGap) {
+    InRoom();
+    CutAndReconnect();
+    session.OnOccupantEntered("bob");
+    session.OnSelfEntered("cap");
+    RoomMessage future = Command("bob", "m1", "chat\xFEhi", true);
+    future.stampSecs = fake.WallSecs() + 3600;
+    session.OnMessage(future);
+    session.OnMessage(Command("bob", "m2", "chat\xFEnew", true));
+    session.OnSubject();
+    EXPECT_TRUE(Noted("in the future"));
+    ASSERT_EQ(fake.wire.back(), "archive fill1 after m1");
+    session.OnArchiveFailed("fill1", "it does not hold the last message delivered");
+    // Without the last id seen, where the history meets what was seen is
+    // not known: what it holds unseen is delivered, and the player told.
+    ASSERT_EQ(fake.game.size(), 3u) << ::testing::PrintToString(fake.game);
+    EXPECT_EQ(fake.game[1], "bob: chat\xFEnew");
+    EXPECT_NE(fake.game.back().find("should be reset"), std::string::npos);
+}
+
+RoomMessage Numbered(const std::string& nick, const std::string& id, uint64_t number,
+                     const std::string& session = "s1") {
+    RoomMessage m = Command(nick, id, "chat\xFE" + std::to_string(number));
+    m.session = session;
+    m.number = number;
+    return m;
+}
+
+TEST_F(RoomSessionTest, NumberedCommandsShowEveryGapAndFillItFromTheArchive) {
+    InRoom();
+    session.OnOccupantEntered("dora");
+    session.OnMessage(Numbered("bob", "m2", 7));  // its first here: any number
+    session.OnMessage(Numbered("bob", "m3", 8));
+    session.OnMessage(Numbered("bob", "m3b", 8));  // the same command again
+    EXPECT_TRUE(Noted("dropped command 8 of bob, delivered already"));
+    // 9 and 10 never came: the archive is asked after the last delivered,
+    // and what comes meanwhile waits behind it, leaves and entries too.
+    session.OnMessage(Numbered("bob", "m6", 11));
+    EXPECT_EQ(fake.wire.back(), "archive fill1 after m3b");
+    session.OnMessage(Numbered("dora", "m7", 1));
+    session.OnOccupantEntered("eve");
+    session.OnArchiveMessage("fill1", Numbered("bob", "m4", 9));
+    session.OnArchiveMessage("other", Numbered("bob", "m4x", 99));  // not our query
+    session.OnArchivePage("fill1", false, "m4");
+    EXPECT_EQ(fake.wire.back(), "archive fill2 after m4");
+    session.OnArchiveMessage("fill2", Numbered("bob", "m5", 10));
+    session.OnArchiveMessage("fill2", Numbered("bob", "m6", 11));
+    session.OnArchivePage("fill2", true, "m6");
+    EXPECT_EQ(fake.game, (Lines{"enter dora",
+                                "bob: chat\xFE"
+                                "7",
+                                "bob: chat\xFE"
+                                "8",
+                                "bob: chat\xFE"
+                                "9",
+                                "bob: chat\xFE"
+                                "10",
+                                "bob: chat\xFE"
+                                "11",
+                                "dora: chat\xFE"
+                                "1",
+                                "enter eve"}));
+    // A gap the archive cannot fill: the player is told whose commands are
+    // missing, and the game goes on from there.
+    fake.game.clear();
+    session.OnMessage(Numbered("bob", "m8", 14));
+    EXPECT_EQ(fake.wire.back(), "archive fill3 after m7");
+    session.OnArchiveMessage("fill3", Numbered("bob", "m8", 14));
+    session.OnArchivePage("fill3", true, "m8");
+    ASSERT_EQ(fake.game.size(), 2u) << ::testing::PrintToString(fake.game);
+    EXPECT_EQ(fake.game[0].rfind("# Missed 2 command(s) of bob", 0), 0u) << fake.game[0];
+    EXPECT_NE(fake.game[0].find("should be reset"), std::string::npos);
+    EXPECT_EQ(fake.game[1],
+              "bob: chat\xFE"
+              "14");
+    // A new run of bob's host numbers afresh.
+    session.OnMessage(Numbered("bob", "m9", 1, "s2"));
+    EXPECT_EQ(fake.game.back(),
+              "bob: chat\xFE"
+              "1");
+}
+
+TEST_F(RoomSessionTest, OwnCommandsAreNumberedAndSentAgainUnderTheirNumber) {
+    InRoom();
+    session.Say(
+        "chat\xFE"
+        "a");
+    session.Say(
+        "chat\xFE"
+        "b");
+    CutAndReconnect();
+    session.OnOccupantEntered("bob");
+    session.OnSelfEntered("cap");
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi", true));
+    session.OnSubject();
+    session.Say(
+        "chat\xFE"
+        "c");
+    EXPECT_EQ(fake.numbers, (std::vector<uint64_t>{1, 2, 1, 2, 3}));
+    EXPECT_EQ(fake.sessions.front(), fake.sessions.back());
+    EXPECT_FALSE(fake.sessions.front().empty());
+}
+
+// Two occupants the game cannot tell apart, listed in either order: every
+// host keeps the same one (a game's host over a chat client).
+TEST_F(RoomSessionTest, CollidingOccupantsAreChosenAlikeWhateverTheOrder) {
+    for (bool gameFirst : {true, false}) {
+        Fake fake;
+        RoomSession session(Settings(), fake, fake);
+        session.SetListener(&fake);
+        session.Open();
+        session.Join();
+        session.OnConnected(false);
+        if (gameFirst) {
+            session.OnOccupantEntered("Bob", {"id-z", true});
+            session.OnOccupantEntered("bob", {"id-a"});
+        } else {
+            session.OnOccupantEntered("bob", {"id-a"});
+            session.OnOccupantEntered("Bob", {"id-z", true});
+        }
+        session.OnSelfEntered("cap");
+        EXPECT_EQ(fake.game, (Lines{"enter Bob", "enter cap"})) << gameFirst;
+        EXPECT_EQ(session.Occupants(), (Lines{"cap", "Bob"}));
+    }
+}
+
+TEST_F(RoomSessionTest, OneThereFirstThatTheGameCannotTellFromUsKeepsUsOut) {
+    session.Open();
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("Cap", {"id-1"});
+    session.OnSelfEntered("cap");
+    EXPECT_NE(fake.fatal.find("cannot tell it from Cap, who is there"), std::string::npos)
+        << fake.fatal;
+    EXPECT_EQ(fake.wire.back(), "leave");
+    EXPECT_TRUE(fake.game.empty());
+}
+
+TEST_F(RoomSessionTest, NickTakenOverByAnotherOccupantIsANewMember) {
+    session.Open();
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("bob", {"id-bob", true});
+    session.OnSelfEntered("cap");
+    session.OnSubject();
+    fake.game.clear();
+    RoomMessage forged = Command("bob", "m1", "reset");
+    forged.occupantId = "id-other";
+    session.OnMessage(forged);
+    EXPECT_TRUE(fake.game.empty());
+    EXPECT_TRUE(Noted("another occupant than the one the game knows"));
+    // Back from a cut, bob is missing and has time to come back; another
+    // occupant that takes the nick meanwhile is not bob.
+    CutAndReconnect();
+    session.OnSelfEntered("cap");
+    session.OnSubject();
+    session.OnArchivePage("fill1", true, "");
+    fake.game.clear();
+    session.OnOccupantEntered("bob", {"id-other"});
+    RoomMessage own = Command("bob", "m2", "chat\xFEhi");
+    own.occupantId = "id-other";
+    session.OnMessage(own);
+    EXPECT_EQ(fake.game, (Lines{"exit bob", "enter bob", "bob: chat\xFEhi"}));
+}
+
+// A member that floods the room is cut off at its allowance, named once,
+// and let through again once it keeps to the bound; the others never wait.
+// While we were away bob left and another took the nick: the game sees the
+// old bob leave and the new one enter just before its first message.
+TEST_F(RoomSessionTest, NickTakenOverWhileAwayIsReplacedBeforeItsMessages) {
+    session.Open();
+    session.Join();
+    session.OnConnected(false);
+    session.OnOccupantEntered("bob", {"id-bob", true});
+    session.OnSelfEntered("cap");
+    RoomMessage hi = Command("bob", "m1", "chat\xFEhi");
+    hi.occupantId = "id-bob";
+    session.OnMessage(hi);
+    CutAndReconnect();
+    session.OnOccupantEntered("bob", {"id-new"});
+    session.OnSelfEntered("cap");
+    hi.history = true;
+    RoomMessage old = Command("bob", "m2",
+                              "chat\xFE"
+                              "bye",
+                              true);
+    old.occupantId = "id-bob";
+    RoomMessage usurper = Command("bob", "m3", "reset", true);
+    usurper.occupantId = "id-new";
+    for (const RoomMessage& m : {hi, old, usurper}) {
+        session.OnMessage(m);
+    }
+    session.OnSubject();
+    const Lines game(fake.game.begin() + 4, fake.game.end() - 1);  // after the cut's notice
+    EXPECT_EQ(game, (Lines{"bob: chat\xFE"
+                           "bye",
+                           "exit bob", "enter bob", "bob: reset"}))
+        << ::testing::PrintToString(fake.game);
+}
+
+TEST_F(RoomSessionTest, FloodingMemberIsCutOffAndNamed) {
+    InRoom();
+    session.OnOccupantEntered("dora");
+    fake.game.clear();
+    for (int i = 0; i < 600; ++i) {
+        session.OnMessage(Command("bob", "f" + std::to_string(i), "chat\xFEspam"));
+    }
+    session.OnMessage(Command("dora", "d1", "chat\xFEmine"));
+    EXPECT_EQ(Matching(fake.game, "bob: ").size(), 499u);  // after "hi" in InRoom
+    EXPECT_EQ(fake.game.back(), "dora: chat\xFEmine");
+    EXPECT_EQ(Matching(fake.game, "# bob floods the room").size(), 1u);
+    EXPECT_TRUE(Noted("cut off bob"));
+    Advance(2000);  // half of what it may have at once is back after 5 s
+    session.OnMessage(Command("bob", "f600", "chat\xFEspam"));
+    EXPECT_EQ(Matching(fake.game, "bob: ").size(), 499u);
+    Advance(4000);
+    session.OnMessage(Command("bob", "f601",
+                              "chat\xFE"
+                              "calm"));
+    EXPECT_EQ(fake.game.back(),
+              "bob: chat\xFE"
+              "calm");
+    EXPECT_TRUE(Noted("bob keeps to the bound again; 102 of its messages were dropped"));
+}
+
+// The owner is the claimant the room itself made an owner, whoever claims it
+// too and whatever the order; told after the members, and again on a change
+// (with no such claimant left, one that only claims it).
+TEST_F(RoomSessionTest, OwnerIsTheClaimantTheRoomMadeOwner) {
+    for (bool forgerFirst : {true, false}) {
+        Fake fake;
+        RoomSession session(Settings(), fake, fake);
+        session.SetListener(&fake);
+        session.Open();
+        session.Join();
+        session.OnConnected(false);
+        const OccupantPresence forger{"id-0", true, true, false};
+        const OccupantPresence owner{"id-9", true, true, true};
+        session.OnOccupantEntered(forgerFirst ? "mallory" : "alice", forgerFirst ? forger : owner);
+        session.OnOccupantEntered(forgerFirst ? "alice" : "mallory", forgerFirst ? owner : forger);
+        session.OnSelfEntered("cap", {"id-5", true});
+        ASSERT_EQ(fake.game.size(), 4u) << forgerFirst;
+        EXPECT_EQ(fake.game.back(), "owner alice") << forgerFirst;
+        session.OnOccupantLeft("alice");
+        fake.now += 2000;
+        session.Tick();  // its leave settles
+        session.OnOccupantEntered("dora", {"id-3", true, true, true});
+        EXPECT_EQ(Matching(fake.game, "owner "),
+                  (Lines{"owner alice", "owner mallory", "owner dora"}));
+    }
+}
+
+TEST_F(RoomSessionTest, LeavingEndsEverything) {
+    InRoom();
+    session.Leave();
+    EXPECT_EQ(fake.wire, (Lines{"leave"}));
+    EXPECT_EQ(fake.states, (Lines{"gone"}));
+    session.OnDisconnected("closed");
+    session.Say("chat\xFElate");
+    Advance(60000);
+    EXPECT_EQ(fake.wire, (Lines{"leave"}));
+    EXPECT_TRUE(fake.fatal.empty());
+}
+
+}  // namespace
+}  // namespace ironwake::zorvex

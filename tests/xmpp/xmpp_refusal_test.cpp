@@ -1,0 +1,175 @@
+// Refusals of the chat server in words, and the messages a throttled room
+// bounces, sent again in their order.
+#include "xmpp/xmpp_refusal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "xmpp/resend_queue.h"
+
+namespace ironwake::zorvex {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Every stanza error condition of RFC 6120, and what its words must say.
+const std::pair<const char*, std::vector<const char*>> kEntryCases[] = {
+    {"bad-request", {"did not understand", "try again"}},
+    {"conflict", {"nick captain is taken", "try captain2"}},
+    {"feature-not-implemented", {"conference.example.org is no chat service", "after \"@\""}},
+    {"forbidden", {"bans this account", "ask the room's owner"}},
+    {"gone", {"is gone", "ask its owner"}},
+    {"internal-server-error", {"failed on its side", "try again"}},
+    {"item-not-found", {"bay@conference.example.org is not open", "check the room address"}},
+    {"jid-malformed", {"nick captain is not valid"}},
+    {"not-acceptable", {"does not accept the nick captain", "another nick"}},
+    {"not-allowed", {"does not let you create it"}},
+    {"not-authorized", {"locked with a password", "ask the room's owner"}},
+    {"payment-required", {"paying users"}},
+    {"policy-violation", {"under its rules", "wait a minute"}},
+    {"recipient-unavailable", {"not there at the moment", "try again"}},
+    {"redirect", {"moved to another address"}},
+    {"registration-required", {"members only", "add your account"}},
+    {"remote-server-not-found",
+     {"cannot find the room's server conference.example.org", "on your own server"}},
+    {"remote-server-timeout", {"could not reach the room's server", "try again"}},
+    {"resource-constraint", {"too busy", "try again"}},
+    {"service-unavailable", {"full", "offers no rooms"}},
+    {"subscription-required", {"accepted", "ask the owner"}},
+    {"undefined-condition", {"without saying why", "try again"}},
+    {"unexpected-request", {"did not expect", "try again"}},
+    {"made-up-by-a-server", {"without saying why"}},
+};
+
+TEST(Refusals, EveryConditionIsOneSentenceOfWhatHappenedAndWhatToTry) {
+    const RefusalPlace place{"bay@conference.example.org", "captain"};
+    std::set<std::string> seen;
+    for (const auto& [condition, parts] : kEntryCases) {
+        const std::string words = EntryRefusal(condition, place);
+        for (const char* part : parts) {
+            EXPECT_TRUE(Has(words, part)) << condition << ": " << words;
+        }
+        // Follows "cannot enter the room ROOM: " in a line of its own.
+        EXPECT_TRUE(std::islower(static_cast<unsigned char>(words.front()))) << words;
+        EXPECT_NE(words.back(), '.') << words;
+        EXPECT_FALSE(Has(words, "\n")) << words;
+        EXPECT_TRUE(std::none_of(words.begin(), words.end(),
+                                 [](unsigned char c) { return std::isdigit(c) && c != '2'; }))
+            << "a number in " << words;
+        seen.insert(words);
+    }
+    // Only the unknown one shares its words (with undefined-condition).
+    EXPECT_EQ(seen.size(), std::size(kEntryCases) - 1);
+}
+
+TEST(Refusals, ARoomNotOpenYetIsWaitedForAndThenSaidSo) {
+    EXPECT_TRUE(RoomNotReady("item-not-found"));
+    for (const char* other : {"conflict", "forbidden", "registration-required", ""}) {
+        EXPECT_FALSE(RoomNotReady(other)) << other;
+    }
+    const std::string words = NotReadyRefusal({"bay@conference.example.org", "captain"}, 30);
+    EXPECT_TRUE(Has(words, "stayed closed for 30 seconds")) << words;
+    EXPECT_TRUE(Has(words, "not finished setting it up")) << words;
+}
+
+TEST(Refusals, ABounceSaysWhetherTheCommandGoesAgainOrIsLost) {
+    const std::string again = BounceRefusal("policy-violation", true);
+    EXPECT_TRUE(Has(again, "too fast")) << again;
+    EXPECT_TRUE(Has(again, "goes out again")) << again;
+    const std::string lost = BounceRefusal("forbidden", false);
+    EXPECT_TRUE(Has(lost, "does not let you speak")) << lost;
+    EXPECT_TRUE(Has(lost, "it is lost")) << lost;
+    EXPECT_TRUE(Has(BounceRefusal("undefined-condition", false), "did not take"));
+}
+
+using Sent = std::vector<std::string>;
+
+Sent Ids(const std::vector<ResendQueue::Message>& messages) {
+    Sent ids;
+    for (const auto& message : messages) {
+        ids.push_back(message.id + "=" + message.command);
+    }
+    return ids;
+}
+
+TEST(ResendQueue, BouncedMessagesGoAgainAfterTheDelayOneAtATimeInOrder) {
+    ResendQueue queue(1000, 4000);
+    EXPECT_TRUE(queue.Said("a", "A"));
+    EXPECT_TRUE(queue.Said("b", "B"));
+    EXPECT_TRUE(queue.Said("c", "C"));
+    queue.Echoed("a");
+    EXPECT_EQ(queue.Bounced("b", true, 0), ResendQueue::Bounce::Again);
+    EXPECT_FALSE(queue.Said("d", "D"));  // waits behind b
+    EXPECT_EQ(queue.Bounced("c", true, 10), ResendQueue::Bounce::Again);
+    EXPECT_TRUE(Ids(queue.Due(999)).empty());
+    EXPECT_EQ(Ids(queue.Due(1000)), (Sent{"b=B"}));
+    EXPECT_TRUE(Ids(queue.Due(5000)).empty());  // until b is back
+    queue.Echoed("b");
+    EXPECT_EQ(Ids(queue.Due(5000)), (Sent{"c=C"}));
+
+    // Throttled again: the wait starts short (b went through), doubles,
+    // stops at its most, and the order holds.
+    int64_t at = 6000;
+    for (int wait : {1000, 2000, 4000, 4000}) {
+        EXPECT_EQ(queue.Bounced("c", true, at), ResendQueue::Bounce::Again);
+        EXPECT_TRUE(Ids(queue.Due(at + wait - 1)).empty()) << wait;
+        at += wait;
+        EXPECT_EQ(Ids(queue.Due(at)), (Sent{"c=C"})) << wait;
+    }
+    EXPECT_FALSE(queue.Said("e", "E"));
+    queue.Echoed("c");
+    EXPECT_EQ(Ids(queue.Due(at)), (Sent{"d=D"}));
+    queue.Echoed("d");
+    EXPECT_EQ(Ids(queue.Due(at)), (Sent{"e=E"}));
+    queue.Echoed("e");
+    EXPECT_TRUE(Ids(queue.Due(at)).empty());
+
+    // All back: sent at once again, and an echo never brings one back; a
+    // bounce of one the room took, or of a stranger's id, is not ours.
+    EXPECT_FALSE(queue.Holding());
+    EXPECT_EQ(queue.Size(), 0u);
+    EXPECT_EQ(queue.Bounced("a", true, at), ResendQueue::Bounce::NotOurs);
+    EXPECT_EQ(queue.Bounced("", true, at), ResendQueue::Bounce::NotOurs);
+    EXPECT_TRUE(queue.Said("f", "F"));
+    EXPECT_TRUE(queue.Said("g", "G"));
+    // The room took them again: the next wait starts short.
+    EXPECT_EQ(queue.Bounced("g", true, 20000), ResendQueue::Bounce::Again);
+    EXPECT_EQ(Ids(queue.Due(21000)), (Sent{"g=G"}));
+}
+
+TEST(ResendQueue, APermanentBounceIsGivenUpAndANewEntryForgetsAll) {
+    ResendQueue queue(1000, 8000, 3);
+    queue.Said("a", "A");
+    EXPECT_EQ(queue.Bounced("a", false, 0), ResendQueue::Bounce::Lost);
+    EXPECT_FALSE(queue.Holding());
+    EXPECT_EQ(queue.Bounced("a", true, 0), ResendQueue::Bounce::NotOurs);  // already given up
+
+    // A room that never answers: the oldest sent are forgotten, those still
+    // to be sent never.
+    for (const char* id : {"b", "c", "d", "e"}) {
+        queue.Said(id, id);
+    }
+    EXPECT_EQ(queue.Size(), 3u);
+    EXPECT_EQ(queue.Bounced("b", true, 0), ResendQueue::Bounce::NotOurs);
+    EXPECT_EQ(queue.Bounced("c", true, 0), ResendQueue::Bounce::Again);
+    for (const char* id : {"f", "g", "h"}) {
+        EXPECT_FALSE(queue.Said(id, id));
+    }
+    EXPECT_EQ(queue.Size(), 6u);
+    // A permanent bounce of the one out again lets the next go.
+    EXPECT_EQ(Ids(queue.Due(1000)), (Sent{"c=c"}));
+    EXPECT_EQ(queue.Bounced("c", false, 1000), ResendQueue::Bounce::Lost);
+    EXPECT_EQ(Ids(queue.Due(1000)), (Sent{"f=f"}));
+    queue.Clear();
+    EXPECT_EQ(queue.Size(), 0u);
+    EXPECT_FALSE(queue.Holding());
+    EXPECT_TRUE(Ids(queue.Due(100000)).empty());
+}
+
+}  // namespace
+}  // namespace ironwake::zorvex

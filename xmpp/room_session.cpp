@@ -1,0 +1,1152 @@
+#include "xmpp/room_session.h"
+
+#include <algorithm>
+#include <random>
+
+#include "host/cp1252.h"
+#include "room/member_name.h"
+#include "xmpp/xmpp_codec.h"
+
+namespace ironwake::zorvex {
+namespace {
+
+// Kept while cut off; a game that says more than this in one cut is broken.
+constexpr size_t kMostKept = 10000;
+// A history stamp this far ahead of our clock is not the room's.
+constexpr int64_t kFutureSlackSecs = 300;
+
+std::string Seconds(int ms) {
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        text += "." + std::to_string(ms % 1000 / 100);
+    }
+    return text + " s";
+}
+
+}  // namespace
+
+const char* LinkStateName(LinkState state) {
+    switch (state) {
+        case LinkState::Connecting:
+            return "connecting";
+        case LinkState::InRoom:
+            return "in the room";
+        case LinkState::CutOff:
+            return "cut off, retrying";
+        case LinkState::Gone:
+            return "gone";
+    }
+    return "";
+}
+
+RoomSession::RoomSession(SessionSettings settings, RoomWire& wire, const SessionClock& clock)
+    : m_settings(std::move(settings)), m_wire(wire), m_clock(clock) {
+    // Another run of the same player, even within the same second, numbers
+    // its commands apart.
+    std::random_device random;
+    m_sessionId = std::to_string(m_clock.WallSecs()) + "-" + std::to_string(random() % 1000000000);
+    m_originPrefix = m_sessionId + "-";
+}
+
+void RoomSession::Open() {
+    m_lastTrafficMs = m_clock.NowMs();
+    m_wire.Connect();
+}
+
+void RoomSession::Join() {
+    m_wanted = true;
+    if (m_connected && !m_inRoom) {
+        m_wire.Enter(1);  // the last message before us marks where we came in
+    }
+}
+
+void RoomSession::Leave() {
+    if (m_leaving) {
+        return;
+    }
+    m_leaving = true;
+    m_wanted = false;
+    m_retryAtMs = -1;
+    if (m_connected && m_inRoom) {
+        m_wire.LeaveRoom();
+    }
+    m_inRoom = false;
+    SetState(LinkState::Gone, kLeftReason);
+}
+
+void RoomSession::Say(const std::string& command) {
+    if (m_state == LinkState::Gone) {
+        Note("not in the room any more; dropped the command " + VisibleText(command));
+    } else if (m_state == LinkState::InRoom && m_connected && m_inRoom &&
+               !(m_gapOpen && m_rejoining) && !m_filling) {
+        Send(command);
+    } else if (m_kept.size() >= kMostKept) {
+        Note("too much kept while out of the room; dropped the command " + VisibleText(command));
+    } else {
+        m_kept.push_back({command, 0});  // sent in order once back in the room
+    }
+}
+
+void RoomSession::Send(const std::string& command) {
+    Send(command, ++m_lastNumber);
+}
+
+void RoomSession::Send(const std::string& command, uint64_t number) {
+    std::string origin = m_originPrefix + std::to_string(++m_nextOrigin);
+    m_unechoed.push_back({origin, command, number});
+    if (m_unechoed.size() > kMostKept) {
+        m_unechoed.pop_front();
+    }
+    m_wire.SendCommand(command, origin, m_sessionId, number);
+}
+
+void RoomSession::Flush() {
+    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected && !m_filling) {
+        KeptCommand kept = std::move(m_kept.front());
+        m_kept.pop_front();
+        if (kept.number == 0) {
+            Send(kept.command);
+        } else {
+            Send(kept.command, kept.number);  // again, under the number it had
+        }
+    }
+}
+
+void RoomSession::OnConnected(bool resumed) {
+    m_connected = true;
+    m_lastTrafficMs = m_clock.NowMs();
+    m_pingSentMs = -1;
+    m_retryAtMs = -1;
+    m_retryMs = 0;  // the backoff from here is the room's
+    if (resumed && m_inRoom) {
+        Note("the server resumed the stream; nothing was lost");
+        Back();
+        return;
+    }
+    m_inRoom = false;
+    if (!m_wanted) {
+        return;
+    }
+    if (m_everIn) {
+        m_rejoining = true;
+        m_fresh.clear();
+        Note("the stream could not be resumed; rejoining the room as " + m_settings.nick);
+        m_wire.Enter(m_settings.historyStanzas);
+    } else {
+        m_wire.Enter(1);
+    }
+}
+
+void RoomSession::Back() {
+    m_retryMs = 0;
+    m_tries = 0;
+    m_holdUp.clear();
+    bool wasCut = m_state == LinkState::CutOff;
+    SetState(LinkState::InRoom, "");
+    if (wasCut) {
+        Notice("Back in the room; nothing was missed.");
+    }
+    Flush();
+}
+
+void RoomSession::DropLink() {
+    // The wire may report the drop at once; the reason is ours.
+    m_connected = false;
+    m_pingSentMs = -1;
+    m_dropping = true;
+    m_wire.Drop();
+    m_dropping = false;
+}
+
+void RoomSession::OnDisconnected(const std::string& why) {
+    m_connected = false;
+    m_pingSentMs = -1;
+    if (m_dropping || m_leaving || m_state == LinkState::Gone) {
+        return;
+    }
+    if (!m_everIn) {
+        Fatal("cannot reach the room " + m_settings.room + ": " + why);
+        return;
+    }
+    Lost(why);
+}
+
+void RoomSession::Lost(const std::string& why) {
+    ReleaseHeld(true);
+    if (m_state != LinkState::CutOff) {
+        SetState(LinkState::CutOff, why);
+        Notice("Cut off from the chat server (" + why +
+               "); trying to get back. Your commands are kept until then.");
+    }
+    Note("lost the room: " + why);
+    ScheduleRetry("trying again");
+}
+
+void RoomSession::ScheduleRetry(const std::string& what) {
+    // Reaching the server again costs it little; entering while a ghost
+    // holds the nick only adds refusals.
+    const int most = m_connected ? m_settings.retryMostMs
+                                 : std::min(m_settings.connectMostMs, m_settings.retryMostMs);
+    m_retryMs = m_retryMs == 0 ? m_settings.retryFirstMs : std::min(m_retryMs * 2, most);
+    m_retryAtMs = m_clock.NowMs() + m_retryMs;
+    Note(what + " in " + Seconds(m_retryMs));
+}
+
+void RoomSession::Retry() {
+    ++m_tries;
+    if (!m_connected) {
+        m_lastTrafficMs = m_clock.NowMs();  // the login has this long
+        m_wire.Connect();
+    } else if (m_wanted && !m_inRoom) {
+        m_rejoining = m_everIn;
+        m_fresh.clear();
+        m_wire.Enter(m_everIn ? m_settings.historyStanzas : 1);
+    }
+}
+
+void RoomSession::OnTraffic() {
+    m_lastTrafficMs = m_clock.NowMs();
+}
+
+void RoomSession::OnPingAnswer() {
+    m_pingSentMs = -1;
+}
+
+void RoomSession::Tick() {
+    const int64_t now = m_clock.NowMs();
+    if (m_state == LinkState::Gone) {
+        return;
+    }
+    if (m_gapOpen && now >= m_gapQuietAtMs) {
+        CloseGap();
+    }
+    if (m_filling && now >= m_fillDeadlineMs) {
+        FinishFill(false, "the room's archive did not answer within " +
+                              Seconds(m_settings.archiveAnswerMs));
+    }
+    if (m_settleAtMs >= 0 && now >= m_settleAtMs) {
+        ReleaseHeld(false);
+    }
+    if (m_state == LinkState::InRoom) {
+        std::vector<std::string> gone;
+        for (const Away& a : m_away) {
+            if (now >= a.untilMs) {
+                gone.push_back(a.nick);
+            }
+        }
+        for (const std::string& nick : gone) {
+            m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                        [&](const Away& a) { return a.nick == nick; }),
+                         m_away.end());
+            Note(nick + " did not come back to the room");
+            Notice(nick +
+                   " did not come back after the connection was lost; if the boards "
+                   "now differ, the battle should be reset.");
+            Dismiss(nick);
+        }
+    }
+    if (m_retryAtMs >= 0) {
+        if (now < m_retryAtMs) {
+            return;
+        }
+        m_retryAtMs = -1;
+        Retry();
+        if (m_retryAtMs >= 0 || m_state == LinkState::Gone) {
+            return;
+        }
+        // A try to enter again on a stream long silent: a ping goes with it,
+        // or a dead link would be tried on for ever.
+    }
+    if (m_connected) {
+        if (m_pingSentMs >= 0 && now - m_pingSentMs >= m_settings.pingTimeoutMs) {
+            DropLink();
+            Lost("no answer from the server for " + Seconds(m_settings.pingTimeoutMs));
+        } else if (m_pingSentMs < 0 && now - m_lastTrafficMs >= m_settings.pingIntervalMs) {
+            m_pingSentMs = now;
+            m_wire.Ping();
+        }
+    } else if (now - m_lastTrafficMs >= m_settings.pingTimeoutMs) {
+        DropLink();
+        if (!m_everIn) {
+            Fatal("cannot reach the room " + m_settings.room +
+                  ": the server did not finish the login");
+        } else {
+            Lost("the server did not finish the login");
+        }
+    }
+}
+
+int64_t RoomSession::NextDueMs() const {
+    // What Tick looks at, in its order.
+    if (m_state == LinkState::Gone) {
+        return -1;
+    }
+    int64_t due = -1;
+    auto consider = [&due](int64_t at) {
+        if (due < 0 || at < due) {
+            due = at;
+        }
+    };
+    if (m_gapOpen) {
+        consider(m_gapQuietAtMs);
+    }
+    if (m_filling) {
+        consider(m_fillDeadlineMs);
+    } else if (m_settleAtMs >= 0) {
+        consider(m_settleAtMs);  // a fill releases what is held when it ends
+    }
+    if (m_state == LinkState::InRoom) {
+        for (const Away& a : m_away) {
+            consider(a.untilMs);
+        }
+    }
+    if (m_retryAtMs >= 0) {
+        consider(m_retryAtMs);
+    } else if (m_connected) {
+        consider(m_pingSentMs >= 0 ? m_pingSentMs + m_settings.pingTimeoutMs
+                                   : m_lastTrafficMs + m_settings.pingIntervalMs);
+    } else {
+        consider(m_lastTrafficMs + m_settings.pingTimeoutMs);
+    }
+    return due;
+}
+
+void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence& presence) {
+    if (nick != m_settings.nick) {
+        // The game knows us by one name only; carrying on as another would
+        // split the player in two.
+        std::string why = "the room renamed us to " + nick;
+        m_wire.LeaveRoom();
+        if (!m_everIn) {
+            Fatal("cannot enter the room " + m_settings.room + " as " + m_settings.nick + ": " +
+                  why);
+            return;
+        }
+        OnEntryRefused(why, false);
+        return;
+    }
+    m_self = presence;
+    if (m_inRoom) {
+        UpdateOwner();  // a change of our own status or affiliation
+        return;
+    }
+    m_inRoom = true;
+    const bool first = !m_everIn;
+    m_everIn = true;
+    Note("in the room " + m_settings.room + " as " + nick);
+    if (first) {
+        m_enteredSecs = m_clock.WallSecs();
+        if (!AdmitListed()) {
+            return;
+        }
+        // Last, after everyone already there: the game's roster is made so.
+        if (m_listener != nullptr) {
+            m_listener->OnMemberEntered(m_settings.name);
+        }
+        m_gapOpen = true;  // only to learn where we came in
+        m_gapFound = true;
+        m_gap.clear();
+        m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+        SetState(LinkState::InRoom, "");
+        OccupantsChanged();
+        UpdateOwner();  // after every member the game knows
+        Flush();        // what the game said before we were in
+        return;
+    }
+    m_gapOpen = true;
+    // Without a stanza id of the last message delivered (a room that
+    // stamps none), nothing tells where the history meets what was seen.
+    m_gapFound = m_lastId.empty() && !m_deliveredAny;
+    m_gap.clear();
+    m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+}
+
+void RoomSession::CloseGap() {
+    if (!m_gapOpen) {
+        return;
+    }
+    m_gapOpen = false;
+    if (!m_rejoining) {
+        // The first entry: the history only told where we came in.
+        m_gap.clear();
+        Flush();
+        return;
+    }
+    m_rejoining = false;
+    size_t recovered = 0;
+    if (m_gapFound) {
+        // All since the last one delivered: a gap left is the server's.
+        m_gapsFinal = true;
+        for (const RoomMessage& message : m_gap) {
+            if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
+                continue;
+            }
+            Replace(message);
+            Deliver(message);
+            ++recovered;
+        }
+        m_gapsFinal = false;
+        m_gap.clear();
+    }
+    m_unplaced.swap(m_gap);  // delivered only if the archive cannot do better
+    m_gap.clear();
+    m_retryMs = 0;
+    m_tries = 0;
+    m_holdUp.clear();
+    SetState(LinkState::InRoom, "");
+    if (!m_gapFound) {
+        // The join history is short (prosody gives 20 at most); the archive
+        // reaches back further. Who came and went is settled after it.
+        Note(
+            "the room's history does not reach back to the last command seen; asking its "
+            "archive");
+        StartFill(FillFor::Rejoin);
+        return;
+    }
+    Reconcile();
+    if (recovered > 0) {
+        Note("recovered " + std::to_string(recovered) + " missed message(s) from the history");
+        Notice("Back in the room; " + std::to_string(recovered) +
+               " missed command(s) recovered from the room's history.");
+    } else {
+        Notice("Back in the room; nothing was missed.");
+    }
+    SendAgainUnechoed();
+}
+
+void RoomSession::Reconcile() {
+    // Who came and went while we were away, as the room shows it now.
+    std::vector<Occupant> known = m_occupants;
+    for (const Occupant& occupant : known) {
+        if (std::none_of(m_fresh.begin(), m_fresh.end(),
+                         [&](const Listed& l) { return l.nick == occupant.nick; })) {
+            MarkAway(occupant.nick);  // it may be on its way back, as we were
+        }
+    }
+    for (const Listed& listed : m_fresh) {
+        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                    [&](const Away& a) { return a.nick == listed.nick; }),
+                     m_away.end());
+        if (const Occupant* occupant = Find(listed.nick);
+            occupant != nullptr && !occupant->presence.occupantId.empty() &&
+            !listed.presence.occupantId.empty() &&
+            occupant->presence.occupantId != listed.presence.occupantId) {
+            Note(listed.nick + " is now another occupant than the one the game knows");
+            Dismiss(listed.nick);
+        }
+        Admit(listed);
+    }
+    m_fresh.clear();
+}
+
+void RoomSession::Replace(const RoomMessage& message) {
+    // A message of the gap from an occupant the room lists now, said after
+    // it entered: one new to the game enters before it, and one holding a
+    // nick the game knows as another replaces that one.
+    auto fresh = std::find_if(m_fresh.begin(), m_fresh.end(),
+                              [&](const Listed& l) { return l.nick == message.nick; });
+    if (fresh == m_fresh.end()) {
+        return;
+    }
+    const std::string& id = fresh->presence.occupantId;
+    if (!id.empty() && !message.occupantId.empty() && id != message.occupantId) {
+        return;  // said by one who has left since
+    }
+    const Occupant* known = Find(message.nick);
+    if (known != nullptr &&
+        (known->presence.occupantId.empty() || id.empty() || known->presence.occupantId == id)) {
+        return;
+    }
+    if (known != nullptr) {
+        Note(message.nick + " is now another occupant than the one the game knows");
+        Dismiss(message.nick);
+    }
+    Admit(*fresh);
+}
+
+void RoomSession::SendAgainUnechoed() {
+    // What we sent and the room never reflected did not reach it: again,
+    // before what was said while away.
+    std::deque<Unechoed> again;
+    again.swap(m_unechoed);
+    for (auto it = again.rbegin(); it != again.rend(); ++it) {
+        m_kept.push_front({it->command, it->number});
+    }
+    Flush();
+}
+
+void RoomSession::OnSelfLeft(const std::string& why) {
+    ReleaseHeld(true);
+    m_inRoom = false;
+    if (m_leaving || m_state == LinkState::Gone) {
+        return;
+    }
+    if (m_state != LinkState::CutOff) {
+        SetState(LinkState::CutOff, why);
+        Notice("Out of the room (" + why + "); trying to get back.");
+    }
+    Note("removed from the room: " + why);
+    ScheduleRetry("rejoining");
+}
+
+void RoomSession::OnEntryRefused(const std::string& why, bool nickTaken) {
+    if (!m_everIn) {
+        Fatal("cannot enter the room " + m_settings.room + ": " + why);
+        return;
+    }
+    if (m_state != LinkState::CutOff) {
+        SetState(LinkState::CutOff, why);
+    }
+    std::string holdUp = nickTaken
+                             ? "the room still holds the nick " + m_settings.nick +
+                                   ", most likely our own lost session, until the server lets it go"
+                             : why;
+    ScheduleRetry("cannot enter the room again yet (" + why + "); trying again");
+    if (holdUp != m_holdUp) {
+        m_holdUp = holdUp;
+        Notice("Still out of the room: " + holdUp + ". Trying again as " + m_settings.nick +
+               ", next in " + Seconds(m_retryMs) + ".");
+        SetState(LinkState::CutOff, holdUp);
+    }
+}
+
+void RoomSession::OnOccupantEntered(const std::string& nick, const OccupantPresence& presence) {
+    if (Hold([this, nick, presence] { OnOccupantEntered(nick, presence); })) {
+        return;
+    }
+    const std::string& occupantId = presence.occupantId;
+    const Listed listed{nick, presence};
+    auto sameNick = [&](const Listed& l) { return l.nick == nick; };
+    if (!m_everIn && !m_inRoom) {
+        // Who was first among them cannot be told yet: chosen once all are listed.
+        m_listed.erase(std::remove_if(m_listed.begin(), m_listed.end(), sameNick), m_listed.end());
+        m_listed.push_back(listed);
+        return;
+    }
+    if (m_rejoining && !m_inRoom) {
+        m_fresh.erase(std::remove_if(m_fresh.begin(), m_fresh.end(), sameNick), m_fresh.end());
+        m_fresh.push_back(listed);
+        return;
+    }
+    CloseGap();
+    Occupant* known = Find(nick);
+    if (known != nullptr && !known->presence.occupantId.empty() && !occupantId.empty() &&
+        known->presence.occupantId != occupantId) {
+        // Another occupant under a nick the game knows: a new member.
+        Note(nick + " entered as another occupant than the one the game knows");
+        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
+                                    [&](const Away& a) { return a.nick == nick; }),
+                     m_away.end());
+        Dismiss(nick);
+        Admit(listed);
+        return;
+    }
+    auto away =
+        std::find_if(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
+    if (away != m_away.end()) {
+        m_away.erase(away);  // back in time: the game never knew it was gone
+        Note(nick + " is back in the room");
+        OccupantsChanged();
+        return;
+    }
+    if (known != nullptr) {
+        known->presence = presence;  // a change of its status or its affiliation
+        UpdateOwner();
+        return;
+    }
+    Admit(listed);
+}
+
+void RoomSession::UpdateOwner() {
+    if (m_state == LinkState::Connecting) {
+        return;  // the members are not all announced yet
+    }
+    // Only a member the room itself made an owner is believed before one
+    // that merely claims it; then the smaller occupant id, then the nick.
+    const Listed* best = nullptr;
+    Listed self{m_settings.nick, m_self};
+    self.presence.claimsOwner = m_settings.owner;
+    auto better = [](const Listed& a, const Listed& b) {
+        if (a.presence.roomOwner != b.presence.roomOwner) {
+            return a.presence.roomOwner;
+        }
+        if (a.presence.occupantId != b.presence.occupantId) {
+            return b.presence.occupantId.empty() || (!a.presence.occupantId.empty() &&
+                                                     a.presence.occupantId < b.presence.occupantId);
+        }
+        return a.nick < b.nick;
+    };
+    std::vector<Listed> claims;
+    if (m_everIn && m_state != LinkState::Gone && self.presence.claimsOwner) {
+        claims.push_back(self);
+    }
+    for (const Occupant& occupant : m_occupants) {
+        if (occupant.presence.claimsOwner) {
+            claims.push_back({occupant.nick, occupant.presence});
+        }
+    }
+    for (const Listed& claim : claims) {
+        if (best == nullptr || better(claim, *best)) {
+            best = &claim;
+        }
+    }
+    const std::string owner = best == nullptr ? "" : NameOf(best->nick);
+    if (owner != m_owner) {
+        m_owner = owner;
+        if (!owner.empty()) {
+            Note("the battle's owner is " + best->nick +
+                 (best->presence.roomOwner ? ", an owner of the room" : ", who claims it"));
+        }
+        if (!owner.empty() && m_listener != nullptr) {
+            m_listener->OnRoomOwner(owner);
+        }
+    }
+}
+
+bool RoomSession::AdmitListed() {
+    std::vector<Listed> listed;
+    listed.swap(m_listed);
+    // Which of two came first is not in the list: one that plays wins over
+    // a chat client, then the smaller occupant id, then the smaller nick.
+    auto better = [](const Listed& a, const Listed& b) {
+        if (a.presence.game != b.presence.game) {
+            return a.presence.game;
+        }
+        const std::string& x = a.presence.occupantId;
+        const std::string& y = b.presence.occupantId;
+        if (x != y) {
+            return y.empty() || (!x.empty() && x < y);
+        }
+        return a.nick < b.nick;
+    };
+    for (const Listed& l : listed) {
+        ConvertedName name = ConvertName(l.nick);
+        if (name.problem.empty() && EqualsNoCase(name.bytes, m_settings.name)) {
+            // It was there first: we are the newer, and the one told.
+            m_wire.LeaveRoom();
+            Fatal("cannot enter the room " + m_settings.room + " as " + m_settings.nick +
+                  ": the game cannot tell it from " + l.nick + ", who is there");
+            return false;
+        }
+    }
+    for (const Listed& l : listed) {
+        ConvertedName name = ConvertName(l.nick);
+        const bool beaten = std::any_of(listed.begin(), listed.end(), [&](const Listed& other) {
+            return &other != &l && name.problem.empty() &&
+                   EqualsNoCase(ConvertName(other.nick).bytes, name.bytes) && better(other, l);
+        });
+        if (beaten) {
+            Note("the game will not see " + l.nick +
+                 ": the game cannot tell it from another who is there");
+            m_ignored.push_back(l.nick);
+            continue;
+        }
+        Admit(l);
+    }
+    return true;
+}
+
+void RoomSession::OnOccupantLeft(const std::string& nick) {
+    if (Hold([this, nick] { OnOccupantLeft(nick); })) {
+        return;
+    }
+    if (!m_everIn && !m_inRoom) {
+        m_listed.erase(std::remove_if(m_listed.begin(), m_listed.end(),
+                                      [&](const Listed& l) { return l.nick == nick; }),
+                       m_listed.end());
+        return;
+    }
+    if (m_rejoining && !m_inRoom) {
+        m_fresh.erase(std::remove_if(m_fresh.begin(), m_fresh.end(),
+                                     [&](const Listed& l) { return l.nick == nick; }),
+                      m_fresh.end());
+        return;
+    }
+    CloseGap();
+    if (!m_replaying && !NameOf(nick).empty()) {
+        // Held, with all that follows, until it is clear the server is not
+        // going down with everyone.
+        m_settleAtMs = m_clock.NowMs() + m_settings.leaveSettleMs;
+        m_settling.push_back(nick);
+        m_held.push_back([this, nick] {
+            if (!IsAway(nick)) {
+                Dismiss(nick);
+            }
+        });
+        return;
+    }
+    if (m_replaying && m_replayLost) {
+        MarkAway(nick);
+        return;
+    }
+    Dismiss(nick);
+}
+
+bool RoomSession::IsAway(const std::string& nick) const {
+    return std::any_of(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
+}
+
+bool RoomSession::Hold(std::function<void()> event) {
+    if ((m_settleAtMs < 0 && !m_filling) || m_replaying) {
+        return false;
+    }
+    m_held.push_back(std::move(event));
+    return true;
+}
+
+void RoomSession::ReleaseHeld(bool linkLost) {
+    if (m_filling && !linkLost) {
+        return;  // after the fill, which came first
+    }
+    if (m_filling) {
+        FinishFill(false, "the link went while the room's archive was asked", false);
+    }
+    if (m_settleAtMs < 0 && m_held.empty()) {
+        return;
+    }
+    m_settleAtMs = -1;
+    std::vector<std::string> settling;
+    settling.swap(m_settling);
+    std::deque<std::function<void()>> held;
+    held.swap(m_held);
+    if (linkLost) {
+        // They may have gone with the server; they are given time to come
+        // back with us. What came meanwhile came before the loss: in order.
+        for (const std::string& nick : settling) {
+            MarkAway(nick);
+        }
+    }
+    m_replaying = true;
+    m_replayLost = linkLost;
+    while (!held.empty()) {
+        if (m_filling) {
+            // A gap found among them: the rest waits behind the fill.
+            for (auto& event : held) {
+                m_held.push_back(std::move(event));
+            }
+            break;
+        }
+        std::function<void()> event = std::move(held.front());
+        held.pop_front();
+        event();
+    }
+    m_replaying = false;
+    m_replayLost = false;
+}
+
+void RoomSession::MarkAway(const std::string& nick) {
+    if (NameOf(nick).empty()) {
+        return;
+    }
+    if (IsAway(nick)) {
+        return;
+    }
+    m_away.push_back({nick, m_clock.NowMs() + m_settings.awayGraceMs});
+}
+
+void RoomSession::OnSubject() {
+    CloseGap();
+}
+
+void RoomSession::OnMessage(const RoomMessage& message) {
+    if (Hold([this, message] { OnMessage(message); })) {
+        return;
+    }
+    if (!m_inRoom || m_state == LinkState::Gone) {
+        return;
+    }
+    if (message.history) {
+        if (!m_gapOpen) {
+            Note("ignored a message of the room's history from " + message.nick);
+            return;
+        }
+        if (message.stampSecs > m_clock.WallSecs() + kFutureSlackSecs) {
+            Note("ignored a message of the room's history from " + message.nick +
+                 ": its time lies in the future");
+            return;
+        }
+        m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+        if (!m_rejoining) {
+            if (!message.stanzaId.empty()) {
+                m_lastId = message.stanzaId;  // where we came in
+                Remember(message.stanzaId);
+            }
+            return;
+        }
+        if (!m_lastId.empty() && message.stanzaId == m_lastId) {
+            m_gapFound = true;
+            m_gap.clear();  // all before it was seen
+        } else {
+            m_gap.push_back(message);
+        }
+        return;
+    }
+    CloseGap();
+    if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
+        if (!m_replaying) {  // else the archive brought it first
+            Note("dropped a message from " + message.nick + " delivered already (id " +
+                 VisibleText(message.stanzaId) + ")");
+        }
+        return;
+    }
+    if (!InOrder(message)) {
+        // Delivered once the archive has given what came before it.
+        m_held.push_back([this, message] { OnMessage(message); });
+        return;
+    }
+    Deliver(message);
+}
+
+RoomSession::Occupant* RoomSession::Find(const std::string& nick) {
+    for (Occupant& occupant : m_occupants) {
+        if (occupant.nick == nick) {
+            return &occupant;
+        }
+    }
+    return nullptr;
+}
+
+bool RoomSession::InOrder(const RoomMessage& message) {
+    Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick);
+    if (occupant == nullptr || occupant->session != message.session ||
+        message.number <= occupant->next) {
+        return true;  // Deliver judges it
+    }
+    if (m_gapsFinal || m_filling || occupant->archiveTried || !m_connected || !m_inRoom) {
+        return true;
+    }
+    Note("missed " + std::to_string(message.number - occupant->next) + " command(s) of " +
+         message.nick + " (numbers " + std::to_string(occupant->next) + " to " +
+         std::to_string(message.number - 1) + "); asking the room's archive");
+    StartFill(FillFor::Gap);
+    m_gapNick = message.nick;
+    m_gapNumber = message.number;
+    return false;
+}
+
+void RoomSession::StartFill(FillFor why) {
+    m_filling = true;
+    m_fillFor = why;
+    m_fillRecovered = 0;
+    m_queryId = "fill" + std::to_string(++m_queries);
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
+    m_wire.QueryArchive(m_queryId, m_lastId, m_lastId.empty() ? m_enteredSecs : -1);
+}
+
+void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage& message) {
+    if (!m_filling || queryId != m_queryId || message.stanzaId.empty()) {
+        return;
+    }
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
+    if (Seen(message.stanzaId)) {
+        return;
+    }
+    if (!message.nick.empty() && (message.payload || !message.body.empty())) {
+        ++m_fillRecovered;
+    }
+    if (m_fillFor == FillFor::Rejoin) {
+        Replace(message);
+    }
+    Deliver(message);
+}
+
+void RoomSession::OnArchivePage(const std::string& queryId, bool complete,
+                                const std::string& lastId) {
+    if (!m_filling || queryId != m_queryId) {
+        return;
+    }
+    if (complete || lastId.empty()) {
+        FinishFill(true, "");
+        return;
+    }
+    m_queryId = "fill" + std::to_string(++m_queries);
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
+    m_wire.QueryArchive(m_queryId, lastId, -1);
+}
+
+void RoomSession::OnArchiveFailed(const std::string& queryId, const std::string& why) {
+    if (m_filling && queryId == m_queryId) {
+        FinishFill(false, why);
+    }
+}
+
+void RoomSession::FinishFill(bool answered, const std::string& why, bool release) {
+    m_filling = false;
+    m_queryId.clear();
+    if (Occupant* occupant = m_fillFor == FillFor::Gap ? Find(m_gapNick) : nullptr;
+        occupant != nullptr && occupant->next < m_gapNumber) {
+        occupant->archiveTried = true;  // its gap is reported when it comes again
+    }
+    if (answered) {
+        Note("the room's archive gave " + std::to_string(m_fillRecovered) + " missed message(s)");
+    } else {
+        Note("the room's archive cannot fill the gap: " + why);
+    }
+    std::vector<RoomMessage> unplaced;
+    unplaced.swap(m_unplaced);
+    if (m_fillFor == FillFor::Rejoin && !answered) {
+        // The history is all there is; the numbers drop what was delivered
+        // already and name what is missing.
+        m_gapsFinal = true;
+        for (const RoomMessage& message : unplaced) {
+            if (message.stanzaId.empty() || !Seen(message.stanzaId)) {
+                Replace(message);
+                Deliver(message);
+            }
+        }
+        m_gapsFinal = false;
+    }
+    if (m_fillFor == FillFor::Rejoin) {
+        Reconcile();
+    }
+    if (m_fillFor == FillFor::Rejoin) {
+        if (!answered) {
+            Notice(
+                "Back in the room, but commands sent while cut off may be lost (neither the "
+                "room's history nor its archive reaches back far enough): the battle should be "
+                "reset.");
+        } else if (m_fillRecovered > 0) {
+            Notice("Back in the room; " + std::to_string(m_fillRecovered) +
+                   " missed command(s) recovered from the room's archive.");
+        } else {
+            Notice("Back in the room; nothing was missed.");
+        }
+        SendAgainUnechoed();
+    } else {
+        Flush();
+    }
+    if (release && (m_settleAtMs < 0 || m_clock.NowMs() >= m_settleAtMs)) {
+        ReleaseHeld(false);
+    }
+}
+
+void RoomSession::Deliver(const RoomMessage& message) {
+    m_deliveredAny = true;
+    if (const Occupant* occupant = Find(message.nick);
+        occupant != nullptr && !occupant->presence.occupantId.empty() &&
+        !message.occupantId.empty() && occupant->presence.occupantId != message.occupantId) {
+        if (!message.stanzaId.empty()) {
+            Remember(message.stanzaId);
+            m_lastId = message.stanzaId;
+        }
+        Note("dropped a message from " + message.nick +
+             ": another occupant than the one the game knows by that nick sent it");
+        return;
+    }
+    if (Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick)) {
+        if (occupant->session != message.session) {
+            occupant->session = message.session;  // its first, or a new run of its host
+        } else if (message.number < occupant->next) {
+            if (!message.stanzaId.empty()) {
+                Remember(message.stanzaId);
+                m_lastId = message.stanzaId;
+            }
+            Note("dropped command " + std::to_string(message.number) + " of " + message.nick +
+                 ", delivered already");
+            return;
+        } else if (message.number > occupant->next) {
+            const uint64_t missing = message.number - occupant->next;
+            Note("the commands " + std::to_string(occupant->next) + " to " +
+                 std::to_string(message.number - 1) + " of " + message.nick + " are lost");
+            Notice("Missed " + std::to_string(missing) + " command(s) of " + message.nick +
+                   " that neither the room nor its archive still has: the boards may now "
+                   "differ, and the battle should be reset.");
+        } else {
+            occupant->archiveTried = false;
+        }
+        occupant->next = message.number + 1;
+    }
+    if (!message.stanzaId.empty()) {
+        Remember(message.stanzaId);
+        m_lastId = message.stanzaId;
+    }
+    if (message.nick.empty()) {
+        return;  // the room's own words
+    }
+    if (message.nick == m_settings.nick && !message.originId.empty()) {
+        auto it = std::find_if(m_unechoed.begin(), m_unechoed.end(),
+                               [&](const Unechoed& u) { return u.originId == message.originId; });
+        if (it != m_unechoed.end()) {
+            m_unechoed.erase(m_unechoed.begin(), it + 1);  // the room keeps our order
+        }
+    }
+    std::string name = NameOf(message.nick);
+    if (name.empty()) {
+        if (std::find(m_ignored.begin(), m_ignored.end(), message.nick) == m_ignored.end()) {
+            Note("ignored a message from " + message.nick + ", who is not known in the room");
+        }
+        return;
+    }
+    // What the history or the archive gives back is bounded by its pages;
+    // cutting it short here would leave this game behind the others.
+    if (Occupant* occupant = Find(message.nick);
+        occupant != nullptr && !message.history && !m_filling && !WithinBound(*occupant)) {
+        return;
+    }
+    DecodedMessage decoded = DecodeRoomMessage(message.payload, message.body);
+    if (!decoded.problem.empty()) {
+        Note("ignored a message from " + message.nick + ": " + decoded.problem);
+    }
+    if (decoded.command && m_listener != nullptr) {
+        m_listener->OnCommand(name, *decoded.command);
+    }
+}
+
+bool RoomSession::WithinBound(Occupant& occupant) {
+    const int64_t now = m_clock.NowMs();
+    const double most = m_settings.memberBurst;
+    if (occupant.allowanceMs < 0) {
+        occupant.allowance = most;
+    } else {
+        occupant.allowance =
+            std::min(most, occupant.allowance + static_cast<double>(now - occupant.allowanceMs) *
+                                                    m_settings.memberPerSecond / 1000.0);
+    }
+    occupant.allowanceMs = now;
+    // Once cut off, it comes back only when half its allowance is back:
+    // a steady flood is not let through one message in twenty.
+    if (occupant.allowance >= (occupant.dropped > 0 ? most / 2 : 1)) {
+        if (occupant.dropped > 0) {
+            Note(occupant.nick + " keeps to the bound again; " + std::to_string(occupant.dropped) +
+                 " of its messages were dropped");
+            occupant.dropped = 0;
+        }
+        occupant.allowance -= 1;
+        return true;
+    }
+    if (occupant.dropped++ == 0) {
+        Note("cut off " + occupant.nick + ": it sends more than " +
+             std::to_string(m_settings.memberBurst) + " messages at once or " +
+             std::to_string(m_settings.memberPerSecond) +
+             " a second; dropping its messages until it keeps to that");
+        Notice(occupant.nick + " floods the room; its messages are dropped until it stops.");
+    }
+    return false;
+}
+
+bool RoomSession::Seen(const std::string& id) const {
+    return m_seen.count(id) != 0;
+}
+
+void RoomSession::Remember(const std::string& id) {
+    if (!m_seen.insert(id).second) {
+        return;
+    }
+    m_seenOrder.push_back(id);
+    while (m_seenOrder.size() > m_settings.seenIds) {
+        m_seen.erase(m_seenOrder.front());
+        m_seenOrder.pop_front();
+    }
+}
+
+std::string RoomSession::NameOf(const std::string& nick) const {
+    if (nick == m_settings.nick) {
+        return m_settings.name;
+    }
+    for (const Occupant& occupant : m_occupants) {
+        if (occupant.nick == nick) {
+            return occupant.name;
+        }
+    }
+    return "";
+}
+
+void RoomSession::Admit(const Listed& listed) {
+    const std::string& nick = listed.nick;
+    if (!NameOf(nick).empty() ||
+        std::find(m_ignored.begin(), m_ignored.end(), nick) != m_ignored.end()) {
+        return;
+    }
+    ConvertedName name = ConvertName(nick);
+    std::string problem = name.problem;
+    if (problem.empty()) {
+        if (EqualsNoCase(name.bytes, m_settings.name)) {
+            problem = "the game cannot tell it from this player's name";
+        }
+        for (const Occupant& occupant : m_occupants) {
+            if (EqualsNoCase(occupant.name, name.bytes)) {
+                problem = "the game cannot tell it from " + occupant.nick + ", who is there";
+            }
+        }
+    }
+    if (!problem.empty()) {
+        Note("the game will not see " + nick + ": " + problem);
+        m_ignored.push_back(nick);
+        return;
+    }
+    Occupant occupant;
+    occupant.nick = nick;
+    occupant.name = name.bytes;
+    occupant.presence = listed.presence;
+    m_occupants.push_back(occupant);
+    if (m_listener != nullptr) {
+        m_listener->OnMemberEntered(name.bytes);
+    }
+    OccupantsChanged();
+    UpdateOwner();
+}
+
+void RoomSession::Dismiss(const std::string& nick) {
+    m_ignored.erase(std::remove(m_ignored.begin(), m_ignored.end(), nick), m_ignored.end());
+    auto it = std::find_if(m_occupants.begin(), m_occupants.end(),
+                           [&](const Occupant& occupant) { return occupant.nick == nick; });
+    if (it == m_occupants.end()) {
+        return;
+    }
+    std::string name = it->name;
+    m_occupants.erase(it);
+    if (m_listener != nullptr) {
+        m_listener->OnMemberLeft(name);
+    }
+    OccupantsChanged();
+    UpdateOwner();
+}
+
+std::vector<std::string> RoomSession::Occupants() const {
+    std::vector<std::string> nicks;
+    if (m_everIn && m_state != LinkState::Gone) {
+        nicks.push_back(m_settings.nick);
+    }
+    for (const Occupant& occupant : m_occupants) {
+        nicks.push_back(occupant.nick);
+    }
+    return nicks;
+}
+
+void RoomSession::OccupantsChanged() {
+    if (m_observer != nullptr) {
+        m_observer->OnOccupants(Occupants());
+    }
+}
+
+void RoomSession::SetState(LinkState state, const std::string& why) {
+    if (state == m_state && why.empty()) {
+        return;
+    }
+    m_state = state;
+    if (m_observer != nullptr) {
+        m_observer->OnLinkState(state, why);
+    }
+}
+
+void RoomSession::Fatal(const std::string& why) {
+    m_retryAtMs = -1;
+    SetState(LinkState::Gone, why);
+    if (m_fatal) {
+        m_fatal(why);
+    }
+}
+
+void RoomSession::Note(const std::string& line) {
+    if (m_note) {
+        m_note(line);
+    }
+}
+
+void RoomSession::Notice(const std::string& utf8) {
+    if (m_listener != nullptr) {
+        m_listener->OnRoomNotice(Utf8ToCp1252(utf8));
+    }
+}
+
+}  // namespace ironwake::zorvex

@@ -1,0 +1,99 @@
+#include "xmpp/xmpp_account.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ironwake::zorvex {
+
+std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error) {
+    // Opened first and checked through the descriptor, so the file read is
+    // the file checked; without blocking, so that a FIFO cannot hold us.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            error = "the password file " + path +
+                    " is a symbolic link; give the path of the file itself";
+        } else {
+            error = "cannot open the password file " + path + ": " + std::strerror(errno);
+        }
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::string text;
+    error.clear();
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "the password file " + path + " is not a regular file";
+    } else if (st.st_uid != geteuid()) {
+        error = "the password file " + path + " is not yours";
+    } else if ((st.st_mode & 077) != 0) {
+        error = "the password file " + path +
+                " can be read by others; make it yours alone (chmod 600 " + path + ")";
+    } else {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536) {
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        if (n < 0) {
+            error = "cannot read the password file " + path + ": " + std::strerror(errno);
+        }
+    }
+    close(fd);
+    if (!error.empty()) {
+        return std::nullopt;
+    }
+    text = text.substr(0, text.find('\n'));
+    if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+    }
+    if (text.empty()) {
+        error = "the password file " + path + " holds no password on its first line";
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<XmppAccount> ChooseXmppAccount(const std::string& jid,
+                                             const std::string& passwordFile,
+                                             const char* envPassword, const std::string& domain,
+                                             const std::string& service, std::string& error) {
+    XmppAccount account;
+    if (jid.empty()) {
+        if (!passwordFile.empty()) {
+            error = "--password-file needs --jid (without one the login is anonymous)";
+            return std::nullopt;
+        }
+        size_t dot = service.find('.');
+        account.domain = !domain.empty()            ? domain
+                         : dot == std::string::npos ? service
+                                                    : service.substr(dot + 1);
+        return account;
+    }
+    size_t at = jid.find('@');
+    if (at == 0 || at == std::string::npos || at + 1 >= jid.size()) {
+        error = "--jid " + jid + " is not of the form user@domain";
+        return std::nullopt;
+    }
+    account.jid = jid;
+    account.domain = jid.substr(at + 1, jid.find('/', at) - at - 1);
+    if (!passwordFile.empty()) {
+        std::optional<std::string> password = ReadPasswordFile(passwordFile, error);
+        if (!password) {
+            return std::nullopt;
+        }
+        account.password = *password;
+    } else if (envPassword != nullptr && *envPassword != '\0') {
+        account.password = envPassword;
+    } else {
+        error = std::string("--jid needs a password: --password-file FILE (mode 600) or $") +
+                kPasswordVariable;
+        return std::nullopt;
+    }
+    return account;
+}
+
+}  // namespace ironwake::zorvex

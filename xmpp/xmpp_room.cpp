@@ -1,0 +1,766 @@
+#include "xmpp/xmpp_room.h"
+
+#include <gloox/connectiontcpbase.h>
+#include <gloox/loghandler.h>
+#include <gloox/message.h>
+#include <gloox/presence.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "host/cp1252.h"
+#include "room/member_name.h"
+#include "xmpp/xmpp_codec.h"
+#include "xmpp/xmpp_extension.h"
+#include "xmpp/xmpp_refusal.h"
+
+namespace ironwake::zorvex {
+namespace {
+
+// What was sent is acknowledged by the server this long after the first of it.
+constexpr int kAckAfterMs = 1000;
+const char* const kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
+
+// ZORVEX_XMPP_TRACE set: every byte on the wire to stderr, for finding out
+// what a server does.
+class TraceLog : public gloox::LogHandler {
+public:
+    void handleLog(gloox::LogLevel, gloox::LogArea area, const std::string& message) override {
+        std::fprintf(stderr, "xmpp %s %s\n",
+                     area == gloox::LogAreaXmlIncoming   ? "<<"
+                     : area == gloox::LogAreaXmlOutgoing ? ">>"
+                                                         : "--",
+                     message.c_str());
+    }
+};
+
+SessionSettings SessionSettingsOf(const XmppRoomSettings& s) {
+    SessionSettings out;
+    out.room = s.room;
+    out.nick = s.nick;
+    out.name = s.name;
+    out.owner = s.owner;
+    out.pingIntervalMs = s.pingIntervalMs;
+    out.pingTimeoutMs = s.pingTimeoutMs;
+    out.retryFirstMs = s.rejoinDelayMs;
+    out.retryMostMs = std::max(s.rejoinDelayMs, s.rejoinMostMs);
+    return out;
+}
+
+// "2026-12-18T20:14:07.123Z" (XEP-0082) in seconds since 1970; -1 if not.
+int64_t StampSecs(const std::string& stamp) {
+    std::tm tm{};
+    if (strptime(stamp.c_str(), "%Y-%m-%dT%H:%M:%S", &tm) == nullptr) {
+        return -1;
+    }
+    return static_cast<int64_t>(timegm(&tm));
+}
+
+std::string ConnectionErrorText(gloox::ConnectionError e, gloox::Client* client) {
+    switch (e) {
+        case gloox::ConnStreamError:
+            return "the server ended the stream" +
+                   (client != nullptr && !client->streamErrorText().empty()
+                        ? ": " + client->streamErrorText()
+                        : std::string());
+        case gloox::ConnStreamVersionError:
+            return "the server speaks another version of XMPP";
+        case gloox::ConnStreamClosed:
+            return "the server closed the stream";
+        case gloox::ConnIoError:
+            return "the connection broke";
+        case gloox::ConnParseError:
+            return "the server sent something that is not XML";
+        case gloox::ConnConnectionRefused:
+            return "the server refused the connection";
+        case gloox::ConnDnsError:
+            return "the server's name cannot be resolved";
+        case gloox::ConnNoSupportedAuth:
+            return "the server offers no way of logging in that we know (anonymous login "
+                   "not allowed? then give --jid)";
+        case gloox::ConnTlsFailed:
+            return "TLS could not be set up, or the server's certificate was refused";
+        case gloox::ConnTlsNotAvailable:
+            return "the server offers no TLS (--insecure allows a plain connection, for loopback "
+                   "tests)";
+        case gloox::ConnAuthenticationFailed:
+            return "the login was refused (wrong JID or password?)";
+        case gloox::ConnUserDisconnected:
+            return "the connection was closed here";
+        case gloox::ConnNotConnected:
+            return "not connected";
+        default:
+            return "connection error " + std::to_string(static_cast<int>(e));
+    }
+}
+
+// Why the room put us out, in words: the room's flags say more than its
+// reason, which is often empty.
+std::string SelfLeftReason(const gloox::MUCRoomParticipant& participant) {
+    std::string why;
+    if ((participant.flags & gloox::UserBanned) != 0) {
+        why = "banned from the room";
+    } else if ((participant.flags & gloox::UserKicked) != 0) {
+        why = "kicked out of the room";
+    } else if ((participant.flags & gloox::UserRoomDestroyed) != 0) {
+        why = "the room was closed for good";
+    } else if ((participant.flags & gloox::UserMembershipRequired) != 0) {
+        why = "the room is now for its members only";
+    } else if ((participant.flags & gloox::UserRoomShutdown) != 0) {
+        why = "the chat service is shutting down";
+    } else {
+        why = "the room let us go";
+    }
+    return participant.reason.empty() ? why : why + " (" + participant.reason + ")";
+}
+
+// A room's address as a server writes it: its local part and domain are
+// case-folded (nodeprep, nameprep); gloox applies the rest when built with
+// libidn.
+std::string NormalRoom(const std::string& room) {
+    std::string bare = gloox::JID(room).bare();
+    if (bare.empty()) {
+        bare = room;
+    }
+    std::transform(bare.begin(), bare.end(), bare.begin(), [](unsigned char c) {
+        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+    });
+    return bare;
+}
+
+constexpr int kArchivePage = 50;
+
+// One archived message as the session reads a room message; false when it
+// is not one of this room's.
+bool ReadArchived(const MessageReader::Archived& archived, const std::string& room,
+                  RoomMessage& out) {
+    gloox::JID from(archived.from);
+    if (!archived.message || NormalRoom(from.bare()) != room || archived.type != "groupchat") {
+        return false;
+    }
+    out.nick = from.resource();
+    out.body = archived.body;
+    const MessageParts& parts = archived.parts;
+    out.payload = parts.payload;
+    out.session = parts.session;
+    out.number = parts.number;
+    out.originId = parts.originId;
+    out.occupantId = parts.occupantId;
+    return true;
+}
+
+}  // namespace
+
+XmppRoom::XmppRoom(XmppRoomSettings settings)
+    : m_settings(std::move(settings)),
+      m_room(NormalRoom(m_settings.room)),
+      m_roomJid(m_room),
+      m_session(SessionSettingsOf(m_settings), *this, *this) {
+    m_session.SetNote([this](const std::string& line) { Note(line); });
+    m_session.SetFatal([this](const std::string& why) {
+        m_tick.stop();
+        if (onFatal) {
+            onFatal(why);
+        }
+    });
+    m_enterRetry.setSingleShot(true);
+    connect(&m_enterRetry, &QTimer::timeout, this, [this] {
+        if (!m_closing && m_streamUp && m_session.State() == LinkState::Connecting) {
+            Enter(m_enterHistory);
+            Arm();
+        }
+    });
+    // One timer, armed for whatever is due next (the session's timers, an
+    // ack request, a resend), and idle while nothing is: a room at rest
+    // sleeps.
+    m_tick.setSingleShot(true);
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        // A reset link does not always wake the notifier: a look whenever
+        // the timer runs (a select() of no time), which the keepalive ping
+        // makes at least every 10 s of silence.
+        if (m_client && m_linkUp) {
+            Look(m_client->recv(0));
+        }
+        if (m_unacked && m_streamUp && NowMs() >= m_ackDueMs) {
+            // Acknowledged stanzas leave gloox's queue for a resumption.
+            m_unacked = false;
+            m_client->reqStreamManagement();
+        }
+        m_session.Tick();
+        ResendDue();
+        Arm();
+    });
+}
+
+void XmppRoom::Arm() {
+    if (m_closing || !m_opened) {
+        m_tick.stop();
+        return;
+    }
+    const int64_t now = NowMs();
+    int64_t due = m_session.NextDueMs();
+    auto consider = [&due](int64_t at) {
+        if (at >= 0 && (due < 0 || at < due)) {
+            due = at;
+        }
+    };
+    if (m_streamUp) {
+        if (m_unacked) {
+            consider(m_ackDueMs);
+        }
+        consider(m_resend.NextDueMs(now));
+    }
+    if (due < 0) {
+        m_tick.stop();
+        return;
+    }
+    m_tick.start(static_cast<int>(std::clamp<int64_t>(due - now, 0, 24 * 3600 * 1000)));
+}
+
+void XmppRoom::Look(gloox::ConnectionError e) {
+    if (e != gloox::ConnNoError && m_linkUp) {
+        Note("the link is gone (gloox did not say)");
+        onDisconnect(e);
+    }
+}
+
+XmppRoom::~XmppRoom() {
+    m_closing = true;
+    DropNotifier();
+    m_muc.reset();
+    if (m_client) {
+        m_client->disconnect();
+    }
+    m_client.reset();
+}
+
+int64_t XmppRoom::NowMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t XmppRoom::WallSecs() const {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+void XmppRoom::Open() {
+    m_opened = true;
+    m_session.Open();
+    Arm();
+}
+
+void XmppRoom::MakeClient() {
+    const XmppAccount& account = m_settings.account;
+    if (account.jid.empty()) {
+        m_client = std::make_unique<ResumingClient>(account.domain);
+        m_client->setSASLMechanisms(gloox::SaslMechAnonymous);
+    } else {
+        gloox::JID jid(account.jid);
+        // One resource for every run: a new session replaces a lost one, and
+        // its ghost leaves the room.
+        if (jid.resource().empty()) {
+            jid.setResource("ironwake");
+        }
+        m_client = std::make_unique<ResumingClient>(jid, account.password);
+    }
+    if (!m_settings.server.empty()) {
+        m_client->setServer(m_settings.server);
+    }
+    m_client->setPort(m_settings.port);
+    m_client->setTls(m_settings.insecure ? gloox::TLSOptional : gloox::TLSRequired);
+    m_client->setCompression(false);
+    if (std::filesystem::exists(kCaBundle)) {
+        m_client->setCACerts({kCaBundle});
+    }
+    // Resumable: a cut the server bridges costs neither presence nor messages.
+    m_client->setStreamManagement(true, true);
+    if (const char* trace = std::getenv("ZORVEX_XMPP_TRACE"); trace != nullptr && *trace != '\0') {
+        static TraceLog log;
+        m_client->logInstance().registerLogHandler(gloox::LogLevelDebug, gloox::LogAreaAll, &log);
+    }
+    m_client->registerConnectionListener(this);
+    m_client->registerMessageHandler(this);
+    // gloox tries every extension registered on every stanza that comes,
+    // which was most of the host's work per message: only what the host
+    // reads. It keeps its errors, pings, binding and service discovery; no
+    // roster (nor its fetch at each login), no reading of others'
+    // capabilities, version queries or items.
+    m_client->disableRoster();
+    m_client->removeStanzaExtension(gloox::ExtCaps);
+    m_client->removeStanzaExtension(gloox::ExtVersion);
+    m_client->removeStanzaExtension(gloox::ExtDiscoItems);
+    m_client->registerStanzaExtension(new MessageReader());
+    m_client->registerStanzaExtension(new PresenceReader());
+    m_client->registerStanzaExtension(new IqReader());
+    // Every presence, the room's included, says this is a game's host.
+    m_client->addPresenceExtension(new GameMarkExtension(m_settings.owner));
+}
+
+void XmppRoom::Connect() {
+    if (m_closing) {
+        return;
+    }
+    if (m_freshClient && m_client) {
+        // gloox does not find its way from a refused resumption to a new
+        // session by itself; a new client does.
+        m_freshClient = false;
+        m_muc.reset();
+        ResumingClient* old = m_client.release();
+        QTimer::singleShot(0, [old] { delete old; });
+    }
+    if (!m_client) {
+        MakeClient();
+    }
+    m_client->AllowResumingAgain();
+    const XmppAccount& account = m_settings.account;
+    Note("connecting to " + (m_settings.server.empty() ? account.domain : m_settings.server) +
+         (m_settings.port > 0 ? ":" + std::to_string(m_settings.port) : std::string()) + " as " +
+         (account.jid.empty() ? "an anonymous user" : account.jid));
+    m_streamUp = false;
+    const int downReports = m_downReports;
+    bool started = m_client->connect(false);
+    auto* tcp = dynamic_cast<gloox::ConnectionTCPBase*>(m_client->connectionImpl());
+    if (!started || tcp == nullptr || tcp->socket() < 0) {
+        if (m_client->state() != gloox::StateDisconnected) {
+            m_client->disconnect();
+        }
+        // gloox reports most failures itself, from inside connect().
+        if (m_downReports == downReports) {
+            m_session.OnDisconnected("the server refused the connection");
+        }
+        return;
+    }
+    DropNotifier();
+    m_linkUp = true;
+    // Small stanzas one after another: Nagle's wait would add tens of ms.
+    int on = 1;
+    setsockopt(tcp->socket(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // gloox opens it without close-on-exec; no program started from here
+    // may hold our stream.
+    fcntl(tcp->socket(), F_SETFD, fcntl(tcp->socket(), F_GETFD) | FD_CLOEXEC);
+    m_notifier = new QSocketNotifier(tcp->socket(), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
+}
+
+void XmppRoom::DropNotifier() {
+    if (m_notifier != nullptr) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
+}
+
+void XmppRoom::Drop() {
+    // The link is taken as dead: no goodbye that would end the session the
+    // server keeps for a resumption; the socket goes, and gloox sees it go.
+    if (!m_client) {
+        return;
+    }
+    if (auto* tcp = dynamic_cast<gloox::ConnectionTCPBase*>(m_client->connectionImpl());
+        tcp != nullptr && tcp->socket() >= 0) {
+        ::shutdown(tcp->socket(), SHUT_RDWR);
+        m_client->recv(0);
+    }
+    DropNotifier();
+}
+
+void XmppRoom::OnReadable() {
+    if (!m_client) {
+        return;
+    }
+    m_session.OnTraffic();
+    Look(m_client->recv(0));
+    Arm();
+}
+
+void XmppRoom::Ping() {
+    m_client->xmppPing(gloox::JID(m_settings.account.domain), this);
+    m_client->reqStreamManagement();
+}
+
+void XmppRoom::handleEvent(const gloox::Event& event) {
+    if (event.eventType() == gloox::Event::PingPong ||
+        event.eventType() == gloox::Event::PingError) {
+        m_session.OnPingAnswer();  // an error is an answer too
+    }
+}
+
+void XmppRoom::onConnect() {
+    Note("logged in as " + m_client->jid().full());
+    if (onLoggedIn) {
+        onLoggedIn();
+    }
+    if (!m_streamUp) {
+        m_streamUp = true;
+        m_session.OnConnected(false);
+    }
+}
+
+void XmppRoom::onStreamEvent(gloox::StreamEvent event) {
+    if (event == gloox::StreamEventSMResumed && !m_streamUp) {
+        m_streamUp = true;
+        Note("the server resumed the stream");
+        // After gloox has sent again what the server had not acknowledged,
+        // so what was kept here goes after it, and only once.
+        QTimer::singleShot(0, this, [this] {
+            m_session.OnConnected(true);
+            Arm();
+        });
+    } else if (event == gloox::StreamEventSMResumeFailed && !m_freshClient) {
+        m_freshClient = true;
+        Note("the server could not resume the stream");
+        QTimer::singleShot(0, this, [this] {
+            Drop();
+            Arm();
+        });
+    }
+}
+
+bool XmppRoom::onTLSConnect(const gloox::CertInfo& info) {
+    if (info.status == gloox::CertOk) {
+        return true;
+    }
+    if (m_settings.insecure) {
+        Note("the certificate of " + info.server + " cannot be verified; going on (--insecure)");
+        return true;
+    }
+    Note("refused the certificate of " + info.server + ": it cannot be verified");
+    return false;
+}
+
+void XmppRoom::onDisconnect(gloox::ConnectionError e) {
+    ++m_downReports;
+    m_linkUp = false;
+    DropNotifier();
+    m_streamUp = false;
+    if (m_closing) {
+        return;
+    }
+    m_session.OnDisconnected(ConnectionErrorText(e, m_client.get()));
+}
+
+void XmppRoom::Enter(int historyStanzas) {
+    // A room object per entry: gloox's own keeps that it joined once.
+    m_muc.reset();
+    m_nickRenamed = false;
+    m_enterHistory = historyStanzas;
+    m_resend.Clear();  // the session sends again what the room did not echo
+    m_muc = std::make_unique<ErrorReadingRoom>(m_client.get(),
+                                               gloox::JID(m_room + "/" + m_settings.nick),
+                                               static_cast<gloox::MUCRoomHandler*>(this), nullptr);
+    // A new room registers gloox's readers of a room's stanzas again: only
+    // its occupants' presences are read, and the delay of history by the
+    // host's own reader.
+    m_client->removeStanzaExtension(gloox::ExtMUC);
+    m_client->removeStanzaExtension(gloox::ExtMUCOwner);
+    m_client->removeStanzaExtension(gloox::ExtMUCAdmin);
+    m_client->removeStanzaExtension(gloox::ExtDelay);
+    m_client->registerStanzaExtension(new MucUserReader());
+    m_muc->setRequestHistory(historyStanzas, gloox::MUCRoom::HistoryMaxStanzas);
+    m_muc->join();
+}
+
+void XmppRoom::LeaveRoom() {
+    if (m_muc) {
+        m_muc->leave();
+    }
+}
+
+bool XmppRoom::Join(const std::string& name) {
+    if (!EqualsNoCase(name, m_settings.name)) {
+        return false;  // others enter from their own machines
+    }
+    m_session.Join();
+    Arm();
+    return true;
+}
+
+void XmppRoom::Leave(const std::string& name) {
+    if (!EqualsNoCase(name, m_settings.name) || m_closing) {
+        return;
+    }
+    m_session.Leave();
+    m_closing = true;
+    m_tick.stop();
+    if (m_client) {
+        m_client->disconnect();
+    }
+}
+
+void XmppRoom::Say(const std::string& sender, const std::string& command) {
+    if (!EqualsNoCase(sender, m_settings.name)) {
+        Note("only " + VisibleText(m_settings.name) + " speaks from here; dropped a command of " +
+             VisibleText(sender));
+        return;
+    }
+    m_session.Say(command);
+    Arm();
+}
+
+void XmppRoom::SendCommand(const std::string& command, const std::string& originId,
+                           const std::string& session, uint64_t number) {
+    const ResendQueue::Message said{originId, command, session, number};
+    if (m_resend.Said(said)) {
+        Put(said);
+    }
+}
+
+void XmppRoom::Put(const ResendQueue::Message& said) {
+    gloox::Message message(gloox::Message::Groupchat, m_roomJid, ReadableBody(said.command));
+    message.setID(said.id);  // a bounce carries it back
+    // Sent again, a command keeps its number.
+    message.addExtension(
+        new CommandExtension(Base64Encode(said.command), said.session, said.number));
+    message.addExtension(new OriginIdExtension(said.id));
+    m_client->send(message);
+    Unacked();
+}
+
+void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
+                                            const gloox::MUCRoomParticipant participant,
+                                            const gloox::Presence& presence) {
+    if (participant.nick == nullptr) {
+        return;
+    }
+    const std::string nick = participant.nick->resource();
+    const bool gone = presence.presence() == gloox::Presence::Unavailable;
+    OccupantPresence said;
+    if (const auto* read = presence.findExtension<PresenceReader>(PresenceReader::kType)) {
+        said.occupantId = read->OccupantId();
+        said.game = read->Game();
+        said.claimsOwner = read->ClaimsOwner();
+    }
+    said.roomOwner = participant.affiliation == gloox::AffiliationOwner;
+    if ((participant.flags & gloox::UserSelf) != 0) {
+        if (gone) {
+            if ((participant.flags & gloox::UserNickChanged) == 0 && !m_nickRenamed) {
+                m_session.OnSelfLeft(SelfLeftReason(participant));
+            }
+            return;
+        }
+        if ((participant.flags & gloox::UserNickAssigned) != 0 && nick != m_settings.nick) {
+            m_nickRenamed = true;  // its leave is ours
+        }
+        m_session.OnSelfEntered(nick, said);
+        return;
+    }
+    if (!gone) {
+        m_session.OnOccupantEntered(nick, said);
+    } else {
+        m_session.OnOccupantLeft(nick);
+        if ((participant.flags & gloox::UserNickChanged) != 0) {
+            m_session.OnOccupantEntered(participant.newNick, said);
+        }
+    }
+}
+
+void XmppRoom::QueryArchive(const std::string& queryId, const std::string& afterId,
+                            int64_t startSecs) {
+    gloox::IQ iq(gloox::IQ::Set, m_roomJid);
+    iq.addExtension(new ArchiveQueryExtension(queryId, afterId, startSecs, kArchivePage));
+    m_queries.push_back(queryId);
+    m_client->send(iq, this, static_cast<int>(m_queries.size() - 1));
+    Unacked();
+}
+
+void XmppRoom::handleIqID(const gloox::IQ& iq, int context) {
+    if (context < 0 || static_cast<size_t>(context) >= m_queries.size()) {
+        return;
+    }
+    const std::string& queryId = m_queries[static_cast<size_t>(context)];
+    if (!IsThisRoom(iq.from()) || !iq.from().resource().empty()) {
+        return;
+    }
+    const auto* read = iq.findExtension<IqReader>(IqReader::kType);
+    if (iq.subtype() != gloox::IQ::Result) {
+        m_session.OnArchiveFailed(queryId,
+                                  read != nullptr && read->Error().condition == "item-not-found"
+                                      ? "it does not hold the last message delivered"
+                                      : "it refused the query");
+        return;
+    }
+    if (read == nullptr || !read->ArchiveFin()) {
+        m_session.OnArchiveFailed(queryId, "its answer has no end of page");
+        return;
+    }
+    m_session.OnArchivePage(queryId, read->Complete(), read->Last());
+}
+
+bool XmppRoom::IsThisRoom(const gloox::JID& jid) const {
+    return IsThisRoom(jid.bare());
+}
+
+bool XmppRoom::IsThisRoom(const std::string& address) const {
+    // Nearly always the room's address as the server writes it: no need to
+    // prepare it as a JID again.
+    return address == m_room || NormalRoom(address) == m_room;
+}
+
+void XmppRoom::OnArchiveResult(const gloox::Message& msg, const MessageReader::Archived& result) {
+    // Only the room itself answers for its archive.
+    if (!IsThisRoom(msg.from()) || !msg.from().resource().empty()) {
+        Note("ignored an archive result from " + msg.from().full());
+        return;
+    }
+    RoomMessage message;
+    if (result.id.empty() || !ReadArchived(result, m_room, message)) {
+        return;
+    }
+    message.stanzaId = result.id;
+    message.stampSecs = StampSecs(result.stamp);
+    m_session.OnArchiveMessage(result.queryId, message);
+}
+
+void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& msg, bool priv) {
+    const auto* read = msg.findExtension<MessageReader>(MessageReader::kType);
+    if (read != nullptr && read->ArchiveResult() != nullptr) {
+        OnArchiveResult(msg, *read->ArchiveResult());
+        return;
+    }
+    const gloox::JID& from = msg.from();
+    if (priv) {
+        Note("ignored a private message from " + from.resource());
+        return;
+    }
+    if (!IsThisRoom(from)) {
+        Note("ignored a message from " + from.full() + ", which is not this room");
+        return;
+    }
+    RoomMessage message;
+    message.nick = from.resource();
+    message.body = msg.body();
+    if (read != nullptr) {
+        const MessageParts& parts = read->Parts();
+        // The room stamps its history as its own; a stanza the server kept
+        // for a resumption is stamped by our own account and is no history.
+        if (parts.delayed && IsThisRoom(parts.delayFrom)) {
+            message.history = true;
+            message.stampSecs = StampSecs(parts.delayStamp);
+        }
+        for (const StampedId& id : parts.stanzaIds) {
+            if (IsThisRoom(id.by)) {
+                message.stanzaId = id.id;  // others' claims are not the room's
+            }
+        }
+        message.originId = parts.originId;
+        message.payload = parts.payload;
+        message.session = parts.session;
+        message.number = parts.number;
+        message.occupantId = parts.occupantId;
+    }
+    if (message.nick == m_settings.nick && !message.originId.empty()) {
+        m_resend.Echoed(message.originId);
+        ResendDue();  // after a bounce, the next waits for this one
+    }
+    m_session.OnMessage(message);
+}
+
+void XmppRoom::handleMUCSubject(gloox::MUCRoom* /*room*/, const std::string&, const std::string&) {
+    Note("the room's subject: its history is over");
+    m_session.OnSubject();
+}
+
+bool XmppRoom::handleMUCRoomCreation(gloox::MUCRoom* /*room*/) {
+    Note("created the room " + m_settings.room);
+    return true;  // the service's defaults
+}
+
+void XmppRoom::handleMUCError(gloox::MUCRoom* /*room*/, gloox::StanzaError /*error*/) {
+    // gloox gives the condition only, and none it does not know.
+    const RoomError error = m_muc ? m_muc->LastError() : RoomError{};
+    if (error.message) {
+        OnBounce(error);
+    } else if (!RetryEntry(error.condition)) {
+        m_session.OnEntryRefused(EntryRefusal(error.condition, {m_settings.room, m_settings.nick}),
+                                 error.condition == "conflict");
+    }
+}
+
+bool XmppRoom::RetryEntry(const std::string& condition) {
+    // Later entries are the session's to try again.
+    if (!RoomNotReady(condition) || m_closing || m_session.State() != LinkState::Connecting) {
+        m_enterSinceMs = -1;
+        return false;
+    }
+    const int64_t now = NowMs();
+    if (m_enterSinceMs < 0) {
+        m_enterSinceMs = now;
+        m_enterDelayMs = 250;
+    }
+    const RefusalPlace place{m_settings.room, m_settings.nick};
+    if (now - m_enterSinceMs >= m_settings.enterWaitMs) {
+        m_enterSinceMs = -1;
+        m_session.OnEntryRefused(NotReadyRefusal(place, m_settings.enterWaitMs / 1000), false);
+        return true;
+    }
+    Note("the room " + m_settings.room +
+         " is not open yet (a new room is closed until its creator has set it up); trying "
+         "again in " +
+         std::to_string(m_enterDelayMs) + " ms");
+    m_enterRetry.start(m_enterDelayMs);
+    m_enterDelayMs = std::min(m_enterDelayMs * 2, 4000);
+    return true;
+}
+
+void XmppRoom::OnBounce(const RoomError& error) {
+    const bool again = error.type == "wait";
+    switch (m_resend.Bounced(error.id, again, NowMs())) {
+        case ResendQueue::Bounce::NotOurs:
+            Note("the room returned a message that is not one waiting here (" + error.condition +
+                 "); ignored");
+            break;
+        case ResendQueue::Bounce::Again:
+            Note("the room bounced a command (" + error.condition +
+                 "): " + BounceRefusal(error.condition, true));
+            break;
+        case ResendQueue::Bounce::Lost: {
+            const std::string words = BounceRefusal(error.condition, false);
+            Note("the room refused a command (" + error.condition + "): " + words);
+            if (m_listener != nullptr) {
+                m_listener->OnRoomNotice(
+                    Utf8ToCp1252("A command of yours did not reach the room: " + words + "."));
+            }
+            break;
+        }
+    }
+}
+
+void XmppRoom::Unacked() {
+    if (!m_unacked) {
+        m_unacked = true;
+        m_ackDueMs = NowMs() + kAckAfterMs;
+    }
+}
+
+void XmppRoom::ResendDue() {
+    if (!m_streamUp || !m_resend.Holding()) {
+        return;
+    }
+    for (const ResendQueue::Message& message : m_resend.Due(NowMs())) {
+        Put(message);
+    }
+}
+
+void XmppRoom::handleMessage(const gloox::Message& msg, gloox::MessageSession* /*session*/) {
+    // Only the room's messages reach the game; a person writing to this
+    // player directly should not go unheard without a word.
+    Note("a message to this player's own address from " + ShownName(msg.from().full()) +
+         " was not passed on: only what is said in the room reaches the game");
+}
+
+void XmppRoom::Note(const std::string& line) {
+    if (onNote) {
+        onNote(line);
+    }
+}
+
+}  // namespace ironwake::zorvex
