@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "host/catalogue.h"
-#include "host/host_text.h"
-#include "host/launch_params.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
+#include "protocol/launch_params.h"
 #include "platform/transport/host_link.h"
 
 namespace ironwake::bench {

@@ -28,7 +28,7 @@
 #include "bot/ship_placements.h"
 #include "bot/shot_candidates.h"
 #include "bot/targeting_strategy.h"
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake::bench {
 namespace {

@@ -1,7 +1,7 @@
 #include "bench/bot_fleet_source.h"
 #include "bot/bot_random.h"
 #include "bot/ship_placements.h"
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake::bench {
 

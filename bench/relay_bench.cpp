@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/bench_channel.h"
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 

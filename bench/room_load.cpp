@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "bench/bench_game.h"
-#include "host/catalogue.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
 #include "tests/support/child_process.h"
 
 namespace {

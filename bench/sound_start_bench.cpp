@@ -17,7 +17,7 @@
 #include "bench/bench_channel.h"
 #include "platform/media/resource_loader.h"
 #include "platform/media/sound_player.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 using namespace ironwake;
 using bench::Clock;

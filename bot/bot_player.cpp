@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bot/opponent_choice.h"
-#include "host/catalogue.h"
-#include "host/cp1252.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake::bot {
 namespace {

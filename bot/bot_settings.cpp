@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake::bot {
 namespace {

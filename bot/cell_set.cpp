@@ -1,6 +1,6 @@
 #include "bot/cell_set.h"
 
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake::bot {
 

@@ -1,6 +1,6 @@
 #include "bot/final_boards.h"
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 
 namespace ironwake::bot {
 namespace {

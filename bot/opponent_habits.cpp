@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "bot/ship_placements.h"
-#include "game/ship_table.h"
-#include "host/cp1252.h"
+#include "model/ship_table.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake::bot {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "game/board_store.h"
+#include "model/board_store.h"
 
 namespace ironwake::bot {
 

@@ -5,7 +5,7 @@
 
 #include "bot/cell_set.h"
 #include "bot/ship_placements.h"
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake::bot {
 namespace {

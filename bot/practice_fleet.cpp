@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake::bot {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake::bot {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/game_dlg.h"
 
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 

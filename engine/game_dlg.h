@@ -10,11 +10,11 @@
 #include "engine/player_list.h"
 #include "fairplay/fair_play_crypto.h"
 #include "fairplay/fair_play_ledger.h"
-#include "game/game_state.h"
-#include "host/launch_params.h"
-#include "placement/random_source.h"
-#include "ui/canvas.h"
-#include "ui/log_palette.h"
+#include "model/game_state.h"
+#include "protocol/launch_params.h"
+#include "engine/placement/random_source.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/log_palette.h"
 
 namespace ironwake {
 

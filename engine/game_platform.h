@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/log_palette.h"
+#include "engine/ui/log_palette.h"
 
 namespace ironwake {
 

@@ -1,6 +1,6 @@
 #include "engine/player_list.h"
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "game/board_store.h"
-#include "game/shot_judgement.h"
-#include "host/catalogue.h"
-#include "host/cp1252.h"
-#include "host/host_text.h"
+#include "model/board_store.h"
+#include "model/shot_judgement.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
+#include "protocol/host_text.h"
 
 namespace ironwake {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "game/board_store.h"
-#include "host/catalogue.h"
-#include "host/host_text.h"
+#include "model/board_store.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
 
 namespace ironwake {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fairplay/fair_play_crypto.h"
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake {
 

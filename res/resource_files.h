@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake::zorvex {
 

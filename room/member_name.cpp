@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game/board_store.h"
-#include "host/cp1252.h"
-#include "host/host_text.h"
+#include "model/board_store.h"
+#include "protocol/cp1252.h"
+#include "protocol/host_text.h"
 
 namespace ironwake::zorvex {
 namespace {

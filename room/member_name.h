@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 
 namespace ironwake::zorvex {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/cp1252.h"
-#include "host/host_text.h"
+#include "protocol/cp1252.h"
+#include "protocol/host_text.h"
 #include "room/member_name.h"
 
 namespace ironwake::zorvex {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 #include "zorvex/computer_players.h"
 #include "zorvex/game_locator.h"
 #include "zorvex/host_app.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 #include "room/member_name.h"
 #include "xmpp/xmpp_codec.h"
 

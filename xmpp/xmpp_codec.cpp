@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "host/catalogue.h"
-#include "host/cp1252.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
+#include "protocol/host_text.h"
 #include "room/member_name.h"
 
 namespace ironwake::zorvex {

@@ -17,7 +17,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 #include "room/member_name.h"
 #include "xmpp/xmpp_codec.h"
 #include "xmpp/xmpp_extension.h"

@@ -1,6 +1,6 @@
 #include "zorvex/computer_players.h"
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake::zorvex {
 

@@ -1,6 +1,6 @@
 #include "zorvex/console_command.h"
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake::zorvex {
 namespace {

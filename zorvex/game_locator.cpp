@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/launch_params.h"
+#include "protocol/launch_params.h"
 #include "platform/transport/registry_file.h"
 
 namespace ironwake::zorvex {

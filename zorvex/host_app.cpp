@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 #include "zorvex/console_command.h"
 #include "room/member_name.h"
 

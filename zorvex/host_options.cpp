@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "game/board_store.h"
-#include "host/cp1252.h"
+#include "model/board_store.h"
+#include "protocol/cp1252.h"
 #include "room/member_name.h"
 #include "room/relay.h"
 

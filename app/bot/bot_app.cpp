@@ -12,7 +12,7 @@
 #include "bot/bot_player.h"
 #include "bot/final_boards.h"
 #include "engine/game_dlg.h"
-#include "host/launch_params.h"
+#include "protocol/launch_params.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/qt_bot_timer.h"
 #include "platform/run/quit_signals.h"

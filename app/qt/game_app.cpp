@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/launch_params.h"
+#include "protocol/launch_params.h"
 #include "platform/run/quit_signals.h"
 #include "platform/transport/host_link.h"
 #include "platform/window/qt_chat_edit.h"

@@ -6,11 +6,11 @@
 
 #include "engine/game_dlg.h"
 #include "fairplay/fair_play_ledger.h"
-#include "host/catalogue.h"
-#include "host/cp1252.h"
-#include "host/dispatch_route.h"
-#include "host/host_text.h"
-#include "ui/resource_ids.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
+#include "protocol/dispatch_route.h"
+#include "protocol/host_text.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "engine/game_dlg.h"
-#include "game/shot_judgement.h"
-#include "host/catalogue.h"
-#include "host/cp1252.h"
-#include "ui/resource_ids.h"
+#include "model/shot_judgement.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

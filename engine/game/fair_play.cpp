@@ -5,9 +5,9 @@
 
 #include "engine/game_dlg.h"
 #include "fairplay/fleet_commitment.h"
-#include "host/catalogue.h"
-#include "host/dispatch_route.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/dispatch_route.h"
+#include "protocol/host_text.h"
 
 namespace ironwake {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/game_dlg.h"
-#include "host/catalogue.h"
-#include "ui/resource_ids.h"
+#include "protocol/catalogue.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 

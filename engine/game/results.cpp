@@ -2,10 +2,10 @@
 #include <optional>
 
 #include "engine/game_dlg.h"
-#include "host/catalogue.h"
-#include "host/cp1252.h"
-#include "host/host_text.h"
-#include "ui/resource_ids.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
+#include "protocol/host_text.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "engine/game_dlg.h"
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake {
 

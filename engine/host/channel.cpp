@@ -1,5 +1,5 @@
 #include "engine/game_dlg.h"
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 
 namespace ironwake {
 

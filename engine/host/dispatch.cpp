@@ -1,7 +1,7 @@
 #include "engine/game_dlg.h"
-#include "host/cp1252.h"
-#include "host/dispatch_route.h"
-#include "host/host_text.h"
+#include "protocol/cp1252.h"
+#include "protocol/dispatch_route.h"
+#include "protocol/host_text.h"
 
 namespace ironwake {
 

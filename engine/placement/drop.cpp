@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "engine/game_dlg.h"
-#include "placement/free_slot_search.h"
-#include "ui/resource_ids.h"
+#include "engine/placement/free_slot_search.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/game_dlg.h"
-#include "host/catalogue.h"
-#include "host/cp1252.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
+#include "protocol/host_text.h"
 
 namespace ironwake {
 namespace {

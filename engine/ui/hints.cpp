@@ -1,9 +1,9 @@
 // What is up to the own player next, one line at each such moment. The lines
 // go to the own log alone: nothing here is sent to the room.
 #include "engine/game_dlg.h"
-#include "host/cp1252.h"
-#include "host/host_text.h"
-#include "ui/resource_ids.h"
+#include "protocol/cp1252.h"
+#include "protocol/host_text.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

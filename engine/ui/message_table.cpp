@@ -1,5 +1,5 @@
 #include "engine/game_dlg.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 

@@ -2,7 +2,7 @@
 // did not sink, pale over a lighter sea, so that they are never taken for
 // hits, misses or wrecks, which are drawn over them.
 #include "engine/game_dlg.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 
 namespace ironwake {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake {
 namespace {

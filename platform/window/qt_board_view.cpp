@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake {
 

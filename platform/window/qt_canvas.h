@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-#include "ui/canvas.h"
+#include "engine/ui/canvas.h"
 
 namespace ironwake {
 

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <array>
 
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <climits>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 #include "platform/transport/registry_file.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_chat_edit.h"

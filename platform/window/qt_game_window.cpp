@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "engine/game_dlg.h"
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 #include "platform/window/qt_accessible_board.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_board_view.h"

@@ -3,7 +3,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 #include "platform/window/qt_canvas.h"
 
 namespace ironwake {

@@ -5,7 +5,7 @@
 #include <QSignalBlocker>
 
 #include "engine/game_dlg.h"
-#include "host/cp1252.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake {
 

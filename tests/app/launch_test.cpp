@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_dlg.h"
-#include "host/host_text.h"
-#include "host/launch_params.h"
+#include "protocol/host_text.h"
+#include "protocol/launch_params.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/host_separators.h"
 

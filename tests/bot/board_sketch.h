@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bot/opponent_view.h"
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake::bot::testing {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
-#include "host/catalogue.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
 #include "tests/support/child_process.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/catalogue.h"
-#include "host/dispatch_route.h"
+#include "protocol/catalogue.h"
+#include "protocol/dispatch_route.h"
 
 namespace ironwake::bot::testing {
 

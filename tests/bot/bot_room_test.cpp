@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <set>
 
-#include "host/catalogue.h"
-#include "host/cp1252.h"
-#include "host/dispatch_route.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
+#include "protocol/dispatch_route.h"
+#include "protocol/host_text.h"
 #include "tests/bot/bot_room.h"
 #include "tests/support/match_fixture.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bot/bot_player.h"
-#include "host/catalogue.h"
+#include "protocol/catalogue.h"
 #include "tests/bot/fake_clock.h"
 #include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bot/practice_fleet.h"
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake::bot {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "bot/placement_density.h"
 #include "bot/ship_placements.h"
-#include "game/ship_table.h"
+#include "model/ship_table.h"
 
 namespace ironwake::bot {
 namespace {

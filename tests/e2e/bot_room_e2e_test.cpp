@@ -20,7 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window_match.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

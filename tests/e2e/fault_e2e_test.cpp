@@ -18,7 +18,7 @@
 #include <set>
 #include <thread>
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
 #include "tests/support/cannot_run.h"
@@ -30,7 +30,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window_room.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 

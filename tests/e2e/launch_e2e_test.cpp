@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
 #include "tests/support/cannot_run.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "game/board_store.h"
-#include "game/ship_table.h"
+#include "model/board_store.h"
+#include "model/ship_table.h"
 
 // The linker's names for the original and the wrapper of the member.
 extern "C" bool __real__ZN8ironwake10BoardStore7SetCellEiiih(ironwake::BoardStore* store,

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "host/dispatch_route.h"
-#include "host/host_text.h"
+#include "protocol/dispatch_route.h"
+#include "protocol/host_text.h"
 #include "tests/fuzz/room_invariants.h"
 
 namespace ironwake::fuzz {

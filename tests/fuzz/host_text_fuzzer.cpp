@@ -33,9 +33,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 #include "tests/fuzz/fuzz_room.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake::fuzz {
 namespace {

@@ -11,8 +11,8 @@
 #include <QToolTip>
 #include <cmath>
 
-#include "host/catalogue.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
 #include "platform/window/qt_board_view.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_log_view.h"

@@ -19,7 +19,7 @@
 #include "platform/media/resource_loader.h"
 #include "platform/media/sound_player.h"
 #include "tests/platform/media_test_support.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/media/resource_loader.h"
 #include "tests/platform/media_test_support.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake::testing {
 namespace {

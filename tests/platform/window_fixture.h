@@ -8,7 +8,7 @@
 #include <QTest>
 #include <memory>
 
-#include "host/catalogue.h"
+#include "protocol/catalogue.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
 #include "platform/window/qt_player_list_view.h"

@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "host/catalogue.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_dialog_font.h"

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "host/catalogue.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
 #include "tests/support/host_separators.h"
 #include "room/local_room.h"
 

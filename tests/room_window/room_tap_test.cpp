@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 #include "room/local_room.h"
 #include "room_window/room_choices.h"
 

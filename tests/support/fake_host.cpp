@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 #include "tests/support/engine_probe.h"
 
 namespace ironwake::testing {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/game_platform.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake::testing {
 

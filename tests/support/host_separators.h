@@ -2,7 +2,7 @@
 // The host texts' separators as strings, to build texts with.
 #include <string>
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 
 namespace ironwake::testing {
 

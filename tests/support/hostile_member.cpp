@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "host/catalogue.h"
-#include "host/cp1252.h"
-#include "host/dispatch_route.h"
-#include "host/host_text.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
+#include "protocol/dispatch_route.h"
+#include "protocol/host_text.h"
 
 namespace ironwake::testing {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "host/catalogue.h"
-#include "host/cp1252.h"
+#include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake::testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/game_dlg.h"
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/host_separators.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "placement/random_source.h"
+#include "engine/placement/random_source.h"
 
 namespace ironwake::testing {
 

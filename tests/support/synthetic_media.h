@@ -8,7 +8,7 @@
 #include <QPainter>
 
 #include "platform/window/qt_game_media.h"
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake::testing {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <thread>
 
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake::testing {
 

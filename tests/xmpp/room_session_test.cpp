@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_text.h"
+#include "protocol/host_text.h"
 #include "xmpp/xmpp_codec.h"
 
 namespace ironwake::zorvex {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "host/catalogue.h"
+#include "protocol/catalogue.h"
 #include "tests/support/fault_proxy.h"
 #include "tests/xmpp/xmpp_fixture.h"
 

@@ -2,7 +2,7 @@
 // server every XMPP test uses, so these tests run alone (RUN_SERIAL).
 #include <thread>
 
-#include "host/catalogue.h"
+#include "protocol/catalogue.h"
 #include "tests/support/fault_proxy.h"
 #include "tests/xmpp/xmpp_fixture.h"
 

@@ -28,9 +28,9 @@
 #include <memory>
 #include <string>
 
-#include "host/catalogue.h"
-#include "host/host_text.h"
-#include "host/launch_params.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
+#include "protocol/launch_params.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/host_link.h"
 

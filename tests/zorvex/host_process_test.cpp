@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "host/catalogue.h"
+#include "protocol/catalogue.h"
 #include "platform/transport/registry_file.h"
 #include "tests/support/datagram_flood.h"
 #include "tests/support/room_fixture.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace ironwake::resgen {
 

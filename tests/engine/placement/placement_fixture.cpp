@@ -1,0 +1,149 @@
+#include "tests/engine/placement/placement_fixture.h"
+#include "protocol/catalogue.h"
+#include "tests/support/engine_probe.h"
+
+#include <set>
+#include <utility>
+
+namespace ironwake::testing {
+namespace {
+
+Rect RestingRect(const ShipSlot& ship, int length) {
+    const CellPair first = ship.cells[0];
+    const int32_t left = 16 * (first.column + 1);
+    const int32_t top = 16 * (first.row + 1);
+    return ship.bHorizontal ? Rect{left, top, left + 16 * length, top + 16}
+                            : Rect{left, top, left + 16, top + 16 * length};
+}
+
+}  // namespace
+
+::testing::AssertionResult FleetAgrees(const CGameDlg& dlg) {
+    std::set<std::pair<int32_t, int32_t>> taken;
+    int onBoard[kShipCount] = {};
+    for (int32_t row = 0; row < 10; ++row) {
+        for (int32_t column = 0; column < 10; ++column) {
+            const uint8_t code = dlg.Boards().Cell(dlg.OwnPosition(), row, column);
+            if (IsShipCode(code)) {
+                ++onBoard[code - CELL_DESTROYER];
+            } else if (code != CELL_WATER) {
+                return ::testing::AssertionFailure()
+                       << "cell (" << column << "," << row << ") holds " << int{code};
+            }
+        }
+    }
+    for (int i = 0; i < kShipCount; ++i) {
+        const ShipType& type = kShipTable[static_cast<size_t>(i)];
+        const ShipSlot& ship = dlg.Ships()[static_cast<size_t>(i)];
+        const bool placed = (dlg.PlacedMask() & type.placedBit) != 0;
+        auto fail = [&] { return ::testing::AssertionFailure() << "ship " << i << ": "; };
+        const int picture = ship.bHorizontal ? type.horizontalPicture : type.verticalPicture;
+        if (ship.bmp != picture) {
+            return fail() << "shows picture " << ship.bmp;
+        }
+        if (!placed) {
+            if (onBoard[i] != 0) {
+                return fail() << "not placed but has " << onBoard[i] << " board cells";
+            }
+            for (const CellPair& pair : ship.cells) {
+                if (pair != CellPair{}) {
+                    return fail() << "not placed but keeps cells";
+                }
+            }
+            if (!ship.bHorizontal || (!ship.bDragging && ship.rcShip != type.dock)) {
+                return fail() << "not placed and not resting in the dock";
+            }
+            continue;
+        }
+        if (onBoard[i] != type.length) {
+            return fail() << onBoard[i] << " board cells for length " << type.length;
+        }
+        for (int j = 0; j < type.length; ++j) {
+            const CellPair pair = ship.cells[static_cast<size_t>(j)];
+            const CellPair expected = ship.bHorizontal
+                                          ? CellPair{ship.cells[0].column + j, ship.cells[0].row}
+                                          : CellPair{ship.cells[0].column, ship.cells[0].row + j};
+            if (pair != expected || pair.column < 0 || pair.column > 9 || pair.row < 0 ||
+                pair.row > 9) {
+                return fail() << "cell " << j << " is (" << pair.column << "," << pair.row << ")";
+            }
+            if (dlg.Boards().Cell(dlg.OwnPosition(), pair.row, pair.column) != type.cellCode) {
+                return fail() << "board does not hold its code at cell " << j;
+            }
+            if (!taken.insert({pair.column, pair.row}).second) {
+                return fail() << "shares a cell";
+            }
+        }
+        if (!ship.bDragging && ship.rcShip != RestingRect(ship, type.length)) {
+            return fail() << "rectangle does not match its cells";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void OpenPlacement(CGameDlg& dlg) {
+    dlg.DispatchHostMessage("[OWNER]", dlg.OwnName());
+    dlg.DispatchHostMessage(dlg.OwnName(), CommandStart({dlg.OwnName()}));
+}
+
+PlacementTest::PlacementTest() {
+    dlg.OnInitDialog("0 5 tag bob");
+    OpenPlacement(dlg);
+}
+
+void PlacementTest::Lay(int ship, int32_t column, int32_t row, bool horizontal) {
+    const ShipType& type = kShipTable[static_cast<size_t>(ship)];
+    ShipSlot& slot = StateOf(dlg).m_ships[static_cast<size_t>(ship)];
+    slot.bHorizontal = horizontal;
+    slot.bmp = horizontal ? type.horizontalPicture : type.verticalPicture;
+    for (int j = 0; j < type.length; ++j) {
+        const CellPair pair = horizontal ? CellPair{column + j, row} : CellPair{column, row + j};
+        slot.cells[static_cast<size_t>(j)] = pair;
+        StateOf(dlg).m_boards.SetCell(dlg.OwnPosition(), pair.row, pair.column, type.cellCode);
+    }
+    slot.rcShip = RestingRect(slot, type.length);
+    StateOf(dlg).m_nPlacedMask |= type.placedBit;
+}
+
+void PlacementTest::PressAndRelease(int32_t x, int32_t y, int32_t toX, int32_t toY) {
+    dlg.OnLButtonDown(0, x, y);
+    dlg.OnMouseMove(1, toX, toY);
+    dlg.OnLButtonUp(0, toX, toY);
+}
+
+void PlacementTest::ExpectAt(int ship, int32_t column, int32_t row, bool horizontal) const {
+    const ShipType& type = kShipTable[static_cast<size_t>(ship)];
+    const ShipSlot& slot = Ship(ship);
+    EXPECT_TRUE(Placed(ship));
+    EXPECT_EQ(slot.bHorizontal, horizontal);
+    EXPECT_EQ(slot.cells[0], (CellPair{column, row}));
+    const int32_t left = 16 * (column + 1);
+    const int32_t top = 16 * (row + 1);
+    const Rect expected = horizontal ? Rect{left, top, left + 16 * type.length, top + 16}
+                                     : Rect{left, top, left + 16, top + 16 * type.length};
+    EXPECT_EQ(slot.rcShip, expected);
+    for (int j = 0; j < type.length; ++j) {
+        EXPECT_EQ(horizontal ? Own(column + j, row) : Own(column, row + j), type.cellCode)
+            << "cell " << j;
+    }
+    EXPECT_TRUE(FleetAgrees(dlg));
+}
+
+void PlacementTest::ExpectInDock(int ship) const {
+    EXPECT_FALSE(Placed(ship));
+    EXPECT_TRUE(Ship(ship).bHorizontal);
+    EXPECT_EQ(Ship(ship).rcShip, kShipTable[static_cast<size_t>(ship)].dock);
+    EXPECT_TRUE(FleetAgrees(dlg));
+}
+
+int ScriptedRandom::Next() {
+    ++used;
+    if (m_draws.empty()) {
+        m_draws.assign(m_tail.begin(), m_tail.end());
+    }
+    const int draw = m_draws.front();
+    m_draws.pop_front();
+    return draw;
+}
+
+}  // namespace ironwake::testing
