@@ -61,14 +61,16 @@ QCursor LoadAimingCursor() {
 }
 
 QIcon LoadGameIcon() {
-    // Decoded here: Qt's reader of .ico is a plugin.
+    // Decoded here: Qt's reader of .ico is a plugin. The desktop's 64-pixel
+    // icon is the 32-pixel one with every pixel doubled, so it is made here
+    // too, rather than read from a PNG file through libpng.
     QIcon icon;
     for (const QImage& image : DecodeIconImages(LoadResourceFile(kGameIconFile))) {
         icon.addPixmap(QPixmap::fromImage(image));
-    }
-    const QImage large = ReadImage(LoadResourceFile(kDesktopIconFile), "PNG");
-    if (!large.isNull()) {
-        icon.addPixmap(QPixmap::fromImage(large));
+        if (image.size() == QSize(32, 32)) {
+            icon.addPixmap(QPixmap::fromImage(
+                image.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        }
     }
     return icon;
 }
