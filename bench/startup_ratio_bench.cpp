@@ -2,8 +2,8 @@
 // tree (bare_window), under one Xvfb, in paired rounds that alternate which
 // goes first: the time from exec to the first painted frame (the line each
 // writes after its first paint, read from a pipe the moment it comes), the
-// resident memory 1.5 s later, and whether SDL was loaded by then. Prints the
-// medians and the median of the per-round ratios.
+// resident memory 1.5 s later, and whether SDL and libsodium were loaded by
+// then. Prints the medians and the median of the per-round ratios.
 //
 //   startup_ratio_bench [ROUNDS [OTHER_GAME]]   (15 rounds by default)
 //
@@ -35,6 +35,7 @@ struct Start {
     double painted = -1;  // seconds from exec
     double rssMib = -1;
     bool sdlLoaded = false;
+    bool sodiumLoaded = false;
 };
 
 bool Maps(pid_t pid, const std::string& part) {
@@ -81,6 +82,7 @@ Start Measure(const std::vector<std::string>& argv, const std::map<std::string, 
     ReadFor(fd, seen, 1.5, {});
     start.rssMib = static_cast<double>(testing::ResidentKib(child.Pid())) / 1024;
     start.sdlLoaded = Maps(child.Pid(), "libSDL2");
+    start.sodiumLoaded = Maps(child.Pid(), "libsodium");
     child.Signal(SIGTERM);
     ReadFor(fd, seen, 0.2, {});
     child.WaitFor(5000);
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
     Measure(bare, env, tmp / "fifo");
     std::vector<double> gameTimes, bareTimes, ratios, gameRss, bareRss, extraRss;
     int sdlLoaded = 0;
+    int sodiumLoaded = 0;
     for (int r = 0; r < rounds; ++r) {
         Start g, b;
         if (r % 2 == 0) {
@@ -150,6 +153,7 @@ int main(int argc, char** argv) {
         bareRss.push_back(b.rssMib);
         extraRss.push_back(g.rssMib - b.rssMib);
         sdlLoaded += g.sdlLoaded ? 1 : 0;
+        sodiumLoaded += g.sodiumLoaded ? 1 : 0;
     }
     std::printf("%d paired rounds under one Xvfb, order alternating\n\n", rounds);
     std::printf("| program | first frame, median | resident memory, median |\n");
@@ -169,5 +173,6 @@ int main(int argc, char** argv) {
     std::printf("memory above the bare window, median: %.1f MiB (goal: at most 4)\n",
                 bench::Percentile(extraRss, 0.5));
     std::printf("SDL loaded at rest: %d of %d starts\n", sdlLoaded, rounds);
+    std::printf("libsodium loaded at rest: %d of %d starts\n", sodiumLoaded, rounds);
     return 0;
 }

@@ -54,7 +54,5 @@ inline std::string WaveFile(int id) {
 
 inline constexpr const char* kAimingCursorFile = "cursor_104.cur";
 inline constexpr const char* kGameIconFile = "icon_128.ico";
-// A larger picture of the icon for desktop menus and launchers.
-inline constexpr const char* kDesktopIconFile = "ironwake.png";
 
 }  // namespace ironwake

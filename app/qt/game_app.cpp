@@ -11,6 +11,7 @@
 #include "platform/transport/host_link.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_game_session.h"
+#include "platform/window/qt_window_style.h"
 
 namespace ironwake {
 
@@ -21,7 +22,12 @@ CGameApp::CGameApp(int argc, char** argv)
 }
 
 int CGameApp::Run(const std::function<GameMedia()>& makeMedia) {
+    // The menu stays in the window, where F10 and the window's layout expect
+    // it, so the bar need not ask the session bus for a desktop-wide one.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication application(m_qtArgc, m_qtArgv.data());
+    // Before the first widget asks for the style.
+    QApplication::setStyle(new WindowStyle);
     QtGameSession session(makeMedia ? makeMedia() : GameMedia{});
     QtGamePlatform& platform = session.platform;
 

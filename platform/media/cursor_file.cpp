@@ -17,6 +17,20 @@ uint32_t Le(const QByteArray& bytes, qsizetype at, int size) {
 
 enum class Mix { Black, White, Screen, Inverted };
 
+// The palette number of pixel `x` in the row of `bits`-bit pixels at `row`.
+uint32_t PaletteIndex(const QByteArray& file, qsizetype row, int x, uint32_t bits) {
+    const qsizetype bit = static_cast<qsizetype>(x) * bits;
+    const auto byte = static_cast<uint8_t>(file[row + bit / 8]);
+    return (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+
+// A palette entry, stored blue, green, red, unused.
+QRgb PaletteColour(const QByteArray& file, qsizetype palette, uint32_t index) {
+    const qsizetype at = palette + static_cast<qsizetype>(index) * 4;
+    return qRgb(static_cast<uint8_t>(file[at + 2]), static_cast<uint8_t>(file[at + 1]),
+                static_cast<uint8_t>(file[at]));
+}
+
 }  // namespace
 
 std::optional<CursorPicture> DecodeMonochromeCursor(const QByteArray& file) {
@@ -139,23 +153,55 @@ std::vector<QImage> DecodeIconImages(const QByteArray& file) {
         for (int y = 0; y < height; ++y) {
             const qsizetype row = height - 1 - y;  // rows bottom-up
             for (int x = 0; x < width; ++x) {
-                const qsizetype bit = static_cast<qsizetype>(x) * bits;
-                const auto byte = static_cast<uint8_t>(file[xorAt + row * xorRow + bit / 8]);
-                const uint32_t index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                const qsizetype colour = palette + static_cast<qsizetype>(index) * 4;
+                const uint32_t index = PaletteIndex(file, xorAt + row * xorRow, x, bits);
                 const bool clear =
                     ((static_cast<uint8_t>(file[andAt + row * andRow + x / 8]) << (x % 8)) &
                      0x80) != 0;
                 image.setPixel(x, y,
-                               clear ? qRgba(0, 0, 0, 0)
-                                     : qRgb(static_cast<uint8_t>(file[colour + 2]),
-                                            static_cast<uint8_t>(file[colour + 1]),
-                                            static_cast<uint8_t>(file[colour])));
+                               clear ? qRgba(0, 0, 0, 0) : PaletteColour(file, palette, index));
             }
         }
         images.push_back(image);
     }
     return images;
+}
+
+QImage DecodePaletteBitmap(const QByteArray& file) {
+    constexpr qsizetype kFileHeader = 14;
+    constexpr qsizetype kInfoHeader = 40;
+    if (file.size() < kFileHeader + kInfoHeader || file[0] != 'B' || file[1] != 'M') {
+        return {};
+    }
+    const qsizetype pixels = Le(file, 10, 4);
+    const qsizetype header = kFileHeader;
+    const uint32_t headerSize = Le(file, header, 4);
+    const auto width = static_cast<int32_t>(Le(file, header + 4, 4));
+    const auto height = static_cast<int32_t>(Le(file, header + 8, 4));
+    const uint32_t bits = Le(file, header + 14, 2);
+    if (headerSize < kInfoHeader || headerSize > file.size() - header ||
+        Le(file, header + 16, 4) != 0 || (bits != 1 && bits != 4 && bits != 8) || width <= 0 ||
+        width > 4096 || height <= 0 || height > 4096) {
+        return {};
+    }
+    // Fewer colours than the bits allow when the header says so.
+    const uint32_t used = Le(file, header + 32, 4);
+    const uint32_t colours = used != 0 && used < (1u << bits) ? used : 1u << bits;
+    const qsizetype palette = header + headerSize;
+    const qsizetype rowBytes = ((width * static_cast<int>(bits) + 31) / 32) * 4;
+    if (palette + qsizetype{colours} * 4 > pixels || pixels > file.size() ||
+        rowBytes * height > file.size() - pixels) {
+        return {};
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const qsizetype row = pixels + (height - 1 - y) * rowBytes;  // rows bottom-up
+        for (int x = 0; x < width; ++x) {
+            const uint32_t index = PaletteIndex(file, row, x, bits);
+            image.setPixel(x, y,
+                           index < colours ? PaletteColour(file, palette, index) : qRgb(0, 0, 0));
+        }
+    }
+    return image;
 }
 
 }  // namespace ironwake

@@ -1,6 +1,8 @@
 #pragma once
-// Reading a monochrome Windows cursor (.cur) and the images of a Windows icon
-// (.ico) into pictures this platform can show, without Qt's image plugins.
+// Reading a monochrome Windows cursor (.cur), the images of a Windows icon
+// (.ico) and palette bitmaps (.bmp) into pictures this platform can show,
+// without Qt's image readers: the first use of one looks through every image
+// plugin's file.
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
@@ -29,6 +31,11 @@ std::optional<CursorPicture> DecodeMonochromeCursor(const QByteArray& file);
 // file, in QImage::Format_ARGB32, transparent where the AND mask is set.
 // Entries of any other kind, or that do not fit in the file, are skipped.
 std::vector<QImage> DecodeIconImages(const QByteArray& file);
+
+// An uncompressed palette bitmap file (1, 4 or 8 bits a pixel, rows bottom-up)
+// in QImage::Format_RGB32. A pixel whose number lies past the palette is
+// black. A null image for any other file, or one cut short.
+QImage DecodePaletteBitmap(const QByteArray& file);
 
 // The colour of an inverting pixel away from the outline.
 inline constexpr QRgb kCursorVeil = qRgba(255, 255, 255, 80);

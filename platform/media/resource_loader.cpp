@@ -1,8 +1,6 @@
 #include "platform/media/resource_loader.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QPixmap>
 #include <QString>
 
@@ -15,15 +13,6 @@ namespace {
 
 QString EmbeddedPath(const std::string& file) {
     return QStringLiteral(":/ironwake/") + QString::fromStdString(file);
-}
-
-// Read by Qt's own reader of `format`. Without the hint taken as final, Qt
-// first asks every image plugin whether it reads the data, loading each one.
-QImage ReadImage(QByteArray bytes, const char* format) {
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
 }
 
 }  // namespace
@@ -40,11 +29,7 @@ QByteArray LoadResourceFile(const std::string& file) {
 }
 
 QImage LoadPicture(int resourceId, int scale) {
-    const QImage picture = ReadImage(LoadResourceFile(PictureFile(resourceId, scale)), "BMP");
-    if (picture.isNull()) {
-        return {};
-    }
-    return picture.convertToFormat(QImage::Format_RGB32);
+    return DecodePaletteBitmap(LoadResourceFile(PictureFile(resourceId, scale)));
 }
 
 QByteArray LoadWave(int resourceId) {
@@ -61,14 +46,16 @@ QCursor LoadAimingCursor() {
 }
 
 QIcon LoadGameIcon() {
-    // Decoded here: Qt's reader of .ico is a plugin.
+    // Decoded here: Qt's reader of .ico is a plugin. The desktop's 64-pixel
+    // icon is the 32-pixel one with every pixel doubled, so it is made here
+    // too, rather than read from a PNG file through libpng.
     QIcon icon;
     for (const QImage& image : DecodeIconImages(LoadResourceFile(kGameIconFile))) {
         icon.addPixmap(QPixmap::fromImage(image));
-    }
-    const QImage large = ReadImage(LoadResourceFile(kDesktopIconFile), "PNG");
-    if (!large.isNull()) {
-        icon.addPixmap(QPixmap::fromImage(large));
+        if (image.size() == QSize(32, 32)) {
+            icon.addPixmap(QPixmap::fromImage(
+                image.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        }
     }
     return icon;
 }

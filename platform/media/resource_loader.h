@@ -25,8 +25,8 @@ QByteArray LoadWave(int resourceId);
 // Cursor 104, the aiming cursor. Needs a QGuiApplication.
 QCursor LoadAimingCursor();
 
-// Icon 128 in its 32 by 32 and 16 by 16 images, plus the larger desktop
-// picture. Needs a QGuiApplication.
+// Icon 128 in its 32 by 32 and 16 by 16 images, plus the 32 by 32 one at
+// twice its size, as the desktop's 64-pixel icon is. Needs a QGuiApplication.
 QIcon LoadGameIcon();
 
 }  // namespace ironwake

@@ -1,30 +1,83 @@
 #include "platform/sodium/sodium_fair_play.h"
 
+#include <dlfcn.h>
 #include <sodium.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace ironwake {
+namespace {
+
+struct SodiumLibrary {
+    decltype(&sodium_init) init;
+    decltype(&crypto_hash_sha256) sha256;
+    decltype(&randombytes_buf) randomBytes;
+};
+
+const SodiumLibrary* Load() {
+    static SodiumLibrary sodium;
+    // Never closed: its random source stays open until the program ends.
+    if (void* library = dlopen(IRONWAKE_SODIUM_SONAME, RTLD_NOW | RTLD_LOCAL)) {
+        sodium.init = reinterpret_cast<decltype(sodium.init)>(dlsym(library, "sodium_init"));
+        sodium.sha256 =
+            reinterpret_cast<decltype(sodium.sha256)>(dlsym(library, "crypto_hash_sha256"));
+        sodium.randomBytes =
+            reinterpret_cast<decltype(sodium.randomBytes)>(dlsym(library, "randombytes_buf"));
+        if (sodium.init == nullptr || sodium.sha256 == nullptr || sodium.randomBytes == nullptr) {
+            std::fprintf(stderr, "ironwake: %s lacks a function fair play uses\n",
+                         IRONWAKE_SODIUM_SONAME);
+            return nullptr;
+        }
+    } else {
+        std::fprintf(stderr, "ironwake: %s\n", dlerror());
+        return nullptr;
+    }
+    if (sodium.init() < 0) {
+        std::fprintf(stderr, "ironwake: libsodium did not start\n");
+        return nullptr;
+    }
+    return &sodium;
+}
+
+const SodiumLibrary* Library() {
+    static const SodiumLibrary* library = Load();
+    return library;
+}
+
+// A commitment or a check made up would mislead every other player; libsodium
+// ends the program the same way when its random source fails.
+const SodiumLibrary& Needed() {
+    const SodiumLibrary* library = Library();
+    if (library == nullptr) {
+        std::fprintf(stderr, "ironwake: fair play needs libsodium; ending\n");
+        std::abort();
+    }
+    return *library;
+}
+
+}  // namespace
 
 bool SodiumFairPlayCrypto::Available() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+    return Library() != nullptr;
 }
 
 Sha256Digest SodiumFairPlayCrypto::Sha256(std::string_view bytes) {
     Sha256Digest digest{};
-    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                       bytes.size());
+    Needed().sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size());
     return digest;
 }
 
 FleetSalt SodiumFairPlayCrypto::NewSalt() {
     FleetSalt salt{};
-    randombytes_buf(salt.data(), salt.size());
+    Needed().randomBytes(salt.data(), salt.size());
     return salt;
 }
 
 IFairPlayCrypto* SodiumFairPlay() {
     static SodiumFairPlayCrypto crypto;
-    return SodiumFairPlayCrypto::Available() ? &crypto : nullptr;
+    return &crypto;
 }
 
 }  // namespace ironwake

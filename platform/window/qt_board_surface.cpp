@@ -102,14 +102,20 @@ void BoardSurface::SetAiming(bool aiming) {
     }
 }
 
-void BoardSurface::paintEvent(QPaintEvent*) {
+void BoardSurface::paintEvent(QPaintEvent* event) {
     // The pointer moves set the cursor at once; a change without a move (a
     // reset, say) shows here, as the platform's cursor query would.
     SetAiming(m_dlg.OnSetCursor());
-    // Composed off screen, put on the screen in one block.
+    // Composed off screen, put on the screen in one block for each rectangle
+    // to paint: through the whole region at once, which leaves out the
+    // controls, the painter blends span by span on a pool of threads that it
+    // starts for it; a rectangle alone is a plain copy.
     const QImage& frame = ComposeFrame();
     QPainter painter(this);
-    painter.drawImage(0, 0, frame);
+    for (const QRect& rect : event->region()) {
+        painter.setClipRect(rect);
+        painter.drawImage(0, 0, frame);
+    }
     // The start-up benchmark times the program up to this line.
     static const bool traced = [] {
         if (HostTrace::EnabledByEnvironment()) {

@@ -53,7 +53,7 @@ done
 
 # apt must pull what the programs link, and the window's X platform plugin.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6core6 libgloox18 libsdl2-2.0-0 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libqt6core6 libgloox18 libsdl2-2.0-0 libsodium23 qt6-qpa-plugins; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 if ldd "$root/usr/games/zorvex-host" | grep -q 'qt6keychain'; then

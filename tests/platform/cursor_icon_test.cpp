@@ -169,6 +169,12 @@ TEST(GameIcon, OffersBothSizesAndTheDesktopPictureWithTransparentCorners) {
         EXPECT_EQ(qAlpha(image.pixel(size.width() / 2, size.height() * 2 / 3)), 255)
             << size.width();
     }
+    // The window's large icon is the launcher's, pixel for pixel.
+    const QImage desktop(
+        QStringLiteral(IRONWAKE_SOURCE_DIR "/res/icons/hicolor/64x64/apps/ironwake.png"));
+    ASSERT_FALSE(desktop.isNull());
+    EXPECT_EQ(icon.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32),
+              desktop.convertToFormat(QImage::Format_ARGB32));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ ironwake_add_test(media_tests
     ${CMAKE_CURRENT_LIST_DIR}/sound_player_test.cpp
 )
 target_link_libraries(media_tests PRIVATE ironwake_media)
+target_compile_definitions(media_tests PRIVATE IRONWAKE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # The committed res/ must be exactly what the generator writes (a fraction of
 # a second: it only compares bytes).

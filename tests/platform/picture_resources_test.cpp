@@ -3,10 +3,13 @@
 // a dragged ship relies on.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <set>
 
+#include "platform/media/cursor_file.h"
 #include "platform/media/resource_loader.h"
 #include "res/resource_files.h"
 #include "tests/platform/media_test_support.h"
@@ -115,6 +118,53 @@ TEST(ShipPictures, VerticalShipIsTheHorizontalOneTurnedBowUp) {
         ASSERT_EQ(down.size(), across.size().transposed());
         // a quarter turn clockwise: the bow at the left comes to the top
         EXPECT_EQ(down, across.transformed(QTransform().rotate(90))) << "ship " << i;
+    }
+}
+
+// The pictures are decoded without Qt's image readers; Qt's BMP reader is the
+// reference here, pixel for pixel, at every scale.
+TEST(PictureLoader, DecodesAsQtsBitmapReaderDoes) {
+    std::vector<int> ids(kMarkPictureIds.begin(), kMarkPictureIds.end());
+    for (int i = 0; i < kShipCount; ++i) {
+        ids.push_back(IDB_SHIP_HORIZONTAL + i);
+        ids.push_back(IDB_SHIP_VERTICAL + i);
+    }
+    for (int id : ids) {
+        for (int scale = 1; scale <= 4; ++scale) {
+            QByteArray bytes = LoadResourceFile(PictureFile(id, scale));
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer, "BMP");
+            const QImage expected = reader.read().convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(expected.isNull()) << id << "@" << scale;
+            EXPECT_EQ(LoadPicture(id, scale), expected) << id << "@" << scale;
+        }
+    }
+}
+
+TEST(PictureLoader, BrokenBitmapsGiveNullImages) {
+    const QByteArray good = LoadResourceFile(PictureFile(IDB_HIT));
+    ASSERT_FALSE(DecodePaletteBitmap(good).isNull());
+    const auto with = [&good](qsizetype at, uint8_t value) {
+        QByteArray file = good;
+        file[at] = static_cast<char>(value);
+        return file;
+    };
+    const struct {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"cut in the header", good.left(40)},
+        {"cut in the pixels", good.left(good.size() - 1)},
+        {"not BM", with(0, 'X')},
+        {"24 bits a pixel", with(28, 24)},
+        {"run-length coded", with(30, 2)},
+        {"no width", with(18, 0)},
+        {"pixels before the palette", with(10, 60)},
+        {"header past the end", with(15, 0x7F)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(DecodePaletteBitmap(c.file).isNull()) << c.what;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/window/qt_game_session.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
+#include "platform/window/qt_window_style.h"
 #include "tests/platform/window_fixture.h"
 #include "tests/support/engine_probe.h"
 #include "tests/support/qt_environment.h"
@@ -557,6 +558,21 @@ TEST_F(Window, TheLogKeepsOnlyItsMostRecentLines) {
     QTextCursor cursor(last);
     cursor.movePosition(QTextCursor::NextCharacter);
     EXPECT_EQ(cursor.charFormat().foreground().color().rgb(), Rgb(128, 0, 128));
+}
+
+// The menu bar's overflow icon is made only when drawn, and then it is the
+// base style's own; every other icon comes from the base style at once.
+TEST(WindowStyle, DrawsTheBaseStylesIcons) {
+    WindowStyle style;
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ArrowDown}) {
+        const QIcon icon = style.standardIcon(which);
+        const QIcon base = style.baseStyle()->standardIcon(which);
+        ASSERT_FALSE(icon.isNull()) << which;
+        for (QSize size : {QSize(8, 16), QSize(16, 32)}) {
+            EXPECT_EQ(icon.pixmap(size).toImage(), base.pixmap(size).toImage()) << which;
+        }
+    }
 }
 
 }  // namespace

@@ -44,7 +44,6 @@ ResourceSet BuildResources() {
     const IndexedImage large = DrawIcon32();
     const IndexedImage small = DrawIcon16();
     files[kGameIconFile] = EncodeIcon({&large, &small});
-    files[kDesktopIconFile] = EncodePng(large.Scaled(2));
     // The desktop's icon theme: each size from the nearer drawing, pixels
     // kept square and sharp.
     for (int size : {16, 32, 48, 64, 128, 256}) {
