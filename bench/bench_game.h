@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/transport/host_link.h"
 #include "protocol/catalogue.h"
 #include "protocol/host_text.h"
 #include "protocol/launch_params.h"
-#include "platform/transport/host_link.h"
 
 namespace ironwake::bench {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench/bench_channel.h"
-#include "protocol/host_text.h"
 #include "platform/transport/runtime_dir.h"
+#include "protocol/host_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "engine/game_platform.h"
+#include "engine/placement/random_source.h"
 #include "engine/player_list.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/log_palette.h"
 #include "fairplay/fair_play_crypto.h"
 #include "fairplay/fair_play_ledger.h"
 #include "model/game_state.h"
 #include "protocol/launch_params.h"
-#include "engine/placement/random_source.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/log_palette.h"
 
 namespace ironwake {
 

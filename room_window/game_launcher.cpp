@@ -9,15 +9,15 @@
 #include <memory>
 
 #include "protocol/cp1252.h"
-#include "zorvex/computer_players.h"
-#include "zorvex/game_locator.h"
-#include "zorvex/host_app.h"
 #include "room/local_room.h"
 #include "room/member_name.h"
-#include "zorvex/online_game.h"
 #include "room_window/room_tap.h"
 #include "room_window/room_window.h"
 #include "xmpp/xmpp_room.h"
+#include "zorvex/computer_players.h"
+#include "zorvex/game_locator.h"
+#include "zorvex/host_app.h"
+#include "zorvex/online_game.h"
 
 namespace ironwake::zorvex::window {
 

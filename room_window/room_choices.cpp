@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "zorvex/host_app.h"
 #include "room/member_name.h"
+#include "zorvex/host_app.h"
 
 namespace ironwake::zorvex::window {
 

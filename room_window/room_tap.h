@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "room/room.h"
-#include "xmpp/room_session.h"
 #include "room_window/room_choices.h"
+#include "xmpp/room_session.h"
 
 namespace ironwake::zorvex::window {
 

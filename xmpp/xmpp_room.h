@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "xmpp/resend_queue.h"
 #include "room/room.h"
+#include "xmpp/resend_queue.h"
 #include "xmpp/room_session.h"
 #include "xmpp/xmpp_account.h"
 #include "xmpp/xmpp_extension.h"

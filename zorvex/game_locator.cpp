@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "protocol/launch_params.h"
 #include "platform/transport/registry_file.h"
+#include "protocol/launch_params.h"
 
 namespace ironwake::zorvex {
 namespace {

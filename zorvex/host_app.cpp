@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "protocol/cp1252.h"
-#include "zorvex/console_command.h"
 #include "room/member_name.h"
+#include "zorvex/console_command.h"
 
 namespace ironwake::zorvex {
 namespace {

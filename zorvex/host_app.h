@@ -11,11 +11,11 @@
 
 #include "platform/run/quit_signals.h"
 #include "platform/transport/host_link.h"
+#include "room/relay.h"
+#include "room/room.h"
 #include "zorvex/computer_players.h"
 #include "zorvex/console_reader.h"
 #include "zorvex/instance_runner.h"
-#include "room/relay.h"
-#include "room/room.h"
 
 namespace ironwake::zorvex {
 

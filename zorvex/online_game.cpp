@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "zorvex/host_app.h"
 #include "room/member_name.h"
 #include "xmpp/xmpp_account.h"
 #include "xmpp/xmpp_room.h"
+#include "zorvex/host_app.h"
 
 namespace ironwake::zorvex {
 namespace {

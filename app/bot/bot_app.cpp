@@ -12,13 +12,13 @@
 #include "bot/bot_player.h"
 #include "bot/final_boards.h"
 #include "engine/game_dlg.h"
-#include "protocol/launch_params.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/qt_bot_timer.h"
 #include "platform/run/quit_signals.h"
 #include "platform/sodium/sodium_fair_play.h"
 #include "platform/transport/host_link.h"
 #include "platform/transport/runtime_dir.h"
+#include "protocol/launch_params.h"
 
 namespace ironwake {
 namespace {

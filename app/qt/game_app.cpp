@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "protocol/launch_params.h"
 #include "platform/run/quit_signals.h"
 #include "platform/transport/host_link.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_game_session.h"
 #include "platform/window/qt_window_style.h"
+#include "protocol/launch_params.h"
 
 namespace ironwake {
 

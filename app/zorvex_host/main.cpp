@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "room/local_room.h"
+#include "room/member_name.h"
+#include "room_window/window_app.h"
+#include "xmpp/xmpp_account.h"
+#include "xmpp/xmpp_room.h"
 #include "zorvex/computer_players.h"
 #include "zorvex/game_locator.h"
 #include "zorvex/host_app.h"
 #include "zorvex/host_options.h"
-#include "room/local_room.h"
-#include "room/member_name.h"
 #include "zorvex/online_game.h"
-#include "room_window/window_app.h"
-#include "xmpp/xmpp_account.h"
-#include "xmpp/xmpp_room.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // screen through this and copied to the window in one block by the platform.
 #include <string>
 
-#include "model/geometry.h"
 #include "engine/ui/log_palette.h"
+#include "model/geometry.h"
 
 namespace ironwake {
 

@@ -7,12 +7,12 @@
 #include <QMessageBox>
 #include <climits>
 
-#include "protocol/cp1252.h"
 #include "platform/transport/registry_file.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_game_window.h"
 #include "platform/window/qt_log_view.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake {
 namespace {

@@ -14,7 +14,6 @@
 #include <cmath>
 
 #include "engine/game_dlg.h"
-#include "protocol/cp1252.h"
 #include "platform/window/qt_accessible_board.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_board_view.h"
@@ -25,6 +24,7 @@
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
 #include "platform/window/qt_status_line.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake {
 

@@ -3,8 +3,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-#include "protocol/cp1252.h"
 #include "platform/window/qt_canvas.h"
+#include "protocol/cp1252.h"
 
 namespace ironwake {
 

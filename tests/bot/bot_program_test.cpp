@@ -9,10 +9,10 @@
 #include <optional>
 #include <thread>
 
-#include "protocol/catalogue.h"
-#include "protocol/host_text.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/host_separators.h"
 #include "tests/support/temp_dir.h"

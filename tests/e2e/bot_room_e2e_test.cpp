@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "res/resource_ids.h"
 #include "tests/support/bot_room_window.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
@@ -20,7 +21,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window_match.h"
-#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

@@ -18,9 +18,10 @@
 #include <set>
 #include <thread>
 
-#include "protocol/host_text.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
+#include "protocol/host_text.h"
+#include "res/resource_ids.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/datagram_flood.h"
@@ -30,7 +31,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window_room.h"
-#include "res/resource_ids.h"
 
 namespace ironwake {
 

@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "protocol/host_text.h"
 #include "platform/transport/datagram_endpoint.h"
 #include "platform/transport/runtime_dir.h"
+#include "protocol/host_text.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/host_separators.h"

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/window/qt_dialog_template.h"
+#include "res/resource_ids.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/game_screen.h"
@@ -26,7 +27,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window_room.h"
-#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

@@ -21,15 +21,15 @@
 #include <sstream>
 #include <thread>
 
+#include "room_window/game_launcher.h"
+#include "room_window/password_store.h"
+#include "room_window/room_window.h"
 #include "tests/support/cannot_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/game_screen.h"
 #include "tests/support/game_traces.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_match.h"
-#include "room_window/game_launcher.h"
-#include "room_window/password_store.h"
-#include "room_window/room_window.h"
 
 namespace ironwake {
 namespace {

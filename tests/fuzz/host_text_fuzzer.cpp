@@ -34,8 +34,8 @@
 #include <string_view>
 
 #include "protocol/host_text.h"
-#include "tests/fuzz/fuzz_room.h"
 #include "res/resource_ids.h"
+#include "tests/fuzz/fuzz_room.h"
 
 namespace ironwake::fuzz {
 namespace {

@@ -11,12 +11,12 @@
 #include <QToolTip>
 #include <cmath>
 
-#include "protocol/catalogue.h"
-#include "protocol/host_text.h"
 #include "platform/window/qt_board_view.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_status_line.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
 #include "tests/platform/window_fixture.h"
 #include "tests/support/engine_probe.h"
 

@@ -17,12 +17,12 @@
 #include <string>
 
 #include "fairplay/fleet_commitment.h"
-#include "protocol/catalogue.h"
 #include "platform/media/resource_loader.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
-#include "tests/support/engine_probe.h"
+#include "protocol/catalogue.h"
 #include "res/resource_ids.h"
+#include "tests/support/engine_probe.h"
 
 namespace ironwake {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "platform/media/resource_loader.h"
 #include "platform/media/sound_player.h"
-#include "tests/platform/media_test_support.h"
 #include "res/resource_ids.h"
+#include "tests/platform/media_test_support.h"
 
 namespace ironwake::testing {
 namespace {

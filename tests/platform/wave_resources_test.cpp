@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "platform/media/resource_loader.h"
-#include "tests/platform/media_test_support.h"
 #include "res/resource_ids.h"
+#include "tests/platform/media_test_support.h"
 
 namespace ironwake::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <memory>
 
-#include "protocol/catalogue.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
 #include "platform/window/qt_player_list_view.h"
+#include "protocol/catalogue.h"
 #include "tests/support/engine_probe.h"
 #include "tests/support/synthetic_media.h"
 

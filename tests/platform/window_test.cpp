@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "protocol/catalogue.h"
-#include "protocol/host_text.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_chat_edit.h"
 #include "platform/window/qt_dialog_font.h"
@@ -25,6 +23,8 @@
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
 #include "platform/window/qt_window_style.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
 #include "tests/platform/window_fixture.h"
 #include "tests/support/engine_probe.h"
 #include "tests/support/qt_environment.h"

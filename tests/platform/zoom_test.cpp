@@ -6,13 +6,13 @@
 #include <QCryptographicHash>
 #include <QPushButton>
 
-#include "protocol/catalogue.h"
-#include "protocol/host_text.h"
 #include "platform/window/qt_board_view.h"
 #include "platform/window/qt_canvas.h"
+#include "protocol/catalogue.h"
+#include "protocol/host_text.h"
+#include "res/resource_ids.h"
 #include "tests/platform/window_fixture.h"
 #include "tests/support/engine_probe.h"
-#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "protocol/catalogue.h"
 #include "protocol/host_text.h"
-#include "tests/support/host_separators.h"
 #include "room/local_room.h"
+#include "tests/support/host_separators.h"
 
 namespace ironwake::zorvex {
 

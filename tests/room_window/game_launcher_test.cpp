@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/support/qt_environment.h"
-#include "tests/support/room_fixture.h"
 #include "room_window/password_store.h"
 #include "room_window/room_window.h"
+#include "tests/support/qt_environment.h"
+#include "tests/support/room_fixture.h"
 
 // gloox's GnuTLS client sets up fresh credentials while it disconnects and
 // never frees them; LeakSanitizer would fail this whole program for that.

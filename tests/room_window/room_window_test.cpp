@@ -22,10 +22,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/qt_environment.h"
-#include "tests/support/temp_dir.h"
 #include "room_window/password_store.h"
 #include "room_window/window_app.h"
+#include "tests/support/qt_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace ironwake::zorvex::window {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "tests/support/temp_dir.h"
 #include "room/member_name.h"
+#include "tests/support/temp_dir.h"
 #include "xmpp/xmpp_account.h"
 
 namespace ironwake::zorvex {

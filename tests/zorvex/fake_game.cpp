@@ -28,11 +28,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/transport/datagram_endpoint.h"
+#include "platform/transport/host_link.h"
 #include "protocol/catalogue.h"
 #include "protocol/host_text.h"
 #include "protocol/launch_params.h"
-#include "platform/transport/datagram_endpoint.h"
-#include "platform/transport/host_link.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 
-#include "protocol/catalogue.h"
 #include "platform/transport/registry_file.h"
+#include "protocol/catalogue.h"
 #include "tests/support/datagram_flood.h"
 #include "tests/support/room_fixture.h"
 

@@ -8,9 +8,9 @@
 #include "fairplay/fleet_commitment.h"
 #include "protocol/catalogue.h"
 #include "protocol/host_text.h"
+#include "tests/engine/ui/recording_canvas.h"
 #include "tests/support/fixed_salt_crypto.h"
 #include "tests/support/match_fixture.h"
-#include "tests/engine/ui/recording_canvas.h"
 
 namespace ironwake {
 namespace {

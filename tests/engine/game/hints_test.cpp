@@ -5,9 +5,9 @@
 #include <functional>
 #include <ostream>
 
+#include "res/resource_ids.h"
 #include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
-#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {

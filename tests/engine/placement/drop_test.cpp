@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "protocol/catalogue.h"
+#include "res/resource_ids.h"
 #include "tests/engine/placement/placement_fixture.h"
 #include "tests/support/engine_probe.h"
-#include "res/resource_ids.h"
 
 namespace ironwake::testing {
 namespace {

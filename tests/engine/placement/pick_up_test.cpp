@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "res/resource_ids.h"
 #include "tests/engine/placement/placement_fixture.h"
 #include "tests/support/engine_probe.h"
-#include "res/resource_ids.h"
 
 namespace ironwake::testing {
 namespace {

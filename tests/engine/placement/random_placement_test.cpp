@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "res/resource_ids.h"
 #include "tests/engine/placement/placement_fixture.h"
 #include "tests/support/engine_probe.h"
-#include "res/resource_ids.h"
 
 namespace ironwake::testing {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_dlg.h"
+#include "tests/engine/ui/recording_canvas.h"
 #include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
-#include "tests/engine/ui/recording_canvas.h"
 
 namespace ironwake {
 namespace {
