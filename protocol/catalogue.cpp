@@ -116,4 +116,12 @@ std::optional<std::string> ShipDestroyedSentence(std::string_view name, int leng
     return line;
 }
 
+std::string CellWords(int row, int column) {
+    return "row " + std::to_string(row) + ", column " + std::to_string(column);
+}
+
+std::string Quoted(std::string_view keyword) {
+    return "\"" + std::string(keyword) + "\"";
+}
+
 }  // namespace ironwake

@@ -37,4 +37,9 @@ uint8_t FieldByte(std::string_view payload, int k);
 // without a ship.
 std::optional<std::string> ShipDestroyedSentence(std::string_view name, int length);
 
+// Pieces of the lines that judge a command: "row R, column C", and a
+// keyword in double quotes.
+std::string CellWords(int row, int column);
+std::string Quoted(std::string_view keyword);
+
 }  // namespace ironwake

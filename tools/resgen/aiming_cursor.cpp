@@ -6,15 +6,15 @@ namespace ironwake::resgen {
 
 namespace {
 
-constexpr int kCentre = 9;
+constexpr int kCursorCentre = 9;
 constexpr int kRadius = 9;
 
 }  // namespace
 
 CursorPixels DrawAimingCursor() {
     CursorPixels cursor;
-    cursor.hotX = kCentre;
-    cursor.hotY = kCentre;
+    cursor.hotX = kCursorCentre;
+    cursor.hotY = kCursorCentre;
     const size_t size = static_cast<size_t>(cursor.width * cursor.height);
     cursor.andMask.assign(size, true);  // the screen shows through everywhere
     cursor.xorMask.assign(size, false);
@@ -28,7 +28,7 @@ CursorPixels DrawAimingCursor() {
     while (x >= y) {
         for (auto [dx, dy] :
              {std::pair{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}}) {
-            mark(kCentre + dx, kCentre + dy);
+            mark(kCursorCentre + dx, kCursorCentre + dy);
         }
         ++y;
         if (error < 0) {
@@ -53,7 +53,7 @@ CursorPixels DrawAimingCursor() {
             if (ring[at]) {
                 cursor.andMask[at] = false;  // white
                 cursor.xorMask[at] = true;
-            } else if (row != kCentre && column != kCentre) {
+            } else if (row != kCursorCentre && column != kCursorCentre) {
                 cursor.xorMask[at] = true;  // inverted
             }
         }

@@ -15,7 +15,7 @@ namespace {
 using namespace testing;
 
 const std::vector<std::string> kAB = {"A", "B"};
-const std::vector<std::string> kABC = {"A", "B", "C"};
+const std::vector<std::string> kThreePlayers = {"A", "B", "C"};
 
 const std::string kOwnerLobby = "When everyone is here, choose Game > Start the Battle (Ctrl+N).";
 const std::string kWaitForA = "Waiting for A, who owns the battle, to start it.";
@@ -132,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
             "battle_begins_on_another_turn", "B", [](Solo& s) { s.Roster(kAB); }, Readies(kAB), {}},
         HintCase{"the_turn_comes_round_unconfirmed",
                  "B",
-                 Battle(kABC),
+                 Battle(kThreePlayers),
                  [](Solo& s) { s.Shot("C", 9, 9); },
                  {kTurn},
                  "B's Turn."},
         HintCase{"the_turn_comes_round_with_a_target",
                  "B",
-                 Battle(kABC, 2),
+                 Battle(kThreePlayers, 2),
                  [](Solo& s) { s.Shot("C", 9, 9); },
                  {},
                  "B's Turn."},
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"the_turn_holder_leaves",
                  "C",
                  [](Solo& s) {
-                     s.Battle(kABC);
+                     s.Battle(kThreePlayers);
                      StateOf(s.dlg).m_nTurn = 1;
                  },
                  [](Solo& s) { s.Receive("[EXIT]", "B"); },
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"another_leaves_the_turn_stays",
                  "A",
                  [](Solo& s) {
-                     s.Battle(kABC);
+                     s.Battle(kThreePlayers);
                      StateOf(s.dlg).m_nTurn = 2;
                  },
                  [](Solo& s) { s.Receive("[EXIT]", "B"); },
@@ -244,7 +244,7 @@ TEST(PlayAgain, StartsTheNextMatchInOneStepForTheOwnerAlone) {
 
 TEST(WaitingLine, NamesTheSlowDefenderOnceAfterTenSeconds) {
     Solo s("B");
-    s.Battle(kABC);
+    s.Battle(kThreePlayers);
     s.Relay("A", FirePayload("C", 9, 9));
     EXPECT_EQ(s.dlg.Status(), "A fires at C");
     s.platform.AdvanceClock(9999);
@@ -269,7 +269,7 @@ TEST(WaitingLine, NamesTheSlowDefenderOnceAfterTenSeconds) {
 
 TEST(WaitingLine, AnAnswerInTimeShowsNothing) {
     Solo s("B");
-    s.Battle(kABC);
+    s.Battle(kThreePlayers);
     s.Relay("A", FirePayload("C", 9, 9));
     s.platform.AdvanceClock(5000);
     s.Relay("C", StatusPayload(2, 9, 9, CELL_MISS));
