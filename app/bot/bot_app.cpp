@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QTimer>
+#include <QFileSystemWatcher>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +22,6 @@
 
 namespace ironwake {
 namespace {
-
-// How often the host's endpoint is looked for: a host that ends without a
-// word must not leave its computer players running.
-constexpr int kHostWatchMs = 1000;
 
 uint64_t FreshSeed() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -147,14 +143,18 @@ int CBotApp::Run() {
     }
 
     const std::string hostEndpoint = EndpointPath(link.Endpoint().Dir(), dlg.HostWindow());
-    QTimer hostWatch;
-    QObject::connect(&hostWatch, &QTimer::timeout, [&platform, &hostEndpoint] {
+    // A host that ends without a word must not leave its computer players
+    // running. Its endpoint's folder is watched rather than polled, so a
+    // player waiting in a room never wakes for it.
+    const auto lookForHost = [&platform, &hostEndpoint] {
         if (access(hostEndpoint.c_str(), F_OK) != 0 && !platform.Ended()) {
             Say("the host is gone");
             platform.EndDialog(0);
         }
-    });
-    hostWatch.start(kHostWatchMs);
+    };
+    QFileSystemWatcher hostWatch({QString::fromStdString(link.Endpoint().Dir())});
+    QObject::connect(&hostWatch, &QFileSystemWatcher::directoryChanged, lookForHost);
+    lookForHost();
 
     player.React();
     const int status = platform.Ended() ? 0 : application.exec();
