@@ -403,6 +403,9 @@ TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
     Control("alice", "send:" + BuildCommand(CommandChat("after")));
     ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>after"));
     EXPECT_EQ(PlayerChats(Received("bob")), Lines{"alice<FF>chat<FE>after"});
+    // Alice's own echo may come after bob's copy; the games' sequences are
+    // held against each other once both have it.
+    ASSERT_TRUE(WaitReceived("alice", "alice<FF>chat<FE>after"));
 }
 
 // Names the game cannot tell apart ("cap" and "Cap" are two occupants for
