@@ -51,3 +51,8 @@ convert "$out/.zoom-100.png" "$out/.zoom-200.png" -background white -gravity nor
     "$out/zoom-100-200.png"
 rm -f "$out/.zoom-100.png" "$out/.zoom-200.png"
 echo "$out/zoom-100-200.png"
+
+# The room window refusing what cannot work: it saves its own picture.
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tests/room_window/room_window_picture" \
+    "$out/room-window-online.png" 2>/dev/null
+echo "$out/room-window-online.png"
