@@ -43,6 +43,16 @@ void Solo::Roster(const std::vector<std::string>& names) {
 
 void Solo::Battle(const std::vector<std::string>& names) {
     Roster(names);
+    Readies(names);
+}
+
+void Solo::Battle(const std::vector<std::string>& names, const Fleet& own) {
+    Roster(names);
+    PlaceFleet(dlg, own);
+    Readies(names);
+}
+
+void Solo::Readies(const std::vector<std::string>& names) {
     for (const auto& name : names) {
         Receive(name, "ready");
     }

@@ -33,6 +33,8 @@ struct Solo {
     void Roster(const std::vector<std::string>& names);
     // Roster, then a "ready" for every roster member.
     void Battle(const std::vector<std::string>& names);
+    // The same with the own fleet laid before the readies.
+    void Battle(const std::vector<std::string>& names, const Fleet& own);
     // The commands posted since the last call ("C" envelopes only).
     std::vector<std::string> TakeCommands();
 
@@ -53,6 +55,10 @@ struct Solo {
 
     FakePlatform platform;
     CGameDlg dlg{platform};
+
+private:
+    // A "ready" from each of the names.
+    void Readies(const std::vector<std::string>& names);
 };
 
 using BoardCells = std::array<uint8_t, 100>;

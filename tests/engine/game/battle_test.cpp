@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
 class Defender : public ::testing::Test {
 protected:
     void SetUp() override {
-        bob.Battle(kABC);
-        PlaceFleet(bob.dlg, StandardFleet());  // ship i along row 2i from column 0
+        bob.Battle(kABC, StandardFleet());  // ship i along row 2i from column 0
         bob.TakeCommands();
+        bob.platform.sounds.clear();  // the drops'
     }
     // Whoever holds the turn fires; on Bob's own turn he first shoots Cy's
     // water. What Bob answers is returned, and comes back to him as relayed.

@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Departure, OfTheOwnEntryLeavesAWatcherInsideTheStore) {
     Solo b("B");
-    b.Battle(kABCD);
-    PlaceFleet(b.dlg, StandardFleet());
+    b.Battle(kABCD, StandardFleet());
     b.Receive("[EXIT]", "B");
 
     EXPECT_EQ(b.dlg.RosterSize(), 3);
@@ -107,9 +106,8 @@ TEST(Departure, OfTheOwnEntryLeavesAWatcherInsideTheStore) {
 // The watcher keeps its fleet on its own board wherever it moves.
 TEST(Departure, OfTheOwnEntryTakesTheOwnBoardPastTheRoster) {
     Solo b("B");
-    b.Battle(kABCD);
+    b.Battle(kABCD, StandardFleet());  // on board 1, ship i along row 2i
     MarkBoards(b.dlg);
-    PlaceFleet(b.dlg, StandardFleet());  // on board 1, ship i along row 2i
     const BoardCells ownBoard = KnownBoard(b.dlg, 1);
     b.Receive("[EXIT]", "B");
     ASSERT_EQ(b.dlg.OwnPosition(), 3);

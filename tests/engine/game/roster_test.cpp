@@ -295,7 +295,7 @@ TEST(DeclareReady, SendsOnceAndCountsOnlyTheEcho) {
     Solo b("B");
     b.Roster({"A", "B"});
     PlaceFleet(b.dlg, StandardFleet());
-    b.platform.controlEnabled[IDC_READY] = true;
+    EXPECT_TRUE(b.platform.controlEnabled[IDC_READY]);  // by the last drop
     b.TakeCommands();
     b.dlg.DeclareReady();
     b.dlg.DeclareReady();
