@@ -49,6 +49,11 @@ struct Solo {
     // Shoots every ship of `target` until its fleet is gone. A holder of the
     // turn shot at first shoots another player's water.
     void SinkFleetOf(const std::string& target, bool sayOut = true);
+    // The holder of the turn shoots the first water, row by row, of the next
+    // player still in, so the turn passes on.
+    void PassTurn();
+    // Such shots until the player at `position` holds the turn.
+    void PassTurnTo(int position);
     std::map<std::string, Fleet> fleets;
     // Cleared, scripted targets answer with the "status" alone.
     bool scriptedSinkings = true;
