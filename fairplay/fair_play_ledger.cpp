@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kSide = 10;
 
-std::string At(int row, int column) {
-    return "row " + std::to_string(row) + ", column " + std::to_string(column);
-}
-
 std::string ShipName(int i) {
     return kShipTable[static_cast<size_t>(i)].name;
 }
@@ -27,6 +23,10 @@ std::string Quoted(std::string_view keyword) {
 }
 
 }  // namespace
+
+std::string CellInWords(int row, int column) {
+    return "row " + std::to_string(row) + ", column " + std::to_string(column);
+}
 
 std::string FairVerdictLine(std::string_view name) {
     return std::string(name) + " played fair: every answer matches the fleet it committed to.";
@@ -184,7 +184,7 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
     };
     auto tooLate = [&]() {
         return "no " + Quoted("sunk") + " after the last hit on its " + ShipName(owedSunk) +
-               ", at " + At(lastHit.first, lastHit.second);
+               ", at " + CellInWords(lastHit.first, lastHit.second);
     };
     const std::string noOut = "no " + Quoted("out") + " after its last ship sank";
 
@@ -206,12 +206,13 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
                 const int ship = owed.ship;
                 if (answer.result == CELL_MISS) {
                     if (owed.result == CELL_HIT) {
-                        return "a miss at " + At(answer.row, answer.column) + ", where its " +
-                               ShipName(ship) + " lay";
+                        return "a miss at " + CellInWords(answer.row, answer.column) +
+                               ", where its " + ShipName(ship) + " lay";
                     }
                 } else if (answer.result == CELL_HIT) {
                     if (owed.result == CELL_MISS) {
-                        return "a hit at " + At(answer.row, answer.column) + ", where no ship lay";
+                        return "a hit at " + CellInWords(answer.row, answer.column) +
+                               ", where no ship lay";
                     }
                     bool& cell =
                         hit[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)];
@@ -223,7 +224,7 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
                         }
                     }
                 } else {
-                    return "an answer at " + At(answer.row, answer.column) +
+                    return "an answer at " + CellInWords(answer.row, answer.column) +
                            " that is neither a miss nor a hit";
                 }
                 if (on) {
@@ -276,7 +277,7 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
                 if (!BoardStore::OnBoard(answer.row, answer.column) ||
                     !shot[static_cast<size_t>(answer.row)][static_cast<size_t>(answer.column)]) {
                     return "an " + Quoted("Error in CheckStatus") + " for " +
-                           At(answer.row, answer.column) + ", which had not been shot at";
+                           CellInWords(answer.row, answer.column) + ", which had not been shot at";
                 }
                 break;
         }

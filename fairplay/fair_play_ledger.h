@@ -91,6 +91,9 @@ private:
     std::vector<Player> m_players;
 };
 
+// A cell in the words of the verdicts and refusals: "row 2, column 7".
+std::string CellInWords(int row, int column);
+
 std::string FairVerdictLine(std::string_view name);
 std::string UnfairVerdictLine(std::string_view name, std::string_view fault);
 

@@ -25,10 +25,6 @@ constexpr size_t kRefusalSenders = 64;
 constexpr int kAnswerSlowMs = 10000;
 constexpr int kAnswerWaitMs = 30000;
 
-std::string At(int row, int column) {
-    return "row " + std::to_string(row) + ", column " + std::to_string(column);
-}
-
 std::string Quoted(const char* keyword) {
     return std::string("\"") + keyword + "\"";
 }
@@ -231,10 +227,10 @@ bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) 
         return refuse("a player does not fire at itself");
     }
     if (!BoardStore::OnBoard(row, column)) {
-        return refuse(At(row, column) + " is not on the board");
+        return refuse(CellInWords(row, column) + " is not on the board");
     }
     if (HoldsShotResult(m_boards.Cell(t, row, column))) {
-        return refuse(At(row, column) + " of " + target + "'s board was shot before");
+        return refuse(CellInWords(row, column) + " of " + target + "'s board was shot before");
     }
     if (m_listPlayers.Mark(t) != 0) {
         return refuse(target + " is out of the game");
@@ -253,8 +249,9 @@ bool CGameDlg::AdmitStatus(const std::string& sender, const std::string& payload
         return Refuse(sender, "status", "the shot waiting was fired at " + m_roomShot->target);
     }
     if (FieldInt(payload, 2) != m_roomShot->row || FieldInt(payload, 3) != m_roomShot->column) {
-        return Refuse(sender, "status",
-                      "the shot waiting was at " + At(m_roomShot->row, m_roomShot->column));
+        return Refuse(
+            sender, "status",
+            "the shot waiting was at " + CellInWords(m_roomShot->row, m_roomShot->column));
     }
     const int32_t result = FieldInt(payload, 4);
     if (result != CELL_MISS && result != CELL_HIT) {
@@ -300,7 +297,7 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const std::string& payload) 
     for (const auto& [row, column] : cells) {
         if (!BoardStore::OnBoard(row, column) || m_boards.Cell(p, row, column) != CELL_HIT) {
             return lie("a " + Quoted("sunk") + " for its " + shipName + " before " +
-                       At(row, column) + " was hit");
+                       CellInWords(row, column) + " was hit");
         }
     }
     if (!InOneLine(cells)) {
@@ -363,7 +360,8 @@ void CGameDlg::OnHostCheckStatusError(const std::string& sender, const std::stri
         m_bShotPending = false;
     }
     JudgeOnRecord(shot.target, "an " + Quoted("Error in CheckStatus") + " for " +
-                                   At(shot.row, shot.column) + ", which had not been shot at");
+                                   CellInWords(shot.row, shot.column) +
+                                   ", which had not been shot at");
     Repaint();
 }
 
@@ -412,8 +410,8 @@ void CGameDlg::OnAnswerOverdue(uint32_t shot) {
     }
     if (m_roomShot) {
         std::string line = "Waiting for " + WithoutControlBytes(m_roomShot->target) +
-                           " to answer the shot at " + At(m_roomShot->row, m_roomShot->column) +
-                           ".";
+                           " to answer the shot at " +
+                           CellInWords(m_roomShot->row, m_roomShot->column) + ".";
         if (IsOwnerName(m_strPlayerName)) {
             line += " Choose Game > Reset Game to end the match.";
         }
