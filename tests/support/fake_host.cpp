@@ -232,18 +232,21 @@ Fleet RandomFleet(std::mt19937& rng) {
     return fleet;
 }
 
-void PlaceFleet(CGameDlg& dlg, const Fleet& fleet) {
+void PlaceShip(CGameDlg& dlg, int ship, const ShipPlacement& at) {
     using Board = CGameDlg::Board;
     using Key = CGameDlg::BoardKey;
+    // Picked up by its first cell, the ship's first cell follows the cursor;
+    // a turn while held drops it turned, from the same cell.
+    dlg.MoveCellCursor(Board::Own, {at.column, at.row});
+    dlg.PickUpShipByKey(ship);
+    ASSERT_TRUE(dlg.HoldsShip()) << "ship " << ship << " cannot be picked up now";
+    const bool turn = dlg.Ships()[static_cast<size_t>(ship)].bHorizontal != at.horizontal;
+    dlg.OnBoardKey(Board::Own, turn ? Key::Turn : Key::Press);
+}
+
+void PlaceFleet(CGameDlg& dlg, const Fleet& fleet) {
     for (int i = 0; i < kShipCount; ++i) {
-        const ShipPlacement& at = fleet[static_cast<size_t>(i)];
-        // Picked up by its first cell, the ship's first cell follows the
-        // cursor; a turn while held drops it turned, from the same cell.
-        dlg.MoveCellCursor(Board::Own, {at.column, at.row});
-        dlg.PickUpShipByKey(i);
-        ASSERT_TRUE(dlg.HoldsShip()) << "ship " << i << " cannot be picked up now";
-        const bool turn = dlg.Ships()[static_cast<size_t>(i)].bHorizontal != at.horizontal;
-        dlg.OnBoardKey(Board::Own, turn ? Key::Turn : Key::Press);
+        PlaceShip(dlg, i, fleet[static_cast<size_t>(i)]);
     }
     const auto cells = ShipCells(fleet);
     for (int i = 0; i < kShipCount; ++i) {
