@@ -107,6 +107,7 @@ TEST(BotView, AShotThatFindsNoTargetWaitsForNews) {
     a.Receive("B", "ready");
     ASSERT_TRUE(a.dlg.BattleOn());
     // B's board shows every cell shot, yet B is not out: nothing to press.
+    // No match leaves that, so the board is written by hand.
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
             StateOf(a.dlg).m_boards.SetCell(1, r, c, CELL_MISS);
@@ -129,6 +130,7 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     }
     ASSERT_TRUE(a.dlg.BattleOn());
     // B is closest to elimination by all it has seen: one hit, no sinking.
+    // Twenty hits with no "sunk" no honest match gives: by hand.
     for (int cell = 0; cell < kFleetCells; ++cell) {
         StateOf(a.dlg).m_boards.SetCell(1, cell / 10, cell % 10, CELL_HIT);
     }
@@ -145,6 +147,7 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     const int other = FieldInt(shot, 2) == 5 && FieldInt(shot, 3) == 5 ? 4 : 5;
     a.Receive("B", CommandFire("C", other, other));
     a.Receive("C", CommandStatus(2, other, other, CELL_MISS));
+    // Every own ship hit through, with no shot that did it: by hand.
     for (size_t i = 0; i < a.dlg.Ships().size(); ++i) {
         StateOf(a.dlg).m_ships[i].nHits = static_cast<uint8_t>(ShipLength(static_cast<int>(i)));
     }

@@ -273,6 +273,7 @@ protected:
 TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     Launch("0 5 tag Bob");
     BattleOnOwnTurn();
+    // One cell of each kind on given places, read out: set by hand.
     StateOf(dlg()).m_boards.SetCell(1, 6, 2, CELL_CARRIER);
     StateOf(dlg()).m_boards.SetCell(1, 0, 0, CELL_HIT);
     StateOf(dlg()).m_boards.SetCell(0, 6, 2, CELL_MISS);

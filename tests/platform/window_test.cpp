@@ -421,6 +421,7 @@ TEST_F(Window, TheAimingCursorFollowsTheHoverAtOnce) {
 
 TEST_F(Window, CellsCarryTheirOwnBevels) {
     Launch("0 5 tag Bob");
+    // The bevels of an open target in the lobby, a state painted by hand.
     StateOf(dlg()).m_bTargetBlocked = false;
     QImage frame = Frame();
     const QRgb light = Rgb(200, 200, 200);
@@ -463,6 +464,7 @@ TEST_F(Window, TheSeaBandIsDarkOnAnotherPlayersTurn) {
     QColor face = surface()->palette().color(QPalette::Window);
     for (bool ownTurn : {true, false}) {
         SCOPED_TRACE(ownTurn);
+        // By hand both ways: a shot at the own board would pause for seconds.
         StateOf(dlg()).m_nTurn = ownTurn ? 1 : 0;
         QImage frame = Frame();
         QRgb band = ownTurn ? Rgb(0, 0, 255) : Rgb(0, 0, 100);
@@ -477,6 +479,7 @@ TEST_F(Window, TheSeaBandIsDarkOnAnotherPlayersTurn) {
 TEST_F(Window, ADraggedShipIsCombinedByOr) {
     Launch("0 5 tag Bob");
     Roster({"Ann", "Bob"});
+    // A given picture rectangle, painted: set by hand.
     ShipSlot& destroyer = StateOf(dlg()).m_ships[0];
     destroyer.bDragging = true;
     destroyer.rcShip = {16, 16, 48, 32};  // over own cells (0, 0) and (0, 1)
@@ -498,6 +501,7 @@ TEST_F(Window, ADraggedShipIsCombinedByOr) {
 TEST_F(Window, TheLongestShipLeavesItsLastPixelColumnUncovered) {
     Launch("0 5 tag Bob");
     Roster({"Ann", "Bob"});
+    // A given rectangle, painted: set by hand.
     StateOf(dlg()).m_ships[4].rcShip = {16, 16, 112, 32};  // six cells from (0, 0)
     QImage frame = Frame();
     EXPECT_EQ(frame.pixel(110, 16), Rgb(0, 0, 255));  // the picture's last column
@@ -508,6 +512,7 @@ TEST_F(Window, TheLongestShipLeavesItsLastPixelColumnUncovered) {
 TEST_F(Window, MarksLieOverShips) {
     Launch("0 5 tag Bob");
     Roster({"Ann", "Bob"});
+    // A given board in placement, painted: set by hand.
     StateOf(dlg()).m_ships[0].rcShip = {16, 16, 48, 32};
     StateOf(dlg()).m_boards.SetCell(1, 0, 1, CELL_HIT);
     StateOf(dlg()).m_boards.SetCell(0, 2, 2, CELL_MISS);  // Ann's board, the selected one

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "protocol/host_text.h"
-#include "tests/support/engine_probe.h"
 
 namespace ironwake::testing {
 namespace {
@@ -233,25 +232,30 @@ Fleet RandomFleet(std::mt19937& rng) {
     return fleet;
 }
 
+void PlaceShip(CGameDlg& dlg, int ship, const ShipPlacement& at) {
+    using Board = CGameDlg::Board;
+    using Key = CGameDlg::BoardKey;
+    // Picked up by its first cell, the ship's first cell follows the cursor;
+    // a turn while held drops it turned, from the same cell.
+    dlg.MoveCellCursor(Board::Own, {at.column, at.row});
+    dlg.PickUpShipByKey(ship);
+    ASSERT_TRUE(dlg.HoldsShip()) << "ship " << ship << " cannot be picked up now";
+    const bool turn = dlg.Ships()[static_cast<size_t>(ship)].bHorizontal != at.horizontal;
+    dlg.OnBoardKey(Board::Own, turn ? Key::Turn : Key::Press);
+}
+
 void PlaceFleet(CGameDlg& dlg, const Fleet& fleet) {
-    const int own = dlg.OwnPosition();
     for (int i = 0; i < kShipCount; ++i) {
-        const ShipPlacement& at = fleet[static_cast<size_t>(i)];
-        const ShipType& type = kShipTable[static_cast<size_t>(i)];
-        ShipSlot& ship = StateOf(dlg).m_ships[static_cast<size_t>(i)];
-        for (int j = 0; j < type.length; ++j) {
-            const int row = at.row + (at.horizontal ? 0 : j);
-            const int column = at.column + (at.horizontal ? j : 0);
-            StateOf(dlg).m_boards.SetCell(own, row, column, type.cellCode);
-            ship.cells[static_cast<size_t>(j)] = {column, row};
+        PlaceShip(dlg, i, fleet[static_cast<size_t>(i)]);
+    }
+    const auto cells = ShipCells(fleet);
+    for (int i = 0; i < kShipCount; ++i) {
+        for (int j = 0; j < ShipLength(i); ++j) {
+            const auto [row, column] = cells[static_cast<size_t>(i)][static_cast<size_t>(j)];
+            ASSERT_EQ(dlg.Ships()[static_cast<size_t>(i)].cells[static_cast<size_t>(j)],
+                      (CellPair{column, row}))
+                << "ship " << i << " did not land where the fleet puts it";
         }
-        ship.bHorizontal = at.horizontal;
-        const int32_t left = 16 * (at.column + 1);
-        const int32_t top = 16 * (at.row + 1);
-        const int32_t along = 16 * type.length;
-        ship.rcShip = {left, top, left + (at.horizontal ? along : 16),
-                       top + (at.horizontal ? 16 : along)};
-        StateOf(dlg).m_nPlacedMask |= type.placedBit;
     }
 }
 

@@ -120,8 +120,11 @@ Fleet StandardFleet();
 std::vector<std::vector<std::pair<int, int>>> ShipCells(const Fleet& fleet);
 // Ships at random free cells; the same generator state gives the same fleet.
 Fleet RandomFleet(std::mt19937& rng);
-// Puts the fleet on the own board and into m_ships as finished drops leave
-// them, without the placement code.
+// Lays one ship, its first cell at `at`, with the keyboard's placement
+// commands.
+void PlaceShip(CGameDlg& dlg, int ship, const ShipPlacement& at);
+// Lays the fleet on the own board with the keyboard's placement commands, as
+// a player would in the placement phase.
 void PlaceFleet(CGameDlg& dlg, const Fleet& fleet);
 
 // The target selection as the list selection handler leaves it.

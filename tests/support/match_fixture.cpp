@@ -43,6 +43,16 @@ void Solo::Roster(const std::vector<std::string>& names) {
 
 void Solo::Battle(const std::vector<std::string>& names) {
     Roster(names);
+    Readies(names);
+}
+
+void Solo::Battle(const std::vector<std::string>& names, const Fleet& own) {
+    Roster(names);
+    PlaceFleet(dlg, own);
+    Readies(names);
+}
+
+void Solo::Readies(const std::vector<std::string>& names) {
     for (const auto& name : names) {
         Receive(name, "ready");
     }
@@ -143,34 +153,45 @@ void Solo::SinkFleetOf(const std::string& target, bool sayOut) {
             continue;  // shot already
         }
         while (EqualsNoCase(dlg.Players().Text(dlg.Turn()), target)) {
-            int other = (dlg.Turn() + 1) % dlg.RosterSize();
-            while (dlg.Players().Mark(other) != 0) {
-                other = (other + 1) % dlg.RosterSize();
-            }
-            const std::string name = dlg.Players().Text(other);
-            const auto known = fleets.find(name);
-            std::vector<std::pair<int, int>> taken;
-            if (EqualsNoCase(name, dlg.OwnName())) {
-                for (const ShipSlot& ship : dlg.Ships()) {
-                    for (const CellPair& cell : ship.cells) {
-                        taken.emplace_back(cell.row, cell.column);
-                    }
-                }
-            } else {
-                for (const auto& ship :
-                     ShipCells(known == fleets.end() ? StandardFleet() : known->second)) {
-                    taken.insert(taken.end(), ship.begin(), ship.end());
-                }
-            }
-            int cell = 0;
-            while (Holds(taken, cell / 10, cell % 10) ||
-                   dlg.Boards().Cell(other, cell / 10, cell % 10) != CELL_WATER) {
-                ++cell;
-            }
-            Shot(name, cell / 10, cell % 10);
+            PassTurn();
         }
         Shot(target, row, column, sayOut);
     }
+}
+
+void Solo::PassTurn() {
+    int other = (dlg.Turn() + 1) % dlg.RosterSize();
+    while (dlg.Players().Mark(other) != 0) {
+        other = (other + 1) % dlg.RosterSize();
+    }
+    const std::string name = dlg.Players().Text(other);
+    const auto known = fleets.find(name);
+    std::vector<std::pair<int, int>> taken;
+    if (EqualsNoCase(name, dlg.OwnName())) {
+        for (const ShipSlot& ship : dlg.Ships()) {
+            for (const CellPair& cell : ship.cells) {
+                taken.emplace_back(cell.row, cell.column);
+            }
+        }
+    } else {
+        for (const auto& ship :
+             ShipCells(known == fleets.end() ? StandardFleet() : known->second)) {
+            taken.insert(taken.end(), ship.begin(), ship.end());
+        }
+    }
+    int cell = 0;
+    while (Holds(taken, cell / 10, cell % 10) ||
+           dlg.Boards().Cell(other, cell / 10, cell % 10) != CELL_WATER) {
+        ++cell;
+    }
+    Shot(name, cell / 10, cell % 10);
+}
+
+void Solo::PassTurnTo(int position) {
+    for (int shot = 0; shot <= dlg.RosterSize() && dlg.Turn() != position; ++shot) {
+        PassTurn();
+    }
+    EXPECT_EQ(dlg.Turn(), position) << "the turn never came to " << position;
 }
 
 BoardCells KnownBoard(const CGameDlg& dlg, int p) {

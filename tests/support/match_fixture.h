@@ -33,6 +33,8 @@ struct Solo {
     void Roster(const std::vector<std::string>& names);
     // Roster, then a "ready" for every roster member.
     void Battle(const std::vector<std::string>& names);
+    // The same with the own fleet laid before the readies.
+    void Battle(const std::vector<std::string>& names, const Fleet& own);
     // The commands posted since the last call ("C" envelopes only).
     std::vector<std::string> TakeCommands();
 
@@ -47,12 +49,21 @@ struct Solo {
     // Shoots every ship of `target` until its fleet is gone. A holder of the
     // turn shot at first shoots another player's water.
     void SinkFleetOf(const std::string& target, bool sayOut = true);
+    // The holder of the turn shoots the first water, row by row, of the next
+    // player still in, so the turn passes on.
+    void PassTurn();
+    // Such shots until the player at `position` holds the turn.
+    void PassTurnTo(int position);
     std::map<std::string, Fleet> fleets;
     // Cleared, scripted targets answer with the "status" alone.
     bool scriptedSinkings = true;
 
     FakePlatform platform;
     CGameDlg dlg{platform};
+
+private:
+    // A "ready" from each of the names.
+    void Readies(const std::vector<std::string>& names);
 };
 
 using BoardCells = std::array<uint8_t, 100>;

@@ -69,10 +69,28 @@ TEST_P(Click, FiresOnlyWhenEveryTestHolds) {
     EXPECT_EQ(ann.platform.sounds, std::vector<int>{IDW_SHOT});
 }
 
-// A result at (0, 0) of Bob's board, which only a match of many shots
-// leaves beside the other tests' state.
+// A ship code on another player's board, which no match writes there: set
+// by hand.
 void SetCellOfBob(Solo& s, uint8_t code) {
     StateOf(s.dlg).m_boards.SetCell(1, 0, 0, code);
+}
+
+// Ann's shot at (0, 0) of Bob's board leaves `code` there, and the turn comes
+// round to her again. Bob's destroyer lies on (0, 0) and (0, 1) unless the
+// result is a miss.
+void ShootBobAtFirstCell(Solo& s, uint8_t code) {
+    if (code == CELL_MISS) {
+        s.fleets["Bob"] = {ShipPlacement{1, 0, true}, ShipPlacement{3, 0, true},
+                           ShipPlacement{5, 0, true}, ShipPlacement{7, 0, true},
+                           ShipPlacement{9, 0, true}};
+    }
+    s.Shot("Bob", 0, 0);
+    if (code == CELL_WRECK) {
+        s.PassTurnTo(0);
+        s.Shot("Bob", 0, 1);
+    }
+    s.PassTurnTo(0);
+    ASSERT_EQ(s.dlg.Boards().Cell(1, 0, 0), code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,10 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         ClickCase{"no_selection", [](Solo& s) { s.dlg.SelectPlayer(-1); }, 317, 17, std::nullopt},
         ClickCase{"battle_off", [](Solo& s) { s.dlg.ResetGame(); }, 317, 17, std::nullopt},
-        ClickCase{"already_missed", [](Solo& s) { SetCellOfBob(s, CELL_MISS); }, 317, 17,
+        ClickCase{"already_missed", [](Solo& s) { ShootBobAtFirstCell(s, CELL_MISS); }, 317, 17,
                   std::nullopt},
-        ClickCase{"already_hit", [](Solo& s) { SetCellOfBob(s, CELL_HIT); }, 317, 17, std::nullopt},
-        ClickCase{"already_wrecked", [](Solo& s) { SetCellOfBob(s, CELL_WRECK); }, 317, 17,
+        ClickCase{"already_hit", [](Solo& s) { ShootBobAtFirstCell(s, CELL_HIT); }, 317, 17,
+                  std::nullopt},
+        ClickCase{"already_wrecked", [](Solo& s) { ShootBobAtFirstCell(s, CELL_WRECK); }, 317, 17,
                   std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -113,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
 class Defender : public ::testing::Test {
 protected:
     void SetUp() override {
-        bob.Battle(kABC);
-        PlaceFleet(bob.dlg, StandardFleet());  // ship i along row 2i from column 0
+        bob.Battle(kABC, StandardFleet());  // ship i along row 2i from column 0
         bob.TakeCommands();
+        bob.platform.sounds.clear();  // the drops'
     }
     // Whoever holds the turn fires; on Bob's own turn he first shoots Cy's
     // water. What Bob answers is returned, and comes back to him as relayed.
@@ -427,6 +446,9 @@ TEST_P(OutReceipt, MovesTheTurnBeforeMarking) {
         ann.SinkFleetOf(name);
     }
     ann.SinkFleetOf(c.leaver, false);
+    // By hand: after the last sinking the turn lies past its shooter, and a
+    // shot that moved it would close the owed "out"; the sentinel shows a
+    // status written again.
     StateOf(ann.dlg).m_nTurn = static_cast<uint8_t>(c.turn);
     StateOf(ann.dlg).m_strStatus = "before";
     ann.platform.log.clear();
@@ -520,6 +542,8 @@ class Turn : public ::testing::TestWithParam<TurnCase> {};
 TEST_P(Turn, SkipsMarkedPositionsAndAlwaysEnds) {
     const TurnCase& c = GetParam();
     Solo s("Zed");  // not on any roster: never flashed
+    // Marks and sizes no roster pairs (a missing entry, an empty roster with
+    // an entry), set by hand.
     for (uint32_t mark : c.marks) {
         PlayersOf(s.dlg).Append("p", mark);
     }
@@ -544,7 +568,7 @@ TEST(Turn, FlashesOnlyWhereItReachesTheOwnPosition) {
     Solo cy("Cy");
     cy.Battle(kABC);
     cy.SinkFleetOf("Bob");
-    StateOf(cy.dlg).m_nTurn = 0;
+    cy.PassTurnTo(0);
     const int flashes = cy.platform.flashes;
     cy.dlg.AdvanceTurn();  // Ann to Cy, past Bob
     EXPECT_EQ(cy.dlg.Turn(), 2);

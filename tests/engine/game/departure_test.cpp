@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "tests/support/engine_probe.h"
 #include "tests/support/fixed_salt_crypto.h"
 #include "tests/support/match_fixture.h"
 
@@ -15,10 +14,20 @@ using namespace testing;
 
 const std::vector<std::string> kABCD = {"A", "B", "C", "D"};
 
-// Board p carries one miss at (p, p), so every board can be told apart.
-void MarkBoards(CGameDlg& dlg) {
-    for (int p = 0; p < 4; ++p) {
-        StateOf(dlg).m_boards.SetCell(p, p, p, CELL_MISS);
+// Board p carries one miss at (9, p), where no ship of the standard fleet
+// lies, so every board can be told apart: A shoots B's, B C's, C D's, D A's.
+void MarkBoards(Solo& s) {
+    for (int shot = 0; shot < 4; ++shot) {
+        const int target = (s.dlg.Turn() + 1) % 4;
+        s.Shot(kABCD[static_cast<size_t>(target)], 9, target);
+    }
+}
+
+// Row 9 of board k holds the mark of board `from` alone.
+void ExpectMarkOf(const CGameDlg& dlg, int k, int from) {
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(dlg.Boards().Cell(k, 9, column), column == from ? CELL_MISS : CELL_WATER)
+            << "board " << k << ", column " << column;
     }
 }
 
@@ -42,11 +51,11 @@ TEST_P(Departure, MovesBoardsOwnPositionAndTurn) {
     const DepartureCase& c = GetParam();
     Solo s(c.viewer);
     s.Battle(kABCD);
+    MarkBoards(s);
     for (int p : c.outBefore) {
         s.SinkFleetOf(kABCD[static_cast<size_t>(p)]);
     }
-    MarkBoards(s.dlg);
-    StateOf(s.dlg).m_nTurn = static_cast<uint8_t>(c.turn);
+    s.PassTurnTo(c.turn);
     s.Receive("[EXIT]", c.leaver);
 
     const int x = c.leaver[0] - 'A';
@@ -56,10 +65,10 @@ TEST_P(Departure, MovesBoardsOwnPositionAndTurn) {
     for (int k = 0; k < 3; ++k) {
         // Board k now belongs to whoever is listed at k.
         const int from = k < x ? k : k + 1;
-        EXPECT_EQ(s.dlg.Boards().Cell(k, from, from), CELL_MISS) << "board " << k;
+        ExpectMarkOf(s.dlg, k, from);
         EXPECT_EQ(s.dlg.Players().Text(k), kABCD[static_cast<size_t>(from)]);
     }
-    EXPECT_EQ(s.dlg.Boards().Cell(3, 3, 3), CELL_MISS);  // the last board keeps its contents
+    ExpectMarkOf(s.dlg, 3, 3);  // the last board keeps its contents
     EXPECT_FALSE(s.dlg.GameOver());
 }
 
@@ -79,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Departure, OfTheOwnEntryLeavesAWatcherInsideTheStore) {
     Solo b("B");
-    b.Battle(kABCD);
-    PlaceFleet(b.dlg, StandardFleet());
+    b.Battle(kABCD, StandardFleet());
     b.Receive("[EXIT]", "B");
 
     EXPECT_EQ(b.dlg.RosterSize(), 3);
@@ -107,15 +115,14 @@ TEST(Departure, OfTheOwnEntryLeavesAWatcherInsideTheStore) {
 // The watcher keeps its fleet on its own board wherever it moves.
 TEST(Departure, OfTheOwnEntryTakesTheOwnBoardPastTheRoster) {
     Solo b("B");
-    b.Battle(kABCD);
-    MarkBoards(b.dlg);
-    PlaceFleet(b.dlg, StandardFleet());  // on board 1, ship i along row 2i
+    b.Battle(kABCD, StandardFleet());  // on board 1, ship i along row 2i
+    MarkBoards(b);
     const BoardCells ownBoard = KnownBoard(b.dlg, 1);
     b.Receive("[EXIT]", "B");
     ASSERT_EQ(b.dlg.OwnPosition(), 3);
     EXPECT_EQ(b.dlg.Boards().Cell(3, 8, 5), CELL_COMMAND);
     EXPECT_EQ(KnownBoard(b.dlg, 3), ownBoard);
-    EXPECT_EQ(b.dlg.Boards().Cell(1, 2, 2), CELL_MISS);  // C's board moved to 1
+    ExpectMarkOf(b.dlg, 1, 2);  // C's board moved to 1
 
     b.Receive("[EXIT]", "A");
     ASSERT_EQ(b.dlg.OwnPosition(), 2);

@@ -435,8 +435,7 @@ const Fleet kExampleFleet = {ShipPlacement{0, 0, false}, ShipPlacement{2, 3, tru
 void ExampleMatch(Solo& ann, FixedSaltCrypto& crypto) {
     ann.dlg.SetFairPlayCrypto(&crypto);
     ann.fleets["bob"] = kExampleFleet;
-    ann.Battle({"ann", "bob"});
-    PlaceFleet(ann.dlg, StandardFleet());
+    ann.Battle({"ann", "bob"}, StandardFleet());
 }
 
 const std::string kDigest = "b169e6532a62ecb093d38d30627382145d667955eb1c3e3d8e51d959fe600d4b";

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "C",
                  [](Solo& s) {
                      s.Battle(kThreePlayers);
-                     StateOf(s.dlg).m_nTurn = 1;
+                     s.PassTurnTo(1);
                  },
                  [](Solo& s) { s.Receive("[EXIT]", "B"); },
                  {kTurn},
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "A",
                  [](Solo& s) {
                      s.Battle(kThreePlayers);
-                     StateOf(s.dlg).m_nTurn = 2;
+                     s.PassTurnTo(2);
                  },
                  [](Solo& s) { s.Receive("[EXIT]", "B"); },
                  {},
@@ -253,6 +253,7 @@ TEST(WaitingLine, NamesTheSlowDefenderOnceAfterTenSeconds) {
     EXPECT_EQ(s.dlg.Status(), "Waiting for C...");
     // The grey line still comes at thirty seconds, and the status is not
     // written again.
+    // A status no command writes, so a second write would show.
     StateOf(s.dlg).m_strStatus = "seen";
     const size_t lines = s.platform.LogLines().size();
     s.platform.AdvanceClock(20000);

@@ -83,6 +83,7 @@ TEST(Match, TwoPlayersToAWinner) {
     CGameDlg& ann = room.host.Dlg(0);
     EXPECT_EQ(ann.Turn(), ann.OwnPosition());
     Aim(ann, 1);
+    // By hand: after the win every other player is out, so no target opens.
     StateOf(ann).m_bTargetBlocked = false;
     ClickTargetCell(ann, 9, 9);
     room.host.Pump();

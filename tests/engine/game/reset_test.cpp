@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/game_dlg.h"
 #include "protocol/host_text.h"
-#include "tests/support/engine_probe.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/host_separators.h"
+#include "tests/support/match_fixture.h"
 
 namespace ironwake {
 
@@ -13,39 +15,66 @@ namespace {
 
 using testing::FakePlatform;
 
-// Puts an instance into a late phase of a match by hand.
-void Dirty(CGameDlg& dlg) {
-    GameState& state = StateOf(dlg);
-    state.m_nPlacedMask = 0x11111;
-    state.m_nTurn = 2;
-    state.m_nOwnIndex = 1;
-    state.m_bReady = state.m_bBattleOn = state.m_bRosterSet = state.m_bShotPending = true;
-    state.m_bGameOver = state.m_bHoverTarget = true;
-    state.m_bTargetBlocked = false;
-    state.m_nReadyCount = 3;
-    state.m_nOutCount = 2;
-    state.m_nPlayers = 3;
-    state.m_bSoundOn = false;
-    state.m_grabLeft = 33;
-    for (auto& ship : state.m_ships) {
-        ship.bHorizontal = false;
-        ship.bDragging = true;
-        ship.nHits = 2;
-        ship.cells[0] = {5, 5};
-        ship.rcShip = {1, 2, 3, 4};
-        ship.bmp = 0;
+using testing::Solo;
+using Board = CGameDlg::Board;
+
+const std::vector<std::string> kRoomOfThree = {"a", "b", "c"};
+// The command ship lies down column 9, so a reset has a ship to turn back.
+const testing::Fleet kFleetWithATurnedShip = {
+    testing::ShipPlacement{0, 0, true}, testing::ShipPlacement{2, 0, true},
+    testing::ShipPlacement{4, 0, true}, testing::ShipPlacement{6, 0, true},
+    testing::ShipPlacement{2, 9, false}};
+
+// The carrier laid along row 6 is taken 33 pixels from its left edge, and
+// let go there when `letGo`.
+void GripCarrier(CGameDlg& dlg, bool letGo) {
+    const int32_t x = dlg.CellCentreX(Board::Own, 0) - 8 + 33;
+    const int32_t y = dlg.CellCentreY(6);
+    dlg.OnLButtonDown(1, x, y);
+    if (letGo) {
+        dlg.OnLButtonUp(0, x, y);
     }
-    state.m_boards.SetCell(2, 4, 4, CELL_WRECK);
-    PlayersOf(dlg).Append("a", 0);
-    PlayersOf(dlg).Append("b", 1);
-    PlayersOf(dlg).Select(1);
 }
 
-TEST(Reset, ReturnsToTheLobby) {
-    FakePlatform platform;
-    CGameDlg dlg(platform);
-    dlg.OnInitDialog("0 5 t b");
-    Dirty(dlg);
+// b lays its fleet, takes the carrier up and lets it go where it lay, and
+// turns the sound off.
+void Placed(Solo& b) {
+    b.dlg.OnSoundOn();
+    b.Roster(kRoomOfThree);
+    PlaceFleet(b.dlg, kFleetWithATurnedShip);
+    GripCarrier(b.dlg, true);
+    ASSERT_EQ(b.dlg.Ships()[3].cells[0], (CellPair{0, 6}));
+}
+
+void ReadiedAll(Solo& b) {
+    Placed(b);
+    b.dlg.DeclareReady();
+    for (const std::string& name : kRoomOfThree) {
+        b.Receive(name, "ready");
+    }
+}
+
+struct LatePhase {
+    const char* name;
+    void (*play)(Solo& b);
+};
+
+void PrintTo(const LatePhase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LateReset : public ::testing::TestWithParam<LatePhase> {};
+
+TEST_P(LateReset, ReturnsToTheLobby) {
+    Solo b("b");
+    GetParam().play(b);
+    ASSERT_TRUE(b.dlg.RosterSet());
+    ASSERT_NE(b.dlg.PlacedMask(), 0u);
+    ASSERT_EQ(b.dlg.GrabEdges().left, 33);
+    CGameDlg& dlg = b.dlg;
+    FakePlatform& platform = b.platform;
+    const int own = dlg.OwnPosition();
+    const PlayerList players = dlg.Players();
     platform.controlEnabled[IDC_READY] = platform.controlEnabled[IDC_RANDOM] = true;
     dlg.ResetGame();
 
@@ -71,16 +100,56 @@ TEST(Reset, ReturnsToTheLobby) {
             EXPECT_EQ(cell, CellPair{});
         }
     }
-    EXPECT_EQ(dlg.Boards().Cell(2, 4, 4), CELL_WATER);
+    EXPECT_EQ(testing::WholeStore(dlg), std::vector<uint8_t>(50 * 100, CELL_WATER));
 
     // Left as they were.
-    EXPECT_EQ(dlg.OwnPosition(), 1);
+    EXPECT_EQ(dlg.OwnPosition(), own);
     EXPECT_FALSE(dlg.SoundOn());
     EXPECT_EQ(dlg.GrabEdges().left, 33);
-    EXPECT_EQ(dlg.Players().Count(), 2);
-    EXPECT_EQ(dlg.Players().Mark(1), 1u);
-    EXPECT_EQ(dlg.Players().Selection(), 1);
+    ASSERT_EQ(dlg.Players().Count(), players.Count());
+    for (int p = 0; p < players.Count(); ++p) {
+        EXPECT_EQ(dlg.Players().Text(p), players.Text(p));
+        EXPECT_EQ(dlg.Players().Mark(p), players.Mark(p));
+    }
+    EXPECT_EQ(dlg.Players().Selection(), players.Selection());
 }
+
+INSTANTIATE_TEST_SUITE_P(Game, LateReset,
+                         ::testing::Values(
+                             // The carrier taken up again and carried off the grid.
+                             LatePhase{"a_ship_held_in_placement",
+                                       [](Solo& b) {
+                                           Placed(b);
+                                           GripCarrier(b.dlg, false);
+                                           b.dlg.OnMouseMove(1, 250, 190);
+                                           ASSERT_TRUE(b.dlg.HoldsShip());
+                                       }},
+                             // a is out, a's shot hit b's destroyer, and b's own shot at c is
+                             // pending with c selected.
+                             LatePhase{"a_shot_pending_after_an_out",
+                                       [](Solo& b) {
+                                           ReadiedAll(b);
+                                           b.SinkFleetOf("a");
+                                           b.PassTurnTo(2);
+                                           b.Shot("b", 0, 0);
+                                           ASSERT_EQ(b.dlg.Turn(), 1);
+                                           b.dlg.SelectPlayer(2);
+                                           b.dlg.ClickCell(Board::Target, {4, 4});
+                                           ASSERT_TRUE(b.dlg.ShotPending());
+                                           ASSERT_EQ(b.dlg.OutCount(), 1);
+                                           ASSERT_EQ(b.dlg.Ships()[0].nHits, 1);
+                                       }},
+                             // b sank both other fleets and won, aiming at c.
+                             LatePhase{"the_match_won",
+                                       [](Solo& b) {
+                                           ReadiedAll(b);
+                                           b.dlg.SelectPlayer(2);
+                                           b.SinkFleetOf("a");
+                                           b.SinkFleetOf("c");
+                                           ASSERT_TRUE(b.dlg.GameOver());
+                                           ASSERT_EQ(b.dlg.OutCount(), 2);
+                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reset, OnlyTheOwnerEnablesStartAndSendsReset) {
     for (bool owner : {true, false}) {

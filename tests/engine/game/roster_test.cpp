@@ -5,7 +5,6 @@
 
 #include <ostream>
 
-#include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake {
@@ -72,7 +71,7 @@ TEST(Start, AWatcherPastAFullRosterHoldsNoPlayersPosition) {
     }
     EXPECT_FALSE(z.platform.controlEnabled[IDC_READY]);
 
-    StateOf(z.dlg).m_nTurn = 48;
+    z.PassTurnTo(48);
     z.Shot("p47", 1, 0);
     ASSERT_EQ(z.dlg.Turn(), 49);
     EXPECT_EQ(z.platform.flashes, 0);
@@ -85,7 +84,8 @@ TEST(Start, AWatcherPastAFullRosterHoldsNoPlayersPosition) {
     EXPECT_EQ(z.dlg.Turn(), 0);
 
     // A later roster that names it gives it a fresh board to place on.
-    StateOf(z.dlg).m_boards.SetCell(1, 4, 4, CELL_MISS);
+    z.Shot("p1", 4, 4);
+    ASSERT_EQ(z.dlg.Boards().Cell(1, 4, 4), CELL_MISS);
     z.Roster({"Ann", "Zed"});
     EXPECT_EQ(z.dlg.OwnPosition(), 1);
     EXPECT_EQ(KnownBoard(z.dlg, 1), BoardCells{});
@@ -110,9 +110,9 @@ TEST(Start, EnablesRandomPlacementOnlyWhileTheFleetCanMove) {
 // A second "start" that moves the own position, over a fleet already placed.
 TEST(Start, TakesTheOwnBoardAlongToTheNewPosition) {
     Solo b("B");
-    b.Roster({"A", "B", "C"});
-    PlaceFleet(b.dlg, StandardFleet());
-    StateOf(b.dlg).m_boards.SetCell(2, 9, 9, CELL_MISS);  // what B knew of C
+    b.Battle({"A", "B", "C"}, StandardFleet());
+    b.Shot("C", 9, 9);  // what B knew of C
+    ASSERT_EQ(b.dlg.Boards().Cell(2, 9, 9), CELL_MISS);
     std::vector<uint8_t> expected = WholeStore(b.dlg);
     b.Roster({"C", "A", "B"});
 
@@ -295,7 +295,7 @@ TEST(DeclareReady, SendsOnceAndCountsOnlyTheEcho) {
     Solo b("B");
     b.Roster({"A", "B"});
     PlaceFleet(b.dlg, StandardFleet());
-    b.platform.controlEnabled[IDC_READY] = true;
+    EXPECT_TRUE(b.platform.controlEnabled[IDC_READY]);  // by the last drop
     b.TakeCommands();
     b.dlg.DeclareReady();
     b.dlg.DeclareReady();
@@ -327,7 +327,7 @@ TEST(Room, EntriesAndDeparturesOutsideTheBattle) {
     EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_ROOM, "A entered the room."}));
 
     c.Roster({"A", "B", "C", "D"});
-    StateOf(c.dlg).m_boards.SetCell(2, 1, 1, CELL_HIT);
+    PlaceFleet(c.dlg, StandardFleet());
     c.Receive("[EXIT]", "Nobody");
     EXPECT_EQ(c.dlg.Players().Count(), 4);
     EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_ROOM, "Nobody left the room."}));
@@ -337,7 +337,7 @@ TEST(Room, EntriesAndDeparturesOutsideTheBattle) {
     EXPECT_EQ(c.dlg.Players().Text(1), "C");
     EXPECT_EQ(c.dlg.RosterSize(), 4);
     EXPECT_EQ(c.dlg.OwnPosition(), 2);
-    EXPECT_EQ(c.dlg.Boards().Cell(2, 1, 1), CELL_HIT);
+    EXPECT_EQ(c.dlg.Boards().Cell(2, 0, 0), CELL_DESTROYER);
     EXPECT_EQ(c.platform.LogLines().back(), (LogInsertion{LOG_ROOM, "b left the room."}));
 }
 

@@ -8,6 +8,7 @@
 #include "res/resource_ids.h"
 #include "tests/engine/placement/placement_fixture.h"
 #include "tests/support/engine_probe.h"
+#include "tests/support/fake_host.h"
 
 namespace ironwake::testing {
 namespace {
@@ -197,6 +198,8 @@ TEST_F(DropTest, FifthShipEnablesReadyOnlyBeforeReadyAndBattle) {
         CGameDlg d(p);
         d.OnInitDialog("0 5 tag bob");
         OpenPlacement(d);
+        // Flagged by hand: a ready or battle instance picks nothing up, so
+        // only a ship flagged so reaches the drop's own test of both.
         StateOf(d).m_ships[0].bDragging = true;
         d.DropShip(0, PixelOf(0), PixelOf(0));
         StateOf(d).m_ships[1].bDragging = true;
@@ -224,8 +227,7 @@ TEST_F(DropTest, HeldShipsGoBackWhenTheFleetFreezes) {
         d.OnInitDialog("0 5 tag bob");
         d.DispatchHostMessage("[OWNER]", "bob");
         d.DispatchHostMessage("bob", CommandStart({"bob"}));
-        StateOf(d).m_ships[2].bDragging = true;
-        d.DropShip(0, PixelOf(3), PixelOf(4));  // ship 2 from column 3, row 4
+        testing::PlaceShip(d, 2, {4, 3, true});  // ship 2 from column 3, row 4
         d.OnLButtonDown(0, PixelOf(3), PixelOf(4));
         d.OnLButtonDown(0, 210, 28);  // and ship 0 from the dock
         d.OnMouseMove(1, PixelOf(7), PixelOf(8));
@@ -260,6 +262,7 @@ TEST_F(DropTest, LiftClearsOnlyThatShip) {
     EXPECT_EQ(Own(0, 1), CELL_IRONWAKE);
     EXPECT_EQ(Ship(2).cells[3], (CellPair{3, 1}));
     // Codes that are not ships leave the board alone.
+    // A hit on the own board in placement, which no match leaves.
     StateOf(dlg).m_boards.SetCell(dlg.OwnPosition(), 9, 9, CELL_HIT);
     dlg.LiftShip(CELL_HIT);
     dlg.LiftShip(CELL_WRECK);

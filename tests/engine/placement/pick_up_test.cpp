@@ -6,7 +6,6 @@
 
 #include "res/resource_ids.h"
 #include "tests/engine/placement/placement_fixture.h"
-#include "tests/support/engine_probe.h"
 
 namespace ironwake::testing {
 namespace {

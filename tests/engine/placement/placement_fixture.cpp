@@ -1,6 +1,6 @@
 #include "tests/engine/placement/placement_fixture.h"
 #include "protocol/catalogue.h"
-#include "tests/support/engine_probe.h"
+#include "tests/support/fake_host.h"
 
 #include <set>
 #include <utility>
@@ -92,17 +92,11 @@ PlacementTest::PlacementTest() {
 }
 
 void PlacementTest::Lay(int ship, int32_t column, int32_t row, bool horizontal) {
-    const ShipType& type = kShipTable[static_cast<size_t>(ship)];
-    ShipSlot& slot = StateOf(dlg).m_ships[static_cast<size_t>(ship)];
-    slot.bHorizontal = horizontal;
-    slot.bmp = horizontal ? type.horizontalPicture : type.verticalPicture;
-    for (int j = 0; j < type.length; ++j) {
-        const CellPair pair = horizontal ? CellPair{column + j, row} : CellPair{column, row + j};
-        slot.cells[static_cast<size_t>(j)] = pair;
-        StateOf(dlg).m_boards.SetCell(dlg.OwnPosition(), pair.row, pair.column, type.cellCode);
-    }
-    slot.rcShip = RestingRect(slot, type.length);
-    StateOf(dlg).m_nPlacedMask |= type.placedBit;
+    testing::PlaceShip(dlg, ship, {row, column, horizontal});
+    const CellPair first = dlg.Ships()[static_cast<size_t>(ship)].cells[0];
+    ASSERT_EQ(first, (CellPair{column, row})) << "ship " << ship << " found no room there";
+    // The drop sounds of the lay; the tests hear only their own gestures.
+    platform.sounds.clear();
 }
 
 void PlacementTest::PressAndRelease(int32_t x, int32_t y, int32_t toX, int32_t toY) {

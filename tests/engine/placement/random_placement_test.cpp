@@ -26,7 +26,11 @@ const std::vector<int> kFifteen = {
 TEST_F(RandomPlacementTest, FifteenDrawsGiveTheExpectedFleet) {
     ScriptedRandom source(kFifteen);
     Use(source);
-    StateOf(dlg).m_grabRight = 7;
+    // The destroyer taken from the dock 7 pixels from its right edge, and put back.
+    dlg.OnLButtonDown(1, kShipTable[0].dock.right - 7, kShipTable[0].dock.top + 8);
+    dlg.OnBoardKey(CGameDlg::Board::Own, CGameDlg::BoardKey::PutBack);
+    ASSERT_EQ(dlg.GrabEdges().right, 7);
+    ASSERT_EQ(Ship(0).rcShip, kShipTable[0].dock);
     dlg.PlaceRandomly();
 
     EXPECT_EQ(source.seeds, 1);
@@ -54,6 +58,7 @@ TEST_F(RandomPlacementTest, FrozenFleetStaysWhereItLies) {
     ScriptedRandom first(kFifteen);
     Use(first);
     dlg.PlaceRandomly();
+    // Each freeze alone, which the own "ready" and its echo never leave.
     for (bool* frozen : {&StateOf(dlg).m_bReady, &StateOf(dlg).m_bBattleOn}) {
         StateOf(dlg).m_bReady = StateOf(dlg).m_bBattleOn = false;
         *frozen = true;

@@ -36,6 +36,8 @@ class Selection : public Targeting, public ::testing::WithParamInterface<SelectC
 
 TEST_P(Selection, BlocksByRosterOwnEntryAndMark) {
     const SelectCase& c = GetParam();
+    // Sizes and marks no roster pairs with this list, and the flag set
+    // against the outcome so a change shows: by hand.
     StateOf(dlg).m_nPlayers = c.players;
     PlayersOf(dlg).SetMark(2, c.markOfCat);
     PlayersOf(dlg).Select(c.selection);
@@ -99,6 +101,7 @@ TEST_P(Hover, AimsOnlyWhereAPressCanFire) {
     if (c.change != nullptr) {
         c.change(dlg);
     }
+    // Set against the outcome, so the test sees it change.
     StateOf(dlg).m_bHoverTarget = !c.hover;
     platform.aiming = !c.hover;
     dlg.UpdateHover(c.x, c.y);
@@ -121,14 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
         HoverCase{"CellAlreadyShot",
                   [](CGameDlg& d) { StateOf(d).m_boards.SetCell(2, 0, 0, CELL_MISS); }, 320, 20,
                   true},
+        // By hand: one test alone, which a match changes only with others.
         HoverCase{"BeforeTheBattle", [](CGameDlg& d) { StateOf(d).m_bBattleOn = false; }, 400, 100,
                   false},
         HoverCase{"OthersTurn", [](CGameDlg& d) { StateOf(d).m_nTurn = 0; }, 400, 100, false},
-        HoverCase{"NothingSelected", [](CGameDlg& d) { PlayersOf(d).Select(-1); }, 400, 100, false},
-        HoverCase{"ShotPending", [](CGameDlg& d) { StateOf(d).m_bShotPending = true; }, 400, 100,
-                  false},
-        HoverCase{"TargetBlocked", [](CGameDlg& d) { StateOf(d).m_bTargetBlocked = true; }, 400,
-                  100, false},
+        HoverCase{"NothingSelected", [](CGameDlg& d) { d.SelectPlayer(-1); }, 400, 100, false},
+        HoverCase{"ShotPending",
+                  [](CGameDlg& d) {
+                      d.FireAtCell({9, 0});
+                  },
+                  400, 100, false},
+        // Bob's own entry.
+        HoverCase{"TargetBlocked", [](CGameDlg& d) { d.SelectPlayer(1); }, 400, 100, false},
         HoverCase{"GameOver", [](CGameDlg& d) { StateOf(d).m_bGameOver = true; }, 400, 100, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
