@@ -438,7 +438,11 @@ TEST_F(HostTest, KillsAGameThatIgnoresSigtermAfterTheGracePeriod) {
     StartHost({{"--game", "%GAME%", "alice"}, {{"FAKE_GAME_IGNORE_TERM", "1"}}});
     ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>alice"));
     ASSERT_EQ(kill(host, SIGTERM), 0);
-    ASSERT_TRUE(WaitUntil([&] { return Report("alice").back() == "term"; }));
+    // Texts the host sent before the signal may still be read after it.
+    ASSERT_TRUE(WaitUntil([&] {
+        const Lines report = Report("alice");
+        return std::find(report.begin(), report.end(), "term") != report.end();
+    }));
     // A second SIGTERM does not cut the grace short.
     ASSERT_EQ(kill(host, SIGTERM), 0);
     ASSERT_TRUE(WaitUntil([&] { return Has(Stdout(), "# terminated again"); })) << Stdout();
