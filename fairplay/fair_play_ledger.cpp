@@ -12,8 +12,6 @@
 namespace ironwake {
 namespace {
 
-constexpr int kSide = 10;
-
 std::string ShipName(int i) {
     return kShipTable[static_cast<size_t>(i)].name;
 }
@@ -150,9 +148,9 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
                " answers, more than any match can ask for";
     }
     // The fleet as it lay before the first shot, judged as the own board is.
-    std::array<std::array<uint8_t, kSide>, kSide> laid{};
-    std::array<std::array<bool, kSide>, kSide> shot{};
-    std::array<std::array<bool, kSide>, kSide> hit{};
+    std::array<std::array<uint8_t, BoardStore::kSide>, BoardStore::kSide> laid{};
+    std::array<std::array<bool, BoardStore::kSide>, BoardStore::kSide> shot{};
+    std::array<std::array<bool, BoardStore::kSide>, BoardStore::kSide> hit{};
     for (int i = 0; i < kShipCount; ++i) {
         const auto cells = FleetShipCells(fleet[static_cast<size_t>(i)], i);
         for (int j = 0; j < ShipLength(i); ++j) {

@@ -9,7 +9,6 @@
 namespace ironwake {
 namespace {
 
-constexpr int kBoardSide = 10;
 constexpr size_t kSaltDigits = 2 * std::tuple_size_v<FleetSalt>;
 constexpr size_t kDigestDigits = 2 * std::tuple_size_v<Sha256Digest>;
 // The keyword, the salt and three numbers for every ship.
@@ -140,7 +139,7 @@ std::array<std::pair<int, int>, kMaxShipLength> FleetShipCells(const FleetShip& 
 }
 
 std::optional<std::string> FleetFault(const RevealedFleet& fleet) {
-    std::array<std::array<int, kBoardSide>, kBoardSide> owner{};
+    std::array<std::array<int, BoardStore::kSide>, BoardStore::kSide> owner{};
     for (auto& row : owner) {
         row.fill(-1);
     }
