@@ -204,7 +204,11 @@ TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
     ASSERT_TRUE(WaitUntil([&] { return !told().empty(); }))
         << ::testing::PrintToString(Received("bob"));
     ASSERT_EQ(told().size(), 1u) << ::testing::PrintToString(Received("bob"));
-    EXPECT_TRUE(Has(told()[0], "121 missed command(s) recovered from the room's archive"))
+    // The cut takes hold in the proxy's own thread: on a loaded machine the
+    // move sent right after it may still reach bob live, and then the archive
+    // gives the 120 chats alone.
+    EXPECT_TRUE(Has(told()[0], "121 missed command(s) recovered from the room's archive") ||
+                Has(told()[0], "120 missed command(s) recovered from the room's archive"))
         << told()[0];
     Control("bob", "send:" + BuildCommand(CommandChat("back")));
     EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>back"));
