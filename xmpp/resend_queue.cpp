@@ -4,22 +4,36 @@
 
 namespace ironwake::zorvex {
 
-ResendQueue::ResendQueue(int firstDelayMs, int mostDelayMs, size_t remembered)
+ResendQueue::ResendQueue(int firstDelayMs, int mostDelayMs, size_t remembered, int echoWaitMs)
     : m_firstDelayMs(firstDelayMs),
       m_mostDelayMs(std::max(firstDelayMs, mostDelayMs)),
       m_remembered(std::max<size_t>(remembered, 1)),
+      m_echoWaitMs(std::max(echoWaitMs, 0)),
       m_delayMs(firstDelayMs) {}
 
-bool ResendQueue::Said(const Message& message) {
-    const State state = Holding() ? State::Waiting : State::Sent;
-    m_entries.push_back({message, state});
+bool ResendQueue::Holding() const {
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [](const Entry& e) { return e.state != State::Sent; });
+}
+
+bool ResendQueue::MayPut(int64_t nowMs) const {
+    return m_dueAtMs < 0 && (m_out.empty() || nowMs - m_outAtMs >= m_echoWaitMs);
+}
+
+bool ResendQueue::Said(const Message& message, int64_t nowMs) {
+    const bool now = !Holding() && MayPut(nowMs);
+    m_entries.push_back({message, now ? State::Sent : State::Waiting});
+    if (now) {
+        m_out = message.id;
+        m_outAtMs = nowMs;
+    }
     // A room that never answers some: the oldest sent are forgotten, never
     // one still to be sent.
     while (m_entries.size() > m_remembered && m_entries.front().state == State::Sent &&
-           m_entries.front().message.id != m_resent) {
+           m_entries.front().message.id != m_out) {
         m_entries.pop_front();
     }
-    return state == State::Sent;
+    return now;
 }
 
 void ResendQueue::Echoed(const std::string& id) {
@@ -29,8 +43,8 @@ void ResendQueue::Echoed(const std::string& id) {
         return;
     }
     m_entries.erase(it);
-    if (id == m_resent) {
-        m_resent.clear();
+    if (id == m_out) {
+        m_out.clear();
         m_delayMs = m_firstDelayMs;  // the room takes them again
     }
 }
@@ -42,8 +56,8 @@ ResendQueue::Bounce ResendQueue::Bounced(const std::string& id, bool again, int6
     if (id.empty() || it == m_entries.end()) {
         return Bounce::NotOurs;
     }
-    if (id == m_resent) {
-        m_resent.clear();
+    if (id == m_out) {
+        m_out.clear();
     }
     if (!again) {
         m_entries.erase(it);
@@ -60,19 +74,18 @@ ResendQueue::Bounce ResendQueue::Bounced(const std::string& id, bool again, int6
 std::vector<ResendQueue::Message> ResendQueue::Due(int64_t nowMs) {
     if (m_dueAtMs >= 0 && nowMs >= m_dueAtMs) {
         m_dueAtMs = -1;
-        m_recovering = true;
     }
-    if (!m_recovering || m_dueAtMs >= 0 || !m_resent.empty()) {
+    if (!MayPut(nowMs)) {
         return {};
     }
     auto next = std::find_if(m_entries.begin(), m_entries.end(),
                              [](const Entry& e) { return e.state != State::Sent; });
     if (next == m_entries.end()) {
-        m_recovering = false;  // all out and back: as before the bounce
         return {};
     }
     next->state = State::Sent;
-    m_resent = next->message.id;
+    m_out = next->message.id;
+    m_outAtMs = nowMs;
     return {next->message};
 }
 
@@ -80,14 +93,16 @@ int64_t ResendQueue::NextDueMs(int64_t nowMs) const {
     if (m_dueAtMs >= 0) {
         return m_dueAtMs;
     }
-    return m_recovering && m_resent.empty() ? nowMs : -1;
+    if (!Holding()) {
+        return -1;
+    }
+    return m_out.empty() ? nowMs : m_outAtMs + m_echoWaitMs;
 }
 
 void ResendQueue::Clear() {
     m_entries.clear();
     m_dueAtMs = -1;
-    m_recovering = false;
-    m_resent.clear();
+    m_out.clear();
     m_delayMs = m_firstDelayMs;
 }
 

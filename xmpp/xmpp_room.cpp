@@ -509,7 +509,7 @@ void XmppRoom::Say(const std::string& sender, const std::string& command) {
 void XmppRoom::SendCommand(const std::string& command, const std::string& originId,
                            const std::string& session, uint64_t number) {
     const ResendQueue::Message said{originId, command, session, number};
-    if (m_resend.Said(said)) {
+    if (m_resend.Said(said, NowMs())) {
         Put(said);
     }
 }
@@ -659,7 +659,7 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
     }
     if (message.nick == m_settings.nick && !message.originId.empty()) {
         m_resend.Echoed(message.originId);
-        ResendDue();  // after a bounce, the next waits for this one
+        ResendDue();  // the next waits for this one
     }
     m_session.OnMessage(message);
 }

@@ -97,78 +97,93 @@ Sent Ids(const std::vector<ResendQueue::Message>& messages) {
     return ids;
 }
 
-TEST(ResendQueue, BouncedMessagesGoAgainAfterTheDelayOneAtATimeInOrder) {
+// One is out at a time, so a throttled room that bounces one and takes the
+// next a moment later cannot change their order.
+TEST(ResendQueue, OneGoesOutAtATimeAndABouncedOneAgainInItsPlace) {
     ResendQueue queue(1000, 4000);
-    EXPECT_TRUE(queue.Said("a", "A"));
-    EXPECT_TRUE(queue.Said("b", "B"));
-    EXPECT_TRUE(queue.Said("c", "C"));
+    EXPECT_TRUE(queue.Said("a", "A", 0));
+    EXPECT_FALSE(queue.Said("b", "B", 0));  // behind a
+    EXPECT_FALSE(queue.Said("c", "C", 0));
+    EXPECT_EQ(queue.NextDueMs(0), 5000);  // only a's echo, or a room that never gives it
+    EXPECT_TRUE(Ids(queue.Due(0)).empty());
     queue.Echoed("a");
-    EXPECT_EQ(queue.Bounced("b", true, 0), ResendQueue::Bounce::Again);
-    EXPECT_FALSE(queue.Said("d", "D"));  // waits behind b
-    EXPECT_EQ(queue.Bounced("c", true, 10), ResendQueue::Bounce::Again);
-    EXPECT_TRUE(Ids(queue.Due(999)).empty());
-    EXPECT_EQ(Ids(queue.Due(1000)), (Sent{"b=B"}));
-    EXPECT_TRUE(Ids(queue.Due(5000)).empty());  // until b is back
+    EXPECT_EQ(queue.NextDueMs(1), 1);
+    EXPECT_EQ(Ids(queue.Due(1)), (Sent{"b=B"}));
+    EXPECT_EQ(queue.Bounced("b", true, 10), ResendQueue::Bounce::Again);
+    EXPECT_FALSE(queue.Said("d", "D", 10));
+    EXPECT_TRUE(Ids(queue.Due(1009)).empty());
+    EXPECT_EQ(Ids(queue.Due(1010)), (Sent{"b=B"}));  // before c, though c waited longer
+    EXPECT_TRUE(Ids(queue.Due(1500)).empty());       // until b is back
     queue.Echoed("b");
-    EXPECT_EQ(Ids(queue.Due(5000)), (Sent{"c=C"}));
+    EXPECT_EQ(Ids(queue.Due(1500)), (Sent{"c=C"}));
 
     // Throttled again: the wait starts short (b went through), doubles,
     // stops at its most, and the order holds.
-    int64_t at = 6000;
+    int64_t at = 2000;
     for (int wait : {1000, 2000, 4000, 4000}) {
         EXPECT_EQ(queue.Bounced("c", true, at), ResendQueue::Bounce::Again);
+        EXPECT_EQ(queue.NextDueMs(at), at + wait) << wait;
         EXPECT_TRUE(Ids(queue.Due(at + wait - 1)).empty()) << wait;
         at += wait;
         EXPECT_EQ(Ids(queue.Due(at)), (Sent{"c=C"})) << wait;
     }
-    EXPECT_FALSE(queue.Said("e", "E"));
     queue.Echoed("c");
     EXPECT_EQ(Ids(queue.Due(at)), (Sent{"d=D"}));
     queue.Echoed("d");
-    EXPECT_EQ(Ids(queue.Due(at)), (Sent{"e=E"}));
-    queue.Echoed("e");
     EXPECT_TRUE(Ids(queue.Due(at)).empty());
 
-    // All back: sent at once again, and an echo never brings one back; a
+    // All back: the next goes at once, and an echo never brings one back; a
     // bounce of one the room took, or of a stranger's id, is not ours.
     EXPECT_FALSE(queue.Holding());
+    EXPECT_EQ(queue.NextDueMs(at), -1);
     EXPECT_EQ(queue.Size(), 0u);
     EXPECT_EQ(queue.Bounced("a", true, at), ResendQueue::Bounce::NotOurs);
     EXPECT_EQ(queue.Bounced("", true, at), ResendQueue::Bounce::NotOurs);
-    EXPECT_TRUE(queue.Said("f", "F"));
-    EXPECT_TRUE(queue.Said("g", "G"));
+    EXPECT_TRUE(queue.Said("f", "F", at));
+    queue.Echoed("f");
+    EXPECT_TRUE(queue.Said("g", "G", at));
     // The room took them again: the next wait starts short.
     EXPECT_EQ(queue.Bounced("g", true, 20000), ResendQueue::Bounce::Again);
     EXPECT_EQ(Ids(queue.Due(21000)), (Sent{"g=G"}));
 }
 
-TEST(ResendQueue, APermanentBounceIsGivenUpAndANewEntryForgetsAll) {
-    ResendQueue queue(1000, 8000, 3);
-    queue.Said("a", "A");
+TEST(ResendQueue, APermanentBounceIsGivenUpAndASilentRoomDoesNotStopTheRest) {
+    ResendQueue queue(1000, 8000, 3, 5000);
+    EXPECT_TRUE(queue.Said("a", "A", 0));
+    EXPECT_FALSE(queue.Said("b", "B", 0));
     EXPECT_EQ(queue.Bounced("a", false, 0), ResendQueue::Bounce::Lost);
-    EXPECT_FALSE(queue.Holding());
     EXPECT_EQ(queue.Bounced("a", true, 0), ResendQueue::Bounce::NotOurs);  // already given up
+    EXPECT_EQ(Ids(queue.Due(0)), (Sent{"b=B"}));                           // the next goes at once
+
+    // Neither echo nor bounce: the next goes after the wait, and the one
+    // without an answer is still known if its bounce comes late.
+    EXPECT_FALSE(queue.Said("c", "C", 0));
+    EXPECT_TRUE(Ids(queue.Due(4999)).empty());
+    EXPECT_EQ(Ids(queue.Due(5000)), (Sent{"c=C"}));
+    EXPECT_EQ(queue.Bounced("b", true, 5001), ResendQueue::Bounce::Again);
+    EXPECT_EQ(Ids(queue.Due(6001)), (Sent{}));  // c is out
+    queue.Echoed("c");
+    EXPECT_EQ(Ids(queue.Due(6001)), (Sent{"b=B"}));
 
     // A room that never answers: the oldest sent are forgotten, those still
     // to be sent never.
-    for (const char* id : {"b", "c", "d", "e"}) {
-        queue.Said(id, id);
-    }
-    EXPECT_EQ(queue.Size(), 3u);
-    EXPECT_EQ(queue.Bounced("b", true, 0), ResendQueue::Bounce::NotOurs);
-    EXPECT_EQ(queue.Bounced("c", true, 0), ResendQueue::Bounce::Again);
-    for (const char* id : {"f", "g", "h"}) {
-        EXPECT_FALSE(queue.Said(id, id));
-    }
-    EXPECT_EQ(queue.Size(), 6u);
-    // A permanent bounce of the one out again lets the next go.
-    EXPECT_EQ(Ids(queue.Due(1000)), (Sent{"c=c"}));
-    EXPECT_EQ(queue.Bounced("c", false, 1000), ResendQueue::Bounce::Lost);
-    EXPECT_EQ(Ids(queue.Due(1000)), (Sent{"f=f"}));
     queue.Clear();
     EXPECT_EQ(queue.Size(), 0u);
+    int64_t at = 10000;
+    for (const char* id : {"d", "e", "f", "g"}) {
+        queue.Said(id, id, at);
+        queue.Due(at);
+        at += 5000;
+    }
+    EXPECT_EQ(queue.Size(), 3u);
+    EXPECT_EQ(queue.Bounced("d", true, at), ResendQueue::Bounce::NotOurs);
+    for (const char* id : {"h", "i", "j"}) {
+        EXPECT_FALSE(queue.Said(id, id, at - 5000));  // g is out
+    }
+    EXPECT_EQ(queue.Size(), 4u);  // the one out, and those to go
+    queue.Clear();
     EXPECT_FALSE(queue.Holding());
-    EXPECT_TRUE(Ids(queue.Due(100000)).empty());
+    EXPECT_TRUE(Ids(queue.Due(at + 100000)).empty());
 }
 
 }  // namespace
