@@ -20,12 +20,17 @@ bool ResendQueue::MayPut(int64_t nowMs) const {
     return m_dueAtMs < 0 && (m_out.empty() || nowMs - m_outAtMs >= m_echoWaitMs);
 }
 
+void ResendQueue::Out(const Message& message, int64_t nowMs) {
+    m_out = message.id;
+    m_outAtMs = nowMs;
+    m_mostPut = std::max(m_mostPut, message.number);
+}
+
 bool ResendQueue::Said(const Message& message, int64_t nowMs) {
     const bool now = !Holding() && MayPut(nowMs);
     m_entries.push_back({message, now ? State::Sent : State::Waiting});
     if (now) {
-        m_out = message.id;
-        m_outAtMs = nowMs;
+        Out(message, nowMs);
     }
     // A room that never answers some: the oldest sent are forgotten, never
     // one still to be sent.
@@ -60,8 +65,18 @@ ResendQueue::Bounce ResendQueue::Bounced(const std::string& id, bool again, int6
         m_out.clear();
     }
     if (!again) {
+        const Message lost = it->message;
         m_entries.erase(it);
-        return Bounce::Lost;
+        if (lost.number == 0 || lost.number != m_mostPut) {
+            return Bounce::Lost;
+        }
+        m_mostPut = lost.number - 1;
+        for (Entry& e : m_entries) {
+            if (e.message.session == lost.session && e.message.number > lost.number) {
+                --e.message.number;
+            }
+        }
+        return Bounce::LostNumberReused;
     }
     it->state = State::Bounced;
     if (m_dueAtMs < 0) {
@@ -84,8 +99,7 @@ std::vector<ResendQueue::Message> ResendQueue::Due(int64_t nowMs) {
         return {};
     }
     next->state = State::Sent;
-    m_out = next->message.id;
-    m_outAtMs = nowMs;
+    Out(next->message, nowMs);
     return {next->message};
 }
 

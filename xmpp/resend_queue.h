@@ -25,7 +25,10 @@ public:
         std::string session;
         uint64_t number = 0;
     };
-    enum class Bounce { NotOurs, Again, Lost };
+    // A command given up leaves its number to the next when none with a
+    // higher number went out yet (`LostNumberReused`: those waiting move
+    // down by one), so that the others see no gap in our numbers.
+    enum class Bounce { NotOurs, Again, Lost, LostNumberReused };
 
     // The delay before sending again doubles, while bounces go on, up to
     // `mostDelayMs`.
@@ -60,6 +63,7 @@ private:
     };
 
     bool MayPut(int64_t nowMs) const;
+    void Out(const Message& message, int64_t nowMs);
 
     int m_firstDelayMs;
     int m_mostDelayMs;
@@ -69,6 +73,7 @@ private:
     int64_t m_dueAtMs = -1;  // a bounced one waits for this
     std::string m_out;       // the one out, not yet back
     int64_t m_outAtMs = 0;
+    uint64_t m_mostPut = 0;       // the highest number out so far
     std::deque<Entry> m_entries;  // in the order said
 };
 

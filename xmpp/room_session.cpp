@@ -100,6 +100,26 @@ void RoomSession::Send(const std::string& command, uint64_t number) {
     m_wire.SendCommand(command, origin, m_sessionId, number);
 }
 
+void RoomSession::OnRefused(const std::string& originId, bool numberReused) {
+    auto it = std::find_if(m_unechoed.begin(), m_unechoed.end(),
+                           [&](const Unechoed& u) { return u.originId == originId; });
+    if (it == m_unechoed.end()) {
+        return;
+    }
+    const uint64_t number = it->number;
+    m_unechoed.erase(it);
+    if (!numberReused || number == 0 || m_lastNumber < number) {
+        return;
+    }
+    for (Unechoed& unechoed : m_unechoed) {
+        unechoed.number -= unechoed.number > number ? 1 : 0;
+    }
+    for (KeptCommand& kept : m_kept) {
+        kept.number -= kept.number > number ? 1 : 0;
+    }
+    --m_lastNumber;
+}
+
 void RoomSession::Flush() {
     while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected && !m_filling) {
         KeptCommand kept = std::move(m_kept.front());

@@ -177,6 +177,10 @@ public:
     void OnArchiveMessage(const std::string& queryId, const RoomMessage& message);
     void OnArchivePage(const std::string& queryId, bool complete, const std::string& lastId);
     void OnArchiveFailed(const std::string& queryId, const std::string& why);
+    // The room refused our command of `originId` for good; with
+    // `numberReused` its number went to the next, as the wire moved those
+    // waiting down by one.
+    void OnRefused(const std::string& originId, bool numberReused);
     // For the timers: due at NextDueMs() (of the clock's NowMs), and
     // harmless at any other time.
     void Tick();

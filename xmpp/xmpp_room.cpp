@@ -713,7 +713,8 @@ bool XmppRoom::RetryEntry(const std::string& condition) {
 
 void XmppRoom::OnBounce(const RoomError& error) {
     const bool again = error.type == "wait";
-    switch (m_resend.Bounced(error.id, again, NowMs())) {
+    const ResendQueue::Bounce bounce = m_resend.Bounced(error.id, again, NowMs());
+    switch (bounce) {
         case ResendQueue::Bounce::NotOurs:
             Note("the room returned a message that is not one waiting here (" + error.condition +
                  "); ignored");
@@ -722,7 +723,9 @@ void XmppRoom::OnBounce(const RoomError& error) {
             Note("the room bounced a command (" + error.condition +
                  "): " + BounceRefusal(error.condition, true));
             break;
-        case ResendQueue::Bounce::Lost: {
+        case ResendQueue::Bounce::Lost:
+        case ResendQueue::Bounce::LostNumberReused: {
+            m_session.OnRefused(error.id, bounce == ResendQueue::Bounce::LostNumberReused);
             const std::string words = BounceRefusal(error.condition, false);
             Note("the room refused a command (" + error.condition + "): " + words);
             if (m_listener != nullptr) {

@@ -560,6 +560,8 @@ TEST_F(RoomSessionTest, NumberedCommandsShowEveryGapAndFillItFromTheArchive) {
               "1");
 }
 
+// A command the room refused for good leaves its number to the next when
+// the wire could give it (none after it was out): the others see no gap.
 TEST_F(RoomSessionTest, OwnCommandsAreNumberedAndSentAgainUnderTheirNumber) {
     InRoom();
     session.Say(
@@ -567,7 +569,11 @@ TEST_F(RoomSessionTest, OwnCommandsAreNumberedAndSentAgainUnderTheirNumber) {
         "a");
     session.Say(
         "chat\xFE"
+        "refused");
+    session.Say(
+        "chat\xFE"
         "b");
+    session.OnRefused(fake.origins[1], true);
     CutAndReconnect();
     session.OnOccupantEntered("bob");
     session.OnSelfEntered("cap");
@@ -576,7 +582,8 @@ TEST_F(RoomSessionTest, OwnCommandsAreNumberedAndSentAgainUnderTheirNumber) {
     session.Say(
         "chat\xFE"
         "c");
-    EXPECT_EQ(fake.numbers, (std::vector<uint64_t>{1, 2, 1, 2, 3}));
+    // Said 1, 2, 3; after the cut a and b again, b under the refused one's.
+    EXPECT_EQ(fake.numbers, (std::vector<uint64_t>{1, 2, 3, 1, 2, 3}));
     EXPECT_EQ(fake.sessions.front(), fake.sessions.back());
     EXPECT_FALSE(fake.sessions.front().empty());
 }

@@ -555,6 +555,9 @@ TEST_F(XmppHostTest, AThrottledRoomLosesNothingAndRepeatsNothing) {
     Control("alice", "send:" + BuildCommand(CommandChat("after")));
     ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>after"));
     EXPECT_TRUE(Matching(Received("bob"), "xxxxxxxx").empty());
+    // The refused one left its number to the next: bob saw no gap.
+    EXPECT_FALSE(Has(Output("bob.out"), "are lost")) << Output("bob.out");
+    EXPECT_TRUE(Matching(Received("bob"), "Missed").empty());
 }
 
 TEST_F(XmppHostTest, NickTakenInTheRoomEndsTheSecondHost) {

@@ -165,6 +165,23 @@ TEST(ResendQueue, APermanentBounceIsGivenUpAndASilentRoomDoesNotStopTheRest) {
     queue.Echoed("c");
     EXPECT_EQ(Ids(queue.Due(6001)), (Sent{"b=B"}));
 
+    // A command given up before any later one went out leaves its number
+    // to the next; after one later went out, the gap stays.
+    queue.Clear();
+    EXPECT_TRUE(queue.Said({"n1", "N1", "s", 1}, 7000));
+    EXPECT_FALSE(queue.Said({"n2", "N2", "s", 2}, 7000));
+    EXPECT_FALSE(queue.Said({"n3", "N3", "s", 3}, 7000));
+    EXPECT_EQ(queue.Bounced("n1", false, 7000), ResendQueue::Bounce::LostNumberReused);
+    std::vector<ResendQueue::Message> out = queue.Due(7000);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].number, 1u);
+    queue.Echoed("n2");
+    out = queue.Due(7000);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].number, 2u);
+    EXPECT_TRUE(queue.Said({"n4", "N4", "s", 3}, 7000 + 5000));  // n3 unanswered
+    EXPECT_EQ(queue.Bounced("n3", false, 12000), ResendQueue::Bounce::Lost);
+
     // A room that never answers: the oldest sent are forgotten, those still
     // to be sent never.
     queue.Clear();
