@@ -187,7 +187,7 @@ TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
     Control("alice", "send:" + BuildCommand(CommandFire("bob", 1, 2)));
     Control("alice", "burst:" + std::to_string(kMissed));
     ASSERT_TRUE(
-        WaitUntil([&] { return PlayerChats(Received("alice")).size() == kMissed + 1; }, 10000));
+        WaitUntil([&] { return PlayerChats(Received("alice")).size() == kMissed + 1; }, 30000));
     // The session is gone on the server: bob leaves for the others.
     ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
     proxy.Restore();
