@@ -110,11 +110,17 @@ protected:
         }
         fake.now = end;
     }
+    // Connected and asking to enter; also for a case that runs twice, each
+    // with a session of its own.
+    static void Connect(RoomSession& s, Fake& f) {
+        s.SetListener(&f);
+        s.Open();
+        s.Join();
+        s.OnConnected(false);
+    }
     // In the room with bob, having seen the message "m1"; the records cleared.
     void InRoom() {
-        session.Open();
-        session.Join();
-        session.OnConnected(false);
+        Connect(session, fake);
         session.OnOccupantEntered("bob");
         session.OnSelfEntered("cap");
         session.OnMessage(Command("bob", "m0", "chat\xFEold", true));
@@ -594,10 +600,7 @@ TEST_F(RoomSessionTest, CollidingOccupantsAreChosenAlikeWhateverTheOrder) {
     for (bool gameFirst : {true, false}) {
         Fake fake;
         RoomSession session(Settings(), fake, fake);
-        session.SetListener(&fake);
-        session.Open();
-        session.Join();
-        session.OnConnected(false);
+        Connect(session, fake);
         if (gameFirst) {
             session.OnOccupantEntered("Bob", {"id-z", true});
             session.OnOccupantEntered("bob", {"id-a"});
@@ -717,10 +720,7 @@ TEST_F(RoomSessionTest, OwnerIsTheClaimantTheRoomMadeOwner) {
     for (bool forgerFirst : {true, false}) {
         Fake fake;
         RoomSession session(Settings(), fake, fake);
-        session.SetListener(&fake);
-        session.Open();
-        session.Join();
-        session.OnConnected(false);
+        Connect(session, fake);
         const OccupantPresence forger{"id-0", true, true, false};
         const OccupantPresence owner{"id-9", true, true, true};
         session.OnOccupantEntered(forgerFirst ? "mallory" : "alice", forgerFirst ? forger : owner);
