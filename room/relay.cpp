@@ -47,7 +47,11 @@ bool Relay::AddInstance(const std::string& tag, const std::string& name, bool ow
     return true;
 }
 
-void Relay::OnHostText(const std::string& text) {
+void Relay::OnHostText(const std::string& text, const HostSender& from) {
+    if (from.tag.empty()) {
+        Refuse(from, "it is none of the room's games");
+        return;
+    }
     if (text.size() < 2 || text[0] != 'G' || text[1] != ENVELOPE_SEP) {
         m_out.Note("ignored a text that does not begin with \"G\" and a separator: " +
                    VisibleText(text));
@@ -64,6 +68,12 @@ void Relay::OnHostText(const std::string& text) {
     if (instance == nullptr) {
         m_out.Note("ignored an envelope with the unknown tag \"" + VisibleText(tag) +
                    "\": " + VisibleText(text));
+        return;
+    }
+    if (tag != from.tag) {
+        Instance* own = FindByTag(from.tag);
+        Refuse(from, "it is " + (own == nullptr ? "another" : ShownName(own->name) + "'s") +
+                         " game, not " + ShownName(instance->name) + "'s");
         return;
     }
     if (instance->state == State::Ended) {
@@ -86,7 +96,7 @@ void Relay::OnHostText(const std::string& text) {
     }
     std::string rest = body.substr(kindEnd + 1);
     if (kind == "I") {
-        Identify(*instance, rest);
+        Identify(*instance, rest, from);
     } else if (kind == "A") {
         Announce(*instance, rest);
     } else {
@@ -94,11 +104,26 @@ void Relay::OnHostText(const std::string& text) {
     }
 }
 
-void Relay::Identify(Instance& instance, const std::string& handleText) {
+void Relay::Refuse(const HostSender& from, const std::string& why) {
+    if (m_refused.insert(from.pid).second) {
+        m_out.Note("ignored what process " + std::to_string(from.pid) + " sent: " + why +
+                   " (more like it from that process are dropped without a word)");
+    }
+}
+
+void Relay::Identify(Instance& instance, const std::string& handleText, const HostSender& from) {
     int64_t handle = 0;
     if (!ReadHandle(handleText, handle)) {
         m_out.Note("ignored an identification from " + ShownName(instance.name) +
                    " with the window handle \"" + VisibleText(handleText) + "\"");
+        return;
+    }
+    // A game's window is its own process: naming another's would send
+    // everything meant for this game to that one as well.
+    if (handle != from.pid) {
+        m_out.Note("ignored an identification from " + ShownName(instance.name) +
+                   " naming window " + std::to_string(handle) + ", which is not its own (" +
+                   std::to_string(from.pid) + ")");
         return;
     }
     if (instance.state != State::Started) {

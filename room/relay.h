@@ -5,6 +5,7 @@
 // identified itself. It neither starts processes nor moves datagrams, so it
 // runs the same over any room and any transport.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ inline constexpr size_t kRelayBacklog = 32;
 // A game's own few a second never come near it.
 inline constexpr size_t kMaxWaitingCommands = 256;
 
+// Who sent a text to the host's endpoint, as the transport proved it: the
+// process and the tag of the game it belongs to (empty: none of ours).
+struct HostSender {
+    std::string tag;
+    int64_t pid = 0;
+};
+
 class Relay : private RoomListener {
 public:
     Relay(Room& room, RelayOutput& out);
@@ -50,8 +58,10 @@ public:
     // An instance started for member `name` (Windows-1252, like every name
     // here) that writes `tag` in its envelopes. False for a tag in use.
     bool AddInstance(const std::string& tag, const std::string& name, bool owner);
-    // One text received on the host's endpoint.
-    void OnHostText(const std::string& text);
+    // One text received on the host's endpoint from `from`. A game speaks
+    // only under its own tag and names only its own window; anything else
+    // is dropped, and said once for each sending process.
+    void OnHostText(const std::string& text, const HostSender& from);
     // The instance's process has ended, however it ended.
     void OnInstanceEnded(const std::string& tag);
 
@@ -91,7 +101,9 @@ private:
     void OnRoomNotice(const std::string& text) override;
     void OnRoomOwner(const std::string& name) override;
 
-    void Identify(Instance& instance, const std::string& handleText);
+    void Identify(Instance& instance, const std::string& handleText, const HostSender& from);
+    // Drops what `from` sent; the first time for that process, says why.
+    void Refuse(const HostSender& from, const std::string& why);
     void Announce(const Instance& instance, const std::string& announcement);
     void Command(const Instance& instance, const std::string& command);
     void SayNow(Instance& instance, const std::string& command);
@@ -115,6 +127,7 @@ private:
     CommandGate m_gate{kMaxWaitingCommands};  // by tag
     // The owner as a chat server's room decided it; empty in the local room.
     std::string m_roomOwner;
+    std::set<int64_t> m_refused;  // processes already told of
 };
 
 }  // namespace ironwake::zorvex

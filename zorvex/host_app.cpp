@@ -72,8 +72,20 @@ HostApp::HostApp(std::string gamePath, std::vector<std::string> names, Room& roo
     });
 }
 
-void HostApp::OnHostText(const std::string& text) {
-    m_relay.OnHostText(text);
+HostSender HostApp::SenderOf(int64_t pid) const {
+    // A few levels are enough for any wrapper; the walk ends at init.
+    pid_t at = static_cast<pid_t>(pid);
+    for (int depth = 0; depth < 16 && at > 1; ++depth) {
+        if (auto it = m_gameTags.find(at); it != m_gameTags.end()) {
+            return {it->second, pid};
+        }
+        at = ParentProcess(at);
+    }
+    return {"", pid};
+}
+
+void HostApp::OnHostText(const std::string& text, int64_t pid) {
+    m_relay.OnHostText(text, SenderOf(pid));
     if (m_relay.AnyWaiting() && !m_pump.isActive()) {
         m_pump.start();
     }
@@ -95,7 +107,13 @@ int HostApp::Run() {
         Complain("cannot open the room: " + error);
         return 1;
     }
-    m_link.onText = [this](const std::string& text) { OnHostText(text); };
+    // Every datagram carries its sender's process, which the kernel
+    // vouches for: a game cannot speak under another's tag.
+    if (!m_link.Endpoint().PassCredentials(error)) {
+        Complain("cannot open the room: " + error);
+        return 1;
+    }
+    m_link.onTextFrom = [this](const std::string& text, int64_t pid) { OnHostText(text, pid); };
     m_link.onDestinationGone = [this](int64_t to) {
         // While the room closes its games go away one by one; that is no news.
         if (!m_closing && m_unreachable.insert(to).second) {
@@ -136,6 +154,9 @@ bool HostApp::StartGames() {
         std::string error;
         pid_t pid = m_runner.Start(bot ? m_bots.program : m_gamePath, launch, getpid(),
                                    m_link.Endpoint().Dir(), error);
+        if (pid > 0) {
+            m_gameTags[pid] = launch.tag;
+        }
         if (pid < 0) {
             Complain(error);
             m_relay.OnInstanceEnded(launch.tag);
@@ -174,10 +195,11 @@ void HostApp::OnChildrenChanged() {
         return;
     }
     // What an instance sent before it ended is relayed before its exit.
-    while (std::optional<std::string> text = m_link.Endpoint().ReceiveOne()) {
-        OnHostText(*text);
+    while (std::optional<DatagramEndpoint::Received> got = m_link.Endpoint().ReceiveFrom()) {
+        OnHostText(got->text, got->pid);
     }
     for (const InstanceRunner::Ended& end : ended) {
+        std::erase_if(m_gameTags, [&](const auto& game) { return game.second == end.tag; });
         for (size_t i = 0; i < m_names.size(); ++i) {
             if (TagOf(i) == end.tag) {
                 Say("# " + VisibleText(m_names[i]) + "'s game ended: " + end.how);

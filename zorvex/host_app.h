@@ -51,7 +51,10 @@ private:
     void Traffic(const std::string& line) override;
     void Note(const std::string& line) override;
     size_t Backlog() override;
-    void OnHostText(const std::string& text);
+    void OnHostText(const std::string& text, int64_t pid);
+    // The game a sending process belongs to: the one started, or a process
+    // below it (a wrapper that forks); empty for any other.
+    HostSender SenderOf(int64_t pid) const;
 
     bool StartGames();
     void OnSignal(int signo);
@@ -79,6 +82,8 @@ private:
     std::string m_lastEnd;        // how the last game to end did
     int m_status = 0;
     std::set<int64_t> m_unreachable;
+    // Tags of the games started, by pid, until what they sent is read.
+    std::map<int64_t, std::string> m_gameTags;
     // What waits for each window delivered to, and when its queue last
     // shrank: a game that takes nothing for long holds up no one else.
     struct Delivery {

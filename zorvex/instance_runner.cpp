@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "xmpp/xmpp_account.h"
 
@@ -90,6 +92,22 @@ std::string WindowPosition(int index, const char* origin) {
         }
     }
     return std::to_string(x + 520 * index) + "," + std::to_string(y);
+}
+
+pid_t ParentProcess(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
+    size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) {
+        return 0;
+    }
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(stat.c_str() + nameEnd + 1, " %c %ld", &state, &parent) != 2 || parent < 0) {
+        return 0;
+    }
+    return static_cast<pid_t>(parent);
 }
 
 pid_t InstanceRunner::Start(const std::string& program, const InstanceLaunch& launch,

@@ -24,6 +24,9 @@ struct InstanceLaunch {
 // from `origin` ("X,Y", the host's ZORVEX_WINDOW_ORIGIN) on, when it is one.
 std::string WindowPosition(int index, const char* origin = nullptr);
 
+// The parent of process `pid` as /proc tells it; 0 when it cannot be told.
+pid_t ParentProcess(pid_t pid);
+
 class InstanceRunner {
 public:
     struct Ended {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/transport/runtime_dir.h"
 
@@ -74,13 +75,30 @@ void DatagramEndpoint::Close() {
     }
 }
 
-std::optional<std::string> DatagramEndpoint::ReceiveOne() {
+bool DatagramEndpoint::PassCredentials(std::string& error) {
+    int on = 1;
+    if (m_fd < 0 || setsockopt(m_fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+        error = std::string("cannot learn the senders of datagrams: ") +
+                (m_fd < 0 ? "the endpoint is not bound" : std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::optional<DatagramEndpoint::Received> DatagramEndpoint::ReceiveFrom() {
     if (m_fd < 0) {
         return std::nullopt;
     }
     char buffer[kMaxText + 2];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
     for (;;) {
-        ssize_t n = recv(m_fd, buffer, sizeof buffer, MSG_TRUNC);
+        iovec iov{buffer, sizeof buffer};
+        msghdr msg{};
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        ssize_t n = recvmsg(m_fd, &msg, MSG_TRUNC | MSG_CMSG_CLOEXEC);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -91,13 +109,38 @@ std::optional<std::string> DatagramEndpoint::ReceiveOne() {
             ++m_droppedOversize;
             continue;
         }
-        std::string text(buffer, static_cast<size_t>(n));
-        size_t zero = text.find('\0');
-        if (zero != std::string::npos) {
-            text.resize(zero);
+        Received received;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS &&
+                c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+                ucred cred{};
+                std::memcpy(&cred, CMSG_DATA(c), sizeof cred);
+                received.pid = cred.pid;
+            } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
+                // Descriptors nobody asked for would stay open here.
+                size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+                for (size_t i = 0; i < count; ++i) {
+                    int fd = -1;
+                    std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+                    close(fd);
+                }
+            }
         }
-        return text;
+        received.text.assign(buffer, static_cast<size_t>(n));
+        size_t zero = received.text.find('\0');
+        if (zero != std::string::npos) {
+            received.text.resize(zero);
+        }
+        return received;
     }
+}
+
+std::optional<std::string> DatagramEndpoint::ReceiveOne() {
+    std::optional<Received> received = ReceiveFrom();
+    if (!received) {
+        return std::nullopt;
+    }
+    return std::move(received->text);
 }
 
 bool DatagramEndpoint::Post(int64_t to, const std::string& text) {

@@ -29,8 +29,17 @@ public:
     const std::string& Path() const { return m_path; }
     const std::string& Dir() const { return m_dir; }
 
+    // Has the kernel tell each received datagram's sending process, which
+    // that process cannot forge (the host checks who speaks for which game).
+    bool PassCredentials(std::string& error);
+
+    struct Received {
+        std::string text;
+        int64_t pid = 0;  // the sender's process; 0 without PassCredentials
+    };
     // One pending datagram as text (cut at its first zero byte), or nothing
     // when none is pending. Datagrams over 255 bytes are dropped and counted.
+    std::optional<Received> ReceiveFrom();
     std::optional<std::string> ReceiveOne();
     uint64_t DroppedOversize() const { return m_droppedOversize; }
 

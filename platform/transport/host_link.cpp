@@ -42,8 +42,11 @@ void HostLink::Close() {
 void HostLink::ReadOne() {
     // One text per notification: the notifier fires again for the next one,
     // also from inside a nested event loop started by this text's handler.
-    if (std::optional<std::string> text = m_endpoint.ReceiveOne(); text && onText) {
-        onText(*text);
+    std::optional<DatagramEndpoint::Received> received = m_endpoint.ReceiveFrom();
+    if (received && onTextFrom) {
+        onTextFrom(received->text, received->pid);
+    } else if (received && onText) {
+        onText(received->text);
     }
 }
 

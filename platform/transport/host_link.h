@@ -31,6 +31,9 @@ public:
 
     // Each received text, on the GUI thread.
     std::function<void(const std::string&)> onText;
+    // The same with the sending process, for a link whose endpoint passes
+    // credentials; when set it is called in place of onText.
+    std::function<void(const std::string&, int64_t pid)> onTextFrom;
     // A destination that does not exist any more.
     std::function<void(int64_t)> onDestinationGone;
 

@@ -33,11 +33,13 @@ struct Recorder : RelayOutput {
 
 class RelayTest : public ::testing::Test {
 protected:
+    // As the game of `tag` whose process (and so window) is `handle`.
     void Identify(const std::string& tag, int64_t handle) {
-        relay.OnHostText(ComposeEnvelope(tag, BuildIdentification(handle)));
+        pids[tag] = handle;
+        relay.OnHostText(ComposeEnvelope(tag, BuildIdentification(handle)), {tag, handle});
     }
     void Send(const std::string& tag, const std::string& command) {
-        relay.OnHostText(ComposeEnvelope(tag, BuildCommand(command)));
+        relay.OnHostText(ComposeEnvelope(tag, BuildCommand(command)), {tag, pids[tag]});
     }
     // Three games started; alice and bob have identified themselves.
     void StartThreeIdentifyTwo() {
@@ -53,6 +55,7 @@ protected:
     LocalRoom room;
     Recorder out;
     Relay relay{room, out};
+    std::map<std::string, int64_t> pids;
 };
 
 TEST_F(RelayTest, NewcomerHearsOfEveryoneThereInJoinOrderThenOfItselfThenOfTheOwner) {
@@ -98,9 +101,9 @@ TEST(RelayRoomOwner, TheRoomsOwnerHoldsOverTheLocalFlagForEveryGame) {
     Relay relay{room, out};
     relay.AddInstance("t1", "alice", true);
     relay.AddInstance("t2", "bob", false);
-    relay.OnHostText(ComposeEnvelope("t1", BuildIdentification(10)));
+    relay.OnHostText(ComposeEnvelope("t1", BuildIdentification(10)), {"t1", 10});
     room.listener->OnRoomOwner("zed");
-    relay.OnHostText(ComposeEnvelope("t2", BuildIdentification(20)));
+    relay.OnHostText(ComposeEnvelope("t2", BuildIdentification(20)), {"t2", 20});
     // Before the room said anything, the own flag was all there was.
     EXPECT_EQ(out.delivered[10],
               Lines({"[ENTER]<FF>alice", "[OWNER]<FF>alice", "[OWNER]<FF>zed", "[ENTER]<FF>bob"}));
@@ -211,8 +214,9 @@ TEST_F(RelayTest, GameThatNeverIdentifiedEndsWithoutAnExit) {
 
 TEST_F(RelayTest, AnnouncementsArePrintedAndGoNowhere) {
     StartThreeIdentifyTwo();
-    relay.OnHostText(ComposeEnvelope("t1", BuildAnnouncement(" ")));
-    relay.OnHostText(ComposeEnvelope("t3", BuildAnnouncement("bob's Carrier was destroyed.")));
+    relay.OnHostText(ComposeEnvelope("t1", BuildAnnouncement(" ")), {"t1", 10});
+    relay.OnHostText(ComposeEnvelope("t3", BuildAnnouncement("bob's Carrier was destroyed.")),
+                     {"t3", 30});
     EXPECT_TRUE(out.delivered.empty());
     EXPECT_EQ(out.traffic, Lines({"alice announces Ironwake: \" \"",
                                   "carol announces Ironwake: \"bob's Carrier was destroyed.\""}));
@@ -260,7 +264,16 @@ class RelayIgnores : public RelayTest, public ::testing::WithParamInterface<Igno
 
 TEST_P(RelayIgnores, WithOneNoteAndNothingRelayed) {
     StartThreeIdentifyTwo();
-    relay.OnHostText(GetParam().text);
+    // Sent by the game whose tag the text names, or alice's when it names none.
+    const std::string& text = GetParam().text;
+    std::string tag = "t1";
+    if (size_t at = text.find(FF); at == 1 && text.find(FF, 2) != std::string::npos) {
+        tag = text.substr(2, text.find(FF, 2) - 2);
+    }
+    if (tag.empty()) {
+        tag = "t1";
+    }
+    relay.OnHostText(text, {tag, 30});
     EXPECT_TRUE(out.delivered.empty());
     EXPECT_TRUE(out.traffic.empty());
     ASSERT_EQ(out.notes.size(), 1u);
@@ -291,6 +304,33 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredCase{"HandleNegative", "G" + FF + "t3" + FF + "I" + FF + "-5",
                     "window handle \"-5\""}),
     [](const ::testing::TestParamInfo<IgnoredCase>& info) { return info.param.label; });
+
+TEST_F(RelayTest, NoProcessSpeaksForAnotherGameAndEachIsToldOfOnce) {
+    StartThreeIdentifyTwo();
+    const std::string forged = ComposeEnvelope("t1", BuildCommand(CommandReset()));
+    for (int round = 0; round < 3; ++round) {
+        relay.OnHostText(forged, {"t2", 20});  // bob's game under alice's tag
+        relay.OnHostText(forged, {"", 99});    // no game of the room at all
+        // bob's own tag, but alice's window: bob would read all of hers twice.
+        relay.OnHostText(ComposeEnvelope("t2", BuildIdentification(10)), {"t2", 20});
+    }
+    EXPECT_TRUE(out.delivered.empty());
+    EXPECT_TRUE(out.traffic.empty());
+    ASSERT_EQ(out.notes.size(), 5u) << ::testing::PrintToString(out.notes);
+    EXPECT_NE(out.notes[0].find("process 20 sent: it is bob's game, not alice's"),
+              std::string::npos)
+        << out.notes[0];
+    EXPECT_NE(out.notes[1].find("process 99 sent: it is none of the room's games"),
+              std::string::npos)
+        << out.notes[1];
+    EXPECT_NE(out.notes[2].find("naming window 10, which is not its own (20)"), std::string::npos)
+        << out.notes[2];
+
+    // What bob sends as bob is still bob's, and alice keeps her window.
+    Send("t2", CommandReady());
+    EXPECT_EQ(out.delivered[10], Lines({"bob<FF>ready"}));
+    EXPECT_EQ(out.delivered[20], Lines({"bob<FF>ready"}));
+}
 
 TEST_F(RelayTest, ConsoleGuestsEnterSpeakAndLeave) {
     StartThreeIdentifyTwo();

@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
         }
         if (order->rfind("send:", 0) == 0) {
             post(order->substr(5));
+        } else if (order->rfind("raw:", 0) == 0) {
+            // Any bytes, under any tag: a game that lies.
+            link.Post(params.m_hHostWnd, order->substr(4));
         } else if (order->rfind("burst:", 0) == 0) {
             // Groups larger than a socket queue, a little apart, so that the
             // bursts of several games overlap.

@@ -21,6 +21,14 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 Lines Entries(const Lines& received) {
     Lines entries;
     std::copy_if(received.begin(), received.end(), std::back_inserter(entries),
@@ -314,30 +322,81 @@ TEST_F(HostTest, OneGameEndingNormallyMakesTheRoomEndWell) {
     EXPECT_FALSE(Has(Stderr(), "every game failed")) << Stderr();
 }
 
+TEST_F(HostTest, AGameBehindAWrapperThatForksIsStillItself) {
+    // The shell waits for the game as its child: the game's pid is not the
+    // one the host started.
+    const std::string wrapper = tmp / "wrapper";
+    std::ofstream(wrapper) << "#!/bin/sh\n'" << FAKE_GAME_PATH << "' \"$@\"\nexit $?\n";
+    ASSERT_EQ(chmod(wrapper.c_str(), 0755), 0);
+    StartHost({{"--game", wrapper, "alice", "bob"}});
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 2; })) << Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; })) << Stderr();
+    EXPECT_FALSE(Has(Stdout(), "pid " + std::to_string(FakePid("alice")) + ",")) << Stdout();
+    Control("alice", "send:" + BuildCommand(CommandChat("hi")));
+    EXPECT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>hi"));
+    EXPECT_EQ(Stderr(), "");
+}
+
 TEST_F(HostTest, IgnoresMalformedEnvelopesAndUnknownTagsWithALogLine) {
     StartHost({{"--game", "%GAME%", "alice", "bob"}});
     ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 2; }));
     ASSERT_TRUE(WaitUntil([&] { return Entries(Received("bob")).size() == 2; }));
     const std::vector<std::pair<std::string, std::string>> ignored = {
         {"hello", "ignored a text that does not begin with \"G\" and a separator: hello"},
-        {"G" + FF + "t1", "ignored an envelope without a separator after its tag: G<FF>t1"},
+        {"G" + FF + "t2", "ignored an envelope without a separator after its tag: G<FF>t2"},
         {"G" + FF + "t7" + FF + "C" + FF + "ready",
          "ignored an envelope with the unknown tag \"t7\""},
         {"G" + FF + "t2" + FF + "X" + FF + "ready",
          "ignored an envelope from bob with the unknown body kind \"X\""},
     };
     for (const auto& [text, note] : ignored) {
-        PostToHost(text);
+        Control("bob", "raw:" + text);
     }
-    // Anyone who knows a tag may speak for it: only this user's processes can.
-    PostToHost("G" + FF + "t1" + FF + "C" + FF + "chat" + FE + "marker");
-    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>marker"));
+    Control("bob", "send:C" + FF + "chat" + FE + "marker");
+    ASSERT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>marker"));
     for (const std::string& name : {"alice", "bob"}) {
         EXPECT_EQ(Received(name).size(), 4u) << name;  // two entries, the owner, the chat
     }
     for (const auto& [text, note] : ignored) {
         EXPECT_TRUE(Has(Stderr(), "zorvex-host: " + note)) << Stderr();
     }
+}
+
+TEST_F(HostTest, OnlyAGameItselfSpeaksUnderItsTag) {
+    StartHost({{"--game", "%GAME%", "alice", "bob", "carol"}});
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        ASSERT_TRUE(WaitUntil([&] { return Entries(Received(name)).size() == 3; })) << name;
+    }
+    // bob's game, then a process of this user that is no game, speak as
+    // carol: a lie about her shot, a reset, and her window taken over.
+    const std::vector<std::string> forged = {
+        "G" + FF + "t3" + FF + "C" + FF + "Error in CheckStatus",
+        "G" + FF + "t3" + FF + "C" + FF + "reset",
+        "G" + FF + "t3" + FF + "I" + FF + std::to_string(FakePid("bob")),
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& text : forged) {
+            Control("bob", "raw:" + text);
+            PostToHost(text);
+        }
+    }
+    // bob's own tag naming carol's window is not taken either.
+    Control("bob", "raw:G" + FF + "t2" + FF + "I" + FF + std::to_string(FakePid("carol")));
+    // Each game's texts arrive in order: after its own line, all it forged.
+    Control("bob", "send:C" + FF + "chat" + FE + "bob done");
+    Control("carol", "send:C" + FF + "chat" + FE + "still me");
+    for (const std::string& name : {"alice", "bob", "carol"}) {
+        ASSERT_TRUE(WaitReceived(name, "bob<FF>chat<FE>bob done")) << name;
+        ASSERT_TRUE(WaitReceived(name, "carol<FF>chat<FE>still me")) << name;
+        // The entries, the owner and the two lines: nothing of the forgeries.
+        EXPECT_EQ(Received(name).size(), 6u) << name;
+    }
+    EXPECT_FALSE(Has(Stdout(), "is now window")) << Stdout();
+    const std::string bob =
+        "process " + std::to_string(FakePid("bob")) + " sent: it is bob's game, not carol's";
+    EXPECT_EQ(Count(Stderr(), bob), 1u) << Stderr();
+    EXPECT_EQ(Count(Stderr(), "sent: it is none of the room's games"), 1u) << Stderr();
+    EXPECT_TRUE(Has(Stderr(), "which is not its own")) << Stderr();
 }
 
 TEST_F(HostTest, OutlastsAFloodOfJunkAndLosesNoneOfTheRealTrafficAfter) {
