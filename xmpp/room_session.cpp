@@ -835,6 +835,9 @@ bool RoomSession::InOrder(const RoomMessage& message) {
     if (m_gapsFinal || m_filling || occupant->archiveTried || !m_connected || !m_inRoom) {
         return true;
     }
+    if (!MayAskArchive(*occupant)) {
+        return true;  // Deliver reports it
+    }
     Note("missed " + std::to_string(message.number - occupant->next) + " command(s) of " +
          message.nick + " (numbers " + std::to_string(occupant->next) + " to " +
          std::to_string(message.number - 1) + "); asking the room's archive");
@@ -956,6 +959,7 @@ void RoomSession::Deliver(const RoomMessage& message) {
     if (Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick)) {
         if (occupant->session != message.session) {
             occupant->session = message.session;  // its first, or a new run of its host
+            occupant->missTold = false;
         } else if (message.number < occupant->next) {
             if (!message.stanzaId.empty()) {
                 Remember(message.stanzaId);
@@ -968,9 +972,14 @@ void RoomSession::Deliver(const RoomMessage& message) {
             const uint64_t missing = message.number - occupant->next;
             Note("the commands " + std::to_string(occupant->next) + " to " +
                  std::to_string(message.number - 1) + " of " + message.nick + " are lost");
-            Notice("Missed " + std::to_string(missing) + " command(s) of " + message.nick +
-                   " that neither the room nor its archive still has: the boards may now "
-                   "differ, and the battle should be reset.");
+            // Once is enough for the player to reset; a member that skips
+            // numbers on purpose would bury the game in these.
+            if (!occupant->missTold) {
+                occupant->missTold = true;
+                Notice("Missed " + std::to_string(missing) + " command(s) of " + message.nick +
+                       " that neither the room nor its archive still has: the boards may now "
+                       "differ, and the battle should be reset.");
+            }
         } else {
             occupant->archiveTried = false;
         }
@@ -998,10 +1007,15 @@ void RoomSession::Deliver(const RoomMessage& message) {
         return;
     }
     // What the history or the archive gives back is bounded by its pages;
-    // cutting it short here would leave this game behind the others.
-    if (Occupant* occupant = Find(message.nick);
-        occupant != nullptr && !message.history && !m_filling && !WithinBound(*occupant)) {
-        return;
+    // cutting it short here would leave this game behind the others. It
+    // still counts, or a member skipping numbers would get all it sends
+    // delivered through the archive.
+    if (Occupant* occupant = Find(message.nick); occupant != nullptr) {
+        if (message.history || m_filling) {
+            Charge(*occupant);
+        } else if (!WithinBound(*occupant)) {
+            return;
+        }
     }
     DecodedMessage decoded = DecodeRoomMessage(message.payload, message.body);
     if (!decoded.problem.empty()) {
@@ -1012,7 +1026,7 @@ void RoomSession::Deliver(const RoomMessage& message) {
     }
 }
 
-bool RoomSession::WithinBound(Occupant& occupant) {
+void RoomSession::Refill(Occupant& occupant) {
     const int64_t now = m_clock.NowMs();
     const double most = m_settings.memberBurst;
     if (occupant.allowanceMs < 0) {
@@ -1023,6 +1037,28 @@ bool RoomSession::WithinBound(Occupant& occupant) {
                                                     m_settings.memberPerSecond / 1000.0);
     }
     occupant.allowanceMs = now;
+}
+
+void RoomSession::Charge(Occupant& occupant) {
+    Refill(occupant);
+    occupant.allowance = std::max(0.0, occupant.allowance - 1);
+}
+
+bool RoomSession::MayAskArchive(Occupant& occupant) {
+    const int64_t now = m_clock.NowMs();
+    while (!occupant.gapQueries.empty() && now - occupant.gapQueries.front() >= 60000) {
+        occupant.gapQueries.pop_front();
+    }
+    if (occupant.gapQueries.size() >= static_cast<size_t>(m_settings.gapQueriesPerMinute)) {
+        return false;
+    }
+    occupant.gapQueries.push_back(now);
+    return true;
+}
+
+bool RoomSession::WithinBound(Occupant& occupant) {
+    Refill(occupant);
+    const double most = m_settings.memberBurst;
     // Once cut off, it comes back only when half its allowance is back:
     // a steady flood is not let through one message in twenty.
     if (occupant.allowance >= (occupant.dropped > 0 ? most / 2 : 1)) {

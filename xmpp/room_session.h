@@ -112,6 +112,10 @@ struct SessionSettings {
     // until it keeps to it, so a flood cannot bury the others' commands.
     int memberBurst = 500;
     int memberPerSecond = 50;
+    // Gaps in one member's numbers that may ask the archive within a
+    // minute; past that they are reported at once. A member that skips
+    // numbers on purpose cannot keep the archive busy.
+    int gapQueriesPerMinute = 5;
 };
 
 // What an occupant's presence in the room says.
@@ -210,10 +214,17 @@ private:
         // Its allowance of messages (see SessionSettings::memberBurst).
         double allowance = 0;
         int64_t allowanceMs = -1;
-        size_t dropped = 0;  // since it was cut off; 0: not cut off
+        size_t dropped = 0;              // since it was cut off; 0: not cut off
+        std::deque<int64_t> gapQueries;  // when its gaps asked the archive, the last minute
+        bool missTold = false;           // the game was told of commands lost, this run
     };
     // False when the member has used up its allowance: the message is dropped.
     bool WithinBound(Occupant& occupant);
+    // A replay (history, archive) is never dropped, but it uses the allowance.
+    void Charge(Occupant& occupant);
+    void Refill(Occupant& occupant);
+    // Whether a gap of this member may ask the archive now; counts it if so.
+    bool MayAskArchive(Occupant& occupant);
     enum class FillFor { Gap, Rejoin };
 
     void SetState(LinkState state, const std::string& why);

@@ -713,6 +713,37 @@ TEST_F(RoomSessionTest, FloodingMemberIsCutOffAndNamed) {
     EXPECT_TRUE(Noted("bob keeps to the bound again; 102 of its messages were dropped"));
 }
 
+// Skipping every other number: each gap would ask the archive, and what the
+// archive gives back once went around the bound. A few gaps a minute are
+// asked, the loss is told once, and the flood is cut off all the same.
+TEST_F(RoomSessionTest, MemberSkippingNumbersIsBoundedAndToldOfOnce) {
+    InRoom();
+    session.OnOccupantEntered("dora");
+    size_t queries = 0;
+    for (uint64_t n = 1; n < 2400; n += 2) {
+        const RoomMessage message = Numbered("bob", "g" + std::to_string(n), n);
+        session.OnMessage(message);
+        if (!fake.wire.empty() && fake.wire.back().rfind("archive ", 0) == 0) {
+            // The archive has nothing older: only the message itself.
+            const std::string query = fake.wire.back().substr(8, fake.wire.back().find(' ', 8) - 8);
+            fake.wire.clear();
+            ++queries;
+            session.OnArchiveMessage(query, message);
+            session.OnArchivePage(query, true, message.stanzaId);
+        }
+    }
+    session.OnMessage(Command("dora", "d1", "chat\xFEmine"));
+    EXPECT_EQ(queries, 5u);
+    EXPECT_EQ(Matching(fake.game, "# Missed ").size(), 1u) << ::testing::PrintToString(fake.game);
+    EXPECT_EQ(Matching(fake.game, "# bob floods the room").size(), 1u);
+    EXPECT_LE(Matching(fake.game, "bob: ").size(), 500u);
+    EXPECT_EQ(fake.game.back(), "dora: chat\xFEmine");
+    // A minute on, a gap may ask again.
+    Advance(60000, true);
+    session.OnMessage(Numbered("bob", "late", 3000));
+    EXPECT_EQ(fake.wire.back().rfind("archive ", 0), 0u) << ::testing::PrintToString(fake.wire);
+}
+
 // The owner is the claimant the room itself made an owner, whoever claims it
 // too and whatever the order; told after the members, and again on a change
 // (with no such claimant left, one that only claims it).
