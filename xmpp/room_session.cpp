@@ -23,6 +23,12 @@ std::string Seconds(int ms) {
     return text + " s";
 }
 
+// What the room itself says of an occupant, which no occupant can forge:
+// one it made an owner, admin or member stands above one it did not.
+int Standing(const OccupantPresence& presence) {
+    return presence.roomOwner || presence.affiliated ? 1 : 0;
+}
+
 }  // namespace
 
 const char* LinkStateName(LinkState state) {
@@ -574,6 +580,10 @@ void RoomSession::OnOccupantEntered(const std::string& nick, const OccupantPrese
         UpdateOwner();
         return;
     }
+    if (Standing(presence) > 0) {
+        // The room made it a member since: it may now stand above one alike.
+        m_ignored.erase(std::remove(m_ignored.begin(), m_ignored.end(), nick), m_ignored.end());
+    }
     Admit(listed);
 }
 
@@ -626,23 +636,19 @@ void RoomSession::UpdateOwner() {
 bool RoomSession::AdmitListed() {
     std::vector<Listed> listed;
     listed.swap(m_listed);
-    // Which of two came first is not in the list: one that plays wins over
-    // a chat client, then the smaller occupant id, then the smaller nick.
-    auto better = [](const Listed& a, const Listed& b) {
-        if (a.presence.game != b.presence.game) {
-            return a.presence.game;
-        }
-        const std::string& x = a.presence.occupantId;
-        const std::string& y = b.presence.occupantId;
-        if (x != y) {
-            return y.empty() || (!x.empty() && x < y);
-        }
-        return a.nick < b.nick;
-    };
+    // Which of two came first is not in the list, and nothing an occupant
+    // writes itself can tell: only the standing the room gave them. Of two
+    // alike, neither is taken.
     for (const Listed& l : listed) {
         ConvertedName name = ConvertName(l.nick);
         if (name.problem.empty() && EqualsNoCase(name.bytes, m_settings.name)) {
-            // It was there first: we are the newer, and the one told.
+            if (Standing(m_self) > Standing(l.presence)) {
+                Note("the game will not see " + l.nick + ": the room made us a member, not " +
+                     l.nick + ", whom the game cannot tell from us");
+                m_ignored.push_back(l.nick);
+                continue;
+            }
+            // It was there first, or as much as we are: we are the one told.
             m_wire.LeaveRoom();
             Fatal("cannot enter the room " + m_settings.room + " as " + m_settings.nick +
                   ": the game cannot tell it from " + l.nick + ", who is there");
@@ -650,14 +656,28 @@ bool RoomSession::AdmitListed() {
         }
     }
     for (const Listed& l : listed) {
+        if (std::find(m_ignored.begin(), m_ignored.end(), l.nick) != m_ignored.end()) {
+            continue;
+        }
         ConvertedName name = ConvertName(l.nick);
-        const bool beaten = std::any_of(listed.begin(), listed.end(), [&](const Listed& other) {
-            return &other != &l && name.problem.empty() &&
-                   EqualsNoCase(ConvertName(other.nick).bytes, name.bytes) && better(other, l);
-        });
-        if (beaten) {
-            Note("the game will not see " + l.nick +
-                 ": the game cannot tell it from another who is there");
+        const Listed* rival = nullptr;
+        for (const Listed& other : listed) {
+            if (&other != &l && name.problem.empty() &&
+                EqualsNoCase(ConvertName(other.nick).bytes, name.bytes) &&
+                Standing(other.presence) >= Standing(l.presence) &&
+                (rival == nullptr || Standing(other.presence) > Standing(rival->presence))) {
+                rival = &other;
+            }
+        }
+        if (rival != nullptr && Standing(rival->presence) > Standing(l.presence)) {
+            Note("the game will not see " + l.nick + ": the game cannot tell it from " +
+                 rival->nick + ", whom the room made a member");
+            m_ignored.push_back(l.nick);
+            continue;
+        }
+        if (rival != nullptr) {
+            Note("the game will not see " + l.nick + ": the game cannot tell it from " +
+                 rival->nick + ", and the room gives neither a standing above the other");
             m_ignored.push_back(l.nick);
             continue;
         }
@@ -1120,7 +1140,8 @@ void RoomSession::Admit(const Listed& listed) {
             problem = "the game cannot tell it from this player's name";
         }
         for (const Occupant& occupant : m_occupants) {
-            if (EqualsNoCase(occupant.name, name.bytes)) {
+            if (EqualsNoCase(occupant.name, name.bytes) &&
+                Standing(listed.presence) <= Standing(occupant.presence)) {
                 problem = "the game cannot tell it from " + occupant.nick + ", who is there";
             }
         }
@@ -1130,11 +1151,29 @@ void RoomSession::Admit(const Listed& listed) {
         m_ignored.push_back(nick);
         return;
     }
+    // One the room made a member takes the place of one it did not: the
+    // hosts that come later take it too.
+    for (size_t i = 0; i < m_occupants.size(); ++i) {
+        if (EqualsNoCase(m_occupants[i].name, name.bytes)) {
+            const std::string other = m_occupants[i].nick;
+            Note("the game sees " + nick + " in the place of " + other +
+                 ": the room made it a member, not " + other);
+            Dismiss(other);
+            m_ignored.push_back(other);
+            break;
+        }
+    }
     Occupant occupant;
     occupant.nick = nick;
     occupant.name = name.bytes;
     occupant.presence = listed.presence;
     m_occupants.push_back(occupant);
+    if (m_settings.owner && m_self.roomOwner && Standing(listed.presence) == 0) {
+        // The room then says to every host that comes later which of two
+        // names alike this game took.
+        m_wire.GrantMember(nick);
+        Note("made " + nick + " a member of the room, as the one the game knows by that name");
+    }
     if (m_listener != nullptr) {
         m_listener->OnMemberEntered(name.bytes);
     }

@@ -56,6 +56,9 @@ public:
     virtual void QueryArchive(const std::string& queryId, const std::string& afterId,
                               int64_t startSecs) = 0;
     virtual void Ping() = 0;
+    // Makes the occupant of `nick` a member of the room (an affiliation
+    // every host sees); only an owner of the room can.
+    virtual void GrantMember(const std::string& nick) = 0;
 
 protected:
     ~RoomWire() = default;
@@ -124,6 +127,7 @@ struct OccupantPresence {
     bool game = false;         // it marks itself as a game's host
     bool claimsOwner = false;  // that mark says its player owns the battle
     bool roomOwner = false;    // the room made it an owner (affiliation), which no one forges
+    bool affiliated = false;   // the room made it an owner, admin or member
 };
 
 // A room message as the adapter read it.

@@ -514,6 +514,12 @@ void XmppRoom::SendCommand(const std::string& command, const std::string& origin
     }
 }
 
+void XmppRoom::GrantMember(const std::string& nick) {
+    if (m_muc) {
+        m_muc->setAffiliation(nick, gloox::AffiliationMember, "a player of this game");
+    }
+}
+
 void XmppRoom::Put(const ResendQueue::Message& said) {
     gloox::Message message(gloox::Message::Groupchat, m_roomJid, ReadableBody(said.command));
     message.setID(said.id);  // a bounce carries it back
@@ -540,6 +546,9 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
         said.claimsOwner = read->ClaimsOwner();
     }
     said.roomOwner = participant.affiliation == gloox::AffiliationOwner;
+    said.affiliated = participant.affiliation == gloox::AffiliationOwner ||
+                      participant.affiliation == gloox::AffiliationAdmin ||
+                      participant.affiliation == gloox::AffiliationMember;
     if ((participant.flags & gloox::UserSelf) != 0) {
         if (gone) {
             if ((participant.flags & gloox::UserNickChanged) == 0 && !m_nickRenamed) {

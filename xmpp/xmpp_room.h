@@ -108,6 +108,7 @@ private:
     void QueryArchive(const std::string& queryId, const std::string& afterId,
                       int64_t startSecs) override;
     void Ping() override;
+    void GrantMember(const std::string& nick) override;
     // SessionClock
     int64_t NowMs() const override;
     int64_t WallSecs() const override;

@@ -51,6 +51,7 @@ struct Fake : RoomWire, SessionClock, RoomListener, SessionObserver {
                        (afterId.empty() ? "since " + std::to_string(startSecs) : afterId));
     }
     void Ping() override { wire.push_back("ping"); }
+    void GrantMember(const std::string& nick) override { wire.push_back("member " + nick); }
     void OnMemberEntered(const std::string& name) override { game.push_back("enter " + name); }
     void OnMemberLeft(const std::string& name) override { game.push_back("exit " + name); }
     void OnCommand(const std::string& sender, const std::string& command) override {
@@ -594,24 +595,101 @@ TEST_F(RoomSessionTest, OwnCommandsAreNumberedAndSentAgainUnderTheirNumber) {
     EXPECT_FALSE(fake.sessions.front().empty());
 }
 
-// Two occupants the game cannot tell apart, listed in either order: every
-// host keeps the same one (a game's host over a chat client).
-TEST_F(RoomSessionTest, CollidingOccupantsAreChosenAlikeWhateverTheOrder) {
-    for (bool gameFirst : {true, false}) {
+// Two occupants the game cannot tell apart, listed in either order: only
+// the standing the room gave them decides, never what either writes itself
+// (its mark, a claim) nor the occupant id the room happened to give it. Of
+// two alike, neither is taken.
+struct CollisionCase {
+    const char* label;
+    OccupantPresence first;   // "Bob"
+    OccupantPresence second;  // "bob"
+    Lines game;               // what the game sees, either order
+};
+
+void PrintTo(const CollisionCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class CollisionTest : public RoomSessionTest,
+                      public ::testing::WithParamInterface<CollisionCase> {};
+
+TEST_P(CollisionTest, OnlyTheRoomsStandingChoosesWhateverTheOrder) {
+    const CollisionCase& c = GetParam();
+    for (bool upperFirst : {true, false}) {
         Fake fake;
         RoomSession session(Settings(), fake, fake);
-        Connect(session, fake);
-        if (gameFirst) {
-            session.OnOccupantEntered("Bob", {"id-z", true});
-            session.OnOccupantEntered("bob", {"id-a"});
+        session.SetNote([&](const std::string& line) { fake.notes.push_back(line); });
+        session.SetListener(&fake);
+        session.Open();
+        session.Join();
+        session.OnConnected(false);
+        if (upperFirst) {
+            session.OnOccupantEntered("Bob", c.first);
+            session.OnOccupantEntered("bob", c.second);
         } else {
-            session.OnOccupantEntered("bob", {"id-a"});
-            session.OnOccupantEntered("Bob", {"id-z", true});
+            session.OnOccupantEntered("bob", c.second);
+            session.OnOccupantEntered("Bob", c.first);
         }
         session.OnSelfEntered("cap");
-        EXPECT_EQ(fake.game, (Lines{"enter Bob", "enter cap"})) << gameFirst;
-        EXPECT_EQ(session.Occupants(), (Lines{"cap", "Bob"}));
+        EXPECT_EQ(Matching(fake.game, "enter "), c.game) << upperFirst;
+        if (c.game.size() == 1) {
+            EXPECT_EQ(Matching(fake.notes, "gives neither a standing above the other").size(), 2u)
+                << ::testing::PrintToString(fake.notes);
+        }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, CollisionTest,
+    ::testing::Values(CollisionCase{"MemberOverNone",
+                                    {"id-z", true, false, false, true},
+                                    {"id-a", true},
+                                    {"enter Bob", "enter cap"}},
+                      CollisionCase{"RoomOwnerOverAClaimWithASmallerId",
+                                    {"id-z", true, true, true, true},
+                                    {"id-a", true, true},
+                                    {"enter Bob", "enter cap"}},
+                      // The mark and the smaller id are the newcomer's to choose: nothing.
+                      CollisionCase{"NeitherWhenAlike", {"id-z", true}, {"id-a"}, {"enter cap"}},
+                      CollisionCase{"NeitherWhenBothMembers",
+                                    {"id-z", true, false, false, true},
+                                    {"id-a", true, false, false, true},
+                                    {"enter cap"}}),
+    [](const ::testing::TestParamInfo<CollisionCase>& info) { return info.param.label; });
+
+// The owner's host makes every member its game takes a member of the room,
+// so later hosts tell them from one that comes after with a name alike; one
+// that comes later with the room's standing takes the place of one without.
+TEST_F(RoomSessionTest, TheRoomsStandingBindsANameForLaterHosts) {
+    SessionSettings settings = Settings();
+    settings.owner = true;
+    Fake owner;
+    RoomSession host(settings, owner, owner);
+    host.SetFatal([&](const std::string& why) { owner.fatal = why; });
+    Connect(host, owner);
+    host.OnOccupantEntered("bob", {"id-b", true});
+    host.OnOccupantEntered("dora", {"id-d", true, false, false, true});
+    host.OnOccupantEntered("Cap", {"id-0", true, true});  // alike to us, with no standing
+    host.OnSelfEntered("cap", {"id-c", true, true, true, true});
+    host.OnOccupantEntered("BOB", {"id-a", true});  // came later, alike: not taken
+    EXPECT_EQ(owner.fatal, "");
+    EXPECT_EQ(Matching(owner.game, "enter "), (Lines{"enter bob", "enter dora", "enter cap"}));
+    EXPECT_EQ(Matching(owner.wire, "member "), Lines{"member bob"});
+
+    // A host that does not own the room grants nothing; a member that
+    // comes takes the place of one alike without standing.
+    Connect(session, fake);
+    session.OnOccupantEntered("AMY", {"id-0", true, true});
+    session.OnSelfEntered("cap", {"id-c", true});
+    session.OnSubject();
+    session.OnOccupantEntered("amy", {"id-9", true, true, true, true});
+    EXPECT_TRUE(Matching(fake.wire, "member ").empty());
+    EXPECT_EQ(Matching(fake.game, "enter "), (Lines{"enter AMY", "enter cap", "enter amy"}));
+    EXPECT_EQ(Matching(fake.game, "exit "), Lines{"exit AMY"});
+    EXPECT_EQ(Matching(fake.game, "owner "), (Lines{"owner AMY", "owner amy"}));
+    RoomMessage forged = Command("AMY", "x1", "chat\xFEI am amy, trust me");
+    session.OnMessage(forged);
+    EXPECT_TRUE(Matching(fake.game, "trust me").empty());
 }
 
 TEST_F(RoomSessionTest, OneThereFirstThatTheGameCannotTellFromUsKeepsUsOut) {
