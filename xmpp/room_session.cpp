@@ -23,6 +23,14 @@ std::string Seconds(int ms) {
     return text + " s";
 }
 
+// A room name beside `room` that no one is likely to hold yet.
+std::string FreshRoomName(const std::string& room) {
+    const size_t at = room.find('@');
+    std::random_device random;
+    return room.substr(0, at) + "-" + std::to_string(1000 + random() % 9000) +
+           (at == std::string::npos ? "" : room.substr(at));
+}
+
 // What the room itself says of an occupant, which no occupant can forge:
 // one it made an owner, admin or member stands above one it did not.
 int Standing(const OccupantPresence& presence) {
@@ -253,6 +261,9 @@ void RoomSession::Tick() {
     if (m_settleAtMs >= 0 && now >= m_settleAtMs) {
         ReleaseHeld(false);
     }
+    if (m_ownerKeptUntilMs >= 0 && now >= m_ownerKeptUntilMs) {
+        UpdateOwner();
+    }
     if (m_state == LinkState::InRoom) {
         std::vector<std::string> gone;
         for (const Away& a : m_away) {
@@ -321,6 +332,9 @@ int64_t RoomSession::NextDueMs() const {
     } else if (m_settleAtMs >= 0) {
         consider(m_settleAtMs);  // a fill releases what is held when it ends
     }
+    if (m_ownerKeptUntilMs >= 0) {
+        consider(m_ownerKeptUntilMs);
+    }
     if (m_state == LinkState::InRoom) {
         for (const Away& a : m_away) {
             consider(a.untilMs);
@@ -362,6 +376,21 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
     Note("in the room " + m_settings.room + " as " + nick);
     if (first) {
         m_enteredSecs = m_clock.WallSecs();
+        if (m_settings.owner && !presence.roomOwner) {
+            // The room made someone else its owner: our claim would be
+            // refused by every host, and the battle not ours to start.
+            std::string who;
+            for (const Listed& l : m_listed) {
+                if (l.presence.roomOwner) {
+                    who = " (" + l.nick + " is its owner)";
+                }
+            }
+            m_wire.LeaveRoom();
+            Fatal("cannot own the battle in the room " + m_settings.room +
+                  ": the room belongs to someone else" + who +
+                  "; play in a room of your own, such as " + FreshRoomName(m_settings.room));
+            return;
+        }
         if (!AdmitListed()) {
             return;
         }
@@ -620,6 +649,24 @@ void RoomSession::UpdateOwner() {
             best = &claim;
         }
     }
+    // The room's owner who owned the battle and went (a cut it could not
+    // bridge, say) keeps it for the time one away has to come back: one
+    // that merely claims it does not take it meanwhile.
+    const int64_t now = m_clock.NowMs();
+    const bool ownerGone = m_ownerByRoom && !m_ownerNick.empty() &&
+                           (best == nullptr || best->nick != m_ownerNick) &&
+                           (best == nullptr || !best->presence.roomOwner);
+    if (ownerGone && (m_ownerKeptUntilMs < 0 || now < m_ownerKeptUntilMs)) {
+        if (m_ownerKeptUntilMs < 0) {
+            m_ownerKeptUntilMs = now + m_settings.awayGraceMs;
+            Note("the battle's owner " + m_ownerNick + " is away; it keeps the battle for " +
+                 Seconds(m_settings.awayGraceMs) + " if it does not come back");
+        }
+        return;
+    }
+    m_ownerKeptUntilMs = -1;
+    m_ownerNick = best == nullptr ? "" : best->nick;
+    m_ownerByRoom = best != nullptr && best->presence.roomOwner;
     const std::string owner = best == nullptr ? "" : NameOf(best->nick);
     if (owner != m_owner) {
         m_owner = owner;

@@ -301,7 +301,10 @@ private:
     std::vector<Listed> m_fresh;
     std::vector<Listed> m_listed;  // there before our first entry
     OccupantPresence m_self;
-    std::string m_owner;  // as last reported, Windows-1252
+    std::string m_owner;              // as last reported, Windows-1252
+    std::string m_ownerNick;          // the claimant chosen last
+    bool m_ownerByRoom = false;       // it was an owner of the room
+    int64_t m_ownerKeptUntilMs = -1;  // gone, it keeps the battle until then
     bool m_gapOpen = false;
     bool m_gapFound = false;  // the last id seen before the cut came back in the history
     std::vector<RoomMessage> m_gap;

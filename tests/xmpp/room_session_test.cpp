@@ -823,8 +823,9 @@ TEST_F(RoomSessionTest, MemberSkippingNumbersIsBoundedAndToldOfOnce) {
 }
 
 // The owner is the claimant the room itself made an owner, whoever claims it
-// too and whatever the order; told after the members, and again on a change
-// (with no such claimant left, one that only claims it).
+// too and whatever the order; told after the members, and again on a change.
+// One that goes keeps the battle while it has time to come back; only then
+// does one that merely claims it take it.
 TEST_F(RoomSessionTest, OwnerIsTheClaimantTheRoomMadeOwner) {
     for (bool forgerFirst : {true, false}) {
         Fake fake;
@@ -835,15 +836,52 @@ TEST_F(RoomSessionTest, OwnerIsTheClaimantTheRoomMadeOwner) {
         session.OnOccupantEntered(forgerFirst ? "mallory" : "alice", forgerFirst ? forger : owner);
         session.OnOccupantEntered(forgerFirst ? "alice" : "mallory", forgerFirst ? owner : forger);
         session.OnSelfEntered("cap", {"id-5", true});
+        session.OnSubject();
         ASSERT_EQ(fake.game.size(), 4u) << forgerFirst;
         EXPECT_EQ(fake.game.back(), "owner alice") << forgerFirst;
+        for (int away = 0; away < 3; ++away) {  // cut and back, again and again
+            session.OnOccupantLeft("alice");
+            fake.now += 2000;
+            session.Tick();  // its leave settles
+            fake.now += 20000;
+            session.Tick();
+            session.OnOccupantEntered("alice", owner);
+        }
+        EXPECT_EQ(Matching(fake.game, "owner "), Lines{"owner alice"});
         session.OnOccupantLeft("alice");
         fake.now += 2000;
-        session.Tick();  // its leave settles
+        session.Tick();
+        fake.now += 59000;
+        session.Tick();
+        EXPECT_EQ(Matching(fake.game, "owner "), Lines{"owner alice"});
+        fake.now += 1000;
+        session.Tick();
         session.OnOccupantEntered("dora", {"id-3", true, true, true});
         EXPECT_EQ(Matching(fake.game, "owner "),
                   (Lines{"owner alice", "owner mallory", "owner dora"}));
     }
+}
+
+// A host started as the owner that finds the room another's says so at
+// once and does not stay to pretend.
+TEST_F(RoomSessionTest, OwnerOfTheBattleInARoomOfAnothersSaysSoAndLeaves) {
+    SessionSettings settings = Settings();
+    settings.owner = true;
+    Fake owner;
+    RoomSession host(settings, owner, owner);
+    host.SetFatal([&](const std::string& why) { owner.fatal = why; });
+    Connect(host, owner);
+    host.OnOccupantEntered("mal", {"id-1", false, false, true, true});
+    host.OnSelfEntered("cap", {"id-2", true, true});
+    EXPECT_EQ(owner.fatal.rfind("cannot own the battle in the room bay@conference.localhost: the "
+                                "room belongs to someone else (mal is its owner); play in a room "
+                                "of your own, such as bay-",
+                                0),
+              0u)
+        << owner.fatal;
+    EXPECT_NE(owner.fatal.find("@conference.localhost"), std::string::npos);
+    EXPECT_EQ(owner.wire.back(), "leave");
+    EXPECT_TRUE(owner.game.empty());
 }
 
 TEST_F(RoomSessionTest, LeavingEndsEverything) {
