@@ -515,9 +515,24 @@ void XmppRoom::SendCommand(const std::string& command, const std::string& origin
 }
 
 void XmppRoom::GrantMember(const std::string& nick) {
-    if (m_muc) {
-        m_muc->setAffiliation(nick, gloox::AffiliationMember, "a player of this game");
+    // By address, never by nick: prosody keeps a nick given with an
+    // affiliation for that address alone, and a player back under a new
+    // anonymous login could then never take its own nick again.
+    auto it = m_realJids.find(nick);
+    if (!m_client || it == m_realJids.end()) {
+        Note("cannot make " + nick + " a member of the room: the room does not show its address");
+        return;
     }
+    auto* iq = new gloox::Tag("iq");
+    iq->addAttribute("type", "set");
+    iq->addAttribute("to", m_roomJid.bare());
+    iq->addAttribute("id", m_client->getID());
+    auto* query = new gloox::Tag(iq, "query");
+    query->setXmlns("http://jabber.org/protocol/muc#admin");
+    auto* item = new gloox::Tag(query, "item");
+    item->addAttribute("affiliation", "member");
+    item->addAttribute("jid", it->second);
+    m_client->send(iq);
 }
 
 void XmppRoom::Put(const ResendQueue::Message& said) {
@@ -544,6 +559,11 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
         said.occupantId = read->OccupantId();
         said.game = read->Game();
         said.claimsOwner = read->ClaimsOwner();
+    }
+    if (gone) {
+        m_realJids.erase(nick);
+    } else if (participant.jid != nullptr) {
+        m_realJids[nick] = participant.jid->bare();  // shown to the room's owners
     }
     said.roomOwner = participant.affiliation == gloox::AffiliationOwner;
     said.affiliated = participant.affiliation == gloox::AffiliationOwner ||

@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -159,9 +160,10 @@ private:
     void Note(const std::string& line);
 
     XmppRoomSettings m_settings;
-    std::string m_room;                  // the room's address as the server writes it
-    gloox::JID m_roomJid;                // the same, prepared once
-    std::vector<std::string> m_queries;  // the archive queries asked, by context
+    std::string m_room;                             // the room's address as the server writes it
+    gloox::JID m_roomJid;                           // the same, prepared once
+    std::map<std::string, std::string> m_realJids;  // occupants' bare addresses, by nick
+    std::vector<std::string> m_queries;             // the archive queries asked, by context
     RoomSession m_session;
     std::unique_ptr<ResumingClient> m_client;
     std::unique_ptr<ErrorReadingRoom> m_muc;

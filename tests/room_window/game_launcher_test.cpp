@@ -214,11 +214,20 @@ TEST_F(GameLauncherTest, ComputerPlayersJoinUnderTheirOwnNicksAndGoWithTheSessio
 TEST_F(GameLauncherTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.owner = true;
-    Occupy(choices.room, "admiral");
     auto* members = window->findChild<QListWidget*>("members");
     std::vector<std::string> seen;
     std::string state;
+    bool admiralStarted = false;
     const int status = Run(choices, "", [&] {
+        // The owner's host makes the room; admiral comes after.
+        const ::ironwake::zorvex::testing::Lines mine = Received("captain");
+        if (!admiralStarted &&
+            std::find(mine.begin(), mine.end(), "[ENTER]<FF>captain") != mine.end()) {
+            admiralStarted = true;
+            StartNamedHost("admiral",
+                           {{"--game", "%GAME%", "--xmpp", choices.room, "--nick", "admiral",
+                             "--server", "127.0.0.1:" + Env("IRONWAKE_XMPP_PORT"), "--insecure"}});
+        }
         seen.clear();
         for (int i = 0; i < members->count(); ++i) {
             seen.push_back(members->item(i)->text().toStdString());

@@ -443,6 +443,43 @@ TEST_F(XmppHostTest, NamesTheGameCannotTellApartAreChosenAlikeOnEveryHost) {
     EXPECT_TRUE(WaitReceived("alice", "bob<FF>chat<FE>I am bob"));
 }
 
+// A stranger made the room first and owns it: the host started as the
+// battle's owner says so at once and names a room to play in instead.
+TEST_F(XmppHostTest, TheBattlesOwnerInARoomSomeoneElseOwnsSaysSo) {
+    auto squatter = StartPlainClient("squatter", "mine now", 15000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("squatter.plain"), "joined"); }, 10000))
+        << Output("squatter.plain");
+    StartNamedHost("alice", Player("alice", true));
+    EXPECT_EQ(WaitNamedHostExit("alice", 10000), 1);
+    const std::string err = Output("alice.err");
+    EXPECT_TRUE(Has(err, "cannot own the battle in the room " + room +
+                             ": the room belongs to someone else (squatter is its owner); play "
+                             "in a room of your own, such as " +
+                             room.substr(0, room.find('@')) + "-"))
+        << err;
+    EXPECT_TRUE(Matching(Received("alice"), "[OWNER]").empty());
+}
+
+// Someone takes a nick the game cannot tell from the owner's and claims the
+// battle, with a mark of its own: a host that enters later sees the owner,
+// whom the room made one, and never the impostor.
+TEST_F(XmppHostTest, AnImpostorWithANameAlikeIsNotTakenByALaterHost) {
+    Enter("amy", true);
+    auto impostor = StartPlainClient("AMY", "claim:I am amy, trust me", 15000);
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("AMY.plain"), "AMY: I am amy"); }, 10000))
+        << Output("AMY.plain");
+    Enter("dave");
+    Control("amy", "send:" + BuildCommand(CommandChat("the real amy")));
+    ASSERT_TRUE(WaitReceived("dave", "amy<FF>chat<FE>the real amy"));
+    for (const std::string& name : {"amy", "dave"}) {
+        EXPECT_TRUE(Matching(Received(name), "[ENTER]<FF>AMY").empty()) << name;
+        EXPECT_TRUE(Matching(Received(name), "trust me").empty()) << name;
+        EXPECT_FALSE(Has(Output(name + ".out"), "the battle's owner is AMY")) << name;
+        EXPECT_TRUE(WaitReceived(name, "[OWNER]<FF>amy")) << name;
+    }
+    EXPECT_TRUE(Has(Output("dave.out"), "the game will not see AMY")) << Output("dave.out");
+}
+
 // A chat client floods the room beside a match: each host cuts it off at
 // its bound and names it, and the players' commands still reach every game.
 TEST_F(XmppHostTest, ChatFloodIsCutOffAndNamed) {
@@ -472,8 +509,13 @@ TEST_F(XmppHostTest, ChatFloodIsCutOffAndNamed) {
 // the same moment as its creator try again until it opens.
 TEST_F(XmppHostTest, HostsEnteringANewRoomTogetherAllGetIn) {
     const std::vector<std::string> names = {"alice", "bob", "carol", "dave"};
-    for (const std::string& name : names) {
-        StartNamedHost(name, Player(name, name == "alice"));
+    // The owner's host creates the room; the others come while it may
+    // still be closed.
+    StartNamedHost("alice", Player("alice", true));
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "created the room"); }, 10000))
+        << Output("alice.out");
+    for (const std::string& name : {"bob", "carol", "dave"}) {
+        StartNamedHost(name, Player(name));
     }
     for (const std::string& name : names) {
         for (const std::string& other : names) {
@@ -493,7 +535,7 @@ TEST_F(XmppHostTest, ARoomNotYetOpenIsWaitedForABoundedTime) {
     auto creator = StartPlainClient("slow", "", 20000, 1500);
     ASSERT_TRUE(WaitUntil([&] { return Has(Output("slow.plain"), "created closed"); }, 10000))
         << Output("slow.plain");
-    Enter("alice", true);
+    Enter("alice");  // the room is slow's: the battle cannot be alice's
     if (Env("IRONWAKE_XMPP_SERVER") == "ejabberd") {
         // ejabberd does not close a new room to others: nothing to wait for.
         EXPECT_FALSE(Has(Output("alice.out"), "is not open yet")) << Output("alice.out");

@@ -9,7 +9,9 @@
 // one leaves it. With COUNT it says "TEXT <i>" COUNT times, as fast as it
 // can.
 // TEXT "to:JID:TEXT" is said to JID's own address instead; "kick:NICK:WHY"
-// kicks NICK out when it comes in (the client must own the room).
+// kicks NICK out when it comes in (the client must own the room);
+// "claim:TEXT" first marks its presence as a game's host that owns the
+// battle, as a forger would, then says TEXT.
 // Output, one line each: "joined", "<nick>: <body>" for every message
 // with a body ("history " before it for one the room replays), "end".
 #include <gloox/client.h>
@@ -70,6 +72,15 @@ public:
                 gloox::Message direct(gloox::Message::Chat, gloox::JID(m_text.substr(3, colon - 3)),
                                       m_text.substr(colon + 1));
                 m_client.send(direct);
+            } else if (m_text.rfind("claim:", 0) == 0) {
+                auto* presence = new gloox::Tag("presence");
+                presence->addAttribute(
+                    "to", m_room.name() + "@" + m_room.service() + "/" + m_room.nick());
+                auto* mark = new gloox::Tag(presence, "game");
+                mark->setXmlns("urn:x-ironwake:command:1");
+                mark->addAttribute("owner", "true");
+                m_client.send(presence);
+                m_room.send(m_text.substr(6));
             } else if (m_count == 0) {
                 m_room.send(m_text);
             }
