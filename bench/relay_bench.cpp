@@ -3,20 +3,29 @@
 // when all five send at once, each against the same traffic sent directly
 // between endpoints without the host.
 //
-// The members the host starts are this program again, idle; the benchmark
-// speaks for them from five endpoints of its own, identified under their tags.
+// The members the host starts are this program again: the host takes a text
+// for a member only from that member's own process, so each member posts and
+// receives itself, on the benchmark's orders, and reports when (the monotonic
+// clock is the same in every process). The direct traffic runs in the
+// benchmark's own process.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/bench_channel.h"
+#include "platform/transport/runtime_dir.h"
 #include "protocol/host_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -111,6 +120,88 @@ int Drain(Members& members, int expected, double seconds) {
     return received;
 }
 
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+// A member, as the host started it: identifies, then on the benchmark's
+// orders ("!ping N", "!burst K", posted to its own endpoint) sends chats and
+// reports to the benchmark's endpoint when it sent and received them.
+int RunMember(char** argv) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int64_t host = std::atoll(argv[2]);
+    const std::string tag = argv[3];
+    const std::string name = argv[4];
+    const int64_t report = std::atoll(std::getenv("RELAY_BENCH_REPORT"));
+    const RuntimeDir dir = OpenRuntimeDir();
+    DatagramEndpoint endpoint;
+    std::string error;
+    if (!dir.ok || !endpoint.Bind(dir.path, getpid(), error)) {
+        return 1;
+    }
+    auto post = [&](const std::string& body) { endpoint.Post(host, "G" + FF + tag + FF + body); };
+    auto tell = [&](const std::string& line) { endpoint.Post(report, line); };
+    post("I" + FF + std::to_string(getpid()));
+    int entered = 0;
+    int bursts = 0;
+    int burstsDue = -1;
+    const std::string pingMark = "chat" + FE + "ping";
+    for (;;) {
+        while (std::optional<std::string> text = endpoint.ReceiveOne()) {
+            if (text->rfind("!ping ", 0) == 0) {
+                const std::string round = text->substr(6);
+                const int64_t at = NowNs();
+                post("C" + FF + "chat" + FE + "ping" + round);
+                tell("sent " + round + " " + std::to_string(at));
+            } else if (text->rfind("!burst ", 0) == 0) {
+                const int count = std::atoi(text->c_str() + 7);
+                burstsDue = count * kMembers;
+                for (int i = 0; i < count; ++i) {
+                    post("C" + FF + "chat" + FE + "burst");
+                }
+            } else if (text->find("[ENTER]") != std::string::npos) {
+                if (++entered == kMembers) {
+                    tell("full " + name);
+                }
+            } else if (size_t at = text->find(pingMark); at != std::string::npos) {
+                tell("got " + text->substr(at + pingMark.size()) + " " + std::to_string(NowNs()));
+            } else if (text->find("burst") != std::string::npos && ++bursts == burstsDue) {
+                tell("drained " + name + " " + std::to_string(NowNs()));
+            }
+        }
+        std::vector<pollfd> fds = {{endpoint.ReadFd(), POLLIN, 0}};
+        for (int fd : endpoint.WaitingFds()) {
+            fds.push_back({fd, POLLOUT, 0});
+        }
+        poll(fds.data(), fds.size(), 50);
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if ((fds[i].revents & POLLOUT) != 0) {
+                endpoint.OnWritable(fds[i].fd);
+            }
+        }
+    }
+}
+
+// Reads the members' reports until `count` begin with `kind`; their words after it.
+bool Reports(DatagramEndpoint& endpoint, const std::string& kind, int count, double seconds,
+             std::vector<std::string>& words) {
+    words.clear();
+    return bench::PumpUntil(
+        endpoint,
+        [&](const std::string& t) {
+            if (t.rfind(kind + " ", 0) == 0) {
+                words.push_back(t.substr(kind.size() + 1));
+            }
+            return static_cast<int>(words.size()) == count;
+        },
+        seconds);
+}
+
+int64_t LastNumber(const std::string& words) {
+    return std::atoll(words.substr(words.rfind(' ') + 1).c_str());
+}
+
 void Report(const char* what, std::vector<double> viaHost, std::vector<double> direct) {
     const double hostMedian = bench::Percentile(viaHost, 0.5) * 1e6;
     const double directMedian = bench::Percentile(direct, 0.5) * 1e6;
@@ -125,13 +216,18 @@ void Report(const char* what, std::vector<double> viaHost, std::vector<double> d
 
 int main(int argc, char** argv) {
     if (std::getenv("RELAY_BENCH_MEMBER") != nullptr) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        pause();
-        return 0;
+        return argc > 4 ? RunMember(argv) : 1;
     }
     testing::TempDir tmp;
     const std::string runtimeDir = tmp / "rt";
     mkdir(runtimeDir.c_str(), 0700);
+    constexpr int64_t kReport = 900000;
+    DatagramEndpoint reports;
+    std::string error;
+    if (!reports.Bind(runtimeDir, kReport, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     std::vector<std::string> args = {ZORVEX_HOST_PATH, "--game", argv[0]};
     for (int m = 0; m < kMembers; ++m) {
         args.push_back("m" + std::to_string(m));
@@ -139,68 +235,78 @@ int main(int argc, char** argv) {
     auto host = std::make_unique<testing::ChildProcess>(
         args,
         std::map<std::string, std::string>{{"ZORVEX_RUNTIME_DIR", runtimeDir},
-                                           {"RELAY_BENCH_MEMBER", "1"}},
+                                           {"RELAY_BENCH_MEMBER", "1"},
+                                           {"RELAY_BENCH_REPORT", std::to_string(kReport)}},
         "/dev/null", "/dev/null");
-    const std::string hostPath = runtimeDir + "/wnd-" + std::to_string(host->Pid());
-    for (int i = 0; i < 500 && access(hostPath.c_str(), F_OK) != 0; ++i) {
-        usleep(10000);
-    }
-    Members viaHost;
-    if (!Bind(viaHost, runtimeDir, 900001)) {
-        return 1;
-    }
-    auto post = [&](int m, const std::string& body) {
-        viaHost.endpoints[m].Post(host->Pid(), "G" + FF + "t" + std::to_string(m + 1) + FF + body);
-    };
-    for (int m = 0; m < kMembers; ++m) {
-        post(m, "I" + FF + std::to_string(viaHost.handles[m]));
-    }
-    FlushAll(viaHost);
-    if (!ReceiveAll(viaHost, "[ENTER]", kMembers, 10)) {
+    std::vector<std::string> words;
+    if (!Reports(reports, "full", kMembers, 10, words)) {
         std::fprintf(stderr, "the room did not fill\n");
         return 1;
     }
-
+    // The members' pids, from the host's console would do as well; the
+    // endpoints in the folder are theirs and ours.
+    std::vector<int64_t> members;
+    for (const auto& entry : std::filesystem::directory_iterator(runtimeDir)) {
+        const std::string file = entry.path().filename().string();
+        const int64_t handle = std::atoll(file.c_str() + 4);
+        if (file.rfind("wnd-", 0) == 0 && handle != kReport && handle != host->Pid()) {
+            members.push_back(handle);
+        }
+    }
+    if (members.size() != static_cast<size_t>(kMembers)) {
+        std::fprintf(stderr, "found %zu members\n", members.size());
+        return 1;
+    }
     // The same room without a host: each sender posts to all five itself.
     Members direct;
     if (!Bind(direct, runtimeDir, 910001)) {
         return 1;
     }
 
+    // m0 is the one started first: the smallest pid unless they wrapped.
+    std::sort(members.begin(), members.end());
     std::vector<double> hostLatency;
     std::vector<double> directLatency;
     for (int round = 0; round < kRounds; ++round) {
         const std::string text = "m0" + FF + "chat" + FE + "ping" + std::to_string(round);
-        auto start = Clock::now();
-        post(0, "C" + FF + "chat" + FE + "ping" + std::to_string(round));
-        FlushAll(viaHost);
-        std::array<double, kMembers> arrival{};
-        ReceiveAll(viaHost, "ping" + std::to_string(round), 1, 5, &arrival, start);
-        hostLatency.push_back(*std::max_element(arrival.begin(), arrival.end()));
+        reports.Post(members[0], "!ping " + std::to_string(round));
+        std::vector<std::string> sent;
+        if (!Reports(reports, "sent", 1, 5, sent) || !Reports(reports, "got", kMembers, 5, words)) {
+            std::fprintf(stderr, "round %d was lost\n", round);
+            return 1;
+        }
+        int64_t last = 0;
+        for (const std::string& got : words) {
+            last = std::max(last, LastNumber(got));
+        }
+        hostLatency.push_back(static_cast<double>(last - LastNumber(sent[0])) / 1e9);
 
-        start = Clock::now();
+        const auto start = Clock::now();
         for (int m = 0; m < kMembers; ++m) {
             direct.endpoints[0].Post(direct.handles[m], text);
         }
         FlushAll(direct);
+        std::array<double, kMembers> arrival{};
         ReceiveAll(direct, "ping" + std::to_string(round), 1, 5, &arrival, start);
         directLatency.push_back(*std::max_element(arrival.begin(), arrival.end()));
     }
     Report("one chat to all five members", hostLatency, directLatency);
 
     // Everyone at once: kBurst chats from each, each delivered to all five.
-    auto start = Clock::now();
-    for (int i = 0; i < kBurst; ++i) {
-        for (int m = 0; m < kMembers; ++m) {
-            post(m, "C" + FF + "chat" + FE + "burst");
-        }
-    }
-    // Queued sends go out while the receivers drain.
     const int expected = kMembers * kMembers * kBurst;
-    const int received = Drain(viaHost, expected, 60);
-    const double hostSeconds = SecondsSince(start);
+    const int64_t burstStart = NowNs();
+    for (int64_t member : members) {
+        reports.Post(member, "!burst " + std::to_string(kBurst));
+    }
+    const bool drained = Reports(reports, "drained", kMembers, 60, words);
+    int64_t last = burstStart;
+    for (const std::string& done : words) {
+        last = std::max(last, LastNumber(done));
+    }
+    const int received = drained ? expected : 0;
+    const double hostSeconds = static_cast<double>(last - burstStart) / 1e9;
 
-    start = Clock::now();
+    auto start = Clock::now();
     for (int i = 0; i < kBurst; ++i) {
         for (int m = 0; m < kMembers; ++m) {
             for (int to = 0; to < kMembers; ++to) {
