@@ -270,16 +270,27 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
         const std::string text = "m0" + FF + "chat" + FE + "ping" + std::to_string(round);
         reports.Post(members[0], "!ping " + std::to_string(round));
-        std::vector<std::string> sent;
-        if (!Reports(reports, "sent", 1, 5, sent) || !Reports(reports, "got", kMembers, 5, words)) {
+        // The others may hear it before the sender's own report comes.
+        int64_t sentAt = -1;
+        int64_t last = 0;
+        int got = 0;
+        const bool whole = bench::PumpUntil(
+            reports,
+            [&](const std::string& t) {
+                if (t.rfind("sent ", 0) == 0) {
+                    sentAt = LastNumber(t);
+                } else if (t.rfind("got ", 0) == 0) {
+                    last = std::max(last, LastNumber(t));
+                    ++got;
+                }
+                return sentAt >= 0 && got == kMembers;
+            },
+            5);
+        if (!whole) {
             std::fprintf(stderr, "round %d was lost\n", round);
             return 1;
         }
-        int64_t last = 0;
-        for (const std::string& got : words) {
-            last = std::max(last, LastNumber(got));
-        }
-        hostLatency.push_back(static_cast<double>(last - LastNumber(sent[0])) / 1e9);
+        hostLatency.push_back(static_cast<double>(last - sentAt) / 1e9);
 
         const auto start = Clock::now();
         for (int m = 0; m < kMembers; ++m) {
