@@ -235,6 +235,9 @@ int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& p
         if (!view.failure.empty()) {
             m_window.ShowFailure(view.failure);
         }
+        if (!view.freshRoom.empty()) {
+            m_window.OfferRoom(view.freshRoom);
+        }
         std::string missing;
         if (view.state == ShownState::InRoom && !computers.Start(missing)) {
             m_window.ShowFailure(missing);

@@ -54,6 +54,7 @@ void LinkWatch::OnLinkState(LinkState state, const std::string& why) {
             m_view.state = ShownState::Gone;
             if (!why.empty() && why != kLeftReason) {
                 m_view.failure = ExplainFailure(why, m_choices);
+                m_view.freshRoom = FreshRoomOffered(why);
                 // Said so, not taken for leaving a room we were in.
                 if (!m_entered) {
                     m_view.state = ShownState::NotEntered;

@@ -43,7 +43,8 @@ private:
 // What the window shows of a chat server's room.
 struct LinkView {
     ShownState state = ShownState::Connecting;
-    std::string failure;  // UTF-8, in the player's words; empty: none
+    std::string failure;    // UTF-8, in the player's words; empty: none
+    std::string freshRoom;  // a room to play in instead, when this one is another's
 };
 
 class LinkWatch final : public SessionObserver {

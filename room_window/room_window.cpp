@@ -425,6 +425,10 @@ void RoomWindow::ShowFailure(const std::string& text) {
     Grow();
 }
 
+void RoomWindow::OfferRoom(const std::string& room) {
+    m_room->setText(Q(room));
+}
+
 void RoomWindow::Grow() {
     // Room for messages that just appeared; never shrinks under the user.
     // A message of several lines needs the height its width gives it, which

@@ -44,6 +44,9 @@ public:
     void SetMembers(const std::vector<std::string>& names);
     // A failure, in words for the player (UTF-8); empty clears it.
     void ShowFailure(const std::string& text);
+    // Puts a room to play in instead into the room's field, for the player
+    // to take or change.
+    void OfferRoom(const std::string& room);
     // Why the choices are not remembered (UTF-8); it stays.
     void ShowMemoryProblem(const std::string& text);
     // A field's message (UTF-8), or empty when it has none.

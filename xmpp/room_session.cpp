@@ -1,6 +1,7 @@
 #include "xmpp/room_session.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "protocol/cp1252.h"
@@ -51,6 +52,16 @@ const char* LinkStateName(LinkState state) {
             return "gone";
     }
     return "";
+}
+
+std::string FreshRoomOffered(const std::string& why) {
+    const size_t at = why.find(kFreshRoomWords);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t start = at + std::strlen(kFreshRoomWords);
+    const size_t end = why.find_first_of(" ;", start);
+    return why.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 RoomSession::RoomSession(SessionSettings settings, RoomWire& wire, const SessionClock& clock)
@@ -387,8 +398,8 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
             }
             m_wire.LeaveRoom();
             Fatal("cannot own the battle in the room " + m_settings.room +
-                  ": the room belongs to someone else" + who +
-                  "; play in a room of your own, such as " + FreshRoomName(m_settings.room));
+                  ": the room belongs to someone else" + who + "; " + std::string(kFreshRoomWords) +
+                  FreshRoomName(m_settings.room));
             return;
         }
         if (!AdmitListed()) {

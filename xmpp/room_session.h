@@ -76,6 +76,12 @@ const char* LinkStateName(LinkState state);
 // The reason given with Gone when the player left, not a failure.
 inline constexpr const char* kLeftReason = "left";
 
+// Words of the reason given with Gone when the room is someone else's, just
+// before the fresh room they offer.
+inline constexpr const char* kFreshRoomWords = "play in a room of your own, such as ";
+// The fresh room a reason offers, or empty.
+std::string FreshRoomOffered(const std::string& why);
+
 // For a window that shows the connection: every change of state, and the
 // occupants (UTF-8 nicks, ours first) whenever they change.
 class SessionObserver {

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
 #include <QTcpServer>
@@ -189,6 +190,23 @@ TEST_F(GameLauncherTest, NickTaken) {
     EXPECT_EQ(Run(choices, ""), 1);
     EXPECT_EQ(Failure(),
               kNotIn + "The nick captain is taken in the room; try captain2 or another nick.");
+}
+
+// The battle's owner in a room someone else made: told whose room it is,
+// with a fresh room put into the room's field to play in instead.
+TEST_F(GameLauncherTest, OwnerInAnothersRoomIsOfferedAFreshRoom) {
+    RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
+    choices.owner = true;
+    Occupy(choices.room, "admiral");
+    EXPECT_EQ(Run(choices, ""), 1);
+    EXPECT_NE(Failure().find("the room belongs to someone else (admiral is its owner)"),
+              std::string::npos)
+        << Failure();
+    const std::string offered = window->findChild<QLineEdit*>("room")->text().toStdString();
+    const size_t at = choices.room.find('@');
+    EXPECT_EQ(offered.substr(0, at + 1), choices.room.substr(0, at) + "-") << offered;
+    EXPECT_EQ(offered.substr(offered.find('@')), choices.room.substr(at)) << offered;
+    EXPECT_NE(Failure().find(offered), std::string::npos) << Failure();
 }
 
 TEST_F(GameLauncherTest, ComputerPlayersJoinUnderTheirOwnNicksAndGoWithTheSession) {
