@@ -34,6 +34,8 @@ public:
     // A host of the game entered (or left) under `nick`.
     void Entered(const std::string& nick);
     void Left(const std::string& nick);
+    // Entering the room again: it names those present anew.
+    void ClearPlayers() { m_beacon.players.clear(); }
     // A game command relayed by the room: "start" begins a battle, "reset"
     // ends it.
     void Command(const std::string& command);

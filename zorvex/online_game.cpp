@@ -182,6 +182,7 @@ bool OnlineGame::Settings(XmppRoomSettings& settings, std::string& error) const 
     if (enterWaitMs >= 0) {
         settings.enterWaitMs = enterWaitMs;
     }
+    settings.invite = invite;
     return true;
 }
 

@@ -39,7 +39,8 @@ struct OnlineGame {
     // 0: a person's pace. Tests of a lost connection ping this often, and
     // give up and try again in proportion.
     int pingMs = 0;
-    int enterWaitMs = -1;  // how long a room not yet open is tried; -1: the default
+    int enterWaitMs = -1;             // how long a room not yet open is tried; -1: the default
+    std::vector<std::string> invite;  // chat addresses sent a direct invitation to the room
 
     // Every problem of the room, nick, server and JID, in that order.
     std::vector<OnlineProblem> Problems() const;
