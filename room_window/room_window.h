@@ -48,6 +48,11 @@ public:
     void ShowMemoryProblem(const std::string& text);
     // A field's message (UTF-8), or empty when it has none.
     std::string FieldMessage(Field field) const;
+    // An xmpp: link (as the desktop hands it over) fills the room's address.
+    void FillFromLink(const std::string& link);
+    // Someone invited this player to `room` (UTF-8): offer to go there.
+    void OfferInvitation(const std::string& room, const std::string& from,
+                         const std::string& reason);
 
 signals:
     void computerGameRequested();
@@ -72,6 +77,9 @@ private:
     // The hints choice, and messages that go once their field is right.
     void AddNewcomerItems(QFormLayout& top);
     void ClearMessagesNowValid();
+    // Finding rooms, the room's link and invitations.
+    void AddSharingItems(QFormLayout& online);
+    void OnRoomTyped();
 
     QSettings& m_settings;
     PasswordStore& m_passwords;
@@ -102,6 +110,11 @@ private:
     std::string m_lookedUp;  // the JID whose password was last asked for
     std::string m_keptFor;   // the JID whose password this game has kept
     bool m_running = false;
+    QLineEdit* m_invite = nullptr;
+    QLineEdit* m_link = nullptr;
+    QLabel* m_invitation = nullptr;
+    QPushButton* m_joinInvited = nullptr;
+    std::string m_invitedRoom;
 };
 
 }  // namespace ironwake::zorvex::window

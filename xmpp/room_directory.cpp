@@ -213,6 +213,31 @@ std::string RoomLink(const std::string& room) {
     return out + "?join";
 }
 
+bool IsChatAddress(const std::string& jid) {
+    const std::string bare = jid.substr(0, jid.find('/'));
+    const size_t at = bare.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < bare.size() &&
+           bare.find('@', at + 1) == std::string::npos &&
+           std::none_of(jid.begin(), jid.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+}
+
+std::vector<std::string> SplitAddresses(const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text + " ") {
+        if (c == ' ' || c == ',' || c == '\t' || c == '\n') {
+            if (!word.empty()) {
+                out.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return out;
+}
+
 std::string InvitationReason(const std::string& room) {
     return "Join my Ironwake battle in " + room;
 }

@@ -75,6 +75,11 @@ bool IsXmppLink(const std::string& text);
 // The link that joins `room`, to copy or send.
 std::string RoomLink(const std::string& room);
 
+// A chat address to invite: name@domain, a resource allowed, nothing blank.
+bool IsChatAddress(const std::string& jid);
+// The addresses of `text`, blanks or commas between them.
+std::vector<std::string> SplitAddresses(const std::string& text);
+
 // The reason of an invitation: "Join my Ironwake battle in ROOM".
 std::string InvitationReason(const std::string& room);
 // What a plain chat client shows as the invitation's text.

@@ -70,16 +70,6 @@ bool SetRoom(Reading& r, const std::string& value, std::string& error) {
     return true;
 }
 
-// Spaces, control bytes, or not name@domain.
-bool IsChatAddress(const std::string& jid) {
-    const std::string bare = jid.substr(0, jid.find('/'));
-    const size_t at = bare.find('@');
-    return at != std::string::npos && at > 0 && at + 1 < bare.size() &&
-           bare.find('@', at + 1) == std::string::npos &&
-           std::none_of(jid.begin(), jid.end(),
-                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
-}
-
 // In the order of the help text.
 const std::array kOptions = {
     Option{"--game", nullptr, Takes::kValue, Section::kGeneral, false, &HostOptions::gamePath,

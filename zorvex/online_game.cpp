@@ -197,6 +197,7 @@ int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
         HostApp host(gamePath, {settings.name}, room, settings.owner);
         room.onFatal = [&host](const std::string& why) { host.Abort(why); };
         room.onNote = [&host](const std::string& line) { host.Remark(line); };
+        room.onInvited = hooks.onInvited;
         host.StartGamesWhenAsked();
         room.onLoggedIn = [&host, &hooks] {
             if (hooks.onLoggedIn) {

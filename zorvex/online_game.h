@@ -24,6 +24,9 @@ struct OnlineProblem {
 struct OnlineHooks {
     SessionObserver* observer = nullptr;  // the connection's state and the occupants
     std::function<void()> onLoggedIn;     // before the game starts, each login
+    // A direct invitation to another room reached this player (UTF-8).
+    std::function<void(const std::string& room, const std::string& from, const std::string& reason)>
+        onInvited;
 };
 
 struct OnlineGame {

@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
         // Started from the desktop's menu: ask how to play.
         return window::RunRoomWindow(argv[0]);
     }
+    if (args.size() == 1 && IsXmppLink(args[0])) {
+        // A link the desktop hands over: the window, filled from it.
+        return window::RunRoomWindow(argv[0], args[0]);
+    }
     std::string error;
     std::optional<HostOptions> options = ParseHostOptions(args, error);
     if (!options) {
