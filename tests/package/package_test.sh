@@ -61,7 +61,9 @@ if ldd "$root/usr/games/zorvex-host" | grep -q 'qt6keychain'; then
 fi
 
 # The desktop entry opens the room window: zorvex-host with no arguments,
-# or with the xmpp: link it was handed; it offers to open such links and
+# or with the xmpp: link it was handed. It offers to open such links and
+# never makes itself their default handler: the files above hold no
+# list of defaults.
 entry=$root/usr/share/applications/org.ironwake.Ironwake.desktop
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 grep -qx 'Exec=zorvex-host %u' "$entry" || fail "the desktop entry does not run zorvex-host alone"
