@@ -71,6 +71,29 @@ TEST_F(XmppHostTest, ARoomOpenedByLinkIsListedAndItsInvitationArrives) {
         << Output("list" + std::to_string(tries) + ".out");
 }
 
+// An invitation that reaches a game's host is said, with how to go there,
+// and never passed to the game as a command.
+TEST_F(XmppHostTest, AnInvitationToAnotherRoomIsSaid) {
+    Enter("bob");
+    const std::string out = Output("bob.out");
+    const size_t at = out.find("# logged in as ") + 15;
+    const std::string bobJid = out.substr(at, out.find('\n', at) - at);
+    const std::string other = "other-" + room;
+    Launch carol = Player("carol", true);
+    std::replace(carol.args.begin(), carol.args.end(), room, other);
+    carol.args.insert(carol.args.end(), {"--invite", bobJid});
+    StartNamedHost("carol", carol);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return Has(Output("bob.out"), " invites this player to " + other +
+                                              " (\"Join my Ironwake battle in " + other +
+                                              "\"); to join: zorvex-host --xmpp " + other);
+        },
+        10000))
+        << Output("bob.out");
+    EXPECT_TRUE(Matching(Received("bob"), "Join my").empty());
+}
+
 // What fails is said: a service that is not there, and one with nothing to list.
 TEST_F(XmppHostTest, ListingWhatCannotBeListedIsSaid) {
     const std::string server = "127.0.0.1:" + Port();
