@@ -8,9 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -209,6 +214,51 @@ TEST_F(GameLauncherTest, ComputerPlayersJoinUnderTheirOwnNicksAndGoWithTheSessio
         EXPECT_NE(std::find(got.begin(), got.end(), "[OWNER]<FF>captain"), got.end()) << bot;
     }
     EXPECT_EQ(Failure(), "");
+}
+
+// "Open rooms" lists the room an owner opened, with its players, and a
+// click on it plays there.
+TEST_F(GameLauncherTest, OpenRoomsAreListedAndOneIsJoinedWithAClick) {
+    const std::string room = roomName + "@" + Env("IRONWAKE_XMPP_MUC");
+    StartNamedHost("skipper",
+                   {{"--game", "%GAME%", "--xmpp", room, "--nick", "skipper", "--owner", "--server",
+                     "127.0.0.1:" + Env("IRONWAKE_XMPP_PORT"), "--insecure"}});
+    ASSERT_TRUE(WaitReceived("skipper", "[ENTER]<FF>skipper", 10000)) << Output("skipper.err");
+    window->findChild<QLineEdit*>("room")->setText(
+        QString::fromStdString(Env("IRONWAKE_XMPP_MUC")));
+    window->findChild<QLineEdit*>("server")->setText(
+        QString::fromStdString("127.0.0.1:" + Env("IRONWAKE_XMPP_PORT")));
+    window->findChild<QCheckBox*>("plain")->setChecked(true);
+    window->findChild<QRadioButton*>("anonymous")->setChecked(true);
+    window->findChild<QLineEdit*>("nick")->setText("captain");
+    int asked = 0;
+    QObject::connect(window.get(), &RoomWindow::onlineGameRequested, [&asked] { ++asked; });
+    auto* list = window->findChild<QListWidget*>("openRooms");
+    auto* status = window->findChild<QLabel*>("openRoomsStatus");
+    QListWidgetItem* ours = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    // The room says who is in it a moment after they came.
+    while (ours == nullptr && waited.elapsed() < 15000) {
+        window->findChild<QPushButton*>("refreshRooms")->click();
+        QElapsedTimer answer;
+        answer.start();
+        while (!window->findChild<QPushButton*>("refreshRooms")->isEnabled() &&
+               answer.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text().toStdString() == room + "  (waiting: skipper)") {
+                ours = list->item(i);
+            }
+        }
+    }
+    ASSERT_NE(ours, nullptr) << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains("click one to join it")) << status->text().toStdString();
+    list->itemClicked(ours);
+    EXPECT_EQ(asked, 1) << Failure();
+    EXPECT_EQ(window->Choices().room, room);
+    EXPECT_FALSE(window->Choices().owner);
 }
 
 TEST_F(GameLauncherTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
