@@ -25,14 +25,14 @@ public:
     void Refresh();
     // Words for what came back, as the window shows them (UTF-8).
     static std::string Summary(const RoomListing& listing, const std::string& service);
+    // Shows what a listing of `service` found.
+    void Show(const RoomListing& listing, const std::string& service);
 
 signals:
     // The player chose this room (its address).
     void roomChosen(const QString& room);
 
 private:
-    void Show(const RoomListing& listing, const std::string& service);
-
     QListWidget* m_list = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_refresh = nullptr;

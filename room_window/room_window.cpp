@@ -315,6 +315,7 @@ void RoomWindow::OnRoomTyped() {
     const size_t at = typed.find('@');
     m_link->setText(at != std::string::npos && at > 0 && at + 1 < typed.size() ? Q(RoomLink(typed))
                                                                                : QString());
+    m_link->setCursorPosition(0);  // its start shows what it is
 }
 
 void RoomWindow::FillFromLink(const std::string& link) {
