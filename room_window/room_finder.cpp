@@ -20,6 +20,7 @@ RoomFinder::RoomFinder(QWidget* parent) : QWidget(parent) {
     m_status = new QLabel("Refresh to see the open rooms of the service in the room address.");
     m_status->setObjectName("openRoomsStatus");
     m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);  // it may quote the server
     m_refresh = new QPushButton("&Refresh the open rooms");
     m_refresh->setObjectName("refreshRooms");
     auto* layout = new QVBoxLayout(this);

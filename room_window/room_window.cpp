@@ -279,6 +279,7 @@ void RoomWindow::AddSharingItems(QFormLayout& online) {
     m_invitation = new QLabel;
     m_invitation->setObjectName("invitation");
     m_invitation->setWordWrap(true);
+    m_invitation->setTextFormat(Qt::PlainText);  // the inviter's words, never markup
     m_invitation->hide();
     m_joinInvited = new QPushButton("&Join that room");
     m_joinInvited->setObjectName("joinInvited");

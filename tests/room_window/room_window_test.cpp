@@ -215,8 +215,9 @@ TEST_F(RoomWindowTest, LinksFillTheRoomAndAnInvitationOffersToJoin) {
     Click("anonymous");
     Click("owner");
     window->OfferInvitation("fleet@conference.example.org", "mate@example.org",
-                            "Join my Ironwake battle in fleet@conference.example.org");
+                            "<img src='/etc/x.png'>Join my Ironwake battle");
     EXPECT_TRUE(Note("invitation").contains("mate@example.org invites you to fleet@"));
+    EXPECT_EQ(Find<QLabel>("invitation")->textFormat(), Qt::PlainText);
     QSignalSpy online(window.get(), &RoomWindow::onlineGameRequested);
     Click("joinInvited");
     ASSERT_EQ(online.count(), 1);
