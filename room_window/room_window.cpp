@@ -225,8 +225,44 @@ void RoomWindow::AddSharingItems(QFormLayout& online) {
     m_invite = new QLineEdit;
     m_invite->setObjectName("invite");
     m_invite->setPlaceholderText("optional: friend@example.org, a space between two");
-    online.insertRow(online.rowCount() - 1,
-                     "Invite:", WithMessage(m_invite, m_messages[Field::Invite]));
+    // While in the room, friends are invited at once.
+    m_inviteNow = new QPushButton("&Invite now");
+    m_inviteNow->setObjectName("inviteNow");
+    m_inviteNow->setEnabled(false);
+    m_invited = new QLabel;
+    m_invited->setObjectName("invited");
+    m_invited->setWordWrap(true);
+    m_invited->hide();
+    auto* inviteRow = new QWidget;
+    auto* inviteLayout = new QHBoxLayout(inviteRow);
+    inviteLayout->setContentsMargins(0, 0, 0, 0);
+    inviteLayout->addWidget(WithMessage(m_invite, m_messages[Field::Invite]), 1);
+    inviteLayout->addWidget(m_inviteNow, 0, Qt::AlignTop);
+    online.insertRow(online.rowCount() - 1, "Invite:", WithMessage(inviteRow, m_invited));
+    connect(m_inviteNow, &QPushButton::clicked, this, [this] {
+        const std::vector<std::string> friends = SplitAddresses(S(m_invite->text()));
+        const bool good = !friends.empty() &&
+                          std::all_of(friends.begin(), friends.end(),
+                                      [](const std::string& jid) { return IsChatAddress(jid); });
+        // Only this field's message: the room's own stay as they are.
+        QLabel* message = m_messages[Field::Invite];
+        message->setText(good ? QString()
+                              : "Type a friend's chat address, such as friend@example.org; put a "
+                                "space between two.");
+        message->setVisible(!good);
+        if (!good || !m_inviter) {
+            return;
+        }
+        std::string names;
+        for (const std::string& jid : friends) {
+            m_inviter(jid);
+            names += (names.empty() ? "" : ", ") + jid;
+        }
+        m_invited->setText(Q("Invited " + names + "."));
+        m_invited->show();
+        m_invite->clear();
+        Grow();
+    });
     // The room's link, for a friend's chat client.
     m_link = new QLineEdit;
     m_link->setObjectName("roomLink");
@@ -329,6 +365,12 @@ void RoomWindow::FillFromLink(const std::string& link) {
     }
     m_room->setText(Q(*room));
     m_owner->setChecked(false);
+}
+
+void RoomWindow::SetInviter(std::function<void(const std::string& jid)> invite) {
+    m_inviter = std::move(invite);
+    m_inviteNow->setEnabled(static_cast<bool>(m_inviter));
+    m_invite->setEnabled(!m_running || static_cast<bool>(m_inviter));
 }
 
 void RoomWindow::OfferInvitation(const std::string& room, const std::string& from,
@@ -528,8 +570,12 @@ void RoomWindow::SetRunning(bool running) {
         field->setEnabled(!running);
     }
     for (QWidget* field :
-         std::initializer_list<QWidget*>{m_hints, m_onlineBots, m_onlineBotLevel, m_invite}) {
+         std::initializer_list<QWidget*>{m_hints, m_onlineBots, m_onlineBotLevel}) {
         field->setEnabled(!running);
+    }
+    m_invite->setEnabled(!running || static_cast<bool>(m_inviter));
+    if (!running) {
+        m_invited->hide();
     }
     OnAccountKind();
     m_leave->setEnabled(running);

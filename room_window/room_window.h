@@ -4,6 +4,7 @@
 // typed, remembers it, and then shows the room's state and members while
 // the game runs. Starting and running the room is the session's job.
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     std::string FieldMessage(Field field) const;
     // An xmpp: link (as the desktop hands it over) fills the room's address.
     void FillFromLink(const std::string& link);
+    // While in a room: how to invite a friend there now; none after.
+    void SetInviter(std::function<void(const std::string& jid)> invite);
     // Someone invited this player to `room` (UTF-8): offer to go there.
     void OfferInvitation(const std::string& room, const std::string& from,
                          const std::string& reason);
@@ -111,6 +114,9 @@ private:
     std::string m_keptFor;   // the JID whose password this game has kept
     bool m_running = false;
     QLineEdit* m_invite = nullptr;
+    QPushButton* m_inviteNow = nullptr;
+    QLabel* m_invited = nullptr;
+    std::function<void(const std::string&)> m_inviter;
     QLineEdit* m_link = nullptr;
     QLabel* m_invitation = nullptr;
     QPushButton* m_joinInvited = nullptr;

@@ -623,14 +623,28 @@ void XmppRoom::SendInvitations() {
     }
     m_invited = true;
     for (const std::string& jid : m_settings.invite) {
-        const std::string id = "invite-" + std::to_string(m_invitations.size() + 1);
-        gloox::Message message(gloox::Message::Normal, gloox::JID(jid), InvitationBody(m_room));
-        message.setID(id);
-        message.addExtension(new DirectInviteExtension(m_room, InvitationReason(m_room)));
-        m_client->send(message);
-        m_invitations.push_back({id, jid});
-        Note("invited " + jid + " to " + m_room);
+        SendInvitation(jid);
     }
+}
+
+void XmppRoom::Invite(const std::string& jid) {
+    if (m_invited && m_inRoom && m_streamUp) {
+        SendInvitation(jid);
+    } else if (!m_invited) {
+        m_settings.invite.push_back(jid);  // goes once we are in
+    } else {
+        Note("not in the room now: the invitation to " + jid + " was not sent");
+    }
+}
+
+void XmppRoom::SendInvitation(const std::string& jid) {
+    const std::string id = "invite-" + std::to_string(m_invitations.size() + 1);
+    gloox::Message message(gloox::Message::Normal, gloox::JID(jid), InvitationBody(m_room));
+    message.setID(id);
+    message.addExtension(new DirectInviteExtension(m_room, InvitationReason(m_room)));
+    m_client->send(message);
+    m_invitations.push_back({id, jid});
+    Note("invited " + jid + " to " + m_room);
     Unacked();
 }
 

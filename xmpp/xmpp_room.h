@@ -98,6 +98,9 @@ public:
         m_listener = listener;
         m_session.SetListener(listener);
     }
+    // Sends `jid` a direct invitation to the room now, or once we are in.
+    void Invite(const std::string& jid);
+
     // Only the player of this host enters, as its nick.
     bool Join(const std::string& name) override;
     void Leave(const std::string& name) override;
@@ -161,6 +164,7 @@ private:
     // The room's description for finders, when it changed (the owner's host).
     void Describe();
     void SendInvitations();
+    void SendInvitation(const std::string& jid);
     bool OnInvitationRefused(const gloox::Message& msg);
     void OnInvited(const gloox::Message& msg, const MessageParts& parts);
 

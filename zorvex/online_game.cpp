@@ -198,6 +198,9 @@ int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
         room.onFatal = [&host](const std::string& why) { host.Abort(why); };
         room.onNote = [&host](const std::string& line) { host.Remark(line); };
         room.onInvited = hooks.onInvited;
+        if (hooks.onRoomOpen) {
+            hooks.onRoomOpen([&room](const std::string& jid) { room.Invite(jid); });
+        }
         host.StartGamesWhenAsked();
         room.onLoggedIn = [&host, &hooks] {
             if (hooks.onLoggedIn) {
@@ -207,6 +210,9 @@ int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
         };
         QTimer::singleShot(0, &room, [&room] { room.Open(); });
         status = host.Run();
+        if (hooks.onRoomOpen) {
+            hooks.onRoomOpen(nullptr);
+        }
     }
     // The room hands its dropped connection to the loop to delete; let it.
     QCoreApplication::sendPostedEvents();

@@ -27,6 +27,9 @@ struct OnlineHooks {
     // A direct invitation to another room reached this player (UTF-8).
     std::function<void(const std::string& room, const std::string& from, const std::string& reason)>
         onInvited;
+    // The room is open: `invite` sends a friend an invitation to it until
+    // the room ends, when this is called again with none.
+    std::function<void(std::function<void(const std::string& jid)> invite)> onRoomOpen;
 };
 
 struct OnlineGame {

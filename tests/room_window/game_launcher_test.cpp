@@ -261,6 +261,34 @@ TEST_F(GameLauncherTest, OpenRoomsAreListedAndOneIsJoinedWithAClick) {
     EXPECT_FALSE(window->Choices().owner);
 }
 
+// In the room, a friend is invited from the window at once; a refusal
+// reaches the game in words.
+TEST_F(GameLauncherTest, AFriendIsInvitedWhileInTheRoom) {
+    RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
+    choices.owner = true;
+    auto* invite = window->findChild<QLineEdit*>("invite");
+    auto* now = window->findChild<QPushButton*>("inviteNow");
+    EXPECT_FALSE(now->isEnabled());
+    const std::string nobody = "nobody@" + Env("IRONWAKE_XMPP_ACCOUNTS");
+    bool clicked = false;
+    const int status = Run(choices, "", [&] {
+        if (!clicked && State() == StateText(ShownState::InRoom) && now->isEnabled()) {
+            invite->setText(QString::fromStdString(nobody));
+            now->click();
+            clicked = true;
+        }
+        const ::ironwake::zorvex::testing::Lines got = Received("captain");
+        return std::any_of(got.begin(), got.end(), [&](const std::string& line) {
+            return line.find("The invitation to " + nobody + " was refused") != std::string::npos;
+        });
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(clicked) << State();
+    EXPECT_EQ(window->findChild<QLabel*>("invited")->text().toStdString(),
+              "Invited " + nobody + ".");
+    EXPECT_FALSE(now->isEnabled());  // the room is gone
+}
+
 TEST_F(GameLauncherTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.owner = true;
