@@ -143,6 +143,9 @@ std::optional<ListedRoom> ReadRoomInfo(const RoomInfo& info) {
         HasFeature(info, "muc_passwordprotected")) {
         return std::nullopt;
     }
+    if (info.occupants == "0") {
+        return std::nullopt;
+    }
     std::optional<RoomBeacon> beacon = ReadDescription(info.description);
     if (!beacon) {
         return std::nullopt;

@@ -51,6 +51,7 @@ struct RoomInfo {
     std::string address;  // the item's JID
     std::vector<std::string> features;
     std::string description;  // muc#roominfo_description
+    std::string occupants;    // muc#roominfo_occupants, as the room wrote it; empty if not given
 };
 
 struct ListedRoom {
@@ -59,7 +60,8 @@ struct ListedRoom {
 };
 
 // The room when it is an Ironwake room that anyone may enter: public, not
-// for members only, without a password. Nothing otherwise.
+// for members only, without a password, and someone in it (a room left
+// empty keeps the description of its last battle). Nothing otherwise.
 std::optional<ListedRoom> ReadRoomInfo(const RoomInfo& info);
 
 // "ADDRESS PLAYERS STATE": the players joined by ",", "-" for none, then

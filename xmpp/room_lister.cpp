@@ -163,6 +163,9 @@ void RoomLister::handleDiscoInfo(const gloox::JID& from, const gloox::Disco::Inf
         if (const gloox::DataFormField* field = form->field("muc#roominfo_description")) {
             read.description = field->value();
         }
+        if (const gloox::DataFormField* field = form->field("muc#roominfo_occupants")) {
+            read.occupants = field->value();
+        }
     }
     if (std::optional<ListedRoom> room = ReadRoomInfo(read)) {
         m_listing.rooms.push_back(*room);

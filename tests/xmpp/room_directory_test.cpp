@@ -72,6 +72,8 @@ TEST(RoomDirectoryTest, OnlyIronwakeRoomsThatAnyoneMayEnterAreListed) {
         {{"bay@c.example", {"muc_hidden"}, ours}, false},
         {{"bay@c.example", {"muc_membersonly"}, ours}, false},
         {{"bay@c.example", {"muc_passwordprotected"}, ours}, false},
+        {{"bay@c.example", {}, ours, "0"}, false},
+        {{"bay@c.example", {}, ours, "2"}, true},
         {{"bay@c.example\nrm", {}, ours}, false},
         {{"bay @c.example", {}, ours}, false},
         {{"", {}, ours}, false},
