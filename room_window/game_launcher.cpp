@@ -247,6 +247,13 @@ int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& p
     OnlineHooks hooks;
     hooks.observer = &watch;
     hooks.onLoggedIn = [this] { m_window.LoggedIn(); };
+    hooks.onRoomOpen = [this](std::function<void(const std::string&)> invite) {
+        m_window.SetInviter(std::move(invite));
+    };
+    hooks.onInvited = [this](const std::string& room, const std::string& from,
+                             const std::string& reason) {
+        m_window.OfferInvitation(room, from, reason);
+    };
     const int status = PlayOnline(settings, m_programs.game, hooks);
     if (watch.View().state != ShownState::NotEntered) {
         m_window.SetState(ShownState::Gone);

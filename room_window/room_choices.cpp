@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "room/member_name.h"
+#include "xmpp/room_directory.h"
 #include "zorvex/host_app.h"
 
 namespace ironwake::zorvex::window {
@@ -83,6 +84,7 @@ OnlineGame OnlineGameOf(const RoomChoices& choices, const std::string& password)
         game.jid = choices.jid;
         game.password = password;
     }
+    game.invite = SplitAddresses(choices.invite);
     return game;
 }
 
@@ -90,6 +92,14 @@ std::vector<FieldProblem> CheckOnlineGame(const RoomChoices& choices, const std:
     std::vector<FieldProblem> problems;
     for (const OnlineProblem& problem : OnlineGameOf(choices, password).Problems()) {
         problems.push_back({FieldOf(problem.field), Sentence(problem.text)});
+    }
+    for (const std::string& friendJid : SplitAddresses(choices.invite)) {
+        if (!IsChatAddress(friendJid)) {
+            problems.push_back({Field::Invite,
+                                "A chat address is written name@server, such as "
+                                "friend@example.org; put a space between two."});
+            break;
+        }
     }
     // The command line logs in anonymously without a JID; here the player
     // chose an account.

@@ -28,11 +28,13 @@ struct RoomChoices {
     // its own nick, and their level.
     int onlineBotCount = 0;  // 0 to 4
     std::string onlineBotLevel = "normal";
+    // Friends' chat addresses, invited once in the room; not remembered.
+    std::string invite;
 };
 
 inline constexpr int kMaxComputerPlayers = 4;
 
-enum class Field { Nick, BotCount, BotLevel, Room, Server, Jid, Password };
+enum class Field { Nick, BotCount, BotLevel, Room, Server, Jid, Password, Invite };
 
 struct FieldProblem {
     Field field;

@@ -3,8 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -22,6 +24,9 @@
 #include <algorithm>
 
 #include "room_window/password_store.h"
+#include "room_window/room_finder.h"
+#include "xmpp/room_directory.h"
+#include "xmpp/xmpp_room.h"
 
 namespace ironwake::zorvex::window {
 
@@ -68,7 +73,8 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
                                {Field::Room, "roomMessage"},
                                {Field::Server, "serverMessage"},
                                {Field::Jid, "jidMessage"},
-                               {Field::Password, "passwordMessage"}}) {
+                               {Field::Password, "passwordMessage"},
+                               {Field::Invite, "inviteMessage"}}) {
         m_messages[field] = MessageLabel(name);
     }
 
@@ -183,6 +189,7 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     connect(m_playOnline, &QPushButton::clicked, this, [this] { OnPlayOnline(); });
     connect(m_leave, &QPushButton::clicked, this, [this] { emit leaveRequested(); });
     AddNewcomerItems(*top);
+    AddSharingItems(*onlineForm);
 
     RoomChoices choices = LoadChoices(m_settings);
     if (choices.nick.empty()) {
@@ -213,6 +220,170 @@ void RoomWindow::Fill(const RoomChoices& choices) {
     OnAccountKind();
 }
 
+void RoomWindow::AddSharingItems(QFormLayout& online) {
+    // Friends to invite, above Play.
+    m_invite = new QLineEdit;
+    m_invite->setObjectName("invite");
+    m_invite->setPlaceholderText("optional: friend@example.org, a space between two");
+    // While in the room, friends are invited at once.
+    m_inviteNow = new QPushButton("&Invite now");
+    m_inviteNow->setObjectName("inviteNow");
+    m_inviteNow->setEnabled(false);
+    m_invited = new QLabel;
+    m_invited->setObjectName("invited");
+    m_invited->setWordWrap(true);
+    m_invited->hide();
+    auto* inviteRow = new QWidget;
+    auto* inviteLayout = new QHBoxLayout(inviteRow);
+    inviteLayout->setContentsMargins(0, 0, 0, 0);
+    inviteLayout->addWidget(WithMessage(m_invite, m_messages[Field::Invite]), 1);
+    inviteLayout->addWidget(m_inviteNow, 0, Qt::AlignTop);
+    online.insertRow(online.rowCount() - 1, "Invite:", WithMessage(inviteRow, m_invited));
+    connect(m_inviteNow, &QPushButton::clicked, this, [this] {
+        const std::vector<std::string> friends = SplitAddresses(S(m_invite->text()));
+        const bool good = !friends.empty() &&
+                          std::all_of(friends.begin(), friends.end(),
+                                      [](const std::string& jid) { return IsChatAddress(jid); });
+        // Only this field's message: the room's own stay as they are.
+        QLabel* message = m_messages[Field::Invite];
+        message->setText(good ? QString()
+                              : "Type a friend's chat address, such as friend@example.org; put a "
+                                "space between two.");
+        message->setVisible(!good);
+        if (!good || !m_inviter) {
+            return;
+        }
+        std::string names;
+        for (const std::string& jid : friends) {
+            m_inviter(jid);
+            names += (names.empty() ? "" : ", ") + jid;
+        }
+        m_invited->setText(Q("Invited " + names + "."));
+        m_invited->show();
+        m_invite->clear();
+        Grow();
+    });
+    // The room's link, for a friend's chat client.
+    m_link = new QLineEdit;
+    m_link->setObjectName("roomLink");
+    m_link->setReadOnly(true);
+    m_link->setAccessibleName("The room's link");
+    auto* copy = new QPushButton("Cop&y");
+    copy->setObjectName("copyLink");
+    auto* linkRow = new QWidget;
+    auto* linkLayout = new QHBoxLayout(linkRow);
+    linkLayout->setContentsMargins(0, 0, 0, 0);
+    linkLayout->addWidget(m_link, 1);
+    linkLayout->addWidget(copy);
+    online.addRow("Room's link:", linkRow);
+    connect(copy, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(m_link->text()); });
+    connect(m_room, &QLineEdit::textChanged, this, [this] { OnRoomTyped(); });
+    connect(m_invite, &QLineEdit::textChanged, this, [this] { ClearMessagesNowValid(); });
+
+    auto* finder = new RoomFinder;
+    finder->settingsOf = [this](RoomListerSettings& settings, std::string& why) {
+        RoomChoices choices = Choices();
+        const std::string& typed = choices.room;
+        const std::string service = typed.substr(typed.find('@') + 1);
+        if (service.empty()) {
+            why =
+                "Type the room address, or only its chat service (conference.example.org), to "
+                "see its open rooms.";
+            return false;
+        }
+        choices.room = "rooms@" + service;
+        choices.nick = "lister";
+        XmppRoomSettings room;
+        if (!OnlineGameOf(choices, Password()).Settings(room, why)) {
+            return false;
+        }
+        settings.service = service;
+        settings.server = room.server;
+        settings.port = room.port;
+        settings.insecure = room.insecure;
+        settings.account = room.account;
+        return true;
+    };
+    connect(finder, &RoomFinder::roomChosen, this, [this](const QString& room) {
+        m_room->setText(room);
+        m_owner->setChecked(false);  // someone else's battle
+        OnPlayOnline();
+    });
+    online.addRow("Open rooms:", finder);
+
+    m_invitation = new QLabel;
+    m_invitation->setObjectName("invitation");
+    m_invitation->setWordWrap(true);
+    m_invitation->setTextFormat(Qt::PlainText);  // the inviter's words, never markup
+    m_invitation->hide();
+    m_joinInvited = new QPushButton("&Join that room");
+    m_joinInvited->setObjectName("joinInvited");
+    m_joinInvited->hide();
+    online.addRow(m_invitation);
+    online.addRow(m_joinInvited);
+    connect(m_joinInvited, &QPushButton::clicked, this, [this] {
+        m_invitation->hide();
+        m_joinInvited->hide();
+        m_room->setText(Q(m_invitedRoom));
+        m_owner->setChecked(false);
+        if (m_running) {
+            // Out of this room first; Play online then goes there.
+            m_invitation->setText("Leaving this room; then press Play online.");
+            m_invitation->show();
+            emit leaveRequested();
+        } else {
+            OnPlayOnline();
+        }
+    });
+}
+
+void RoomWindow::OnRoomTyped() {
+    const std::string typed = S(m_room->text());
+    if (IsXmppLink(typed)) {
+        std::string why;
+        if (std::optional<std::string> room = RoomOfLink(typed, why)) {
+            m_room->setText(Q(*room));  // comes back here with the address
+            return;
+        }
+        m_link->clear();
+        return;
+    }
+    const size_t at = typed.find('@');
+    m_link->setText(at != std::string::npos && at > 0 && at + 1 < typed.size() ? Q(RoomLink(typed))
+                                                                               : QString());
+    m_link->setCursorPosition(0);  // its start shows what it is
+}
+
+void RoomWindow::FillFromLink(const std::string& link) {
+    std::string why;
+    std::optional<std::string> room = RoomOfLink(link, why);
+    m_tabs->setCurrentIndex(1);
+    if (!room) {
+        ShowFailure("That link does not open a room: " + why + ".");
+        return;
+    }
+    m_room->setText(Q(*room));
+    m_owner->setChecked(false);
+}
+
+void RoomWindow::SetInviter(std::function<void(const std::string& jid)> invite) {
+    m_inviter = std::move(invite);
+    m_inviteNow->setEnabled(static_cast<bool>(m_inviter));
+    m_invite->setEnabled(!m_running || static_cast<bool>(m_inviter));
+}
+
+void RoomWindow::OfferInvitation(const std::string& room, const std::string& from,
+                                 const std::string& reason) {
+    m_invitedRoom = room;
+    m_invitation->setText(Q(from + " invites you to " + room +
+                            (reason.empty() ? std::string() : ": \"" + reason + "\"")));
+    m_invitation->show();
+    m_joinInvited->show();
+    m_joinInvited->setEnabled(true);
+    Grow();
+}
+
 RoomChoices RoomWindow::Choices() const {
     RoomChoices choices;
     choices.nick = S(m_nick->text());
@@ -227,6 +398,7 @@ RoomChoices RoomWindow::Choices() const {
     choices.hints = m_hints->isChecked();
     choices.onlineBotCount = m_onlineBots->value();
     choices.onlineBotLevel = S(m_onlineBotLevel->currentText());
+    choices.invite = S(m_invite->text());
     return choices;
 }
 
@@ -400,6 +572,10 @@ void RoomWindow::SetRunning(bool running) {
     for (QWidget* field :
          std::initializer_list<QWidget*>{m_hints, m_onlineBots, m_onlineBotLevel}) {
         field->setEnabled(!running);
+    }
+    m_invite->setEnabled(!running || static_cast<bool>(m_inviter));
+    if (!running) {
+        m_invited->hide();
     }
     OnAccountKind();
     m_leave->setEnabled(running);

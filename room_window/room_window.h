@@ -4,6 +4,7 @@
 // typed, remembers it, and then shows the room's state and members while
 // the game runs. Starting and running the room is the session's job.
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +52,13 @@ public:
     void ShowMemoryProblem(const std::string& text);
     // A field's message (UTF-8), or empty when it has none.
     std::string FieldMessage(Field field) const;
+    // An xmpp: link (as the desktop hands it over) fills the room's address.
+    void FillFromLink(const std::string& link);
+    // While in a room: how to invite a friend there now; none after.
+    void SetInviter(std::function<void(const std::string& jid)> invite);
+    // Someone invited this player to `room` (UTF-8): offer to go there.
+    void OfferInvitation(const std::string& room, const std::string& from,
+                         const std::string& reason);
 
 signals:
     void computerGameRequested();
@@ -75,6 +83,9 @@ private:
     // The hints choice, and messages that go once their field is right.
     void AddNewcomerItems(QFormLayout& top);
     void ClearMessagesNowValid();
+    // Finding rooms, the room's link and invitations.
+    void AddSharingItems(QFormLayout& online);
+    void OnRoomTyped();
 
     QSettings& m_settings;
     PasswordStore& m_passwords;
@@ -105,6 +116,14 @@ private:
     std::string m_lookedUp;  // the JID whose password was last asked for
     std::string m_keptFor;   // the JID whose password this game has kept
     bool m_running = false;
+    QLineEdit* m_invite = nullptr;
+    QPushButton* m_inviteNow = nullptr;
+    QLabel* m_invited = nullptr;
+    std::function<void(const std::string&)> m_inviter;
+    QLineEdit* m_link = nullptr;
+    QLabel* m_invitation = nullptr;
+    QPushButton* m_joinInvited = nullptr;
+    std::string m_invitedRoom;
 };
 
 }  // namespace ironwake::zorvex::window

@@ -37,7 +37,7 @@ std::optional<std::string> BusAddressWithoutAutolaunch(const char* address,
     return std::string("unix:path=/nonexistent/ironwake-no-session-bus");
 }
 
-int RunRoomWindow(char* program) {
+int RunRoomWindow(char* program, const std::string& link) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::fputs(
@@ -71,6 +71,9 @@ int RunRoomWindow(char* program) {
     RoomWindow window(settings, keyring);
     if (!unusable.empty()) {
         window.ShowMemoryProblem("Your choices are not remembered: " + unusable + ".");
+    }
+    if (!link.empty()) {
+        window.FillFromLink(link);
     }
     GameLauncher launcher(window, FindPrograms());
     bool closing = false;

@@ -6,7 +6,8 @@
 
 namespace ironwake::zorvex::window {
 
-int RunRoomWindow(char* program);
+// `link`: an xmpp: link to fill the room's address from, or empty.
+int RunRoomWindow(char* program, const std::string& link = "");
 
 // The session bus address to set so that no bus is started for the window
 // alone: libdbus starts one of its own when there is none (autolaunch),

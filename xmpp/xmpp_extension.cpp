@@ -161,6 +161,62 @@ gloox::StanzaExtension* GameMarkExtension::clone() const {
     return new GameMarkExtension(m_owner);
 }
 
+RoomDescriptionExtension::RoomDescriptionExtension(std::string description)
+    : gloox::StanzaExtension(kType), m_description(std::move(description)) {
+    m_valid = true;
+}
+
+const std::string& RoomDescriptionExtension::filterString() const {
+    static const std::string filter = "/iq/query[@xmlns='http://jabber.org/protocol/muc#owner']";
+    return filter;
+}
+
+gloox::Tag* RoomDescriptionExtension::tag() const {
+    auto* query = new gloox::Tag("query");
+    query->setXmlns("http://jabber.org/protocol/muc#owner");
+    auto* form = new gloox::Tag(query, "x");
+    form->setXmlns("jabber:x:data");
+    form->addAttribute("type", "submit");
+    auto* type = new gloox::Tag(form, "field");
+    type->addAttribute("var", "FORM_TYPE");
+    new gloox::Tag(type, "value", "http://jabber.org/protocol/muc#roomconfig");
+    auto* description = new gloox::Tag(form, "field");
+    description->addAttribute("var", "muc#roomconfig_roomdesc");
+    new gloox::Tag(description, "value", m_description);
+    // Listed by the service, or no one finds it (prosody hides new rooms).
+    auto* listed = new gloox::Tag(form, "field");
+    listed->addAttribute("var", "muc#roomconfig_publicroom");
+    new gloox::Tag(listed, "value", "1");
+    return query;
+}
+
+gloox::StanzaExtension* RoomDescriptionExtension::clone() const {
+    return new RoomDescriptionExtension(m_description);
+}
+
+DirectInviteExtension::DirectInviteExtension(std::string room, std::string reason)
+    : gloox::StanzaExtension(kType), m_room(std::move(room)), m_reason(std::move(reason)) {
+    m_valid = true;
+}
+
+const std::string& DirectInviteExtension::filterString() const {
+    static const std::string filter =
+        std::string("/message/x[@xmlns='") + kConferenceNamespace + "']";
+    return filter;
+}
+
+gloox::Tag* DirectInviteExtension::tag() const {
+    auto* x = new gloox::Tag("x");
+    x->setXmlns(kConferenceNamespace);
+    x->addAttribute("jid", m_room);
+    x->addAttribute("reason", m_reason);
+    return x;
+}
+
+gloox::StanzaExtension* DirectInviteExtension::clone() const {
+    return new DirectInviteExtension(m_room, m_reason);
+}
+
 ArchiveQueryExtension::ArchiveQueryExtension(std::string queryId, std::string afterId,
                                              int64_t startSecs, int max)
     : gloox::StanzaExtension(kType),
@@ -239,6 +295,10 @@ void ReadMessageParts(const gloox::Tag& message, MessageParts& out) {
                 legacyDelay = true;
                 out.delayFrom = child->findAttribute("from");
                 out.delayStamp = child->findAttribute("stamp");
+            }
+            if (child->xmlns() == kConferenceNamespace && out.inviteRoom.empty()) {
+                out.inviteRoom = child->findAttribute("jid");
+                out.inviteReason = child->findAttribute("reason");
             }
         } else if (name == "error") {
             ReadError(*child, out.error);

@@ -67,6 +67,40 @@ private:
     bool m_owner = false;
 };
 
+// The room's description set by its owner, and the room listed
+// (XEP-0045's room configuration, only those fields submitted).
+class RoomDescriptionExtension : public gloox::StanzaExtension {
+public:
+    static const int kType = gloox::ExtUser + 0x1C4;
+    explicit RoomDescriptionExtension(std::string description);
+
+    const std::string& filterString() const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag*) const override { return nullptr; }
+    gloox::Tag* tag() const override;
+    gloox::StanzaExtension* clone() const override;
+
+private:
+    std::string m_description;
+};
+
+// A direct invitation (XEP-0249): <x xmlns='jabber:x:conference' jid reason/>.
+inline constexpr const char* kConferenceNamespace = "jabber:x:conference";
+
+class DirectInviteExtension : public gloox::StanzaExtension {
+public:
+    static const int kType = gloox::ExtUser + 0x1C5;
+    DirectInviteExtension(std::string room, std::string reason);
+
+    const std::string& filterString() const override;
+    gloox::StanzaExtension* newInstance(const gloox::Tag*) const override { return nullptr; }
+    gloox::Tag* tag() const override;
+    gloox::StanzaExtension* clone() const override;
+
+private:
+    std::string m_room;
+    std::string m_reason;
+};
+
 // The room archive (XEP-0313, paged by XEP-0059): the query a host sends,
 // each <result> message carrying one archived message, and the <fin> that
 // ends a page.
@@ -127,6 +161,9 @@ struct MessageParts {
     std::string delayFrom;
     std::string delayStamp;
     StanzaErrorParts error;
+    // A direct invitation (XEP-0249) it carries: the room, and why.
+    std::string inviteRoom;
+    std::string inviteReason;
 };
 
 // Reads `message` (a <message> element) into `out`.

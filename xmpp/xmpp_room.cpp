@@ -138,6 +138,32 @@ std::string NormalRoom(const std::string& room) {
 }
 
 constexpr int kArchivePage = 50;
+// The context of the answer to a new description; archive queries count from 0.
+constexpr int kDescribeContext = -2;
+
+// A refused invitation in words, from the error's condition.
+std::string InvitationRefusal(const std::string& condition) {
+    if (condition == "service-unavailable") {
+        return "that account does not exist, or takes no messages from strangers";
+    }
+    if (condition == "item-not-found" || condition == "remote-server-not-found" ||
+        condition == "jid-malformed") {
+        return "there is no such account or server";
+    }
+    if (condition == "remote-server-timeout") {
+        return "its server cannot be reached now";
+    }
+    return "its server refused it" + (condition.empty() ? std::string() : " (" + condition + ")");
+}
+
+// A room's address as an invitation gives it: one we could join, and could show.
+bool IsRoomAddress(const std::string& room) {
+    const size_t at = room.find('@');
+    return room.size() <= 1023 && at != std::string::npos && at > 0 && at + 1 < room.size() &&
+           room.find_first_of("/@", at + 1) == std::string::npos &&
+           std::none_of(room.begin(), room.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+}
 
 // One archived message as the session reads a room message; false when it
 // is not one of this room's.
@@ -454,6 +480,7 @@ void XmppRoom::Enter(int historyStanzas) {
     m_nickRenamed = false;
     m_enterHistory = historyStanzas;
     m_resend.Clear();  // the session sends again what the room did not echo
+    m_beacon.ClearPlayers();
     m_muc = std::make_unique<ErrorReadingRoom>(m_client.get(),
                                                gloox::JID(m_room + "/" + m_settings.nick),
                                                static_cast<gloox::MUCRoomHandler*>(this), nullptr);
@@ -488,6 +515,8 @@ void XmppRoom::Leave(const std::string& name) {
     if (!EqualsNoCase(name, m_settings.name) || m_closing) {
         return;
     }
+    m_beacon.Left(m_settings.nick);
+    Describe();
     m_session.Leave();
     m_closing = true;
     m_tick.stop();
@@ -569,8 +598,14 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
     said.affiliated = participant.affiliation == gloox::AffiliationOwner ||
                       participant.affiliation == gloox::AffiliationAdmin ||
                       participant.affiliation == gloox::AffiliationMember;
+    if (gone) {
+        m_beacon.Left(nick);
+    } else if (said.game) {
+        m_beacon.Entered(nick);
+    }
     if ((participant.flags & gloox::UserSelf) != 0) {
         if (gone) {
+            m_inRoom = false;
             if ((participant.flags & gloox::UserNickChanged) == 0 && !m_nickRenamed) {
                 m_session.OnSelfLeft(SelfLeftReason(participant));
             }
@@ -580,6 +615,9 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
             m_nickRenamed = true;  // its leave is ours
         }
         m_session.OnSelfEntered(nick, said);
+        m_inRoom = true;
+        SendInvitations();
+        Describe();
         return;
     }
     if (!gone) {
@@ -589,6 +627,87 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
         if ((participant.flags & gloox::UserNickChanged) != 0) {
             m_session.OnOccupantEntered(participant.newNick, said);
         }
+    }
+    Describe();
+}
+
+void XmppRoom::Describe() {
+    if (!m_settings.owner || !m_inRoom || !m_streamUp || !m_client) {
+        return;
+    }
+    const std::string text = DescribeRoom(m_beacon.Beacon());
+    if (text == m_described) {
+        return;
+    }
+    m_described = text;
+    gloox::IQ iq(gloox::IQ::Set, m_roomJid);
+    iq.addExtension(new RoomDescriptionExtension(text));
+    m_client->send(iq, this, kDescribeContext);
+    Unacked();
+}
+
+void XmppRoom::SendInvitations() {
+    if (m_invited || !m_client) {
+        return;
+    }
+    m_invited = true;
+    for (const std::string& jid : m_settings.invite) {
+        SendInvitation(jid);
+    }
+}
+
+void XmppRoom::Invite(const std::string& jid) {
+    if (m_invited && m_inRoom && m_streamUp) {
+        SendInvitation(jid);
+    } else if (!m_invited) {
+        m_settings.invite.push_back(jid);  // goes once we are in
+    } else {
+        Note("not in the room now: the invitation to " + jid + " was not sent");
+    }
+}
+
+void XmppRoom::SendInvitation(const std::string& jid) {
+    const std::string id = "invite-" + std::to_string(m_invitations.size() + 1);
+    gloox::Message message(gloox::Message::Normal, gloox::JID(jid), InvitationBody(m_room));
+    message.setID(id);
+    message.addExtension(new DirectInviteExtension(m_room, InvitationReason(m_room)));
+    m_client->send(message);
+    m_invitations.push_back({id, jid});
+    Note("invited " + jid + " to " + m_room);
+    Unacked();
+}
+
+bool XmppRoom::OnInvitationRefused(const gloox::Message& msg) {
+    const auto found = std::find_if(m_invitations.begin(), m_invitations.end(),
+                                    [&msg](const auto& sent) { return sent.first == msg.id(); });
+    if (msg.subtype() != gloox::Message::Error || found == m_invitations.end()) {
+        return false;
+    }
+    const auto* read = msg.findExtension<MessageReader>(MessageReader::kType);
+    const std::string words =
+        "the invitation to " + found->second + " was refused: " +
+        InvitationRefusal(read != nullptr ? read->Parts().error.condition : std::string());
+    Note(words);
+    if (m_listener != nullptr) {
+        std::string sentence = words;
+        sentence[0] = 'T';
+        m_listener->OnRoomNotice(Utf8ToCp1252(sentence + "."));
+    }
+    return true;
+}
+
+void XmppRoom::OnInvited(const gloox::Message& msg, const MessageParts& parts) {
+    const std::string from = WithoutControlBytes(msg.from().bare().substr(0, 300));
+    if (!IsRoomAddress(parts.inviteRoom)) {
+        Note("ignored an invitation from " + from + " to something that is not a room's address");
+        return;
+    }
+    const std::string reason = WithoutControlBytes(parts.inviteReason.substr(0, 300));
+    Note(from + " invites this player to " + parts.inviteRoom +
+         (reason.empty() ? std::string() : " (\"" + reason + "\")") +
+         "; to join: zorvex-host --xmpp " + parts.inviteRoom);
+    if (onInvited) {
+        onInvited(parts.inviteRoom, from, reason);
     }
 }
 
@@ -602,6 +721,14 @@ void XmppRoom::QueryArchive(const std::string& queryId, const std::string& after
 }
 
 void XmppRoom::handleIqID(const gloox::IQ& iq, int context) {
+    if (context == kDescribeContext) {
+        if (iq.subtype() != gloox::IQ::Result) {
+            Note(
+                "the room did not take its description, so finders will not see it listed "
+                "(only the room's owner may set it)");
+        }
+        return;
+    }
     if (context < 0 || static_cast<size_t>(context) >= m_queries.size()) {
         return;
     }
@@ -685,6 +812,12 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
         message.session = parts.session;
         message.number = parts.number;
         message.occupantId = parts.occupantId;
+    }
+    if (!message.history && message.payload) {
+        if (std::optional<std::string> command = Base64Decode(*message.payload)) {
+            m_beacon.Command(*command);
+            Describe();
+        }
     }
     if (message.nick == m_settings.nick && !message.originId.empty()) {
         m_resend.Echoed(message.originId);
@@ -783,6 +916,14 @@ void XmppRoom::ResendDue() {
 }
 
 void XmppRoom::handleMessage(const gloox::Message& msg, gloox::MessageSession* /*session*/) {
+    if (OnInvitationRefused(msg)) {
+        return;
+    }
+    if (const auto* read = msg.findExtension<MessageReader>(MessageReader::kType);
+        read != nullptr && !read->Parts().inviteRoom.empty()) {
+        OnInvited(msg, read->Parts());
+        return;
+    }
     // Only the room's messages reach the game; a person writing to this
     // player directly should not go unheard without a word.
     Note("a message to this player's own address from " + ShownName(msg.from().full()) +

@@ -22,6 +22,7 @@
 
 #include "room/room.h"
 #include "xmpp/resend_queue.h"
+#include "xmpp/room_directory.h"
 #include "xmpp/room_session.h"
 #include "xmpp/xmpp_account.h"
 #include "xmpp/xmpp_extension.h"
@@ -38,11 +39,12 @@ struct XmppRoomSettings {
     bool insecure = false;  // plain connections and unverified certificates allowed
     bool owner = false;     // this host's player owns the battle (marked on its presence)
     XmppAccount account;
-    int pingIntervalMs = 10000;  // a ping when this long has passed
-    int pingTimeoutMs = 15000;   // no answer for this long: the connection is lost
-    int rejoinDelayMs = 1000;    // the first wait before trying again, doubled up to:
-    int rejoinMostMs = 8000;     // for the room; the server is tried every 4 s at most
-    int enterWaitMs = 30000;     // how long a room not yet open is tried at first
+    int pingIntervalMs = 10000;       // a ping when this long has passed
+    int pingTimeoutMs = 15000;        // no answer for this long: the connection is lost
+    int rejoinDelayMs = 1000;         // the first wait before trying again, doubled up to:
+    int rejoinMostMs = 8000;          // for the room; the server is tried every 4 s at most
+    int enterWaitMs = 30000;          // how long a room not yet open is tried at first
+    std::vector<std::string> invite;  // JIDs sent a direct invitation once we are in
 };
 
 // gloox 1.0 resumes a stream once: after that it neither resumes again
@@ -84,6 +86,10 @@ public:
     std::function<void()> onLoggedIn;
     // A readable line about the connection for the console; UTF-8.
     std::function<void(const std::string&)> onNote;
+    // Someone sent this player a direct invitation to a room; UTF-8, as
+    // they wrote it, the room's address checked.
+    std::function<void(const std::string& room, const std::string& from, const std::string& reason)>
+        onInvited;
 
     // The connection's state and the occupants, for a window.
     void SetObserver(SessionObserver* observer) { m_session.SetObserver(observer); }
@@ -93,6 +99,9 @@ public:
         m_listener = listener;
         m_session.SetListener(listener);
     }
+    // Sends `jid` a direct invitation to the room now, or once we are in.
+    void Invite(const std::string& jid);
+
     // Only the player of this host enters, as its nick.
     bool Join(const std::string& name) override;
     void Leave(const std::string& name) override;
@@ -154,6 +163,13 @@ private:
     void Look(gloox::ConnectionError e);
     void Unacked();  // something sent that the server is to acknowledge
 
+    // The room's description for finders, when it changed (the owner's host).
+    void Describe();
+    void SendInvitations();
+    void SendInvitation(const std::string& jid);
+    bool OnInvitationRefused(const gloox::Message& msg);
+    void OnInvited(const gloox::Message& msg, const MessageParts& parts);
+
     void MakeClient();
     void OnReadable();
     void DropNotifier();
@@ -184,6 +200,11 @@ private:
     int m_enterHistory = 0;       // what the last entry asked for
     int64_t m_enterSinceMs = -1;  // the room has not been open since
     int m_enterDelayMs = 0;
+    BeaconTracker m_beacon;
+    std::string m_described;  // what the room was last told to say
+    bool m_inRoom = false;
+    bool m_invited = false;
+    std::vector<std::pair<std::string, std::string>> m_invitations;  // message id, JID
 };
 
 }  // namespace ironwake::zorvex

@@ -1,11 +1,13 @@
 #include "zorvex/host_options.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/board_store.h"
 #include "protocol/cp1252.h"
 #include "room/member_name.h"
 #include "room/relay.h"
+#include "xmpp/room_directory.h"
 
 namespace ironwake::zorvex {
 namespace {
@@ -53,8 +55,17 @@ struct Option {
     bool (*apply)(Reading& reading, const std::string& value, std::string& error);
 };
 
-bool SetRoom(Reading& r, const std::string& value, std::string&) {
-    r.xmpp.room = value;
+bool SetRoom(Reading& r, const std::string& value, std::string& error) {
+    if (IsXmppLink(value)) {
+        std::optional<std::string> room = RoomOfLink(value, error);
+        if (!room) {
+            error = "--xmpp " + value + ": " + error;
+            return false;
+        }
+        r.xmpp.room = *room;
+    } else {
+        r.xmpp.room = value;
+    }
     r.xmppAsked = true;
     return true;
 }
@@ -105,8 +116,40 @@ const std::array kOptions = {
            }},
     Option{"--xmpp", nullptr, Takes::kValue, Section::kXmpp, false, nullptr, "--xmpp ROOM@SERVICE",
            "join that room and start one game for --nick; the\n"
-           "other players do the same on their machines",
+           "other players do the same on their machines. A link\n"
+           "xmpp:ROOM@SERVICE?join does the same",
            SetRoom},
+    Option{"--invite", nullptr, Takes::kValue, Section::kXmpp, true, nullptr, "--invite JID",
+           "once in the room, send JID (a friend's chat address) an\n"
+           "invitation that any chat client shows; may be repeated",
+           [](Reading& r, const std::string& value, std::string& error) {
+               if (!IsChatAddress(value)) {
+                   error =
+                       "--invite: a chat address is written name@server, such as "
+                       "friend@example.org";
+                   return false;
+               }
+               r.xmpp.invite.push_back(value);
+               return true;
+           }},
+    Option{"--rooms", nullptr, Takes::kValue, Section::kXmpp, false, &HostOptions::rooms,
+           "--rooms SERVICE",
+           "list the Ironwake rooms open to all on that chat service,\n"
+           "one line each: address, players (\",\" between them, - for\n"
+           "none), then waiting or battle on; logs in as --jid, or\n"
+           "anonymously, with --server and --insecure as for --xmpp",
+           [](Reading& r, const std::string& value, std::string& error) {
+               if (value.find_first_of("@/") != std::string::npos ||
+                   std::any_of(value.begin(), value.end(),
+                               [](char c) { return static_cast<unsigned char>(c) <= 0x20; })) {
+                   error = "--rooms " + value +
+                           ": give the chat service alone, the part after \"@\" in a room's "
+                           "address, such as conference.example.org";
+                   return false;
+               }
+               r.options.rooms = value;
+               return true;
+           }},
     Option{"--nick", nullptr, Takes::kValue, Section::kXmpp, true, nullptr, "--nick NAME",
            "this player's name in the room (the rules of names below)",
            [](Reading& r, const std::string& value, std::string&) {
@@ -251,6 +294,26 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     if (r.options.help) {
         return r.options;
     }
+    if (r.options.rooms) {
+        if (r.xmppAsked) {
+            error = "--rooms lists rooms and --xmpp plays in one: give one of them";
+            return std::nullopt;
+        }
+        for (const std::string& option : r.xmppOnly) {
+            if (option == "--nick" || option == "--owner" || option == "--invite") {
+                error = option + " goes with --xmpp, not with --rooms";
+                return std::nullopt;
+            }
+        }
+        if (!r.options.names.empty()) {
+            error = "--rooms lists rooms; no NAME goes with it";
+            return std::nullopt;
+        }
+        r.xmpp.room = "rooms@" + *r.options.rooms;
+        r.xmpp.nick = "lister";
+        r.options.xmpp = r.xmpp;
+        return r.options;
+    }
     if (r.xmppAsked) {
         if (r.xmpp.nick.empty()) {
             error = "--xmpp needs --nick NAME, the name this player has in the room";
@@ -277,6 +340,7 @@ std::string HostHelpText() {
     const std::string maxPlayers = std::to_string(BoardStore::kBoards);
     std::string text = R"(Usage: zorvex-host [options] NAME...
        zorvex-host --xmpp ROOM@SERVICE --nick NAME [--owner] [options]
+       zorvex-host --rooms SERVICE [options]
        zorvex-host
 
 With no arguments at all it opens the room window, where you choose a game

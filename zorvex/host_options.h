@@ -17,6 +17,9 @@ struct HostOptions {
     // --xmpp: a room on a chat server in place of the local one; checked
     // separately, as the room window's choices are.
     std::optional<OnlineGame> xmpp;
+    // --rooms: the chat service whose Ironwake rooms to list; the login is
+    // that of `xmpp` (its room and nick unused).
+    std::optional<std::string> rooms;
 };
 
 // Reads the arguments after the program's name. Nothing and the reason in

@@ -182,6 +182,7 @@ bool OnlineGame::Settings(XmppRoomSettings& settings, std::string& error) const 
     if (enterWaitMs >= 0) {
         settings.enterWaitMs = enterWaitMs;
     }
+    settings.invite = invite;
     return true;
 }
 
@@ -196,6 +197,10 @@ int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
         HostApp host(gamePath, {settings.name}, room, settings.owner);
         room.onFatal = [&host](const std::string& why) { host.Abort(why); };
         room.onNote = [&host](const std::string& line) { host.Remark(line); };
+        room.onInvited = hooks.onInvited;
+        if (hooks.onRoomOpen) {
+            hooks.onRoomOpen([&room](const std::string& jid) { room.Invite(jid); });
+        }
         host.StartGamesWhenAsked();
         room.onLoggedIn = [&host, &hooks] {
             if (hooks.onLoggedIn) {
@@ -205,6 +210,9 @@ int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
         };
         QTimer::singleShot(0, &room, [&room] { room.Open(); });
         status = host.Run();
+        if (hooks.onRoomOpen) {
+            hooks.onRoomOpen(nullptr);
+        }
     }
     // The room hands its dropped connection to the loop to delete; let it.
     QCoreApplication::sendPostedEvents();

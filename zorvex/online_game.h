@@ -24,6 +24,12 @@ struct OnlineProblem {
 struct OnlineHooks {
     SessionObserver* observer = nullptr;  // the connection's state and the occupants
     std::function<void()> onLoggedIn;     // before the game starts, each login
+    // A direct invitation to another room reached this player (UTF-8).
+    std::function<void(const std::string& room, const std::string& from, const std::string& reason)>
+        onInvited;
+    // The room is open: `invite` sends a friend an invitation to it until
+    // the room ends, when this is called again with none.
+    std::function<void(std::function<void(const std::string& jid)> invite)> onRoomOpen;
 };
 
 struct OnlineGame {
@@ -39,7 +45,8 @@ struct OnlineGame {
     // 0: a person's pace. Tests of a lost connection ping this often, and
     // give up and try again in proportion.
     int pingMs = 0;
-    int enterWaitMs = -1;  // how long a room not yet open is tried; -1: the default
+    int enterWaitMs = -1;             // how long a room not yet open is tried; -1: the default
+    std::vector<std::string> invite;  // chat addresses sent a direct invitation to the room
 
     // Every problem of the room, nick, server and JID, in that order.
     std::vector<OnlineProblem> Problems() const;

@@ -14,6 +14,7 @@
 #include "room/local_room.h"
 #include "room/member_name.h"
 #include "room_window/window_app.h"
+#include "xmpp/room_lister.h"
 #include "xmpp/xmpp_account.h"
 #include "xmpp/xmpp_room.h"
 #include "zorvex/computer_players.h"
@@ -72,6 +73,41 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     return PlayOnline(settings, game.path);
 }
 
+// --rooms: one line per Ironwake room on standard output, the rest on
+// standard error.
+int RunRooms(const ironwake::zorvex::HostOptions& options) {
+    using namespace ironwake::zorvex;
+    OnlineGame online = *options.xmpp;
+    if (const char* password = std::getenv(kPasswordVariable); password != nullptr) {
+        online.password = password;
+    }
+    XmppRoomSettings room;
+    std::string error;
+    if (!online.Settings(room, error)) {
+        return Refuse({error}, 2);
+    }
+    RoomListerSettings settings;
+    settings.service = *options.rooms;
+    settings.server = room.server;
+    settings.port = room.port;
+    settings.insecure = room.insecure;
+    settings.account = room.account;
+    RoomListing listing = RoomLister(settings).Run();
+    if (!listing.ok) {
+        return Refuse({"the rooms of " + settings.service + " cannot be listed: " + listing.error},
+                      1);
+    }
+    for (const ListedRoom& found : listing.rooms) {
+        std::printf("%s\n", ListingLine(found).c_str());
+    }
+    if (listing.rooms.empty()) {
+        std::fprintf(stderr, "zorvex-host: %s lists no Ironwake room open to everyone%s\n",
+                     settings.service.c_str(),
+                     listing.roomsSeen == 0 ? " (it lists no rooms at all)" : "");
+    }
+    return 0;
+}
+
 }  // namespace
 
 // A descriptor 0 to 2 closed at start would be handed to the next file
@@ -96,6 +132,10 @@ int main(int argc, char** argv) {
         // Started from the desktop's menu: ask how to play.
         return window::RunRoomWindow(argv[0]);
     }
+    if (args.size() == 1 && IsXmppLink(args[0])) {
+        // A link the desktop hands over: the window, filled from it.
+        return window::RunRoomWindow(argv[0], args[0]);
+    }
     std::string error;
     std::optional<HostOptions> options = ParseHostOptions(args, error);
     if (!options) {
@@ -104,6 +144,9 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::fputs(HostHelpText().c_str(), stdout);
         return 0;
+    }
+    if (options->rooms) {
+        return RunRooms(*options);
     }
     if (options->xmpp) {
         return RunXmpp(*options, argv[0]);

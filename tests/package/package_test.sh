@@ -60,10 +60,14 @@ if ldd "$root/usr/games/zorvex-host" | grep -q 'qt6keychain'; then
     [[ "$depends" == *libqt6keychain1* ]] || fail "Depends lacks libqt6keychain1: $depends"
 fi
 
-# The desktop entry opens the room window: zorvex-host with no arguments.
+# The desktop entry opens the room window: zorvex-host with no arguments,
+# or with the xmpp: link it was handed. It offers to open such links and
+# never makes itself their default handler: the files above hold no
+# list of defaults.
 entry=$root/usr/share/applications/org.ironwake.Ironwake.desktop
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
-grep -qx 'Exec=zorvex-host' "$entry" || fail "the desktop entry does not run zorvex-host alone"
+grep -qx 'Exec=zorvex-host %u' "$entry" || fail "the desktop entry does not run zorvex-host alone"
+grep -qx 'MimeType=x-scheme-handler/xmpp;' "$entry" || fail "the desktop entry does not open xmpp: links"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.ironwake.Ironwake.metainfo.xml" ||
     fail "the AppStream data is not valid"
 for page in "$root"/usr/share/man/man6/*.6.gz; do

@@ -56,3 +56,7 @@ echo "$out/zoom-100-200.png"
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tests/room_window/room_window_picture" \
     "$out/room-window-online.png" 2>/dev/null
 echo "$out/room-window-online.png"
+# And bringing a friend: open rooms, the room's link, an invitation.
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tests/room_window/room_window_picture" \
+    "$out/room-window-friend.png" friend 2>/dev/null
+echo "$out/room-window-friend.png"

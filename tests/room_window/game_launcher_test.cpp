@@ -8,10 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -227,6 +231,79 @@ TEST_F(GameLauncherTest, ComputerPlayersJoinUnderTheirOwnNicksAndGoWithTheSessio
         EXPECT_NE(std::find(got.begin(), got.end(), "[OWNER]<FF>captain"), got.end()) << bot;
     }
     EXPECT_EQ(Failure(), "");
+}
+
+// "Open rooms" lists the room an owner opened, with its players, and a
+// click on it plays there.
+TEST_F(GameLauncherTest, OpenRoomsAreListedAndOneIsJoinedWithAClick) {
+    const std::string room = roomName + "@" + Env("IRONWAKE_XMPP_MUC");
+    StartNamedHost("skipper",
+                   {{"--game", "%GAME%", "--xmpp", room, "--nick", "skipper", "--owner", "--server",
+                     "127.0.0.1:" + Env("IRONWAKE_XMPP_PORT"), "--insecure"}});
+    ASSERT_TRUE(WaitReceived("skipper", "[ENTER]<FF>skipper", 10000)) << Output("skipper.err");
+    window->findChild<QLineEdit*>("room")->setText(
+        QString::fromStdString(Env("IRONWAKE_XMPP_MUC")));
+    window->findChild<QLineEdit*>("server")->setText(
+        QString::fromStdString("127.0.0.1:" + Env("IRONWAKE_XMPP_PORT")));
+    window->findChild<QCheckBox*>("plain")->setChecked(true);
+    window->findChild<QRadioButton*>("anonymous")->setChecked(true);
+    window->findChild<QLineEdit*>("nick")->setText("captain");
+    int asked = 0;
+    QObject::connect(window.get(), &RoomWindow::onlineGameRequested, [&asked] { ++asked; });
+    auto* list = window->findChild<QListWidget*>("openRooms");
+    auto* status = window->findChild<QLabel*>("openRoomsStatus");
+    QListWidgetItem* ours = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    // The room says who is in it a moment after they came.
+    while (ours == nullptr && waited.elapsed() < 15000) {
+        window->findChild<QPushButton*>("refreshRooms")->click();
+        QElapsedTimer answer;
+        answer.start();
+        while (!window->findChild<QPushButton*>("refreshRooms")->isEnabled() &&
+               answer.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text().toStdString() == room + "  (waiting: skipper)") {
+                ours = list->item(i);
+            }
+        }
+    }
+    ASSERT_NE(ours, nullptr) << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains("click one to join it")) << status->text().toStdString();
+    list->itemClicked(ours);
+    EXPECT_EQ(asked, 1) << Failure();
+    EXPECT_EQ(window->Choices().room, room);
+    EXPECT_FALSE(window->Choices().owner);
+}
+
+// In the room, a friend is invited from the window at once; a refusal
+// reaches the game in words.
+TEST_F(GameLauncherTest, AFriendIsInvitedWhileInTheRoom) {
+    RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
+    choices.owner = true;
+    auto* invite = window->findChild<QLineEdit*>("invite");
+    auto* now = window->findChild<QPushButton*>("inviteNow");
+    EXPECT_FALSE(now->isEnabled());
+    const std::string nobody = "nobody@" + Env("IRONWAKE_XMPP_ACCOUNTS");
+    bool clicked = false;
+    const int status = Run(choices, "", [&] {
+        if (!clicked && State() == StateText(ShownState::InRoom) && now->isEnabled()) {
+            invite->setText(QString::fromStdString(nobody));
+            now->click();
+            clicked = true;
+        }
+        const ::ironwake::zorvex::testing::Lines got = Received("captain");
+        return std::any_of(got.begin(), got.end(), [&](const std::string& line) {
+            return line.find("The invitation to " + nobody + " was refused") != std::string::npos;
+        });
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(clicked) << State();
+    EXPECT_EQ(window->findChild<QLabel*>("invited")->text().toStdString(),
+              "Invited " + nobody + ".");
+    EXPECT_FALSE(now->isEnabled());  // the room is gone
 }
 
 TEST_F(GameLauncherTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {

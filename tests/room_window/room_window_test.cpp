@@ -7,7 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,10 +189,41 @@ const BadField kBadFields[] = {
      "captain@example.org"},
     {"EmptyPassword", "password", "", Field::Password, "passwordMessage", "password", "secret"},
     {"ServerNotAHost", "server", "a b", Field::Server, "serverMessage", "host name", ""},
+    {"InviteNotAnAddress", "invite", "mate@example.org friend", Field::Invite, "inviteMessage",
+     "name@server", "mate@example.org friend@example.org"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, RoomWindowBadInput, ::testing::ValuesIn(kBadFields),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A link, as the desktop hands it over or as pasted, fills the room, which
+// shows its own link to copy; an invitation offers to go there.
+TEST_F(RoomWindowTest, LinksFillTheRoomAndAnInvitationOffersToJoin) {
+    window->FillFromLink("xmpp:caf%C3%A9@conference.example.org?join");
+    EXPECT_EQ(Find<QTabWidget>("tabs")->currentIndex(), 1);
+    EXPECT_EQ(Find<QLineEdit>("room")->text(),
+              QString::fromUtf8("caf\xC3\xA9@conference.example.org"));
+    EXPECT_EQ(Find<QLineEdit>("roomLink")->text(), "xmpp:caf%C3%A9@conference.example.org?join");
+    Type("room", "xmpp:bay@conference.example.org?join");
+    EXPECT_EQ(Find<QLineEdit>("room")->text(), "bay@conference.example.org");
+    Click("copyLink");
+    EXPECT_EQ(QApplication::clipboard()->text(), "xmpp:bay@conference.example.org?join");
+    window->FillFromLink("xmpp:bay@conference.example.org?message");
+    EXPECT_TRUE(Note("failure").contains("does not open a room")) << Note("failure").toStdString();
+
+    Type("nick", "captain");
+    Click("anonymous");
+    Click("owner");
+    window->OfferInvitation("fleet@conference.example.org", "mate@example.org",
+                            "<img src='/etc/x.png'>Join my Ironwake battle");
+    EXPECT_TRUE(Note("invitation").contains("mate@example.org invites you to fleet@"));
+    EXPECT_EQ(Find<QLabel>("invitation")->textFormat(), Qt::PlainText);
+    QSignalSpy online(window.get(), &RoomWindow::onlineGameRequested);
+    Click("joinInvited");
+    ASSERT_EQ(online.count(), 1);
+    EXPECT_EQ(window->Choices().room, "fleet@conference.example.org");
+    EXPECT_FALSE(window->Choices().owner);
+}
 
 TEST_F(RoomWindowTest, AGoodChoiceStartsAndIsRememberedWithoutThePassword) {
     Type("nick", "captain");

@@ -12,12 +12,15 @@
 // kicks NICK out when it comes in (the client must own the room);
 // "claim:TEXT" first marks its presence as a game's host that owns the
 // battle, as a forger would, then says TEXT.
-// Output, one line each: "joined", "<nick>: <body>" for every message
-// with a body ("history " before it for one the room replays), "end".
+// Output, one line each: "jid <own address>", "joined", "<nick>: <body>"
+// for every message with a body ("history " before it for one the room
+// replays), "invited to <room>: <reason>" for a direct invitation (with
+// "said: <body>", what any client shows of it), "end".
 #include <gloox/client.h>
 #include <gloox/connectionlistener.h>
 #include <gloox/delayeddelivery.h>
 #include <gloox/message.h>
+#include <gloox/messagehandler.h>
 #include <gloox/mucroom.h>
 #include <gloox/mucroomhandler.h>
 
@@ -28,7 +31,32 @@
 
 namespace {
 
-class Plain : public gloox::ConnectionListener, public gloox::MUCRoomHandler {
+class Invitation : public gloox::StanzaExtension {
+public:
+    static const int kType = gloox::ExtUser + 0x2F0;
+    explicit Invitation(const gloox::Tag* tag = nullptr) : gloox::StanzaExtension(kType) {
+        if (tag != nullptr) {
+            room = tag->findAttribute("jid");
+            reason = tag->findAttribute("reason");
+        }
+    }
+    const std::string& filterString() const override {
+        static const std::string filter = "/message/x[@xmlns='jabber:x:conference']";
+        return filter;
+    }
+    gloox::StanzaExtension* newInstance(const gloox::Tag* tag) const override {
+        return new Invitation(tag);
+    }
+    gloox::Tag* tag() const override { return nullptr; }
+    gloox::StanzaExtension* clone() const override { return new Invitation(*this); }
+
+    std::string room;
+    std::string reason;
+};
+
+class Plain : public gloox::ConnectionListener,
+              public gloox::MUCRoomHandler,
+              public gloox::MessageHandler {
 public:
     Plain(const std::string& room, const std::string& nick, std::string text, int openMs, int count)
         : m_openMs(openMs),
@@ -40,11 +68,26 @@ public:
         m_client.setTls(gloox::TLSOptional);
         m_client.setCompression(false);
         m_client.registerConnectionListener(this);
+        m_client.registerMessageHandler(this);
+        m_client.registerStanzaExtension(new Invitation());
         m_room.setRequestHistory(0, gloox::MUCRoom::HistoryMaxStanzas);
     }
     gloox::Client& Client() { return m_client; }
 
-    void onConnect() override { m_room.join(); }
+    void onConnect() override {
+        std::printf("jid %s\n", m_client.jid().full().c_str());
+        std::fflush(stdout);
+        m_room.join();
+    }
+    // Messages to our own address: a direct invitation (XEP-0249), as a
+    // client that knows it reads it.
+    void handleMessage(const gloox::Message& msg, gloox::MessageSession*) override {
+        if (const auto* invite = msg.findExtension<Invitation>(Invitation::kType)) {
+            std::printf("invited to %s: %s\n", invite->room.c_str(), invite->reason.c_str());
+            std::printf("said: %s\n", msg.body().c_str());
+            std::fflush(stdout);
+        }
+    }
     void onDisconnect(gloox::ConnectionError e) override {
         std::printf("disconnected %d\n", static_cast<int>(e));
         std::fflush(stdout);

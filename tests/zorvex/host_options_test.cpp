@@ -146,4 +146,38 @@ TEST(Options, HelpIsRecognisedAndDocumentsTheConsole) {
 }
 
 }  // namespace
+TEST(Options, RoomsInvitationsAndLinks) {
+    std::string error;
+    std::optional<HostOptions> link =
+        ParseHostOptions({"--xmpp", "xmpp:bay@conference.example.org?join", "--nick", "a",
+                          "--invite", "f@example.org", "--invite=g@example.org/phone"},
+                         error);
+    ASSERT_TRUE(link) << error;
+    EXPECT_EQ(link->xmpp->room, "bay@conference.example.org");
+    EXPECT_EQ(link->xmpp->invite,
+              (std::vector<std::string>{"f@example.org", "g@example.org/phone"}));
+    std::optional<HostOptions> rooms = ParseHostOptions(
+        {"--rooms", "conference.example.org", "--jid", "me@example.org", "--insecure"}, error);
+    ASSERT_TRUE(rooms) << error;
+    EXPECT_EQ(rooms->rooms.value_or(""), "conference.example.org");
+    EXPECT_EQ(rooms->xmpp->jid, "me@example.org");
+
+    const std::pair<std::vector<std::string>, const char*> refused[] = {
+        {{"--xmpp", "xmpp:bay@c.example?message", "--nick", "a"}, "not for joining a room"},
+        {{"--xmpp", "r@c.example", "--nick", "a", "--invite", "friend"}, "name@server"},
+        {{"--xmpp", "r@c.example", "--nick", "a", "--invite", "f @example.org"}, "name@server"},
+        {{"--invite", "f@example.org", "a"}, "--invite goes with --xmpp"},
+        {{"--rooms", "bay@c.example"}, "the chat service alone"},
+        {{"--rooms", "c.example", "--nick", "a"}, "--nick goes with --xmpp, not with --rooms"},
+        {{"--rooms", "c.example", "--xmpp", "r@c.example"}, "give one of them"},
+        {{"--rooms", "c.example", "a"}, "no NAME goes with it"},
+        {{"--rooms", "c.example", "--rooms", "d.example"}, "--rooms is given twice"},
+    };
+    for (const auto& [args, words] : refused) {
+        error.clear();
+        EXPECT_FALSE(ParseHostOptions(args, error)) << args[1];
+        EXPECT_NE(error.find(words), std::string::npos) << args[1] << ": " << error;
+    }
+}
+
 }  // namespace ironwake::zorvex

@@ -1,0 +1,252 @@
+#include "xmpp/room_directory.h"
+
+#include <strings.h>
+#include <algorithm>
+#include <cctype>
+
+namespace ironwake::zorvex {
+namespace {
+
+const std::string kPrefix = "Ironwake battle: ";
+const std::string kPlayers = "; players:";
+const char* const kWaiting = "waiting";
+const char* const kBattleOn = "battle on";
+
+bool IsControl(unsigned char b) {
+    return b < 0x20 || b == 0x7F;
+}
+
+// At most `most` bytes of `text`, cut where a UTF-8 character begins.
+std::string CutUtf8(const std::string& text, size_t most) {
+    if (text.size() <= most) {
+        return text;
+    }
+    size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+// A name as a room claims it, with nothing a terminal or a list would act on.
+std::string CleanName(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (!IsControl(static_cast<unsigned char>(c))) {
+            out += c;
+        }
+    }
+    return CutUtf8(out, kMaxListedNameBytes);
+}
+
+bool StartsWithNoCase(const std::string& text, const char* word) {
+    const size_t n = std::char_traits<char>::length(word);
+    return text.size() >= n && strncasecmp(text.c_str(), word, n) == 0;
+}
+
+bool HasFeature(const RoomInfo& info, const char* feature) {
+    return std::find(info.features.begin(), info.features.end(), feature) != info.features.end();
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Percent-escapes undone; false for a "%" not followed by two hex digits.
+bool Unescape(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) {
+            return false;
+        }
+        out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        i += 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DescribeRoom(const RoomBeacon& beacon) {
+    std::string text = kPrefix + (beacon.battleOn ? kBattleOn : kWaiting) + kPlayers;
+    for (const std::string& player : beacon.players) {
+        text += " " + player;
+    }
+    return text;
+}
+
+std::optional<RoomBeacon> ReadDescription(const std::string& description) {
+    if (description.rfind(kPrefix, 0) != 0) {
+        return std::nullopt;
+    }
+    const std::string rest = description.substr(kPrefix.size());
+    const size_t players = rest.find(kPlayers);
+    const std::string state = rest.substr(0, std::min(players, rest.find(';')));
+    RoomBeacon beacon;
+    if (state == kBattleOn) {
+        beacon.battleOn = true;
+    } else if (state != kWaiting) {
+        return std::nullopt;
+    }
+    if (players == std::string::npos) {
+        return beacon;
+    }
+    const std::string names = rest.substr(players + kPlayers.size());
+    size_t at = 0;
+    while (at < names.size() && beacon.players.size() < kMaxListedPlayers) {
+        const size_t space = std::min(names.find(' ', at), names.size());
+        std::string name = CleanName(names.substr(at, space - at));
+        if (!name.empty()) {
+            beacon.players.push_back(std::move(name));
+        }
+        at = space + 1;
+    }
+    return beacon;
+}
+
+void BeaconTracker::Entered(const std::string& nick) {
+    if (std::find(m_beacon.players.begin(), m_beacon.players.end(), nick) ==
+        m_beacon.players.end()) {
+        m_beacon.players.push_back(nick);
+    }
+}
+
+void BeaconTracker::Left(const std::string& nick) {
+    m_beacon.players.erase(std::remove(m_beacon.players.begin(), m_beacon.players.end(), nick),
+                           m_beacon.players.end());
+}
+
+void BeaconTracker::Command(const std::string& command) {
+    // Keywords are read over their own length, as the games read them.
+    if (StartsWithNoCase(command, "start")) {
+        m_beacon.battleOn = true;
+    } else if (StartsWithNoCase(command, "reset")) {
+        m_beacon.battleOn = false;
+    }
+}
+
+std::optional<ListedRoom> ReadRoomInfo(const RoomInfo& info) {
+    if (HasFeature(info, "muc_hidden") || HasFeature(info, "muc_membersonly") ||
+        HasFeature(info, "muc_passwordprotected")) {
+        return std::nullopt;
+    }
+    if (info.occupants == "0") {
+        return std::nullopt;
+    }
+    std::optional<RoomBeacon> beacon = ReadDescription(info.description);
+    if (!beacon) {
+        return std::nullopt;
+    }
+    // The address goes to a terminal and into a join: nothing blank in it.
+    if (info.address.empty() || info.address.size() > 3071 ||
+        std::any_of(info.address.begin(), info.address.end(),
+                    [](char c) { return IsControl(static_cast<unsigned char>(c)) || c == ' '; })) {
+        return std::nullopt;
+    }
+    return ListedRoom{info.address, *beacon};
+}
+
+std::string ListingLine(const ListedRoom& room) {
+    std::string players;
+    for (const std::string& player : room.beacon.players) {
+        players += (players.empty() ? "" : ",") + CleanName(player);
+    }
+    return room.address + " " + (players.empty() ? "-" : players) + " " +
+           (room.beacon.battleOn ? kBattleOn : kWaiting);
+}
+
+bool IsXmppLink(const std::string& text) {
+    return StartsWithNoCase(text, "xmpp:");
+}
+
+std::optional<std::string> RoomOfLink(const std::string& link, std::string& error) {
+    if (!IsXmppLink(link)) {
+        error = "a link to a room begins with xmpp:";
+        return std::nullopt;
+    }
+    std::string rest = link.substr(5);
+    rest = rest.substr(0, rest.find('#'));
+    if (rest.rfind("//", 0) == 0) {
+        // The account to open it with is the user's choice here, not the link's.
+        const size_t slash = rest.find('/', 2);
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    }
+    const size_t question = rest.find('?');
+    const std::string query = question == std::string::npos ? "" : rest.substr(question + 1);
+    const std::string action = query.substr(0, query.find(';'));
+    if (action != "join") {
+        error = action.empty() ? "the link names no room to join (it does not end in ?join)"
+                               : "the link is for \"" + CleanName(action) +
+                                     "\", not for joining a room (?join)";
+        return std::nullopt;
+    }
+    std::string room;
+    if (!Unescape(rest.substr(0, question), room) || room.empty()) {
+        error = "the link's address is not written as an address";
+        return std::nullopt;
+    }
+    return room;
+}
+
+std::string RoomLink(const std::string& room) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = "xmpp:";
+    for (char c : room) {
+        const auto b = static_cast<unsigned char>(c);
+        // RFC 3986's path characters stay; the rest is escaped.
+        if (std::isalnum(b) != 0 || std::string("-._~!$&'()*+,;=@").find(c) != std::string::npos) {
+            out += c;
+        } else {
+            out += {'%', kHex[b >> 4], kHex[b & 0xF]};
+        }
+    }
+    return out + "?join";
+}
+
+bool IsChatAddress(const std::string& jid) {
+    const std::string bare = jid.substr(0, jid.find('/'));
+    const size_t at = bare.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < bare.size() &&
+           bare.find('@', at + 1) == std::string::npos &&
+           std::none_of(jid.begin(), jid.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+}
+
+std::vector<std::string> SplitAddresses(const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text + " ") {
+        if (c == ' ' || c == ',' || c == '\t' || c == '\n') {
+            if (!word.empty()) {
+                out.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return out;
+}
+
+std::string InvitationReason(const std::string& room) {
+    return "Join my Ironwake battle in " + room;
+}
+
+std::string InvitationBody(const std::string& room) {
+    return InvitationReason(room) + ": " + RoomLink(room);
+}
+
+}  // namespace ironwake::zorvex
