@@ -102,28 +102,41 @@ std::vector<std::pair<int, int>> PartOrder(std::vector<std::pair<int, int>> cell
 
 OwnCells CommitCells(IFairPlayCrypto& crypto, std::string_view match, std::string_view player,
                      const RevealedFleet& fleet) {
-    OwnCells own;
-    own.ship.fill(-1);
-    for (FleetSalt& key : own.keys) {
-        key = crypto.NewSalt();
-    }
+    std::array<int, kBoardCells> ship{};
+    std::array<int, kBoardCells> part{};
+    ship.fill(-1);
     for (int i = 0; i < kShipCount; ++i) {
         const auto laid = FleetShipCells(fleet[static_cast<size_t>(i)], i);
         const auto ordered = PartOrder({laid.begin(), laid.begin() + ShipLength(i)});
         for (int j = 0; j < ShipLength(i); ++j) {
             const auto [row, column] = ordered[static_cast<size_t>(j)];
             const size_t k = static_cast<size_t>(row * BoardStore::kSide + column);
-            own.ship[k] = i;
-            own.parts[k] = PartDigest(crypto, match, player, row, column, i, j,
-                                      own.keys[static_cast<size_t>(i)]);
+            ship[k] = i;
+            part[k] = j;
         }
+    }
+    return CommitCellContents(crypto, match, player, ship, part);
+}
+
+OwnCells CommitCellContents(IFairPlayCrypto& crypto, std::string_view match,
+                            std::string_view player, const std::array<int, kBoardCells>& ship,
+                            const std::array<int, kBoardCells>& part) {
+    OwnCells own;
+    own.ship = ship;
+    for (FleetSalt& key : own.keys) {
+        key = crypto.NewSalt();
     }
     for (int k = 0; k < kBoardCells; ++k) {
         const size_t at = static_cast<size_t>(k);
+        const int row = k / BoardStore::kSide;
+        const int column = k % BoardStore::kSide;
         own.salts[at] = crypto.NewSalt();
-        own.leaves[at] =
-            CellLeaf(crypto, match, player, k / BoardStore::kSide, k % BoardStore::kSide,
-                     own.salts[at], own.ship[at] >= 0 ? &own.parts[at] : nullptr);
+        if (ship[at] >= 0) {
+            own.parts[at] = PartDigest(crypto, match, player, row, column, ship[at], part[at],
+                                       own.keys[static_cast<size_t>(ship[at])]);
+        }
+        own.leaves[at] = CellLeaf(crypto, match, player, row, column, own.salts[at],
+                                  ship[at] >= 0 ? &own.parts[at] : nullptr);
     }
     return own;
 }

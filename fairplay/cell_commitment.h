@@ -57,6 +57,11 @@ struct OwnCells {
 // be a legal one.
 OwnCells CommitCells(IFairPlayCrypto& crypto, std::string_view match, std::string_view player,
                      const RevealedFleet& fleet);
+// The same for any content: `ship` -1 for water or 0 to 4, `part` the
+// cell's place in its ship, top or left first.
+OwnCells CommitCellContents(IFairPlayCrypto& crypto, std::string_view match,
+                            std::string_view player, const std::array<int, kBoardCells>& ship,
+                            const std::array<int, kBoardCells>& part);
 // The opening of one cell; `sinks` when this hit completes its ship.
 CellOpening OpenCell(const OwnCells& cells, int row, int column, bool sinks);
 
