@@ -3,9 +3,11 @@
 // left to the reveal.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "fairplay/cell_commitment.h"
 #include "fairplay/fair_play_ledger.h"
@@ -479,6 +481,35 @@ TEST(AnswerProof, ARoomThatChangesAnAnswerIsCaughtAtOnceEverywhere) {
         EXPECT_EQ(judged, 1) << "member " << m;
         EXPECT_EQ(room.host.Dlg(m).Turn(), 1) << "the match goes on";
     }
+}
+
+TEST(AnswerProof, WorkedExampleOfACellByteForByte) {
+    SodiumFairPlayCrypto sodium;
+    const std::string match = "b169e6532a62ecb093d38d30627382145d667955eb1c3e3d8e51d959fe600d4b";
+    FleetSalt salt{};
+    FleetSalt key{};
+    for (uint8_t i = 0; i < 16; ++i) {
+        salt[i] = i;
+        key[i] = static_cast<uint8_t>(16 + i);
+    }
+    // The name goes in capitals: a roster may write it in either case.
+    const CellDigest part = PartDigest(sodium, match, "Bob", 9, 2, 3, 2, key);
+    EXPECT_EQ(part, PartDigest(sodium, match, "bob", 9, 2, 3, 2, key));
+    const CellDigest leaf = CellLeaf(sodium, match, "Bob", 9, 2, salt, &part);
+    const CellDigest water = CellLeaf(sodium, match, "Bob", 3, 3, salt, nullptr);
+    const std::string status =
+        CommandStatus(1, 9, 2, CELL_HIT) + OpeningFields({salt, part, std::nullopt});
+
+    std::ifstream file(IRONWAKE_SOURCE_DIR "/docs/fair-play.md");
+    std::stringstream doc;
+    doc << file.rdbuf();
+    for (const std::string& shown :
+         {LowerHex(part.data(), part.size()), LowerHex(leaf.data(), leaf.size()),
+          LowerHex(water.data(), water.size()), VisibleText(status)}) {
+        EXPECT_NE(doc.str().find("    " + shown + "\n"), std::string::npos) << shown;
+    }
+    EXPECT_EQ(LowerHex(leaf.data(), leaf.size()),
+              "28e93b5600b073a4d4677c7150e9f70ffdaffc4f79a591df");
 }
 
 TEST(AnswerProof, EveryCommandStaysWithinOneHostText) {
