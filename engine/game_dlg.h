@@ -62,6 +62,7 @@ public:
     void SetFairPlayCrypto(IFairPlayCrypto* crypto);
     void OnHostCommit(const std::string& sender, const std::string& payload);
     void OnHostReveal(const std::string& sender, const std::string& payload);
+    void OnHostCells(const std::string& sender, const std::string& payload);
     // The fleet the player at `position` revealed, or null.
     const RevealedFleet* RevealedFleetAt(int position) const;
 
@@ -333,6 +334,15 @@ private:
     // A reset or a new roster ends the match; whoever was not judged is named.
     void CloseFairPlayMatch();
     bool OnFairPlayRoster(const std::string& name) const;
+    // The opening of a cell of the own board for its "status"; empty without
+    // a cell commitment.
+    std::string OwnOpening(int row, int column, bool sinks) const;
+    // The player whose "status" opens its cell wrongly is judged at once.
+    void CheckOpening(const std::string& name, const std::string& payload);
+    // Why a "sunk" of ship `ship` does not open its committed cells, or nothing.
+    std::optional<std::string> SunkProofFault(const std::string& name, int ship,
+                                              const std::vector<std::pair<int, int>>& cells,
+                                              std::pair<int, int> sinking);
     // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
     void DrawRevealedShips(ICanvas& canvas, int position) const;
 
@@ -346,6 +356,8 @@ private:
     FairPlayLedger m_fairPlayLedger;
     // What the own reveal will carry, from the commitment until it is sent.
     std::optional<FleetReveal> m_ownReveal;
+    // The own cell commitment, while the match lasts.
+    std::optional<OwnCells> m_ownCells;
 
     // Who owns the battle, once the host has said so.
     std::optional<std::string> m_strReportedOwner;

@@ -18,8 +18,9 @@ std::string ShipName(int i) {
 
 }  // namespace
 
-std::string FairVerdictLine(std::string_view name) {
-    return std::string(name) + " played fair: every answer matches the fleet it committed to.";
+std::string FairVerdictLine(std::string_view name, std::string_view note) {
+    return std::string(name) + " played fair: every answer matches the fleet it committed to" +
+           std::string(note) + ".";
 }
 
 std::string UnfairVerdictLine(std::string_view name, std::string_view fault) {
@@ -71,6 +72,83 @@ bool FairPlayLedger::Commit(std::string_view name, std::string_view payload) {
     }
     player.commitment = ReadCommit(payload);
     return player.commitment.has_value();
+}
+
+void FairPlayLedger::Cells(std::string_view name, std::string_view payload) {
+    Player& player = Get(name);
+    if (!player.commitment || !player.answers.empty() || player.leavesSpoiled || Proven(player)) {
+        return;
+    }
+    std::optional<CellsBatch> batch = ReadCells(payload);
+    if (!batch || batch->first != static_cast<int>(player.leaves.size())) {
+        player.leavesSpoiled = true;
+        return;
+    }
+    player.leaves.insert(player.leaves.end(), batch->leaves.begin(), batch->leaves.end());
+}
+
+bool FairPlayLedger::Proven(std::string_view name) const {
+    const Player* player = Find(name);
+    return player != nullptr && Proven(*player);
+}
+
+std::optional<std::string> FairPlayLedger::StatusFault(std::string_view name, int row, int column,
+                                                       std::string_view payload,
+                                                       IFairPlayCrypto& crypto) {
+    Player* player = Find(name);
+    if (player == nullptr || !Proven(*player) || !BoardStore::OnBoard(row, column)) {
+        return std::nullopt;
+    }
+    const int result = FieldInt(payload, 4);
+    const std::string answer =
+        std::string(result == CELL_HIT ? "a hit" : "a miss") + " at " + CellWords(row, column);
+    std::optional<CellOpening> opening = ReadOpening(payload);
+    // A miss opens water, a hit a ship's part: anything else opens nothing.
+    if (!opening || (result == CELL_HIT) != opening->part.has_value()) {
+        return answer + " without the opening of its commitment to that cell";
+    }
+    const size_t k = static_cast<size_t>(row * BoardStore::kSide + column);
+    const CellDigest leaf = CellLeaf(crypto, *player->commitment, player->name, row, column,
+                                     opening->salt, opening->part ? &*opening->part : nullptr);
+    if (leaf != player->leaves[k]) {
+        return answer + " that does not open its commitment to that cell";
+    }
+    if (opening->part) {
+        player->parts[k] = opening->part;
+        player->keys[k] = opening->key;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FairPlayLedger::SunkFault(std::string_view name, int ship,
+                                                     const std::vector<std::pair<int, int>>& cells,
+                                                     std::pair<int, int> sinking,
+                                                     IFairPlayCrypto& crypto) {
+    Player* player = Find(name);
+    if (player == nullptr || !Proven(*player) ||
+        !BoardStore::OnBoard(sinking.first, sinking.second)) {
+        return std::nullopt;
+    }
+    const std::string sunk = "a " + Quoted("sunk") + " for its " + ShipName(ship);
+    const std::optional<FleetSalt>& key =
+        player->keys[static_cast<size_t>(sinking.first * BoardStore::kSide + sinking.second)];
+    if (!key) {
+        return sunk + " without the key to its cells";
+    }
+    const std::vector<std::pair<int, int>> ordered = PartOrder(cells);
+    for (size_t j = 0; j < ordered.size(); ++j) {
+        const auto [row, column] = ordered[j];
+        if (!BoardStore::OnBoard(row, column)) {
+            return sunk + " on cells it did not commit to as its " + ShipName(ship);
+        }
+        const std::optional<CellDigest>& part =
+            player->parts[static_cast<size_t>(row * BoardStore::kSide + column)];
+        if (!part || *part != PartDigest(crypto, *player->commitment, player->name, row, column,
+                                         ship, static_cast<int>(j), *key)) {
+            return sunk + " on cells it did not commit to as its " + ShipName(ship);
+        }
+    }
+    return std::nullopt;
 }
 
 void FairPlayLedger::Fire(std::string_view target, int row, int column) {
@@ -135,10 +213,12 @@ std::optional<FairPlayVerdict> FairPlayLedger::Reveal(std::string_view name,
         player->revealed = reveal->fleet;
         fault = FirstFault(*player, reveal->fleet);
     }
+    // Without its cells committed, nothing was checked as it came.
+    const std::string late = Proven(*player) ? "" : " (checked at the end only)";
     if (fault) {
-        return FairPlayVerdict{false, UnfairVerdictLine(player->name, *fault)};
+        return FairPlayVerdict{false, UnfairVerdictLine(player->name, *fault + late)};
     }
-    return FairPlayVerdict{true, FairVerdictLine(player->name)};
+    return FairPlayVerdict{true, FairVerdictLine(player->name, late)};
 }
 
 std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fairplay/cell_commitment.h"
 #include "fairplay/fair_play_crypto.h"
 #include "fairplay/fleet_commitment.h"
 
@@ -30,6 +31,23 @@ public:
     // A "commit" payload; it counts only as the player's first, before its
     // first answer, and well formed. Returns whether it counted.
     bool Commit(std::string_view name, std::string_view payload);
+    // A "cells" payload: the next leaves of the player's cell commitment.
+    // They count only after its commitment, before its first answer, in
+    // order; one out of place spoils the set, and the player is checked at
+    // the end only.
+    void Cells(std::string_view name, std::string_view payload);
+    // Whether the player committed to all of its cells: then each of its
+    // answers must open its cell, and is checked as it comes.
+    bool Proven(std::string_view name) const;
+    // The fault of a "status" whose opening does not fit the committed
+    // leaf, or nothing; a good opening is kept for the player's "sunk".
+    std::optional<std::string> StatusFault(std::string_view name, int row, int column,
+                                           std::string_view payload, IFairPlayCrypto& crypto);
+    // The fault of a "sunk" of ship `ship` on `cells` whose parts its key,
+    // given by the hit at `sinking`, does not open, or nothing.
+    std::optional<std::string> SunkFault(std::string_view name, int ship,
+                                         const std::vector<std::pair<int, int>>& cells,
+                                         std::pair<int, int> sinking, IFairPlayCrypto& crypto);
     // A shot at `target`, so that an "Error in CheckStatus" from it names a cell.
     void Fire(std::string_view target, int row, int column);
     void Status(std::string_view name, int row, int column, int result);
@@ -79,7 +97,16 @@ private:
         bool flooded = false;  // more answers came than are kept
         bool named = false;    // as unchecked
         std::optional<RevealedFleet> revealed;
+        std::vector<CellDigest> leaves;  // as they came
+        bool leavesSpoiled = false;
+        // What the good openings showed: a hit's part, the sinking hit's key.
+        std::array<std::optional<CellDigest>, kBoardCells> parts;
+        std::array<std::optional<FleetSalt>, kBoardCells> keys;
     };
+    static bool Proven(const Player& player) {
+        return player.commitment && !player.leavesSpoiled &&
+               player.leaves.size() == static_cast<size_t>(kBoardCells);
+    }
 
     Player* Find(std::string_view name);
     const Player* Find(std::string_view name) const;
@@ -91,7 +118,8 @@ private:
     std::vector<Player> m_players;
 };
 
-std::string FairVerdictLine(std::string_view name);
+// `note` goes before the full stop.
+std::string FairVerdictLine(std::string_view name, std::string_view note = {});
 std::string UnfairVerdictLine(std::string_view name, std::string_view fault);
 
 }  // namespace ironwake

@@ -18,6 +18,7 @@ enum class HostRoute {
     Out,
     Commit,
     Reveal,
+    Cells,
     CheckStatusError,
     None
 };

@@ -252,6 +252,8 @@ bool CGameDlg::AdmitStatus(const std::string& sender, const std::string& payload
     if (result != CELL_MISS && result != CELL_HIT) {
         return Refuse(sender, "status", "its result is neither a miss nor a hit");
     }
+    // A wrong opening is a lie, judged now; the shot is answered all the same.
+    CheckOpening(m_roomShot->target, payload);
     return true;
 }
 
@@ -306,6 +308,10 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const std::string& payload) 
     if (!completedNow) {
         return lie("a " + Quoted("sunk") + " for its " + shipName +
                    " later than the answer that completed it");
+    }
+    if (std::optional<std::string> fault =
+            SunkProofFault(name, ship, cells, {m_answering->row, m_answering->column})) {
+        return lie(*fault);
     }
     record->sunkMask = static_cast<uint8_t>(record->sunkMask | (1u << ship));
     m_answering->mayBeSunk = false;

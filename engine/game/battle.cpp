@@ -98,14 +98,17 @@ void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
     const ShotJudgement judged = JudgeShot(m_boards.Cell(own, row, column));
     if (judged.result == CELL_MISS) {
         m_boards.SetCell(own, row, column, CELL_MISS);
-        SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_MISS)));
+        SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_MISS) +
+                                OwnOpening(row, column, false)));
     } else if (judged.result == CELL_HIT) {
         const int i = judged.ship;
         ShipSlot& ship = m_ships[static_cast<size_t>(i)];
         m_boards.SetCell(own, row, column, CELL_HIT);
         ++ship.nHits;
-        SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_HIT)));
-        if (IsSunk(i, ship.nHits)) {
+        const bool sinks = IsSunk(i, ship.nHits);
+        SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_HIT) +
+                                OwnOpening(row, column, sinks)));
+        if (sinks) {
             std::vector<std::pair<int, int>> cells;
             for (int j = 0; j < ShipLength(i); ++j) {
                 const CellPair& cell = ship.cells[static_cast<size_t>(j)];

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/game_dlg.h"
+#include "fairplay/cell_commitment.h"
 #include "fairplay/fleet_commitment.h"
 #include "protocol/catalogue.h"
 #include "protocol/dispatch_route.h"
@@ -37,6 +38,7 @@ bool CGameDlg::OnFairPlayRoster(const std::string& name) const {
 
 void CGameDlg::SendFleetCommitment() {
     m_ownReveal.reset();
+    m_ownCells.reset();
     if (m_pFairPlay == nullptr) {
         return;
     }
@@ -48,8 +50,48 @@ void CGameDlg::SendFleetCommitment() {
         const CellPair& first = m_ships[i].cells[0];
         reveal.fleet[i] = {first.row, first.column, m_ships[i].bHorizontal ? 0 : 1};
     }
-    SendToHost(BuildCommand(CommandCommit(CommitmentDigest(*m_pFairPlay, reveal))));
+    const std::string digest = CommitmentDigest(*m_pFairPlay, reveal);
+    SendToHost(BuildCommand(CommandCommit(digest)));
+    // Every cell too, so that each answer can be proven as it is given.
+    OwnCells cells = CommitCells(*m_pFairPlay, digest, m_strPlayerName, reveal.fleet);
+    for (const std::string& command : CommandsCells(cells.leaves)) {
+        SendToHost(BuildCommand(command));
+    }
     m_ownReveal = std::move(reveal);
+    m_ownCells = std::move(cells);
+}
+
+std::string CGameDlg::OwnOpening(int row, int column, bool sinks) const {
+    if (!m_ownCells || !BoardStore::OnBoard(row, column)) {
+        return {};
+    }
+    return OpeningFields(OpenCell(*m_ownCells, row, column, sinks));
+}
+
+void CGameDlg::OnHostCells(const std::string& sender, const std::string& payload) {
+    if (m_pFairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
+        return;
+    }
+    m_fairPlayLedger.Cells(m_listPlayers.Text(m_listPlayers.Find(sender)), payload);
+}
+
+void CGameDlg::CheckOpening(const std::string& name, const std::string& payload) {
+    if (m_pFairPlay == nullptr) {
+        return;
+    }
+    if (std::optional<std::string> fault = m_fairPlayLedger.StatusFault(
+            name, FieldInt(payload, 2), FieldInt(payload, 3), payload, *m_pFairPlay)) {
+        JudgeOnRecord(name, *fault);
+    }
+}
+
+std::optional<std::string> CGameDlg::SunkProofFault(const std::string& name, int ship,
+                                                    const std::vector<std::pair<int, int>>& cells,
+                                                    std::pair<int, int> sinking) {
+    if (m_pFairPlay == nullptr) {
+        return std::nullopt;
+    }
+    return m_fairPlayLedger.SunkFault(name, ship, cells, sinking, *m_pFairPlay);
 }
 
 void CGameDlg::NoteForFairPlay(HostRoute route, const std::string& sender,
@@ -138,6 +180,7 @@ void CGameDlg::OnHostReveal(const std::string& sender, const std::string& payloa
 
 void CGameDlg::CloseFairPlayMatch() {
     m_ownReveal.reset();
+    m_ownCells.reset();
     if (m_pFairPlay == nullptr) {
         return;
     }

@@ -33,6 +33,7 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
         // Fair play: unknown to an instance without it, which ignores them.
         {"commit", HostRoute::Commit},
         {"reveal", HostRoute::Reveal},
+        {"cells", HostRoute::Cells},
         {"Error in CheckStatus", HostRoute::CheckStatusError},
     };
     for (const Keyword& keyword : kKeywords) {
@@ -88,6 +89,9 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
             break;
         case HostRoute::Reveal:
             OnHostReveal(sender, payload);
+            break;
+        case HostRoute::Cells:
+            OnHostCells(sender, payload);
             break;
         case HostRoute::CheckStatusError:
             OnHostCheckStatusError(sender, payload);

@@ -12,6 +12,7 @@ namespace {
 struct SodiumLibrary {
     decltype(&sodium_init) init;
     decltype(&crypto_hash_sha256) sha256;
+    decltype(&crypto_generichash) blake2b;
     decltype(&randombytes_buf) randomBytes;
 };
 
@@ -22,9 +23,12 @@ const SodiumLibrary* Load() {
         sodium.init = reinterpret_cast<decltype(sodium.init)>(dlsym(library, "sodium_init"));
         sodium.sha256 =
             reinterpret_cast<decltype(sodium.sha256)>(dlsym(library, "crypto_hash_sha256"));
+        sodium.blake2b =
+            reinterpret_cast<decltype(sodium.blake2b)>(dlsym(library, "crypto_generichash"));
         sodium.randomBytes =
             reinterpret_cast<decltype(sodium.randomBytes)>(dlsym(library, "randombytes_buf"));
-        if (sodium.init == nullptr || sodium.sha256 == nullptr || sodium.randomBytes == nullptr) {
+        if (sodium.init == nullptr || sodium.sha256 == nullptr || sodium.blake2b == nullptr ||
+            sodium.randomBytes == nullptr) {
             std::fprintf(stderr, "ironwake: %s lacks a function fair play uses\n",
                          IRONWAKE_SODIUM_SONAME);
             return nullptr;
@@ -66,6 +70,14 @@ Sha256Digest SodiumFairPlayCrypto::Sha256(std::string_view bytes) {
     Sha256Digest digest{};
     Needed().sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
                     bytes.size());
+    return digest;
+}
+
+CellDigest SodiumFairPlayCrypto::Blake2b(std::string_view bytes, const FleetSalt* key) {
+    CellDigest digest{};
+    Needed().blake2b(digest.data(), digest.size(),
+                     reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                     key != nullptr ? key->data() : nullptr, key != nullptr ? key->size() : 0);
     return digest;
 }
 

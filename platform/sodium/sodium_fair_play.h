@@ -1,5 +1,5 @@
 #pragma once
-// Fair play's digest and salt from libsodium, which is looked up at its first
+// Fair play's digests and salt from libsodium, which is looked up at its first
 // use rather than linked: a window that has not committed to a fleet or
 // checked one yet has no need of it.
 #include "fairplay/fair_play_crypto.h"
@@ -13,6 +13,7 @@ public:
     // Each loads libsodium first if need be. Without it there is no honest
     // answer: the program says so on standard error and ends.
     Sha256Digest Sha256(std::string_view bytes) override;
+    CellDigest Blake2b(std::string_view bytes, const FleetSalt* key = nullptr) override;
     FleetSalt NewSalt() override;
 };
 

@@ -97,6 +97,13 @@ TEST_F(BotProgram, PlaysItsPartAndEndsWhenTheHostIsGone) {
     ASSERT_TRUE(commit);
     EXPECT_EQ(Field(*commit, 0), "commit");
     EXPECT_EQ(Field(*commit, 1).size(), 64u);
+    // And to every cell of it, four leaves a command.
+    for (int first = 0; first < 100; first += 4) {
+        std::optional<std::string> leaves = ReceiveCommand(5000);
+        ASSERT_TRUE(leaves);
+        EXPECT_EQ(Field(*leaves, 0), "cells");
+        EXPECT_EQ(Field(*leaves, 1), std::to_string(first));
+    }
     Relay(pid, "ann", "ready");
     Relay(pid, "hal", "ready");
     Relay(pid, "hal", *commit);

@@ -99,7 +99,8 @@ TEST_F(WindowAgainstBots, PlaysUntilAShipSinks) {
         std::set<std::pair<size_t, size_t>> shot;  // judged: (position, cell)
         bool judgedByABot = false;
         for (const auto& [sender, fields] : Received()) {
-            if (fields[0] == "status" && fields.size() == 5) {
+            // Its opening follows the four fields.
+            if (fields[0] == "status" && fields.size() >= 5) {
                 const std::pair<size_t, size_t> cell{
                     std::stoul(fields[1]), std::stoul(fields[2]) * 10 + std::stoul(fields[3])};
                 shot.insert(cell);

@@ -221,8 +221,9 @@ TEST_F(GameWithTestHost, AFloodOfShotsIsJudgedOneShotAtATime) {
         << "fleet of " << fleet.size() << " cells on screen";
     screen.ClickControl(window, IDC_READY);
     ASSERT_TRUE(host.WaitFor("C" + FF + "ready", 5000));
-    // The commitment to the fleet follows the "ready".
+    // The commitment to the fleet and to its cells follows the "ready".
     ASSERT_TRUE(host.WaitFor("C" + FF + "commit" + FE, 5000));
+    ASSERT_TRUE(host.WaitFor("C" + FF + "cells" + FE + "96" + FE, 5000));
     Relay("bob", "ready");
     Relay("alice", "ready");
     ASSERT_TRUE(traces.Wait("alice", "log: All players ready. Game starting."));

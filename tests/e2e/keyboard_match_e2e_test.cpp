@@ -133,7 +133,7 @@ TEST_F(KeyboardOnly, PlaysAWholeMatchToTheWinner) {
         std::map<Cell, int> results;
         std::set<Cell> sunk;
         for (const auto& [sender, fields] : Received()) {
-            if (fields[0] == "status" && fields.size() == 5 && std::stoi(fields[1]) == hal) {
+            if (fields[0] == "status" && fields.size() >= 5 && std::stoi(fields[1]) == hal) {
                 results[{std::stoi(fields[2]), std::stoi(fields[3])}] = std::stoi(fields[4]);
             } else if (fields[0] == "sunk" && fields.size() > 3 && std::stoi(fields[1]) == hal) {
                 for (size_t i = 3; i + 1 < fields.size(); i += 2) {

@@ -164,7 +164,10 @@ void FakeHost::Say(int member, const std::string& command) {
 
 void FakeHost::SayAs(const std::string& sender, const std::string& command) {
     // Every command to every instance, the sender's own included.
-    const std::string relayed = sender + kFF + command;
+    std::string relayed = sender + kFF + command;
+    if (rewrite) {
+        rewrite(relayed);
+    }
     if (keepRelayed) {
         m_relayed.push_back(relayed);
     }

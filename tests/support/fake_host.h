@@ -73,6 +73,9 @@ public:
     // queue is dropped, so an input that feeds itself ends; pauses nested
     // deeper than `pauseDepth` deliver nothing.
     void Bound(int deliveries, int pauseDepth);
+    // The room's own hand on every relayed text (sender, 0xFF, command), which
+    // it may change on the way; every instance then receives the change.
+    std::function<void(std::string& relayed)> rewrite;
     // Runs after each delivered text, nested ones included.
     std::function<void(int member)> afterDelivery;
     // Whether Relayed() keeps every relayed text; a fuzzer's floods read none.

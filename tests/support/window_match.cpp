@@ -88,7 +88,8 @@ MatchResult PlayMatch(const GameScreen& screen, const GameWindow& window, const 
             }
         }
         for (const auto& [sender, fields] : ReceivedCommands(traces, name)) {
-            if (fields[0] == "status" && fields.size() == 5) {
+            // Its opening may follow the four fields.
+            if (fields[0] == "status" && fields.size() >= 5) {
                 shot.insert(
                     {std::stoul(fields[1]), std::stoul(fields[2]) * 10 + std::stoul(fields[3])});
             }

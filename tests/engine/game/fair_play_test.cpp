@@ -100,13 +100,16 @@ TEST_P(Ledger, JudgesTheAnswersAgainstTheRevealedFleet) {
     c.answers(ledger);
     std::optional<FairPlayVerdict> verdict = ledger.Reveal("bob", c.reveal, sodium);
     ASSERT_TRUE(verdict);
+    // Bob committed to no cells: nothing was checked before the reveal.
     if (c.fault.empty()) {
         EXPECT_TRUE(verdict->fair);
         EXPECT_EQ(verdict->line,
-                  "Bob played fair: every answer matches the fleet it committed to.");
+                  "Bob played fair: every answer matches the fleet it committed to (checked at "
+                  "the end only).");
     } else {
         EXPECT_FALSE(verdict->fair);
-        EXPECT_EQ(verdict->line, "Bob's answers do not match its fleet: " + c.fault + ".");
+        EXPECT_EQ(verdict->line, "Bob's answers do not match its fleet: " + c.fault +
+                                     " (checked at the end only).");
     }
     // One verdict per player and match.
     EXPECT_FALSE(ledger.Reveal("Bob", c.reveal, sodium));
@@ -243,11 +246,20 @@ std::vector<LogInsertion> LinesWith(const FakePlatform& platform, const std::str
     return found;
 }
 
+// The relayed texts without the fair play commands, and every "status" cut
+// to the four fields an instance without fair play reads.
 std::vector<std::string> WithoutFairPlay(const std::vector<std::string>& relayed) {
     std::vector<std::string> kept;
     for (const std::string& text : relayed) {
-        const std::string payload = SplitHostText(text).payload;
-        if (Field(payload, 0) != "commit" && Field(payload, 0) != "reveal") {
+        const HostText split = SplitHostText(text);
+        const std::string keyword = Field(split.payload, 0);
+        if (keyword == "status") {
+            std::string plain = "status";
+            for (int k = 1; k <= 4; ++k) {
+                plain += FE + Field(split.payload, k);
+            }
+            kept.push_back(split.sender + FF + plain);
+        } else if (keyword != "commit" && keyword != "reveal" && keyword != "cells") {
             kept.push_back(text);
         }
     }
@@ -489,7 +501,9 @@ TEST_P(MalformedReveal, GivesTheRedVerdictAndChangesNothing) {
     Snapshot before = Take(ann);
 
     ann.Receive("bob", GetParam());
-    const std::string red = "bob's answers do not match its fleet: its reveal could not be read.";
+    const std::string red =
+        "bob's answers do not match its fleet: its reveal could not be read (checked at the end "
+        "only).";
     EXPECT_EQ(ann.platform.LogLines().size(), lines + 1);
     EXPECT_EQ(ann.platform.LogLines().back(), (LogInsertion{LOG_EVENT, red}));
     EXPECT_EQ(ann.TakeCommands(), std::vector<std::string>{}) << "no command";
@@ -530,7 +544,7 @@ TEST(FairPlayInput, TheOwnerAnnouncesEveryVerdict) {
     EXPECT_EQ(ann.platform.posts[0].text,
               "G" + FF + "t" + FF +
                   BuildAnnouncement("bob's answers do not match its fleet: a miss at row 9, "
-                                    "column 2, where its Carrier lay."));
+                                    "column 2, where its Carrier lay (checked at the end only)."));
 }
 
 // --- The revealed fleet on the target grid -----------------------------------
