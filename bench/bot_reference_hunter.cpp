@@ -9,7 +9,8 @@
 
 namespace ironwake::bench {
 
-std::optional<bot::Cell> ReferenceShot(const bot::OpponentView& view, bot::BotRandom& random) {
+std::optional<bot::Cell> ReferenceShot(const bot::OpponentView& view, bot::BotRandom& random,
+                                       const bot::PlacementPrior* prior) {
     using bot::kCells;
     using bot::kSide;
     const auto at = [&](int r, int c) { return view.cells[static_cast<size_t>(r * kSide + c)]; };
@@ -25,11 +26,12 @@ std::optional<bot::Cell> ReferenceShot(const bot::OpponentView& view, bot::BotRa
     }
     std::array<double, kCells> density{};
     for (int length : lengths) {
-        for (int horizontal = 0; horizontal < 2; ++horizontal) {
+        size_t place = 0;  // horizontal ones first, each row-major, as PlacementsOfLength
+        for (int horizontal = 1; horizontal >= 0; --horizontal) {
             const int rows = horizontal ? kSide : kSide - length + 1;
             const int columns = horizontal ? kSide - length + 1 : kSide;
             for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < columns; ++c) {
+                for (int c = 0; c < columns; ++c, ++place) {
                     int hits = 0;
                     bool open = true;
                     for (int k = 0; k < length && open; ++k) {
@@ -40,7 +42,8 @@ std::optional<bot::Cell> ReferenceShot(const bot::OpponentView& view, bot::BotRa
                     if (!open) {
                         continue;
                     }
-                    const double weight = std::pow(1000.0, hits);
+                    const double weight =
+                        std::pow(1000.0, hits) * (prior ? prior->Weight(length, place) : 1.0);
                     for (int k = 0; k < length; ++k) {
                         const int cell = horizontal ? r * kSide + c + k : (r + k) * kSide + c;
                         if (!HoldsShotResult(view.cells[static_cast<size_t>(cell)])) {

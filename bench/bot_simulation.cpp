@@ -18,7 +18,8 @@
 //       [--empirical N]        hard learns its prior from N placed fleets
 //       [--learn K,K,...]      also hard, having seen K other fleets of the
 //                              same kind first
-//       [--hit-factor F] [--parity 0|1]   hard's settings
+//       [--hit-factor F] [--parity 0|1] [--off-lattice F]
+//       [--sample 0|1] [--sample-fleets N] [--sample-attempts N]   hard's settings
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -133,11 +134,12 @@ Contender Learned(std::string name, const bot::HardSettings& hard,
             }};
 }
 
-Contender Reference() {
-    return {"reference", [](size_t, const auto& board, uint64_t seed) {
+Contender Reference(std::string name, std::shared_ptr<const bot::PlacementPrior> prior = {}) {
+    return {std::move(name), [prior](size_t, const auto& board, uint64_t seed) {
                 bot::BotRandom random(seed);
-                return PlayOut(board,
-                               [&](const auto& view) { return ReferenceShot(view, random); });
+                return PlayOut(board, [&](const auto& view) {
+                    return ReferenceShot(view, random, prior.get());
+                });
             }};
 }
 
@@ -231,6 +233,14 @@ Options Parse(int argc, char** argv) {
             o.empirical = std::atoi(value);
         } else if (flag == "--parity") {
             o.hard.huntOnParity = std::atoi(value) != 0;
+        } else if (flag == "--off-lattice") {
+            o.hard.offLattice = std::atof(value);
+        } else if (flag == "--sample") {
+            o.hard.sampleFleets = std::atoi(value) != 0;
+        } else if (flag == "--sample-fleets") {
+            o.hard.sampling.fleets = std::atoi(value);
+        } else if (flag == "--sample-attempts") {
+            o.hard.sampling.attempts = std::atoi(value);
         } else if (flag == "--boards") {
             o.boardsFile = value;
         } else if (flag == "--dump-boards") {
@@ -261,6 +271,8 @@ int main(int argc, char** argv) {
     static ironwake::bot::PlacementPrior learned = ironwake::bot::PlacementPrior::Uniform();
     if (options.empirical > 0) {
         learned = LearnPrior(options.empirical, options.seed + 1);
+        options.hard.prior = &learned;
+    } else if (options.empirical < 0) {  // every place alike
         options.hard.prior = &learned;
     }
     const auto placeFleet = [&](uint64_t seed) {
@@ -315,7 +327,10 @@ int main(int argc, char** argv) {
         RandomFiring(),
         Level("easy", BotLevel::Easy, options.hard),
         Level("normal", BotLevel::Normal, options.hard),
-        Reference(),
+        Reference("reference"),
+        // Knowing the game's own placement frequencies, from other fleets.
+        Reference("reference-placed", std::make_shared<ironwake::bot::PlacementPrior>(
+                                          LearnPrior(10000, options.seed + 2))),
         Level("hard-fresh", BotLevel::Hard, options.hard),
         Learned("hard-learned", options.hard, boards),
     };
@@ -346,9 +361,9 @@ int main(int argc, char** argv) {
     std::printf("%zu fleets (%s), seed %llu\n\n", boards.size(), source.c_str(),
                 static_cast<unsigned long long>(options.seed));
     std::printf(
-        "| level        | median | mean  | sd   | p90 | worst | <= 42 | seconds | us/shot |\n");
+        "| level            | median | mean  | sd   | p90 | worst | <= 42 | seconds | us/shot |\n");
     std::printf(
-        "|--------------|-------:|------:|-----:|----:|------:|------:|--------:|--------:|\n");
+        "|------------------|-------:|------:|-----:|----:|------:|------:|--------:|--------:|\n");
     for (const Contender& contender : contenders) {
         const auto start = std::chrono::steady_clock::now();
         std::vector<int> shots(boards.size());
@@ -381,7 +396,7 @@ int main(int argc, char** argv) {
         // Time per shot on one core: the threads' seconds over every shot.
         const double perShot =
             seconds * options.threads * 1e6 / (row.mean * static_cast<double>(shots.size()));
-        std::printf("| %-12s | %6.1f | %5.2f | %4.1f | %3d | %5d | %4.1f%% | %7.2f | %7.1f |\n",
+        std::printf("| %-16s | %6.1f | %5.2f | %4.1f | %3d | %5d | %4.1f%% | %7.2f | %7.1f |\n",
                     contender.name.c_str(), row.median, row.mean, row.sd, row.p90, row.worst,
                     100 * row.within42, seconds, perShot);
         std::fflush(stdout);
