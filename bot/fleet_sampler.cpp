@@ -11,19 +11,19 @@
 namespace ironwake::bot {
 namespace {
 
-struct Place {
+struct DrawnPlace {
     CellSet cells;
     double weight;
 };
 
 // One ship afloat and the places it may take this shot.
 struct ShipOptions {
-    std::vector<Place> clear;        // touching no unresolved hit
-    std::vector<double> cumulative;  // running sums of clear's weights
-    std::vector<Place> throughHits;  // covering one hit or more
+    std::vector<DrawnPlace> clear;        // touching no unresolved hit
+    std::vector<double> cumulative;       // running sums of clear's weights
+    std::vector<DrawnPlace> throughHits;  // covering one hit or more
 };
 
-CellSet Neighbours(const CellSet& cells) {
+CellSet CellsBeside(const CellSet& cells) {
     CellSet around;
     cells.ForEach([&](int i) {
         const Cell cell = CellAt(i);
@@ -37,11 +37,11 @@ CellSet Neighbours(const CellSet& cells) {
     return {around.low & ~cells.low, around.high & ~cells.high};
 }
 
-int Lowest(const CellSet& cells) {
+int LowestCell(const CellSet& cells) {
     return cells.low != 0 ? std::countr_zero(cells.low) : 64 + std::countr_zero(cells.high);
 }
 
-CellSet Without(const CellSet& a, const CellSet& b) {
+CellSet CellsWithout(const CellSet& a, const CellSet& b) {
     return {a.low & ~b.low, a.high & ~b.high};
 }
 
@@ -62,7 +62,7 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
     const CellSet blocked = CellsWithCode(view, CELL_MISS) | CellsWithCode(view, CELL_WRECK);
     const CellSet hits = CellsWithCode(view, CELL_HIT);
     const CellSet unknown = UnknownCells(view);
-    const CellSet nearWrecks = Neighbours(CellsWithCode(view, CELL_WRECK));
+    const CellSet nearWrecks = CellsBeside(CellsWithCode(view, CELL_WRECK));
 
     std::vector<ShipOptions> ships(lengths.size());
     for (size_t s = 0; s < lengths.size(); ++s) {
@@ -101,7 +101,7 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
         double weight = 1;
         bool fits = true;
         while (fits && !uncovered.Empty()) {
-            const int hit = Lowest(uncovered);
+            const int hit = LowestCell(uncovered);
             picks.clear();
             pickOf.clear();
             double sum = 0;
@@ -128,7 +128,7 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
             const auto [s, i] = pickOf[std::min(k, picks.size() - 1)];
             const CellSet& cells = ships[s].throughHits[i].cells;
             taken = taken | cells;
-            uncovered = Without(uncovered, cells);
+            uncovered = CellsWithout(uncovered, cells);
             used |= 1u << s;
             weight *= sum;
         }
@@ -170,7 +170,7 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
         double others = weight;
         if (summed < ships.size()) {
             double beside = 0;
-            for (const Place& place : ships[summed].clear) {
+            for (const DrawnPlace& place : ships[summed].clear) {
                 if (!place.cells.Intersects(taken)) {
                     beside += place.weight;
                     const double w = weight * place.weight;
