@@ -95,6 +95,11 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
     std::vector<std::pair<size_t, size_t>> pickOf;  // (ship, index in throughHits)
     int fitted = 0;
     for (int attempt = 0; attempt < settings.attempts && fitted < settings.fleets; ++attempt) {
+        // A view that a quarter of the draws never fit (shot results no
+        // fleet explains, say) is left to the caller's fallback.
+        if (fitted == 0 && attempt >= settings.attempts / 4 && attempt > 0) {
+            break;
+        }
         CellSet taken;
         CellSet uncovered = hits;
         uint32_t used = 0;

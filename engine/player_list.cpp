@@ -7,7 +7,7 @@
 namespace ironwake {
 namespace {
 
-std::string NameKey(std::string_view name) {
+std::string EntryKey(std::string_view name) {
     std::string key(name);
     std::transform(key.begin(), key.end(), key.begin(), ToUpper1252);
     return key;
@@ -21,11 +21,11 @@ void PlayerList::Append(std::string text, uint32_t mark) {
 }
 
 void PlayerList::Index(int position) {
-    m_byName[NameKey(m_entries[static_cast<size_t>(position)].text)].push_back(position);
+    m_byName[EntryKey(m_entries[static_cast<size_t>(position)].text)].push_back(position);
 }
 
 const std::vector<int>* PlayerList::PositionsOf(std::string_view name) const {
-    const auto found = m_byName.find(NameKey(name));
+    const auto found = m_byName.find(EntryKey(name));
     return found != m_byName.end() && !found->second.empty() ? &found->second : nullptr;
 }
 

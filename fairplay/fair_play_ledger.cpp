@@ -28,7 +28,7 @@ std::string UnfairVerdictLine(std::string_view name, std::string_view fault) {
 
 namespace {
 
-std::string NameKey(std::string_view name) {
+std::string LedgerKey(std::string_view name) {
     std::string key(name);
     std::transform(key.begin(), key.end(), key.begin(), ToUpper1252);
     return key;
@@ -37,7 +37,7 @@ std::string NameKey(std::string_view name) {
 }  // namespace
 
 FairPlayLedger::Player* FairPlayLedger::Find(std::string_view name) {
-    const auto found = m_byName.find(NameKey(name));
+    const auto found = m_byName.find(LedgerKey(name));
     return found != m_byName.end() ? &m_players[found->second] : nullptr;
 }
 
@@ -49,7 +49,7 @@ FairPlayLedger::Player& FairPlayLedger::Get(std::string_view name) {
     if (Player* player = Find(name)) {
         return *player;
     }
-    m_byName.emplace(NameKey(name), m_players.size());
+    m_byName.emplace(LedgerKey(name), m_players.size());
     m_players.push_back(Player{});
     m_players.back().name = std::string(name);
     return m_players.back();
