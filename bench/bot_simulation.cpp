@@ -3,17 +3,31 @@
 // sunk within 42 shots and the time per shot on one core, per level,
 // with random firing for comparison.
 //
+// The reference is a plain density hunter; hard-fresh meets a new opponent at
+// every fleet, hard-learned one opponent whose earlier fleets (in order) it
+// has seen revealed.
+//
 //   ironwake_bot_simulation [--fleets N] [--seed S] [--threads T]
 //       [--uniform 1]          fleets at uniform places instead
+//       [--boards FILE]        play the boards of FILE instead (one a line,
+//                              100 digits row by row, 0 water, 3 to 7 the
+//                              ship of length 2 to 6)
+//       [--dump-boards FILE]   write the boards played to FILE, so
+//       [--shots DIR]          DIR/NAME.txt per contender: shots per board
+//       [--only NAME,NAME,...] play only these contenders
 //       [--empirical N]        hard learns its prior from N placed fleets
-//       [--learn K,K,...]      hard, having seen K earlier fleets of the same
-//                              kind (default 0,1,5,20,100,1000)
-//       [--hit-factor F] [--parity 0|1]   hard's settings
+//       [--learn K,K,...]      also hard, having seen K other fleets of the
+//                              same kind first
+//       [--hit-factor F] [--parity 0|1] [--off-lattice F]
+//       [--sample 0|1] [--sample-fleets N] [--sample-attempts N]   hard's settings
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -22,6 +36,8 @@
 #include <vector>
 
 #include "bench/bot_fleet_source.h"
+#include "bench/bot_reference_hunter.h"
+#include "bot/board_lines.h"
 #include "bot/cell_set.h"
 #include "bot/opponent_habits.h"
 #include "bot/practice_fleet.h"
@@ -41,14 +57,18 @@ struct Options {
     int threads = 2;
     bool uniformFleets = false;
     int empirical = 0;  // fleets to learn the prior from; 0: the built-in one
-    std::vector<int> learn = {0, 1, 5, 20, 100, 1000};
+    std::vector<int> learn;
+    std::string boardsFile;
+    std::string dumpFile;
+    std::string shotsDir;
+    std::vector<std::string> only;
     bot::HardSettings hard;
 };
 
 struct Contender {
-    std::string name;
-    // Shots to sink the fleet on this board, with this tie-break seed.
-    std::function<int(const std::array<uint8_t, bot::kCells>&, uint64_t)> play;
+    std::string name;  // also its file under --shots
+    // Shots to sink the fleet on board `index`, with this tie-break seed.
+    std::function<int(size_t index, const bot::OwnBoard&, uint64_t)> play;
 };
 
 int PlayOut(const std::array<uint8_t, bot::kCells>& board,
@@ -69,13 +89,17 @@ int PlayOut(const std::array<uint8_t, bot::kCells>& board,
 
 Contender Level(std::string name, BotLevel level, const bot::HardSettings& hard,
                 std::shared_ptr<const bot::OpponentHabits> habits = {}) {
-    return {std::move(name), [level, hard, habits](const auto& board, uint64_t seed) {
+    return {std::move(name), [level, hard, habits](size_t, const auto& board, uint64_t seed) {
                 bot::TargetingStrategy strategy(level, seed, hard);
                 return PlayOut(board, [&](const auto& view) {
                     return strategy.ChooseShot(view, habits.get());
                 });
             }};
 }
+
+// One opponent throughout: before board i it has seen boards 0..i-1 revealed.
+Contender Learned(std::string name, const bot::HardSettings& hard,
+                  const std::vector<bot::OwnBoard>& boards);
 
 // The fleet of an own board as its reveal shows it.
 std::vector<bot::PlacedShip> Revealed(const std::array<uint8_t, bot::kCells>& board) {
@@ -95,8 +119,32 @@ std::vector<bot::PlacedShip> Revealed(const std::array<uint8_t, bot::kCells>& bo
     return fleet;
 }
 
+Contender Learned(std::string name, const bot::HardSettings& hard,
+                  const std::vector<bot::OwnBoard>& boards) {
+    auto before = std::make_shared<std::vector<bot::OpponentHabits>>(boards.size());
+    for (size_t f = 1; f < boards.size(); ++f) {
+        (*before)[f] = (*before)[f - 1];
+        (*before)[f].Learn(Revealed(boards[f - 1]));
+    }
+    return {std::move(name), [hard, before](size_t index, const auto& board, uint64_t seed) {
+                bot::TargetingStrategy strategy(BotLevel::Hard, seed, hard);
+                return PlayOut(board, [&](const auto& view) {
+                    return strategy.ChooseShot(view, &(*before)[index]);
+                });
+            }};
+}
+
+Contender Reference(std::string name, std::shared_ptr<const bot::PlacementPrior> prior = {}) {
+    return {std::move(name), [prior](size_t, const auto& board, uint64_t seed) {
+                bot::BotRandom random(seed);
+                return PlayOut(board, [&](const auto& view) {
+                    return ReferenceShot(view, random, prior.get());
+                });
+            }};
+}
+
 Contender RandomFiring() {
-    return {"random", [](const auto& board, uint64_t seed) {
+    return {"random", [](size_t, const auto& board, uint64_t seed) {
                 bot::BotRandom random(seed);
                 return PlayOut(board, [&](const auto& view) {
                     return bot::PickAny(bot::UnknownCells(view), random);
@@ -107,6 +155,7 @@ Contender RandomFiring() {
 struct Row {
     double median;
     double mean;
+    double sd;  // of one fleet's shots
     int p90;
     int worst;
     double within42;  // the share of fleets sunk in 42 shots or fewer
@@ -119,8 +168,13 @@ Row Summarise(std::vector<int> shots) {
     const double mean = std::accumulate(shots.begin(), shots.end(), 0.0) / static_cast<double>(n);
     const size_t p90 = std::min(n - 1, (n * 9 + 9) / 10 - 1);  // nearest rank
     const auto within = std::upper_bound(shots.begin(), shots.end(), 42) - shots.begin();
-    return {median, mean, shots[p90], shots.back(),
-            static_cast<double>(within) / static_cast<double>(n)};
+    double squares = 0;
+    for (int s : shots) {
+        squares += (s - mean) * (s - mean);
+    }
+    const double sd = n > 1 ? std::sqrt(squares / static_cast<double>(n - 1)) : 0.0;
+    return {median,     mean,         sd,
+            shots[p90], shots.back(), static_cast<double>(within) / static_cast<double>(n)};
 }
 
 // The placement frequencies of each length over `count` fleets.
@@ -179,6 +233,29 @@ Options Parse(int argc, char** argv) {
             o.empirical = std::atoi(value);
         } else if (flag == "--parity") {
             o.hard.huntOnParity = std::atoi(value) != 0;
+        } else if (flag == "--off-lattice") {
+            o.hard.offLattice = std::atof(value);
+        } else if (flag == "--sample") {
+            o.hard.sampleFleets = std::atoi(value) != 0;
+        } else if (flag == "--sample-fleets") {
+            o.hard.sampling.fleets = std::atoi(value);
+        } else if (flag == "--sample-attempts") {
+            o.hard.sampling.attempts = std::atoi(value);
+        } else if (flag == "--boards") {
+            o.boardsFile = value;
+        } else if (flag == "--dump-boards") {
+            o.dumpFile = value;
+        } else if (flag == "--shots") {
+            o.shotsDir = value;
+        } else if (flag == "--only") {
+            for (const char* at = value; *at != '\0';) {
+                const char* end = std::strchr(at, ',');
+                o.only.emplace_back(at, end ? static_cast<size_t>(end - at) : std::strlen(at));
+                at = end ? end + 1 : at + std::strlen(at);
+            }
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", flag.c_str());
+            std::exit(2);
         }
     }
     return o;
@@ -189,25 +266,76 @@ Options Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace ironwake::bench;
+    using ironwake::bot::OwnBoard;
     Options options = Parse(argc, argv);
     static ironwake::bot::PlacementPrior learned = ironwake::bot::PlacementPrior::Uniform();
     if (options.empirical > 0) {
         learned = LearnPrior(options.empirical, options.seed + 1);
         options.hard.prior = &learned;
+    } else if (options.empirical < 0) {  // every place alike
+        options.hard.prior = &learned;
     }
+    const auto placeFleet = [&](uint64_t seed) {
+        return options.uniformFleets ? UniformFleetBoard(seed) : RandomFleetBoard(seed);
+    };
+
+    std::vector<OwnBoard> boards;
+    std::string source;
+    if (!options.boardsFile.empty()) {
+        std::ifstream in(options.boardsFile);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", options.boardsFile.c_str());
+            return 2;
+        }
+        auto read = ironwake::bot::ReadBoards(in);
+        if (!read.error.empty() || read.boards.empty()) {
+            std::fprintf(stderr, "%s: %s\n", options.boardsFile.c_str(),
+                         read.error.empty() ? "no boards" : read.error.c_str());
+            return 2;
+        }
+        boards = std::move(read.boards);
+        source = options.boardsFile;
+    } else {
+        boards.resize(static_cast<size_t>(options.fleets));
+        for (size_t f = 0; f < boards.size(); ++f) {
+            boards[f] = placeFleet(options.seed * 1000003 + f);
+            std::string why;
+            if (!ironwake::bot::ParseBoardLine(ironwake::bot::FormatBoardLine(boards[f]), why)) {
+                std::fprintf(stderr, "fleet %zu is not whole: %s\n", f, why.c_str());
+                return 1;
+            }
+        }
+        source = options.uniformFleets ? "uniform places" : "the game's random placement";
+    }
+    if (!options.dumpFile.empty()) {
+        std::ofstream out(options.dumpFile);
+        for (const OwnBoard& board : boards) {
+            out << ironwake::bot::FormatBoardLine(board) << '\n';
+        }
+        if (!out.flush()) {
+            std::fprintf(stderr, "cannot write %s\n", options.dumpFile.c_str());
+            return 2;
+        }
+    }
+
+    if (!options.shotsDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.shotsDir, error);
+    }
+
     std::vector<Contender> contenders = {
         RandomFiring(),
         Level("easy", BotLevel::Easy, options.hard),
         Level("normal", BotLevel::Normal, options.hard),
+        Reference("reference"),
+        // Knowing the game's own placement frequencies, from other fleets.
+        Reference("reference-placed", std::make_shared<ironwake::bot::PlacementPrior>(
+                                          LearnPrior(10000, options.seed + 2))),
+        Level("hard-fresh", BotLevel::Hard, options.hard),
+        Learned("hard-learned", options.hard, boards),
     };
-    // Earlier fleets of the same placer, revealed at the end of earlier matches.
-    const auto placeFleet = [&](uint64_t seed) {
-        return options.uniformFleets ? UniformFleetBoard(seed) : RandomFleetBoard(seed);
-    };
-    if (options.hard.prior != nullptr || options.learn.empty()) {
-        contenders.push_back(Level("hard", BotLevel::Hard, options.hard));
-    }
-    if (options.hard.prior == nullptr) {
+    // Other fleets of the same placer, revealed at the end of earlier matches.
+    if (options.hard.prior == nullptr && !options.learn.empty()) {
         auto habits = std::make_shared<ironwake::bot::OpponentHabits>();
         int seen = 0;
         std::vector<int> counts = options.learn;
@@ -218,29 +346,24 @@ int main(int argc, char** argv) {
                     Revealed(placeFleet(options.seed * 999331 + 77 + static_cast<uint64_t>(seen)));
                 habits->Learn(fleet);
             }
-            contenders.push_back(Level("hard " + std::to_string(count), BotLevel::Hard,
+            contenders.push_back(Level("hard-after-" + std::to_string(count), BotLevel::Hard,
                                        options.hard,
                                        std::make_shared<ironwake::bot::OpponentHabits>(*habits)));
         }
     }
-
-    std::vector<std::array<uint8_t, ironwake::bot::kCells>> boards(
-        static_cast<size_t>(options.fleets));
-    for (size_t f = 0; f < boards.size(); ++f) {
-        const uint64_t seed = options.seed * 1000003 + f;
-        boards[f] = placeFleet(seed);
-        if (std::count_if(boards[f].begin(), boards[f].end(), ironwake::IsShipCode) !=
-            ironwake::kFleetCells) {
-            std::fprintf(stderr, "fleet %zu is not whole\n", f);
-            return 1;
-        }
+    if (!options.only.empty()) {
+        std::erase_if(contenders, [&](const Contender& c) {
+            return std::find(options.only.begin(), options.only.end(), c.name) ==
+                   options.only.end();
+        });
     }
 
-    std::printf("%d fleets (%s), seed %llu\n\n", options.fleets,
-                options.uniformFleets ? "uniform places" : "the game's random placement",
+    std::printf("%zu fleets (%s), seed %llu\n\n", boards.size(), source.c_str(),
                 static_cast<unsigned long long>(options.seed));
-    std::printf("| level     | median | mean  | p90 | worst | <= 42 | seconds | us/shot |\n");
-    std::printf("|-----------|-------:|------:|----:|------:|------:|--------:|--------:|\n");
+    std::printf(
+        "| level            | median | mean  | sd   | p90 | worst | <= 42 | seconds | us/shot |\n");
+    std::printf(
+        "|------------------|-------:|------:|-----:|----:|------:|------:|--------:|--------:|\n");
     for (const Contender& contender : contenders) {
         const auto start = std::chrono::steady_clock::now();
         std::vector<int> shots(boards.size());
@@ -249,7 +372,7 @@ int main(int argc, char** argv) {
             workers.emplace_back([&, t] {
                 for (size_t f = static_cast<size_t>(t); f < boards.size();
                      f += static_cast<size_t>(options.threads)) {
-                    shots[f] = contender.play(boards[f], options.seed * 7919 + f);
+                    shots[f] = contender.play(f, boards[f], options.seed * 7919 + f);
                 }
             });
         }
@@ -258,13 +381,25 @@ int main(int argc, char** argv) {
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!options.shotsDir.empty()) {
+            const std::string path = options.shotsDir + "/" + contender.name + ".txt";
+            std::ofstream out(path);
+            for (int n : shots) {
+                out << n << '\n';
+            }
+            if (!out.flush()) {
+                std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                return 2;
+            }
+        }
         const Row row = Summarise(shots);
         // Time per shot on one core: the threads' seconds over every shot.
         const double perShot =
             seconds * options.threads * 1e6 / (row.mean * static_cast<double>(shots.size()));
-        std::printf("| %-9s | %6.1f | %5.2f | %3d | %5d | %4.1f%% | %7.2f | %7.1f |\n",
-                    contender.name.c_str(), row.median, row.mean, row.p90, row.worst,
+        std::printf("| %-16s | %6.1f | %5.2f | %4.1f | %3d | %5d | %4.1f%% | %7.2f | %7.1f |\n",
+                    contender.name.c_str(), row.median, row.mean, row.sd, row.p90, row.worst,
                     100 * row.within42, seconds, perShot);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -3,7 +3,8 @@
 // counts for each program the wakeups (voluntary and involuntary context
 // switches of all its threads, from /proc/PID/task/*/status) and the processor
 // time (utime + stime of /proc/PID/stat) over a measured span, and prints
-// them per second and per minute.
+// them per second and per minute; then the same with the game window focused
+// (by xdotool), its caret in the chat line, from 11 s after the focus.
 //
 //   rest_bench [SECONDS [GAME [OTHER_ZORVEX_HOST]]]
 //       (30 s by default, after 5 s of settling; GAME in place of this
@@ -101,8 +102,8 @@ struct Sample {
 // 5 s of settling. `others` run beside it, unmeasured.
 void Measure(const std::vector<std::string>& host,
              const std::vector<std::vector<std::string>>& others,
-             const std::map<std::string, std::string>& env, const std::string& dir,
-             double seconds) {
+             const std::map<std::string, std::string>& env, const std::string& dir, double seconds,
+             bool focusGame = false) {
     std::vector<std::unique_ptr<testing::ChildProcess>> beside;
     for (const auto& argv : others) {
         beside.push_back(
@@ -111,6 +112,16 @@ void Measure(const std::vector<std::string>& host,
     }
     testing::ChildProcess measured(host, env, dir + "/host.err", dir + "/host.out");
     std::this_thread::sleep_for(std::chrono::seconds(5));
+    if (focusGame) {
+        // The game window takes the input focus, which starts in its chat
+        // line; the caret blinks for its 10 s, then rests.
+        const std::string command = "DISPLAY=" + env.at("DISPLAY") +
+                                    " xdotool search --name 'Ironwake for Zorvex' windowfocus";
+        if (std::system(command.c_str()) != 0) {
+            std::printf("| (xdotool could not focus the window) | | |\n");
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(11));
+    }
 
     std::vector<std::pair<std::string, pid_t>> programs = {{"zorvex-host", measured.Pid()}};
     for (pid_t child : Children(measured.Pid())) {
@@ -154,6 +165,12 @@ int main(int argc, char** argv) {
     std::printf("|---|---|---|\n");
     Measure({ZORVEX_HOST_PATH, "--game", game, "--bot", IRONWAKE_BOT_BINARY, "alice", "bot:hal"},
             {}, env, tmp.Path(), seconds);
+    std::printf(
+        "\nthe same room, the game window focused (xdotool), from 11 s after the focus\n\n");
+    std::printf("| program | wakeups per second | processor time per minute |\n");
+    std::printf("|---|---|---|\n");
+    Measure({ZORVEX_HOST_PATH, "--game", game, "--bot", IRONWAKE_BOT_BINARY, "alice", "bot:hal"},
+            {}, env, tmp.Path(), seconds, true);
 
     const char* port = std::getenv("IRONWAKE_XMPP_PORT");
     if (port == nullptr || *port == '\0') {

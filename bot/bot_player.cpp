@@ -73,26 +73,30 @@ void BotPlayer::HandleHostText(const std::string& text) {
         m_placed = false;
         m_gameOverSeen = false;
         m_shotArmed = false;
-        m_learnedFrom.clear();
+        m_learnedAt.assign(static_cast<size_t>(std::max(0, m_dlg.RosterSize())), false);
     }
     LearnRevealedFleets();
     React();
 }
 
 void BotPlayer::LearnRevealedFleets() {
-    if (!m_rosterArrived) {
+    // Most texts bring no reveal: only a new one is worth a look at the roster.
+    if (!m_rosterArrived || m_dlg.RevealsTaken() == m_revealsLearned) {
         return;
     }
-    for (int p = 0; p < m_dlg.RosterSize() && p < m_dlg.Players().Count(); ++p) {
-        const RevealedFleet* fleet = m_dlg.RevealedFleetAt(p);
-        const std::string& name = m_dlg.Players().Text(p);
-        if (p == m_dlg.OwnPosition() || fleet == nullptr ||
-            std::any_of(m_learnedFrom.begin(), m_learnedFrom.end(),
-                        [&](const std::string& seen) { return EqualsNoCase(seen, name); })) {
+    m_revealsLearned = m_dlg.RevealsTaken();
+    const int seats = std::min(m_dlg.RosterSize(), m_dlg.Players().Count());
+    if (static_cast<int>(m_learnedAt.size()) < seats) {
+        m_learnedAt.resize(static_cast<size_t>(seats), false);
+    }
+    for (int p = 0; p < seats; ++p) {
+        if (p == m_dlg.OwnPosition() || m_learnedAt[static_cast<size_t>(p)]) {
             continue;
         }
-        m_learnedFrom.push_back(name);
-        m_memory.Learn(name, ShipsOf(*fleet));
+        if (const RevealedFleet* fleet = m_dlg.RevealedFleetAt(p)) {
+            m_learnedAt[static_cast<size_t>(p)] = true;
+            m_memory.Learn(m_dlg.Players().Text(p), ShipsOf(*fleet));
+        }
     }
 }
 

@@ -99,7 +99,9 @@ private:
     bool m_shotArmed = false;
     // The last try fired nothing; wait for news from the host before the next.
     bool m_shotRefused = false;
-    std::vector<std::string> m_learnedFrom;
+    // This match's roster positions whose fleet was learned already.
+    std::vector<bool> m_learnedAt;
+    int m_revealsLearned = 0;  // RevealsTaken() when last looked at
 };
 
 }  // namespace ironwake::bot

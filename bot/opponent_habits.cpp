@@ -50,10 +50,16 @@ Habit::Habit(PlacementPrior prior, double startShare)
     }
 }
 
-// Most players press "Random Placement"; the rest place by hand.
+// Before its first revealed fleet an opponent is taken to place by hand, every
+// place alike, with only a small share for "Random Placement": aiming at the
+// edges first would make the first match against a hand placer cost more than
+// a plain hunter's, and one revealed fleet settles which habit it is.
+constexpr double kFreshEdgeShare = 0.05;
+
 const std::array<Habit, 2>& Habits() {
-    static const std::array<Habit, 2> habits = {Habit(PlacementPrior::EdgeBiased(), 0.7),
-                                                Habit(PlacementPrior::Uniform(), 0.3)};
+    static const std::array<Habit, 2> habits = {
+        Habit(PlacementPrior::EdgeBiased(), kFreshEdgeShare),
+        Habit(PlacementPrior::Uniform(), 1 - kFreshEdgeShare)};
     return habits;
 }
 

@@ -2,6 +2,8 @@
 
 #include "bot/shot_candidates.h"
 
+#include <algorithm>
+
 namespace ironwake::bot {
 namespace {
 
@@ -65,11 +67,22 @@ std::optional<Cell> TargetingStrategy::ChooseNormal(const OpponentView& view) {
 std::optional<Cell> TargetingStrategy::ChooseHard(const OpponentView& view,
                                                   const OpponentHabits& habits) {
     const PlacementPrior learned = m_hard.prior ? PlacementPrior::Uniform() : habits.PriorFor(view);
-    const Density density =
-        PlacementDensity(view, {m_hard.prior ? m_hard.prior : &learned, m_hard.hitFactor});
+    const PlacementPrior& prior = m_hard.prior ? *m_hard.prior : learned;
+    Density density{};
+    if (m_hard.sampleFleets) {
+        density = SampledDensity(view, prior, m_hard.sampling, m_random);
+    }
+    if (std::none_of(density.begin(), density.end(), [](double d) { return d > 0; })) {
+        density = PlacementDensity(view, {&prior, m_hard.hitFactor});
+    }
+    // In the hunt a cell off the lattice counts for less, not nothing: a far
+    // likelier one there is worth the shot.
     if (m_hard.huntOnParity && CountUnresolvedHits(view) == 0) {
-        if (auto shot = PickBest(density, HuntLattice(view), m_random)) {
-            return shot;
+        const CellSet lattice = HuntLattice(view);
+        for (int i = 0; i < kCells; ++i) {
+            if (!lattice.Has(i)) {
+                density[static_cast<size_t>(i)] *= m_hard.offLattice;
+            }
         }
     }
     return PickBest(density, UnknownCells(view), m_random);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "bot/bot_random.h"
+#include "bot/fleet_sampler.h"
 #include "bot/opponent_habits.h"
 #include "bot/opponent_view.h"
 #include "bot/placement_prior.h"
@@ -17,11 +18,18 @@ enum class BotLevel {
 
 struct HardSettings {
     double hitFactor = 1000.0;
-    // With no wounded ship, shoot only the hunting lattice (see HuntLattice).
+    // With no wounded ship, favour the hunting lattice (see HuntLattice): a
+    // cell off it counts `offLattice` of its density (0: never shot there
+    // while the lattice has a cell worth a shot).
     bool huntOnParity = true;
+    double offLattice = 0.8;
     // When set, used in place of the opponent's habits; must outlive the
     // strategy.
     const PlacementPrior* prior = nullptr;
+    // Aim by whole fleets drawn at random (see SampledDensity) rather than
+    // by each ship's places alone.
+    bool sampleFleets = true;
+    SampleSettings sampling;
 };
 
 class TargetingStrategy {

@@ -65,6 +65,8 @@ public:
     void OnHostCells(const std::string& sender, const std::string& payload);
     // The fleet the player at `position` revealed, or null.
     const RevealedFleet* RevealedFleetAt(int position) const;
+    // Grows by one with every fleet revealed and judged, over every match.
+    int RevealsTaken() const { return m_fairPlayLedger.RevealsTaken(); }
 
     // Game state (game/reset.cpp).
     void ResetGame();

@@ -1,11 +1,32 @@
 #include "engine/player_list.h"
 
+#include <algorithm>
+
 #include "protocol/cp1252.h"
 
 namespace ironwake {
+namespace {
+
+std::string EntryKey(std::string_view name) {
+    std::string key(name);
+    std::transform(key.begin(), key.end(), key.begin(), ToUpper1252);
+    return key;
+}
+
+}  // namespace
 
 void PlayerList::Append(std::string text, uint32_t mark) {
     m_entries.push_back({std::move(text), mark});
+    Index(Count() - 1);
+}
+
+void PlayerList::Index(int position) {
+    m_byName[EntryKey(m_entries[static_cast<size_t>(position)].text)].push_back(position);
+}
+
+const std::vector<int>* PlayerList::PositionsOf(std::string_view name) const {
+    const auto found = m_byName.find(EntryKey(name));
+    return found != m_byName.end() && !found->second.empty() ? &found->second : nullptr;
 }
 
 void PlayerList::RemoveAt(int position) {
@@ -13,6 +34,10 @@ void PlayerList::RemoveAt(int position) {
         return;
     }
     m_entries.erase(m_entries.begin() + position);
+    m_byName.clear();
+    for (int p = 0; p < Count(); ++p) {
+        Index(p);
+    }
     // A list box drops the selection of a removed entry and moves later ones.
     if (m_selection == position) {
         m_selection = kNone;
@@ -23,6 +48,7 @@ void PlayerList::RemoveAt(int position) {
 
 void PlayerList::Clear() {
     m_entries.clear();
+    m_byName.clear();
     m_selection = kNone;
 }
 
@@ -45,14 +71,18 @@ void PlayerList::Select(int position) {
 }
 
 int PlayerList::Find(std::string_view name) const {
-    const int count = Count();
-    for (int step = 0; step < count; ++step) {
-        int position = (1 + step) % count;
-        if (EqualsNoCase(m_entries[static_cast<size_t>(position)].text, name)) {
-            return position;
-        }
+    const std::vector<int>* positions = PositionsOf(name);
+    if (positions == nullptr) {
+        return kNone;
     }
-    return kNone;
+    // From the second entry on, then the first.
+    const auto later = std::upper_bound(positions->begin(), positions->end(), 0);
+    return later != positions->end() ? *later : positions->front();
+}
+
+int PlayerList::FindFirst(std::string_view name) const {
+    const std::vector<int>* positions = PositionsOf(name);
+    return positions != nullptr ? positions->front() : kNone;
 }
 
 }  // namespace ironwake

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ironwake {
@@ -39,11 +40,19 @@ public:
     // Whole texts compared without case, starting at the second entry and
     // wrapping to the first; kNone when no entry has the name.
     int Find(std::string_view name) const;
+    // The first position whose text is `name` without case, or kNone.
+    int FindFirst(std::string_view name) const;
 
     const std::vector<Entry>& Entries() const { return m_entries; }
 
 private:
+    // The positions of each text in capitals, ascending, so a big room finds
+    // a name at once; rebuilt when a removal moves the positions.
+    const std::vector<int>* PositionsOf(std::string_view name) const;
+    void Index(int position);
+
     std::vector<Entry> m_entries;
+    std::unordered_map<std::string, std::vector<int>> m_byName;
     int m_selection = kNone;
 };
 

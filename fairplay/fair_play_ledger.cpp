@@ -27,13 +27,19 @@ std::string UnfairVerdictLine(std::string_view name, std::string_view fault) {
     return std::string(name) + "'s answers do not match its fleet: " + std::string(fault) + ".";
 }
 
+namespace {
+
+std::string LedgerKey(std::string_view name) {
+    std::string key(name);
+    std::transform(key.begin(), key.end(), key.begin(), ToUpper1252);
+    return key;
+}
+
+}  // namespace
+
 FairPlayLedger::Player* FairPlayLedger::Find(std::string_view name) {
-    for (Player& player : m_players) {
-        if (EqualsNoCase(player.name, name)) {
-            return &player;
-        }
-    }
-    return nullptr;
+    const auto found = m_byName.find(LedgerKey(name));
+    return found != m_byName.end() ? &m_players[found->second] : nullptr;
 }
 
 const FairPlayLedger::Player* FairPlayLedger::Find(std::string_view name) const {
@@ -44,6 +50,7 @@ FairPlayLedger::Player& FairPlayLedger::Get(std::string_view name) {
     if (Player* player = Find(name)) {
         return *player;
     }
+    m_byName.emplace(LedgerKey(name), m_players.size());
     m_players.push_back(Player{});
     m_players.back().name = std::string(name);
     return m_players.back();
@@ -211,6 +218,7 @@ std::optional<FairPlayVerdict> FairPlayLedger::Reveal(std::string_view name,
         *fault = "its fleet is not a legal one: " + *fault;
     } else {
         player->revealed = reveal->fleet;
+        ++m_revealsTaken;
         fault = FirstFault(*player, reveal->fleet);
     }
     // Without its cells committed, nothing was checked as it came.

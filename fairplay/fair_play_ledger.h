@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,10 @@ public:
     static constexpr size_t kMaxAnswers = 1000;
 
     // A new match: everything of the last one is dropped.
-    void Clear() { m_players.clear(); }
+    void Clear() {
+        m_players.clear();
+        m_byName.clear();
+    }
 
     // A "commit" payload; it counts only as the player's first, before its
     // first answer, and well formed. Returns whether it counted.
@@ -74,6 +78,9 @@ public:
 
     // The fleet a player revealed and was judged on, while the match lasts.
     const RevealedFleet* Revealed(std::string_view name) const;
+    // How many reveals were taken, over every match so far: a reader sees a
+    // new one by a change of this number without looking at every player.
+    int RevealsTaken() const { return m_revealsTaken; }
 
 private:
     struct Answer {
@@ -116,6 +123,10 @@ private:
     static std::optional<std::string> FirstFault(const Player& player, const RevealedFleet& fleet);
 
     std::vector<Player> m_players;
+    // Index into m_players by the name in capitals, so a big room finds its
+    // players at once.
+    std::unordered_map<std::string, size_t> m_byName;
+    int m_revealsTaken = 0;
 };
 
 // `note` goes before the full stop.

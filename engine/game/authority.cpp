@@ -61,12 +61,8 @@ bool CGameDlg::IsOwnerName(const std::string& name) const {
 }
 
 int CGameDlg::RosterPosition(const std::string& name) const {
-    for (int p = 0; p < m_nPlayers && m_listPlayers.Has(p); ++p) {
-        if (EqualsNoCase(m_listPlayers.Text(p), name)) {
-            return p;
-        }
-    }
-    return -1;
+    const int p = m_listPlayers.FindFirst(name);
+    return p >= 0 && p < m_nPlayers ? p : -1;
 }
 
 CGameDlg::RosterRecord* CGameDlg::Record(const std::string& name) {

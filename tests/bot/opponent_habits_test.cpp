@@ -71,15 +71,24 @@ INSTANTIATE_TEST_SUITE_P(Fleets, LearnedHabit,
                          ::testing::Values(HabitCase{"Inner", &kInnerFleet, &kUniform},
                                            HabitCase{"Edges", &kEdgeFleet, &kEdge}));
 
-// Misses along the edges speak against "Random Placement" within the match.
-TEST(OpponentHabits, MissesAlongTheEdgesTurnTheBeliefAway) {
-    const OpponentHabits habits;
-    OpponentView view;
+// Within the match, ships struck along the edges speak for "Random Placement"
+// and misses there against it.
+TEST(OpponentHabits, ShotsAlongTheEdgesMoveTheBelief) {
+    OpponentHabits habits;
+    OpponentView struck;
     for (int i = 0; i < kSide; ++i) {
-        view.Set({0, i}, CELL_MISS);
-        view.Set({kSide - 1, i}, CELL_MISS);
+        struck.Set({0, i}, i < 6 ? CELL_WRECK : CELL_MISS);
+        struck.Set({kSide - 1, i}, i < 5 ? CELL_WRECK : CELL_MISS);
     }
-    EXPECT_LT(CornerWeight(habits, view), 0.75 * CornerWeight(habits));
+    EXPECT_GT(CornerWeight(habits, struck), 1.25 * CornerWeight(habits));
+
+    habits.Learn(kEdgeFleet);
+    OpponentView missed;
+    for (int i = 0; i < kSide; ++i) {
+        missed.Set({0, i}, CELL_MISS);
+        missed.Set({kSide - 1, i}, CELL_MISS);
+    }
+    EXPECT_LT(CornerWeight(habits, missed), 0.75 * CornerWeight(habits));
 }
 
 TEST(OpponentMemory, KeepsEachOpponentApartByNameInAnyCase) {

@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QToolTip>
 #include <cmath>
 
@@ -78,6 +79,54 @@ TEST_F(Keyboard, AltKeysPressTheButtonsAndNeverTypeIntoTheChat) {
     }));
     EXPECT_TRUE(chat->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), chat);
+}
+
+// Counts the timer events of an object's children: the chat input's caret
+// blinks on the timer of its line control.
+class ChildTimers : public QObject {
+public:
+    explicit ChildTimers(QObject* parent) {
+        for (QObject* child : parent->findChildren<QObject*>()) {
+            child->installEventFilter(this);
+        }
+    }
+    int Over(int milliseconds) {
+        count = 0;
+        QTest::qWait(milliseconds);
+        return count;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Timer ? 1 : 0;
+        return false;
+    }
+
+private:
+    int count = 0;
+};
+
+TEST_F(Keyboard, TheChatCaretStopsBlinkingWithoutInputAndWakesOnAKey) {
+    Launch("0 5 tag Bob");
+    CChatEdit* chat = window().ChatInput();
+    QGuiApplication::styleHints()->setCursorFlashTime(200);
+    chat->SetBlinkTimeout(400);
+    chat->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([chat] { return chat->hasFocus(); }));
+    ChildTimers timers(chat);
+    EXPECT_GT(timers.Over(300), 0) << "blinks at first";
+    EXPECT_TRUE(QTest::qWaitFor([chat] { return chat->CaretResting(); }));
+    EXPECT_EQ(timers.Over(500), 0) << "at rest";
+    Key(chat, Qt::Key_H);
+    EXPECT_EQ(chat->text(), "h");
+    EXPECT_FALSE(chat->CaretResting());
+    EXPECT_GT(timers.Over(300), 0) << "blinks again after a key";
+    EXPECT_TRUE(QTest::qWaitFor([chat] { return chat->CaretResting(); }));
+    // Other inputs get the style's blinking back once the chat lets go.
+    players()->setFocus();
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QGuiApplication::styleHints()->cursorFlashTime() == 200; }));
+    EXPECT_FALSE(chat->CaretResting());
 }
 
 TEST_F(Keyboard, HoldingAltUnderlinesTheButtonsKeys) {

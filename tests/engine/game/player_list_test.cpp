@@ -22,6 +22,23 @@ TEST(PlayerList, FindStartsAtSecondEntryAndWraps) {
     EXPECT_EQ(PlayerList().Find("x"), PlayerList::kNone);
 }
 
+// Removals and a clear move or drop the positions a name is found at.
+TEST(PlayerList, FindsNamesAtTheirPositionsAfterRemovalsAndAClear) {
+    PlayerList list = ListOf({"ann", "Bob", "cy", "BOB", "dee"});
+    EXPECT_EQ(list.FindFirst("bob"), 1);
+    list.RemoveAt(0);
+    EXPECT_EQ(list.FindFirst("bob"), 0);
+    EXPECT_EQ(list.Find("bob"), 2);  // from the second entry on
+    EXPECT_EQ(list.Find("DEE"), 3);
+    list.RemoveAt(2);
+    EXPECT_EQ(list.Find("bob"), 0);
+    EXPECT_EQ(list.FindFirst("ann"), PlayerList::kNone);
+    list.Clear();
+    EXPECT_EQ(list.Find("bob"), PlayerList::kNone);
+    list.Append("Eve", 0);
+    EXPECT_EQ(list.FindFirst("eve"), 0);
+}
+
 TEST(PlayerList, MarksOfMissingEntriesAreNeitherZeroNorOne) {
     PlayerList list = ListOf({"a"});
     list.SetMark(0, 1);
