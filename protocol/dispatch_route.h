@@ -19,6 +19,8 @@ enum class HostRoute {
     Commit,
     Reveal,
     CheckStatusError,
+    Clock,
+    Timeout,
     None
 };
 

@@ -34,6 +34,9 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
         {"commit", HostRoute::Commit},
         {"reveal", HostRoute::Reveal},
         {"Error in CheckStatus", HostRoute::CheckStatusError},
+        // The turn clock: an older instance matches neither and ignores them.
+        {"clock", HostRoute::Clock},
+        {"timeout", HostRoute::Timeout},
     };
     for (const Keyword& keyword : kKeywords) {
         if (MatchesKeyword(payload, keyword.text)) {
@@ -44,7 +47,20 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
 }
 
 void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
-    const HostRoute route = RouteHostMessage(sender, payload);
+    HostRoute route = RouteHostMessage(sender, payload);
+    if (route == HostRoute::Owner && !m_bHostNamesOwner) {
+        // A host that names the owner does so as members enter, before it
+        // relays any command. After a command, "[OWNER]" is a member's name.
+        if (m_bCommandSeen) {
+            route = RouteHostMessage({}, payload);
+        } else {
+            m_bHostNamesOwner = true;
+        }
+    }
+    if (route != HostRoute::RoomEnter && route != HostRoute::RoomExit &&
+        route != HostRoute::Owner) {
+        m_bCommandSeen = true;
+    }
     if (!Admit(route, sender, payload)) {
         return;
     }
@@ -91,6 +107,12 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
             break;
         case HostRoute::CheckStatusError:
             OnHostCheckStatusError(sender, payload);
+            break;
+        case HostRoute::Clock:
+            OnHostClock(sender, payload);
+            break;
+        case HostRoute::Timeout:
+            OnHostTimeout(sender, payload);
             break;
         case HostRoute::None:
             break;
