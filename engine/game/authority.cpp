@@ -188,14 +188,14 @@ bool CGameDlg::Admit(HostRoute route, const std::string& sender, const std::stri
     switch (route) {
         case HostRoute::Start:
         case HostRoute::Reset: {
-            if (IsOwnerName(sender)) {
-                return true;
-            }
             // A host that names nobody: every instance sees the same first
             // "start" in room order, so its sender owns the battle for the
             // session. No better authority is to be had.
             if (route == HostRoute::Start && !m_strReportedOwner && !m_bHostNamesOwner) {
                 m_strReportedOwner = sender;
+                return true;
+            }
+            if (IsOwnerName(sender)) {
                 return true;
             }
             const char* keyword = route == HostRoute::Start ? "start" : "reset";

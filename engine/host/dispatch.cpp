@@ -48,13 +48,17 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
 
 void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
     HostRoute route = RouteHostMessage(sender, payload);
-    if (route == HostRoute::Owner && !m_bHostNamesOwner) {
+    if (route == HostRoute::Owner) {
         // A host that names the owner does so as members enter, before it
-        // relays any command. After a command, "[OWNER]" is a member's name.
-        if (m_bCommandSeen) {
-            route = RouteHostMessage({}, payload);
-        } else {
+        // relays any command. Otherwise "[OWNER]" is a member's name and
+        // this is its command, which a name never looks like.
+        const HostRoute command = RouteHostMessage({}, payload);
+        const bool name = payload.find(COMMAND_SEP) == std::string::npos &&
+                          (command == HostRoute::None || m_bHostNamesOwner);
+        if (name && (m_bHostNamesOwner || !m_bCommandSeen)) {
             m_bHostNamesOwner = true;
+        } else {
+            route = command;
         }
     }
     if (route != HostRoute::RoomEnter && route != HostRoute::RoomExit &&
