@@ -238,6 +238,11 @@ public:
 
     // What the window shows besides.
     const std::string& Status() const { return m_strStatus; }
+    // The status line as a screen reader hears it: the clock's countdown
+    // once, at its first second, not at every second after.
+    const std::string& SpokenStatus() const {
+        return m_strStatus == m_strCountdownLine ? m_strCountdownSpoken : m_strStatus;
+    }
     int32_t GridSize() const { return m_nGridSize; }
     int32_t CellSize() const { return m_nCellSize; }
     bool SoundOn() const { return m_bSoundOn; }
@@ -444,6 +449,8 @@ private:
     int64_t m_nClockWakeMs = -1;
     // The wait whose countdown was announced, and whose "timeout" went out.
     uint32_t m_nCountdownStep = 0;
+    std::string m_strCountdownLine;
+    std::string m_strCountdownSpoken;
     uint32_t m_nTimeoutStep = 0;
     // Off until the platform turns them on: a computer player reads no log.
     bool m_bHints = false;

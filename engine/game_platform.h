@@ -48,8 +48,6 @@ public:
     // Calls `onTimeout` once, on the window's thread, after the given time;
     // a new call replaces the one waiting, and an empty function cancels it.
     virtual void StartTimer(int milliseconds, std::function<void()> onTimeout) = 0;
-    // Says a short text once to a screen reader, if one listens.
-    virtual void AnnounceToScreenReader(const std::string& /*text*/) {}
     virtual void SetAimingCursor(bool aiming) = 0;
     virtual void PlayWaveSound(int resourceId) = 0;
     virtual void MessageBox(const std::string& text, const std::string& caption, bool error) = 0;

@@ -16,9 +16,6 @@ namespace {
 constexpr int kLongestTurnSeconds = 3600;
 // The last seconds that everyone sees counted down.
 constexpr int64_t kCountdownMs = 10000;
-// How long each further member waits after the one before it to send the
-// "timeout" that has not come.
-constexpr int64_t kTimeoutRelayMs = 10000;
 
 }  // namespace
 
@@ -84,7 +81,7 @@ void CGameDlg::ClockFollows(bool fresh) {
     const int64_t now = m_platform.MonotonicMs();
     if (!m_clock.Running()) {
         TurnClock::Settings settings = m_clockTimes;
-        settings.fireMs = int64_t{m_nRoomTurnSeconds} * 1000;
+        settings.fireMs = int64_t{m_nRoomTurnSeconds} * 1000 / std::max(settings.divisor, 1);
         std::vector<std::string> players;
         for (int p = 0; p < m_nPlayers && m_listPlayers.Has(p); ++p) {
             players.push_back(m_listPlayers.Text(p));
@@ -158,7 +155,8 @@ void CGameDlg::ScheduleClock() {
         } else if (m_nTimeoutStep != wait->step) {
             const int rank = TimeoutRank(wait->player);
             if (rank >= 0) {
-                m_nClockWakeMs = std::max(now, wait->deadlineMs + rank * kTimeoutRelayMs);
+                m_nClockWakeMs =
+                    std::max(now, wait->deadlineMs + rank * m_clock.CurrentSettings().relayMs);
             }
         }
     }
@@ -179,19 +177,18 @@ void CGameDlg::OnClockDue() {
         m_strStatus = name + ": 0:" + (seconds < 10 ? "0" : "") + std::to_string(seconds) + task;
         if (m_nCountdownStep != wait->step) {
             m_nCountdownStep = wait->step;
-            m_platform.AnnounceToScreenReader(name + " has " + std::to_string(seconds) +
-                                              " seconds left" + task + ".");
+            m_strCountdownSpoken = m_strStatus;
         }
+        m_strCountdownLine = m_strStatus;
         Repaint();
     } else if (left <= 0) {
-        if (m_strStatus.find(" left" + std::string(task)) == std::string::npos &&
-            m_strStatus.rfind(name + ": 0:", 0) == 0) {
+        if (!m_strStatus.empty() && m_strStatus == m_strCountdownLine) {
             m_strStatus = name + "'s time is up.";
             Repaint();
         }
         const int rank = TimeoutRank(wait->player);
         if (rank >= 0 && m_nTimeoutStep != wait->step &&
-            now >= wait->deadlineMs + rank * kTimeoutRelayMs) {
+            now >= wait->deadlineMs + rank * m_clock.CurrentSettings().relayMs) {
             m_nTimeoutStep = wait->step;
             SendToHost(BuildCommand(CommandTimeout(wait->player, wait->step)));
         }

@@ -3,8 +3,23 @@
 #include <algorithm>
 
 #include "protocol/cp1252.h"
+#include "protocol/host_text.h"
 
 namespace ironwake {
+
+TurnClock::Settings TurnClock::Shortened(const char* divisor) {
+    Settings settings;
+    const int by = divisor == nullptr ? 1 : AtoI(divisor);
+    if (by <= 1 || by > 1000) {
+        return settings;
+    }
+    settings.graceMs /= by;
+    settings.answerMs /= by;
+    settings.bankMs /= by;
+    settings.relayMs /= by;
+    settings.divisor = by;
+    return settings;
+}
 
 void TurnClock::Begin(const Settings& settings, const std::vector<std::string>& players) {
     m_settings = settings;

@@ -17,7 +17,12 @@ public:
         int64_t graceMs = 5000;    // an answer this soon after the pause costs nothing
         int64_t answerMs = 60000;  // no answer may come later than this after the pause
         int64_t bankMs = 90000;    // each player's late time over the match
+        int64_t relayMs = 10000;   // each further sender of a "timeout" waits this longer
+        int divisor = 1;           // the owner's turn time is divided by it
     };
+    // Every time but the pause divided by `divisor` (1 to 1000), for test
+    // runs that cannot wait minutes; anything else keeps the times.
+    static Settings Shortened(const char* divisor);
     enum class Awaits { Fire, Answer };
     struct Wait {
         Awaits what;

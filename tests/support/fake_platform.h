@@ -51,7 +51,6 @@ public:
     void StartTimer(int milliseconds, std::function<void()> onTimeout) override;
     // Moves the clock on and runs the timer if it falls due.
     void AdvanceClock(int64_t milliseconds);
-    void AnnounceToScreenReader(const std::string& text) override { announced.push_back(text); }
     void SetAimingCursor(bool aiming_) override { aiming = aiming_; }
     void PlayWaveSound(int resourceId) override { sounds.push_back(resourceId); }
     void MessageBox(const std::string& text, const std::string& caption, bool error) override {
@@ -94,7 +93,6 @@ public:
     // Runs inside each pump; a fake host delivers what is queued from here.
     std::function<void(int)> onPump;
     bool aiming = false;
-    std::vector<std::string> announced;  // to a screen reader
     std::vector<int> sounds;
     std::vector<MessageBoxShown> boxes;
     int endDialogResult = -1;  // -1: not ended

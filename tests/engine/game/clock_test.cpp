@@ -182,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AnnShootsCy(r);
                       r.Run(50000);
                       EXPECT_EQ(r.View().Status(), "Bob: 0:10 to fire");
-                      r.Run(10000);
+                      r.Run(5000);
+                      EXPECT_EQ(r.View().Status(), "Bob: 0:05 to fire");
+                      EXPECT_EQ(r.View().SpokenStatus(), "Bob: 0:10 to fire") << "said once";
+                      r.Run(5000);
                       EXPECT_EQ(r.Timeouts(), 1);
                   },
                   {"Bob ran out of time to fire.", "*** Bob is out of the game. ***"},
