@@ -313,6 +313,8 @@ private:
     bool IsOwnerName(const std::string& name) const;
     // The owner left: the next member still present, in list order, owns it.
     void PassOwnership(int leftAt);
+    // The commands of the owner, for an instance that has just become it.
+    void OfferOwnerCommands();
     // The first roster position holding the name, or -1.
     int RosterPosition(const std::string& name) const;
     bool AdmitFire(const std::string& sender, const std::string& payload);

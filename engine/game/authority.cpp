@@ -95,15 +95,21 @@ uint8_t CGameDlg::SunkShipsOf(const std::string& name) const {
 
 void CGameDlg::OnHostOwner(const std::string& /*sender*/, const std::string& payload) {
     m_strReportedOwner = payload;
-    if (OwnsBattle()) {
-        if (!m_bRosterSet) {
-            m_platform.EnableMenuItem(ID_GAME_START, true);
-        }
-        if (m_bGameOver) {
-            m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
-        }
-    }
+    OfferOwnerCommands();
     HintLobby();
+}
+
+void CGameDlg::OfferOwnerCommands() {
+    if (!OwnsBattle()) {
+        return;
+    }
+    m_platform.EnableMenuItem(ID_GAME_RESET, true);
+    if (!m_bRosterSet) {
+        m_platform.EnableMenuItem(ID_GAME_START, true);
+    }
+    if (m_bGameOver) {
+        m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
+    }
 }
 
 void CGameDlg::PassOwnership(int leftAt) {
@@ -116,14 +122,7 @@ void CGameDlg::PassOwnership(int leftAt) {
     const std::string next = m_listPlayers.Text(leftAt < count ? leftAt : 0);
     m_strReportedOwner = next;
     AppendLog(LOG_ROOM, WithoutControlBytes(next) + " now owns the battle.\r\n");
-    if (OwnsBattle()) {
-        if (!m_bRosterSet) {
-            m_platform.EnableMenuItem(ID_GAME_START, true);
-        }
-        if (m_bGameOver) {
-            m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
-        }
-    }
+    OfferOwnerCommands();
 }
 
 bool CGameDlg::Refuse(const std::string& sender, const char* keyword, const std::string& reason) {

@@ -376,6 +376,8 @@ TEST(OwnerLeaves, TheNextMemberOwnsTheBattleAndCanPlayAgain) {
         EXPECT_EQ(room.host.Dlg(m).OwnsBattle(), m == 1);
     }
     EXPECT_TRUE(room.host.Platform(1).menuEnabled[ID_GAME_PLAY_AGAIN]);
+    EXPECT_TRUE(room.host.Platform(1).menuEnabled[ID_GAME_RESET]);
+    EXPECT_FALSE(room.host.Platform(2).menuEnabled[ID_GAME_RESET]);
     room.host.Dlg(1).PlayAgain();
     room.host.Pump();
     for (int m : {1, 2}) {
