@@ -208,6 +208,9 @@ void CGameDlg::OnHostTimeout(const std::string& /*sender*/, const std::string& p
     AppendLog(LOG_OUT, WithoutControlBytes(name) + " ran out of time" +
                            (answer ? " to answer." : " to fire.") + "\r\n");
     PutOut(p, name);
+    if (m_bBattleOn && !m_bGameOver) {
+        ShowTurnLine();
+    }
     ClockFollows(true);
     Repaint();
 }

@@ -171,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       r.Run(2000);
                       EXPECT_EQ(r.Timeouts(), 1);
                       EXPECT_EQ(r.View().Turn(), 0) << "Ann shoots again";
+                      EXPECT_EQ(r.View().Status(), "Ann's Turn.");
                       EXPECT_FALSE(r.View().ShotPending());
                   },
                   {"Cy ran out of time to answer.", "*** Cy is out of the game. ***"},
@@ -276,6 +277,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   {"Cy"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A member cannot put the player on turn out before its time is up, nor a
+// player the clock does not wait for, nor at a wait that is over.
+TEST(TurnClock, AnEarlyOrStaleTimeoutPutsNobodyOut) {
+    ClockRoom r;
+    r.room.host.Say(1, CommandTimeout("Ann", 1));
+    r.room.host.Say(1, CommandTimeout("Cy", 1));
+    r.room.host.Pump();
+    AnnShootsCy(r);  // the wait for Ann's shot is over
+    r.Run(30000);
+    r.room.host.Say(1, CommandTimeout("Ann", 1));
+    r.room.host.Pump();
+    for (int m : {0, 1, 2}) {
+        SCOPED_TRACE(m);
+        EXPECT_TRUE(r.Shows(m, "Ignored \"timeout\" from Bob: Ann's time has not run out."));
+        EXPECT_EQ(r.room.host.Dlg(m).OutCount(), 0);
+    }
+}
 
 // Late answers are paid from a bank of 90 s over the match: a cut of 12 or
 // 30 s costs nothing that matters, while answering late every time is out
