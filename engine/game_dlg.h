@@ -2,10 +2,12 @@
 // The game window: every rule of the game, with no toolkit in sight. Its
 // members are defined in one file per concern, in the folder of each concern below this one.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/game/turn_clock.h"
 #include "engine/game_platform.h"
 #include "engine/placement/random_source.h"
 #include "engine/player_list.h"
@@ -56,6 +58,21 @@ public:
     // The host names the member who owns the battle (game/authority.cpp).
     void OnHostOwner(const std::string& sender, const std::string& payload);
     void OnHostCheckStatusError(const std::string& sender, const std::string& payload);
+    // The turn clock (game/clock.cpp): the owner's turn time, and the
+    // command that puts a late player out.
+    void OnHostClock(const std::string& sender, const std::string& payload);
+    void OnHostTimeout(const std::string& sender, const std::string& payload);
+
+    static constexpr int kDefaultTurnSeconds = 60;
+    // The turn time this instance sends when it owns the battle (Options),
+    // in seconds; 0: no limit.
+    void SetTurnTime(int seconds);
+    int TurnTime() const { return m_nTurnSeconds; }
+    // The turn time the room runs on: the owner's, as it said at the start.
+    int RoomTurnTime() const { return m_nRoomTurnSeconds; }
+    // The clock's other times; only tests and test runs change them.
+    void SetClockTimes(const TurnClock::Settings& times);
+    const TurnClock& Clock() const { return m_clock; }
 
     // Fair play (game/fair_play.cpp). Without a crypto source the instance
     // sends no commitment and ignores those of others.
@@ -188,6 +205,10 @@ public:
     // This instance's player, from the launch tokens and the roster.
     const std::string& OwnName() const { return m_strPlayerName; }
     bool IsOwner() const { return m_bOwner; }
+    // This instance's player owns the battle now: named by the host, the
+    // first to start under a host that names nobody, or passed the battle
+    // by an owner who left.
+    bool OwnsBattle() const { return IsOwnerName(m_strPlayerName); }
     int32_t HostWindow() const { return m_hHostWnd; }
     int OwnPosition() const { return m_nOwnIndex; }
 
@@ -220,6 +241,11 @@ public:
 
     // What the window shows besides.
     const std::string& Status() const { return m_strStatus; }
+    // The status line as a screen reader hears it: the clock's countdown
+    // once, at its first second, not at every second after.
+    const std::string& SpokenStatus() const {
+        return m_strStatus == m_strCountdownLine ? m_strCountdownSpoken : m_strStatus;
+    }
     int32_t GridSize() const { return m_nGridSize; }
     int32_t CellSize() const { return m_nCellSize; }
     bool SoundOn() const { return m_bSoundOn; }
@@ -288,6 +314,10 @@ private:
     bool Admit(HostRoute route, const std::string& sender, const std::string& payload);
     bool Refuse(const std::string& sender, const char* keyword, const std::string& reason);
     bool IsOwnerName(const std::string& name) const;
+    // The owner left: the next member still present, in list order, owns it.
+    void PassOwnership(int leftAt);
+    // The commands of the owner, for an instance that has just become it.
+    void OfferOwnerCommands();
     // The first roster position holding the name, or -1.
     int RosterPosition(const std::string& name) const;
     bool AdmitFire(const std::string& sender, const std::string& payload);
@@ -315,6 +345,18 @@ private:
     void OnAnswerSlow(uint32_t shot);
     // Waits for an owed answer: first the slow mark, then the overdue one.
     void WaitForAnswer(uint32_t shot);
+    // The one platform timer serves the owed answers' waits and the clock.
+    void SetAnswerWake(int milliseconds, std::function<void()> onDue);
+    void ArmTimer();
+    void OnTimerDue();
+    // The clock follows what the room waits for now: a fresh wait when
+    // `fresh`, or when whom or what it waits for changed.
+    void ClockFollows(bool fresh);
+    void ScheduleClock();
+    void OnClockDue();
+    // Where this instance stands among those who send the late player's
+    // "timeout": 0 for the owner, then the list in order; -1: never.
+    int TimeoutRank(const std::string& late) const;
 
     // Hints (ui/hints.cpp), one per moment something is up to the player.
     void WriteHint(const std::string& text);
@@ -361,8 +403,13 @@ private:
     // The own cell commitment, while the match lasts.
     std::optional<OwnCells> m_ownCells;
 
-    // Who owns the battle, once the host has said so.
+    // Who owns the battle: as the host names it, or, under a host that names
+    // nobody, the sender of the first "start"; passed on when it leaves.
     std::optional<std::string> m_strReportedOwner;
+    // The host named an owner before it relayed any command: its "[OWNER]"
+    // texts are its own. Otherwise "[OWNER]" is just a member's name.
+    bool m_bHostNamesOwner = false;
+    bool m_bCommandSeen = false;
     // Each roster member of this match, by name: what every instance has
     // seen of it.
     struct RosterRecord {
@@ -378,6 +425,7 @@ private:
         std::string target;
         int row = 0;
         int column = 0;
+        bool repeat = false;  // the cell was shot before
     };
     std::optional<RoomShot> m_roomShot;
     // The defender whose "status" came last: a hit may be followed by its
@@ -408,6 +456,18 @@ private:
     uint32_t m_nMatch = 0;
     // When the winner line was written.
     int64_t m_nWonAtMs = -1;
+    TurnClock m_clock;
+    TurnClock::Settings m_clockTimes;
+    int m_nTurnSeconds = kDefaultTurnSeconds;
+    int m_nRoomTurnSeconds = kDefaultTurnSeconds;
+    int64_t m_nAnswerWakeMs = -1;
+    std::function<void()> m_answerWake;
+    int64_t m_nClockWakeMs = -1;
+    // The wait whose countdown was announced, and whose "timeout" went out.
+    uint32_t m_nCountdownStep = 0;
+    std::string m_strCountdownLine;
+    std::string m_strCountdownSpoken;
+    uint32_t m_nTimeoutStep = 0;
     // Off until the platform turns them on: a computer player reads no log.
     bool m_bHints = false;
     bool m_bTurnHinted = false;

@@ -86,6 +86,19 @@ std::string CommandReset() {
     return "reset";
 }
 
+std::string CommandClock(int seconds) {
+    std::string command = "clock";
+    AddField(command, seconds);
+    return command;
+}
+
+std::string CommandTimeout(std::string_view player, uint32_t step) {
+    std::string command = "timeout";
+    AddField(command, player);
+    AddField(command, static_cast<int>(step));
+    return command;
+}
+
 std::string CommandChat(std::string_view text) {
     std::string command = "chat";
     AddField(command, text);

@@ -26,6 +26,10 @@ std::string CommandSunk(int defender, const std::vector<std::pair<int, int>>& ce
 std::string CommandOut(int defender);
 std::string CommandErrorInCheckStatus();
 std::string CommandReset();
+// The owner's turn time for the match, in seconds; 0: no limit.
+std::string CommandClock(int seconds);
+// `player` ran out of time at the clock's wait number `step`: out.
+std::string CommandTimeout(std::string_view player, uint32_t step);
 std::string CommandChat(std::string_view text);
 
 // Field k of a command split at COMMAND_SEP; field 0 is the keyword.

@@ -20,6 +20,8 @@ enum class HostRoute {
     Reveal,
     Cells,
     CheckStatusError,
+    Clock,
+    Timeout,
     None
 };
 

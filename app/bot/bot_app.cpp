@@ -18,6 +18,7 @@
 #include "platform/sodium/sodium_fair_play.h"
 #include "platform/transport/host_link.h"
 #include "platform/transport/runtime_dir.h"
+#include "protocol/cp1252.h"
 #include "protocol/launch_params.h"
 
 namespace ironwake {
@@ -57,6 +58,10 @@ Environment:
                                (default the game's own 2000; shorter only
                                for rooms that nobody watches, such as tests)
   IRONWAKE_BOT_SEED            a fixed seed, for a repeatable player
+  IRONWAKE_BOT_SILENT_NAME     tests only: the player of this name sends
+                               nothing once the battle begins
+  IRONWAKE_CLOCK_DIVISOR       tests only: the turn clock runs this many
+                               times faster
   IRONWAKE_TRACE=1             the game's log, the host texts and the final
                                boards on standard error
   ZORVEX_RUNTIME_DIR           the folder of the room's endpoints
@@ -89,6 +94,11 @@ int CBotApp::Run() {
     platform.SetPauseOverride(settings.judgementPauseMs);
     CGameDlg dlg(platform);
     dlg.SetFairPlayCrypto(SodiumFairPlay());
+    // Test runs only: a faster turn clock, and a player that goes silent
+    // once the battle begins, as a lost link or a staller would.
+    dlg.SetClockTimes(TurnClock::Shortened(std::getenv("IRONWAKE_CLOCK_DIVISOR")));
+    const char* silentName = std::getenv("IRONWAKE_BOT_SILENT_NAME");
+    const std::string silent = silentName == nullptr ? "" : silentName;
     QtBotTimer timer;
     bot::BotPlayer player(dlg, timer, settings);
 
@@ -109,7 +119,12 @@ int CBotApp::Run() {
         Say("no host channel: " + error);
         return 1;
     }
-    platform.post = [&link](int64_t to, const std::string& text) { return link.Post(to, text); };
+    platform.post = [&link, &dlg, silent](int64_t to, const std::string& text) {
+        if (!silent.empty() && dlg.BattleOn() && EqualsNoCase(dlg.OwnName(), silent)) {
+            return true;
+        }
+        return link.Post(to, text);
+    };
     link.onText = [&platform, &player](const std::string& text) {
         if (platform.Ended()) {
             return;

@@ -67,6 +67,8 @@ int CGameApp::Run(const std::function<GameMedia()>& makeMedia) {
     // On unless the room window's settings or the caller turned them off.
     const char* hints = std::getenv("IRONWAKE_HINTS");
     session.dialog.SetHintsOn(hints == nullptr || std::string(hints) != "0");
+    // Test runs only: a turn clock that runs this many times faster.
+    session.dialog.SetClockTimes(TurnClock::Shortened(std::getenv("IRONWAKE_CLOCK_DIVISOR")));
     session.dialog.OnInitDialog(m_commandLine);
     // Ended during start-up (the registration path): never shown.
     if (platform.Ended()) {

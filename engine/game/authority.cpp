@@ -91,7 +91,34 @@ uint8_t CGameDlg::SunkShipsOf(const std::string& name) const {
 
 void CGameDlg::OnHostOwner(const std::string& /*sender*/, const std::string& payload) {
     m_strReportedOwner = payload;
+    OfferOwnerCommands();
     HintLobby();
+}
+
+void CGameDlg::OfferOwnerCommands() {
+    if (!OwnsBattle()) {
+        return;
+    }
+    m_platform.EnableMenuItem(ID_GAME_RESET, true);
+    if (!m_bRosterSet) {
+        m_platform.EnableMenuItem(ID_GAME_START, true);
+    }
+    if (m_bGameOver) {
+        m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
+    }
+}
+
+void CGameDlg::PassOwnership(int leftAt) {
+    const int count = m_listPlayers.Count();
+    if (count == 0) {
+        m_strReportedOwner.reset();
+        return;
+    }
+    // The list is in the same order at every instance, so all pick the same.
+    const std::string next = m_listPlayers.Text(leftAt < count ? leftAt : 0);
+    m_strReportedOwner = next;
+    AppendLog(LOG_ROOM, WithoutControlBytes(next) + " now owns the battle.\r\n");
+    OfferOwnerCommands();
 }
 
 bool CGameDlg::Refuse(const std::string& sender, const char* keyword, const std::string& reason) {
@@ -132,8 +159,14 @@ bool CGameDlg::JudgeOnRecord(const std::string& name, const std::string& fault) 
     }
     const std::string line = UnfairVerdictLine(name, fault);
     AppendLog(LOG_EVENT, line + "\r\n");
-    if (m_bOwner) {
+    if (OwnsBattle()) {
         SendToHost(BuildAnnouncement(line));
+    }
+    // Every instance judges at the same command, so all put it out there,
+    // as if it had said "out": the others play on without waiting for it.
+    const int p = RosterPosition(name);
+    if (m_bBattleOn && !m_bGameOver && p >= 0 && m_listPlayers.Mark(p) == 0) {
+        PutOut(p, m_listPlayers.Text(p));
     }
     return true;
 }
@@ -150,6 +183,13 @@ bool CGameDlg::Admit(HostRoute route, const std::string& sender, const std::stri
     switch (route) {
         case HostRoute::Start:
         case HostRoute::Reset: {
+            // A host that names nobody: every instance sees the same first
+            // "start" in room order, so its sender owns the battle for the
+            // session. No better authority is to be had.
+            if (route == HostRoute::Start && !m_strReportedOwner && !m_bHostNamesOwner) {
+                m_strReportedOwner = sender;
+                return true;
+            }
             if (IsOwnerName(sender)) {
                 return true;
             }
@@ -180,6 +220,19 @@ bool CGameDlg::Admit(HostRoute route, const std::string& sender, const std::stri
             return AdmitSunk(sender, payload);
         case HostRoute::Out:
             return AdmitOut(sender);
+        case HostRoute::Timeout: {
+            // The awaited command came first in room order: nothing to do.
+            const auto& wait = m_clock.Current();
+            if (!wait || wait->deadlineMs < 0 || !EqualsNoCase(Field(payload, 1), wait->player) ||
+                FieldInt(payload, 2) != static_cast<int32_t>(wait->step)) {
+                return false;
+            }
+            // Others wait a while longer than the owner before they send it.
+            if (!IsOwnerName(sender) && m_platform.MonotonicMs() < wait->deadlineMs) {
+                return Refuse(sender, "timeout", wait->player + "'s time has not run out");
+            }
+            return true;
+        }
         case HostRoute::CheckStatusError:
             if (m_roomShot && EqualsNoCase(sender, m_roomShot->target)) {
                 return true;
@@ -221,15 +274,16 @@ bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) 
     if (!BoardStore::OnBoard(row, column)) {
         return refuse(CellWords(row, column) + " is not on the board");
     }
-    if (HoldsShotResult(m_boards.Cell(t, row, column))) {
-        return refuse(CellWords(row, column) + " of " + target + "'s board was shot before");
-    }
     if (m_listPlayers.Mark(t) != 0) {
         return refuse(target + " is out of the game");
     }
-    m_roomShot = RoomShot{sender, m_listPlayers.Text(t), row, column};
+    // A cell shot before is the defender's to answer with its error; the
+    // shooter then shoots again.
+    const bool repeat = HoldsShotResult(m_boards.Cell(t, row, column));
+    m_roomShot = RoomShot{sender, m_listPlayers.Text(t), row, column, repeat};
     const uint32_t shot = ++m_nShotSerial;
     WaitForAnswer(shot);
+    ClockFollows(true);
     return true;
 }
 
@@ -243,6 +297,10 @@ bool CGameDlg::AdmitStatus(const std::string& sender, const std::string& payload
     if (FieldInt(payload, 2) != m_roomShot->row || FieldInt(payload, 3) != m_roomShot->column) {
         return Refuse(sender, "status",
                       "the shot waiting was at " + CellWords(m_roomShot->row, m_roomShot->column));
+    }
+    if (m_roomShot->repeat) {
+        return Refuse(sender, "status",
+                      CellWords(m_roomShot->row, m_roomShot->column) + " was shot before");
     }
     const int32_t result = FieldInt(payload, 4);
     if (result != CELL_MISS && result != CELL_HIT) {
@@ -327,9 +385,10 @@ bool CGameDlg::AdmitOut(const std::string& sender) {
     if (p < 0 || record == nullptr || m_listPlayers.Mark(p) != 0) {
         return Refuse(sender, "out", "it is not in the battle");
     }
+    // An "out" with ships afloat gives up: judged below, and out with it.
     if (m_answering && m_answering->owesOut && EqualsNoCase(m_answering->defender, sender)) {
         m_answering.reset();
-        m_platform.StartTimer(0, nullptr);
+        SetAnswerWake(0, nullptr);
         return true;
     }
     for (int i = 0; i < kShipCount; ++i) {
@@ -349,16 +408,23 @@ void CGameDlg::OnHostCheckStatusError(const std::string& sender, const std::stri
     if (!m_roomShot || !EqualsNoCase(sender, m_roomShot->target)) {
         return;
     }
-    // Nobody fires at a cell shot before, so the cell was fresh: the
-    // defender refused to answer. The shooter may shoot again.
+    // The shooter may shoot again. For a cell shot before the error is
+    // true; for a fresh one the defender refused to answer.
     const RoomShot shot = *m_roomShot;
+    m_clock.Arrived(m_platform.MonotonicMs());
     ForgetShots();
     if (EqualsNoCase(shot.shooter, m_strPlayerName)) {
         m_bShotPending = false;
     }
+    if (shot.repeat) {
+        ClockFollows(true);
+        Repaint();
+        return;
+    }
     JudgeOnRecord(shot.target, "an " + Quoted("Error in CheckStatus") + " for " +
                                    CellWords(shot.row, shot.column) +
                                    ", which had not been shot at");
+    ClockFollows(true);
     Repaint();
 }
 
@@ -369,10 +435,12 @@ void CGameDlg::CloseAnswers() {
     }
     const std::string defender = m_answering->defender;
     m_answering.reset();
-    JudgeOnRecord(defender, "no " + Quoted("out") + " after its last ship sank");
-    const int p = RosterPosition(defender);
-    if (p >= 0 && m_listPlayers.Mark(p) == 0) {
-        PutOut(p, m_listPlayers.Text(p));
+    if (!JudgeOnRecord(defender, "no " + Quoted("out") + " after its last ship sank")) {
+        // Judged before for something else, and so out already.
+        const int p = RosterPosition(defender);
+        if (p >= 0 && m_listPlayers.Mark(p) == 0) {
+            PutOut(p, m_listPlayers.Text(p));
+        }
     }
 }
 
@@ -380,11 +448,11 @@ void CGameDlg::ForgetShots() {
     m_roomShot.reset();
     m_answering.reset();
     ++m_nShotSerial;
-    m_platform.StartTimer(0, nullptr);
+    SetAnswerWake(0, nullptr);
 }
 
 void CGameDlg::WaitForAnswer(uint32_t shot) {
-    m_platform.StartTimer(kAnswerSlowMs, [this, shot] { OnAnswerSlow(shot); });
+    SetAnswerWake(kAnswerSlowMs, [this, shot] { OnAnswerSlow(shot); });
 }
 
 void CGameDlg::OnAnswerSlow(uint32_t shot) {
@@ -398,7 +466,7 @@ void CGameDlg::OnAnswerSlow(uint32_t shot) {
         m_strStatus = "Waiting for " + WithoutControlBytes(owing) + "...";
         Repaint();
     }
-    m_platform.StartTimer(kAnswerWaitMs - kAnswerSlowMs, [this, shot] { OnAnswerOverdue(shot); });
+    SetAnswerWake(kAnswerWaitMs - kAnswerSlowMs, [this, shot] { OnAnswerOverdue(shot); });
 }
 
 void CGameDlg::OnAnswerOverdue(uint32_t shot) {
@@ -409,7 +477,7 @@ void CGameDlg::OnAnswerOverdue(uint32_t shot) {
         std::string line = "Waiting for " + WithoutControlBytes(m_roomShot->target) +
                            " to answer the shot at " +
                            CellWords(m_roomShot->row, m_roomShot->column) + ".";
-        if (IsOwnerName(m_strPlayerName)) {
+        if (OwnsBattle()) {
             line += " Choose Game > Reset Game to end the match.";
         }
         AppendLog(LOG_NOTICE, line + "\r\n");
@@ -439,8 +507,9 @@ bool CGameDlg::DeclareWinnerIfLast() {
     m_bGameOver = true;
     m_strStatus = line;
     ForgetShots();
+    ClockFollows(false);
     m_nWonAtMs = m_platform.MonotonicMs();
-    if (m_bOwner) {
+    if (OwnsBattle()) {
         m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
     }
     HintOutcome(winner);

@@ -8,6 +8,9 @@ void CGameDlg::ResetGame() {
     CloseFairPlayMatch();
     ++m_nMatch;
     ForgetShots();
+    m_clock.Stop();
+    m_nClockWakeMs = -1;
+    ArmTimer();
     m_roster.clear();
     m_judgedOnRecord.clear();
     m_nWonAtMs = -1;
@@ -16,7 +19,7 @@ void CGameDlg::ResetGame() {
     m_platform.EnableControl(IDC_RANDOM, false);
     m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, false);
     m_bTurnHinted = false;
-    if (m_bOwner) {
+    if (OwnsBattle()) {
         m_platform.EnableMenuItem(ID_GAME_START, true);
     }
 
@@ -51,7 +54,7 @@ void CGameDlg::ResetGame() {
     m_nPlayers = BoardStore::kBoards;
     m_boards.Make();
 
-    if (m_bOwner) {
+    if (OwnsBattle()) {
         SendToHost(BuildCommand(CommandReset()));
     }
 }
@@ -62,7 +65,7 @@ void CGameDlg::OnResetGame() {
 }
 
 void CGameDlg::PlayAgain() {
-    if (!m_bOwner || !m_bGameOver) {
+    if (!OwnsBattle() || !m_bGameOver) {
         return;
     }
     ResetGame();

@@ -55,12 +55,16 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
     }
     if (m_roomShot) {
         position = RosterPosition(m_roomShot->target);
-        // A shooter who left has passed the turn on already.
-        turnMoves =
-            m_nTurn < m_nPlayers && EqualsNoCase(m_listPlayers.Text(m_nTurn), m_roomShot->shooter);
+        // A shooter put out in the meantime has passed the turn on already;
+        // one who left did not: the player who moved into its place holds it
+        // and the answer passes it on, as at every peer.
+        turnMoves = RosterPosition(m_roomShot->shooter) < 0 ||
+                    (m_nTurn < m_nPlayers &&
+                     EqualsNoCase(m_listPlayers.Text(m_nTurn), m_roomShot->shooter));
         m_answering = Answering{m_roomShot->target, row, column, result == CELL_HIT, false};
+        m_clock.Arrived(m_platform.MonotonicMs());
         m_roomShot.reset();
-        m_platform.StartTimer(0, nullptr);
+        SetAnswerWake(0, nullptr);
     }
     if (result == CELL_HIT) {
         PlayGameSound(IDW_HIT);
@@ -83,6 +87,7 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
         ShowTurnLine();
     }
     m_bShotPending = false;
+    ClockFollows(true);
     HintTurn();
     Repaint();
 }
@@ -118,7 +123,7 @@ void CGameDlg::OnHostSunk(const std::string& sender, const std::string& payload)
         m_platform.LogInsertAtEnd(m_nLogColor, "\r\n");
         m_platform.LogScrollToEnd();
     }
-    if (m_bOwner) {
+    if (OwnsBattle()) {
         SendToHost(BuildAnnouncement(*line));
     }
 }
@@ -139,6 +144,14 @@ void CGameDlg::OnHostOut(const std::string& sender, const std::string& payload) 
 }
 
 void CGameDlg::PutOut(int position, const std::string& name) {
+    // A shot at a player now out will not be answered: its shooter shoots
+    // again.
+    if (m_roomShot && EqualsNoCase(m_roomShot->target, m_listPlayers.Text(position))) {
+        if (EqualsNoCase(m_roomShot->shooter, m_strPlayerName)) {
+            m_bShotPending = false;
+        }
+        ForgetShots();
+    }
     const bool turnMoves = m_nTurn == position;
     if (turnMoves) {
         AdvanceTurn();  // before the mark, so the search may still come back to it
@@ -157,6 +170,7 @@ void CGameDlg::PutOut(int position, const std::string& name) {
         HintTurn();
         Repaint();
     }
+    ClockFollows(false);
 }
 
 void CGameDlg::ShowTurnLine() {

@@ -20,9 +20,13 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
         return;
     }
     const bool wasOut = m_listPlayers.Mark(x) == 1;
+    const bool ownerLeft = m_strReportedOwner && EqualsNoCase(payload, *m_strReportedOwner);
     m_listPlayers.RemoveAt(x);
     m_platform.PlayerListChanged();
     AppendLog(LOG_ROOM, payload + " left the room.\r\n");
+    if (ownerLeft) {
+        PassOwnership(x);
+    }
     // The player shot at is gone and will never answer; the turn has not
     // moved anywhere, so the shooter simply shoots again.
     if (m_roomShot && EqualsNoCase(payload, m_roomShot->target)) {
@@ -98,6 +102,7 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
         ShowTurnLine();
         HintTurn();
     }
+    ClockFollows(false);
     Repaint();
 }
 

@@ -20,7 +20,7 @@ constexpr const char* kRosterNotSent =
 }  // namespace
 
 void CGameDlg::StartBattle() {
-    if (!m_bOwner) {
+    if (!OwnsBattle()) {
         return;
     }
     std::vector<std::string> names;
@@ -43,7 +43,10 @@ void CGameDlg::StartBattle() {
         m_platform.EnableMenuItem(ID_GAME_START, true);
         bool tooLong = ComposeEnvelope(m_strHostTag, body).size() > kMaxHostTextBytes;
         AppendLog(LOG_EVENT, tooLong ? kRosterTooLong : kRosterNotSent);
+        return;
     }
+    // Every instance runs the match on the owner's turn time.
+    SendToHost(BuildCommand(CommandClock(m_nTurnSeconds)));
 }
 
 void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& payload) {
@@ -57,6 +60,9 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     m_listPlayers.Clear();
     ++m_nMatch;
     ForgetShots();
+    m_clock.Stop();
+    // Until the owner's "clock" that follows, or from an owner that sends none.
+    m_nRoomTurnSeconds = kDefaultTurnSeconds;
     m_roster.clear();
     m_judgedOnRecord.clear();
     m_nWonAtMs = -1;
@@ -162,6 +168,7 @@ void CGameDlg::OnHostReady(const std::string& sender, const std::string& /*paylo
         ReturnHeldShips();
         m_platform.LogInsertAtEnd(m_nLogColor, "All players ready. Game starting.\r\n");
         m_strStatus = "All players ready.  Game Starting.";
+        ClockFollows(true);
     }
     m_platform.LogScrollToEnd();
     HintTurn();
@@ -170,7 +177,7 @@ void CGameDlg::OnHostReady(const std::string& sender, const std::string& /*paylo
 
 void CGameDlg::OnHostReset(const std::string& /*sender*/, const std::string& /*payload*/) {
     // The owner reset when it sent the command.
-    if (!m_bOwner) {
+    if (!OwnsBattle()) {
         // After a win the outcome line already said who starts the next one.
         const bool afterWin = m_bGameOver;
         ResetGame();

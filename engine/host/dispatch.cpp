@@ -35,6 +35,9 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
         {"reveal", HostRoute::Reveal},
         {"cells", HostRoute::Cells},
         {"Error in CheckStatus", HostRoute::CheckStatusError},
+        // The turn clock: an older instance matches neither and ignores them.
+        {"clock", HostRoute::Clock},
+        {"timeout", HostRoute::Timeout},
     };
     for (const Keyword& keyword : kKeywords) {
         if (MatchesKeyword(payload, keyword.text)) {
@@ -45,7 +48,24 @@ HostRoute RouteHostMessage(std::string_view sender, std::string_view payload) {
 }
 
 void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
-    const HostRoute route = RouteHostMessage(sender, payload);
+    HostRoute route = RouteHostMessage(sender, payload);
+    if (route == HostRoute::Owner) {
+        // A host that names the owner does so as members enter, before it
+        // relays any command. Otherwise "[OWNER]" is a member's name and
+        // this is its command, which a name never looks like.
+        const HostRoute command = RouteHostMessage({}, payload);
+        const bool name = payload.find(COMMAND_SEP) == std::string::npos &&
+                          (command == HostRoute::None || m_bHostNamesOwner);
+        if (name && (m_bHostNamesOwner || !m_bCommandSeen)) {
+            m_bHostNamesOwner = true;
+        } else {
+            route = command;
+        }
+    }
+    if (route != HostRoute::RoomEnter && route != HostRoute::RoomExit &&
+        route != HostRoute::Owner) {
+        m_bCommandSeen = true;
+    }
     if (!Admit(route, sender, payload)) {
         return;
     }
@@ -95,6 +115,12 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
             break;
         case HostRoute::CheckStatusError:
             OnHostCheckStatusError(sender, payload);
+            break;
+        case HostRoute::Clock:
+            OnHostClock(sender, payload);
+            break;
+        case HostRoute::Timeout:
+            OnHostTimeout(sender, payload);
             break;
         case HostRoute::None:
             break;

@@ -41,7 +41,7 @@ void CGameDlg::HintLobby() {
         return;
     }
     std::string hint;
-    if (m_bOwner && IsOwnerName(m_strPlayerName)) {
+    if (OwnsBattle()) {
         hint = kOwnerLobbyHint;
     } else if (m_strReportedOwner && !EqualsNoCase(*m_strReportedOwner, m_strPlayerName)) {
         hint = "Waiting for " + *m_strReportedOwner + ", who owns the battle, to start it.";
@@ -80,7 +80,7 @@ void CGameDlg::HintOutcome(int winner) {
     } else {
         hint = name + " won the battle.";
     }
-    if (m_bOwner && IsOwnerName(m_strPlayerName)) {
+    if (OwnsBattle()) {
         hint += kPlayAgainHint;
     } else if (m_strReportedOwner) {
         hint += " " + *m_strReportedOwner + ", who owns the battle, can start another.";

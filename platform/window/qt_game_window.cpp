@@ -155,6 +155,26 @@ void QtGameWindow::MakeMenu() {
             [bar, game] { bar->setActiveAction(game->menuAction()); });
 
     MakeNewcomerCommands(game, options);
+    MakeTurnTimeMenu(options);
+}
+
+// How long the player on turn has to fire; the owner's choice holds for the
+// whole room from its next start.
+void QtGameWindow::MakeTurnTimeMenu(QMenu* options) {
+    QMenu* turnTime = options->addMenu(QStringLiteral("&Turn Time"));
+    auto* times = new QActionGroup(this);
+    for (auto [seconds, text] : {std::pair{30, "&30 seconds"},
+                                 {60, "&1 minute"},
+                                 {120, "&2 minutes"},
+                                 {300, "&5 minutes"},
+                                 {0, "&Off"}}) {
+        QAction* action = turnTime->addAction(QString::fromLatin1(text));
+        action->setCheckable(true);
+        action->setChecked(seconds == m_dlg.TurnTime());
+        times->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, seconds = seconds] { m_dlg.SetTurnTime(seconds); });
+    }
 }
 
 // Play Again after Reset Game, Hints after Sound On; the game checks Hints
@@ -203,7 +223,7 @@ void QtGameWindow::SyncAccessibleState() {
     if (m_status == nullptr) {
         return;
     }
-    m_status->Show(QString::fromStdString(Cp1252ToUtf8(m_dlg.Status())));
+    m_status->Show(QString::fromStdString(Cp1252ToUtf8(m_dlg.SpokenStatus())));
     m_ownBoard->AnnounceChanges();
     m_targetBoard->AnnounceChanges();
     m_players->DescribeEntries(m_dlg);

@@ -59,6 +59,7 @@ protected:
 private:
     void MakeMenu();
     void MakeNewcomerCommands(QMenu* game, QMenu* options);
+    void MakeTurnTimeMenu(QMenu* options);
     void MakeControls();
     void MakeKeyboardAccess();
     // Lays the controls, fonts and boards out at `zoom`, from the template.

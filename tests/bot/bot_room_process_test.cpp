@@ -142,5 +142,29 @@ TEST_F(BotRoomProcess, FiveComputerPlayersPlayToOneWinnerOnIdenticalBoards) {
     }
 }
 
+// One of three goes silent once the battle begins: the clock puts it out and
+// the other two play to a winner. The clock runs twenty times faster.
+TEST_F(BotRoomProcess, ASilentComputerPlayerIsPutOutAndTheOthersFinish) {
+    Launch launch;
+    launch.args = {"--bot", TRACED_BOT, "bot:ada", "bot:hal", "bot:kit"};
+    launch.env = {{"ROOM_E2E_TRACE_DIR", traceDir},       {"IRONWAKE_TRACE", "1"},
+                  {"IRONWAKE_BOT_DELAY_MS", "0"},         {"IRONWAKE_BOT_PAUSE_MS", "5"},
+                  {"IRONWAKE_BOT_LEAVE_AFTER_MS", "500"}, {"IRONWAKE_BOT_SILENT_NAME", "kit"},
+                  {"IRONWAKE_CLOCK_DIVISOR", "20"}};
+    StartHost(launch);
+    ASSERT_EQ(WaitHostExit(60000), 0) << Stdout() << Stderr();
+
+    const FinalView ada = Final("ada");
+    ASSERT_NE(ada.result.find(" wins the game!! ***"), std::string::npos) << ada.result;
+    EXPECT_EQ(Final("hal").result, ada.result);
+    EXPECT_EQ(ada.result.find("kit wins"), std::string::npos) << ada.result;
+    int timeouts = 0;
+    for (const std::string& line : LinesOf(Stdout())) {
+        EXPECT_NE(line.rfind("kit: fire", 0), 0u) << line;
+        timeouts += line.find(": timeout<FE>kit<FE>") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(timeouts, 1) << Stdout();
+}
+
 }  // namespace
 }  // namespace ironwake::zorvex::testing

@@ -149,8 +149,9 @@ TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
     EXPECT_FALSE(dlg().SoundOn());
     EXPECT_FALSE(window().MenuCommand(ID_OPTIONS_SOUND)->isChecked());
     Key(window().ChatInput(), Qt::Key_N, Qt::ControlModifier);
-    ASSERT_FALSE(posts.empty());
-    EXPECT_NE(posts.back().find("start"), std::string::npos) << posts.back();
+    // The roster, then the owner's turn time.
+    ASSERT_GE(posts.size(), 2u);
+    EXPECT_NE(posts[posts.size() - 2].find("start"), std::string::npos) << posts.back();
     posts.clear();
     Key(window().ChatInput(), Qt::Key_R, Qt::ControlModifier);
     ASSERT_FALSE(posts.empty());

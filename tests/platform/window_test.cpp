@@ -149,6 +149,32 @@ TEST_F(Window, PlayAgainWaitsForAWinnerAndHintsFollowTheGame) {
     EXPECT_FALSE(dlg().HintsOn());
 }
 
+// Options > Turn Time: one choice checked, the game's default first; the
+// owner's start then carries the one chosen.
+TEST_F(Window, TurnTimeIsChosenUnderOptions) {
+    Launch("1 5 tag Ann");
+    auto* options = qobject_cast<QMenu*>(session->window.MenuCommand(ID_OPTIONS_HINTS)->parent());
+    ASSERT_NE(options, nullptr);
+    QMenu* turnTime = nullptr;
+    for (QAction* action : options->actions()) {
+        if (action->text() == "&Turn Time") {
+            turnTime = action->menu();
+        }
+    }
+    ASSERT_NE(turnTime, nullptr);
+    QStringList checked;
+    for (QAction* action : turnTime->actions()) {
+        if (action->isChecked()) {
+            checked << action->text();
+        }
+    }
+    EXPECT_EQ(checked, QStringList{"&1 minute"});
+    turnTime->actions().back()->trigger();  // Off
+    EXPECT_EQ(dlg().TurnTime(), 0);
+    EXPECT_TRUE(turnTime->actions().back()->isChecked());
+    EXPECT_FALSE(turnTime->actions()[1]->isChecked());
+}
+
 TEST_F(Window, EnterAndEscapeOutsideTheChatLeaveTheWindowOpen) {
     Launch("0 5 tag Bob");
     Roster({"Ann", "Bob"});

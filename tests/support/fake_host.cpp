@@ -37,8 +37,10 @@ int FakeHost::Join(const std::string& name, bool owner) {
     // After the members, as the chat host does, who owns the battle.
     if (owner) {
         m_owner = index;
-        SendToRoom("[OWNER]" + kFF + name);
-    } else if (m_owner >= 0 && At(m_owner).present) {
+        if (namesOwner) {
+            SendToRoom("[OWNER]" + kFF + name);
+        }
+    } else if (namesOwner && m_owner >= 0 && At(m_owner).present) {
         Deliver(index, "[OWNER]" + kFF + At(m_owner).name);
     }
 

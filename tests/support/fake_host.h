@@ -78,6 +78,8 @@ public:
     std::function<void(std::string& relayed)> rewrite;
     // Runs after each delivered text, nested ones included.
     std::function<void(int member)> afterDelivery;
+    // Cleared, the host names no owner, as a plain chat host.
+    bool namesOwner = true;
     // Whether Relayed() keeps every relayed text; a fuzzer's floods read none.
     bool keepRelayed = true;
     int Delivered() const { return m_delivered; }

@@ -472,14 +472,18 @@ TEST(AnswerProof, ARoomThatChangesAnAnswerIsCaughtAtOnceEverywhere) {
         "commitment to that cell.";
     room.Shoot(0, 1, 0, 0);
     ASSERT_TRUE(changed);
-    // Judged on that one answer, before anyone shoots again.
+    // Judged on that one answer, before anyone shoots again: Bob is out
+    // everywhere, and the turn passes over him to Cy.
     for (int m = 0; m < 3; ++m) {
         int judged = 0;
+        int out = 0;
         for (const LogInsertion& line : room.host.Platform(m).LogLines()) {
             judged += line.text == red && line.colour == LOG_EVENT ? 1 : 0;
+            out += line.text == "*** Bob is out of the game. ***" ? 1 : 0;
         }
         EXPECT_EQ(judged, 1) << "member " << m;
-        EXPECT_EQ(room.host.Dlg(m).Turn(), 1) << "the match goes on";
+        EXPECT_EQ(out, 1) << "member " << m;
+        EXPECT_EQ(room.host.Dlg(m).Turn(), 2) << "the match goes on";
     }
 }
 

@@ -140,7 +140,7 @@ protected:
     // water. What Bob answers is returned, and comes back to him as relayed.
     std::vector<std::string> ShotAt(int row, int column, const std::string& name = "Bob") {
         while (bob.dlg.Turn() == 1) {
-            bob.Shot("Cy", 9, spare++);
+            bob.Shot(bob.dlg.Players().Mark(2) == 0 ? "Cy" : "Ann", 9, spare++);
         }
         if (!EqualsNoCase(name, "Bob")) {
             bob.Shot(name, row, column);
@@ -172,8 +172,8 @@ TEST_F(Defender, SinksTheDestroyerOnItsSecondHit) {
                                                       "sunk" + FE + "1" + FE + "2" + FE + "0" + FE +
                                                           "0" + FE + "0" + FE + "1"}));
     EXPECT_EQ(bob.dlg.Ships()[0].nHits, 2);
-    // A cell shot before is never fired at: the shot does not reach Bob.
-    EXPECT_TRUE(ShotAt(0, 0).empty());
+    // A cell shot before gets the error, and changes nothing.
+    EXPECT_EQ(ShotAt(0, 0), std::vector<std::string>{"Error in CheckStatus"});
     EXPECT_EQ(bob.dlg.Ships()[0].nHits, 2);
 }
 
@@ -337,6 +337,9 @@ TEST_P(SunkReceipt, WrecksTheShipOrJudgesTheLie) {
     const SunkCase& c = GetParam();
     Solo s("Cy", c.owner);
     s.Battle(kABC);
+    if (c.owner) {
+        s.Receive("[OWNER]", "Cy");
+    }
     s.scriptedSinkings = false;
     s.Shot("Bob", 0, 0);  // Ann
     s.Shot("Ann", 9, 9);  // Bob
@@ -352,7 +355,13 @@ TEST_P(SunkReceipt, WrecksTheShipOrJudgesTheLie) {
 
     EXPECT_EQ(WholeStore(s.dlg), expected);
     EXPECT_EQ(s.platform.sounds, c.sinks ? std::vector<int>{IDW_SUNK} : std::vector<int>{});
-    EXPECT_EQ(s.platform.LogLines(), (std::vector<LogInsertion>{{LOG_EVENT, c.line}}));
+    // A liar is out at once, as if it had said so.
+    std::vector<LogInsertion> lines{{LOG_EVENT, c.line}};
+    if (!c.sinks) {
+        lines.push_back({LOG_OUT, "*** Bob is out of the game. ***"});
+    }
+    EXPECT_EQ(s.platform.LogLines(), lines);
+    EXPECT_EQ(s.dlg.Players().Mark(1), c.sinks ? 0u : 1u);
     const auto posts = s.platform.posts;
     if (c.owner) {
         ASSERT_EQ(posts.size(), 1u);
@@ -401,10 +410,13 @@ TEST(SunkReceipt, LaterThanTheHitThatCompletedItIsAFault) {
     s.Shot("Bob", 5, 5);  // Ann fires again before Bob's "sunk"
     s.Receive("Bob", Sunk("1", "2", {{0, 0}, {0, 1}}));
     EXPECT_EQ(s.dlg.Boards().Cell(1, 0, 0), CELL_HIT);
-    EXPECT_EQ(s.platform.LogLines().back(),
+    const auto lines = s.platform.LogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2],
               (LogInsertion{LOG_EVENT,
                             "Bob's answers do not match its fleet: a \"sunk\" for its Destroyer "
                             "later than the answer that completed it."}));
+    EXPECT_EQ(lines.back(), (LogInsertion{LOG_OUT, "*** Bob is out of the game. ***"}));
 }
 
 TEST_F(Defender, WrecksTheOwnBoardOnlyWhereAnOwnShipSank) {

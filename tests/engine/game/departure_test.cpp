@@ -223,5 +223,24 @@ TEST(Departure, OfAnotherPlayerKeepsTheShotPending) {
     ExpectSameView(room);
 }
 
+// The shooter leaves during the defender's pause: the next player moves into
+// its place, and the answer still passes the turn on, as at every peer. With
+// four players that is the player after the one who moved in.
+TEST(Departure, OfTheShooterDuringThePauseStillPassesTheTurnOn) {
+    Room room({"A", "B", "C", "D"});
+    room.Begin({StandardFleet()});
+    room.host.At(2).duringPause = [&room] { room.host.Leave(0); };
+    room.Shoot(0, 2, 9, 9);
+    for (int m : {1, 2, 3}) {
+        const CGameDlg& dlg = room.host.Dlg(m);
+        ASSERT_EQ(dlg.Players().Text(0), "B");
+        EXPECT_EQ(dlg.Turn(), 1) << "C, after B, who moved into A's place";
+        EXPECT_EQ(dlg.Boards().Cell(1, 9, 9), CELL_MISS);
+    }
+    room.PlayOut(NextOpponent, FirstUnshotCell);
+    ExpectSameView(room);
+    EXPECT_TRUE(room.host.Dlg(1).GameOver());
+}
+
 }  // namespace
 }  // namespace ironwake

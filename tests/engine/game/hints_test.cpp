@@ -260,8 +260,9 @@ TEST(WaitingLine, NamesTheSlowDefenderOnceAfterTenSeconds) {
     EXPECT_EQ(s.dlg.Status(), "seen");
     ASSERT_EQ(s.platform.LogLines().size(), lines + 1);
     EXPECT_EQ(s.platform.LogLines().back().colour, LOG_NOTICE);
+    // Then only the clock's countdown writes it.
     s.platform.AdvanceClock(60000);
-    EXPECT_EQ(s.dlg.Status(), "seen");
+    EXPECT_EQ(s.dlg.Status(), "C's time is up.");
 
     // The answer puts the turn line back.
     s.Relay("C", StatusPayload(2, 9, 9, CELL_MISS));
@@ -274,7 +275,7 @@ TEST(WaitingLine, AnAnswerInTimeShowsNothing) {
     s.Relay("A", FirePayload("C", 9, 9));
     s.platform.AdvanceClock(5000);
     s.Relay("C", StatusPayload(2, 9, 9, CELL_MISS));
-    s.platform.AdvanceClock(60000);
+    s.platform.AdvanceClock(45000);
     EXPECT_EQ(s.dlg.Status(), "B's Turn.");
 }
 

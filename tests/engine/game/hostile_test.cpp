@@ -289,10 +289,17 @@ INSTANTIATE_TEST_SUITE_P(
                    h.EveSays(CommandFire("Bob", 10, 10));
                    h.EveSays(CommandFire("Bob", 5, 5));
                },
-               {"Ignored \"fire\" from Eve: row 9, column 9 of Bob's board was shot before."},
+               // The cell shot before gets Bob's true error and Eve shoots
+               // again, nobody judged; the cell off the board is refused.
+               {"Ignored \"fire\" from Eve: row 10, column 10 is not on the board."},
                [](HostileRoom& h, int m) {
                    EXPECT_EQ(h.Dlg(m).Boards().Cell(1, 5, 5), CELL_MISS);
+                   EXPECT_EQ(h.Dlg(m).Boards().Cell(1, 9, 9), CELL_MISS);
                    EXPECT_EQ(h.Dlg(m).Turn(), 0);
+                   EXPECT_FALSE(h.Shows(m, "do not match its fleet"));
+                   const auto bobs = h.room.host.CommandsOf("Bob");
+                   EXPECT_EQ(std::count(bobs.begin(), bobs.end(), CommandErrorInCheckStatus()), 1)
+                       << "Bob answered the repeated shot";
                }},
         Attack{"flood_of_errors_then_hits_told_as_misses",
                false,

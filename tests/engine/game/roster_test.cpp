@@ -164,8 +164,10 @@ TEST(StartBattle, SendsEveryEntryAndWaitsForTheEcho) {
         owner.Receive("[ENTER]", name);
     }
     owner.dlg.StartBattle();
+    // The roster, then the owner's turn time for the match.
     EXPECT_EQ(owner.TakeCommands(),
-              std::vector<std::string>{"start" + FE + "3" + FE + "Ann" + FE + "Bob" + FE + "Cy"});
+              (std::vector<std::string>{"start" + FE + "3" + FE + "Ann" + FE + "Bob" + FE + "Cy",
+                                        "clock" + FE + "60"}));
     EXPECT_TRUE(owner.dlg.RosterSet());
     EXPECT_FALSE(owner.platform.menuEnabled[ID_GAME_START]);
     // Nothing is adopted before the host relays it back.
@@ -198,7 +200,7 @@ TEST_P(LongRoster, IsRefusedAndStartStaysAvailable) {
     owner.dlg.StartBattle();
 
     if (c.refusal == nullptr) {
-        EXPECT_EQ(owner.platform.posts.size(), 1u);
+        EXPECT_EQ(owner.platform.posts.size(), 2u);  // the roster and the turn time
         EXPECT_TRUE(owner.dlg.RosterSet());
         EXPECT_TRUE(owner.platform.log.empty());
         return;
@@ -309,7 +311,7 @@ TEST(DeclareReady, SendsOnceAndCountsOnlyTheEcho) {
 TEST(ResetReceipt, ResetsOthersAndOnlyRepaintsTheOwner) {
     for (bool owner : {false, true}) {
         SCOPED_TRACE(owner ? "owner" : "other");
-        Solo s("A", owner);
+        Solo s(owner ? "A" : "B", owner);
         s.Battle({"A", "B"});
         const int invalidations = s.platform.invalidations;
         s.Receive("A", "reset");
