@@ -128,6 +128,9 @@ void Relay::Announce(const Instance& instance, const std::string& announcement) 
     std::string text = gameEnd == std::string::npos ? "" : announcement.substr(gameEnd + 1);
     m_out.Traffic(VisibleText(instance.name) + " announces " + VisibleText(game) + ": \"" +
                   VisibleText(text) + "\"");
+    if (m_watcher != nullptr) {
+        m_watcher->Announced(instance.name, text);
+    }
 }
 
 void Relay::Command(const Instance& instance, const std::string& command) {
@@ -194,6 +197,9 @@ void Relay::OnInstanceEnded(const std::string& tag) {
 void Relay::OnMemberEntered(const std::string& name) {
     m_members.push_back(name);
     m_out.Traffic("* " + VisibleText(name) + " entered");
+    if (m_watcher != nullptr) {
+        m_watcher->Entered(name);
+    }
     Instance* newcomer = nullptr;
     for (Instance& instance : m_instances) {
         if (instance.state == State::Joining && EqualsNoCase(instance.name, name)) {
@@ -233,6 +239,9 @@ void Relay::ReportOwner(const Instance* newcomer) {
         owner = local->name;
         newcomerOwns = newcomer == &*local;
     }
+    if (m_watcher != nullptr) {
+        m_watcher->OwnerIs(owner);
+    }
     const std::string report = kOwner + ENVELOPE_SEP + owner;
     if (newcomerOwns) {
         DeliverToPresent(report);
@@ -243,6 +252,9 @@ void Relay::ReportOwner(const Instance* newcomer) {
 
 void Relay::OnRoomOwner(const std::string& name) {
     m_roomOwner = name;
+    if (m_watcher != nullptr) {
+        m_watcher->OwnerIs(name);
+    }
     DeliverToPresent(kOwner + ENVELOPE_SEP + name);
 }
 
@@ -253,6 +265,9 @@ void Relay::OnMemberLeft(const std::string& name) {
         m_members.erase(it);
     }
     m_out.Traffic("* " + VisibleText(name) + " left");
+    if (m_watcher != nullptr) {
+        m_watcher->Left(name);
+    }
     DeliverToPresent(kExit + ENVELOPE_SEP + name);
 }
 
@@ -266,6 +281,9 @@ void Relay::OnCommand(const std::string& sender, const std::string& command) {
         return;
     }
     m_out.Traffic(VisibleText(sender) + ": " + VisibleText(command));
+    if (m_watcher != nullptr) {
+        m_watcher->Relayed(sender, command);
+    }
     DeliverToPresent(text);
 }
 

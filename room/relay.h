@@ -29,6 +29,22 @@ protected:
     ~RelayOutput() = default;
 };
 
+// Hears what the room relayed, in the room's one order: what a match record
+// keeps.
+class RelayWatcher {
+public:
+    virtual void Entered(const std::string& name) = 0;
+    virtual void Left(const std::string& name) = 0;
+    // The member who owns the battle, each time the games are told of it.
+    virtual void OwnerIs(const std::string& name) = 0;
+    virtual void Relayed(const std::string& sender, const std::string& command) = 0;
+    // An announcement of a game started here.
+    virtual void Announced(const std::string& sender, const std::string& text) = 0;
+
+protected:
+    ~RelayWatcher() = default;
+};
+
 // The sender of the host's own chat lines; with its space it can be no
 // member's name.
 inline constexpr const char* kHostSender = "zorvex host";
@@ -65,6 +81,8 @@ public:
     bool EnterGuest(const std::string& name, std::string& error);
     bool LeaveGuest(const std::string& name, std::string& error);
     bool SayAsGuest(const std::string& name, const std::string& text, std::string& error);
+
+    void SetWatcher(RelayWatcher* watcher) { m_watcher = watcher; }
 
     // Whether any game has identified itself, ended or not.
     bool AnyIdentified() const;
@@ -115,6 +133,7 @@ private:
     CommandGate m_gate{kMaxWaitingCommands};  // by tag
     // The owner as a chat server's room decided it; empty in the local room.
     std::string m_roomOwner;
+    RelayWatcher* m_watcher = nullptr;
 };
 
 }  // namespace ironwake::zorvex

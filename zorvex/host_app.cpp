@@ -56,6 +56,7 @@ HostApp::HostApp(std::string gamePath, std::vector<std::string> names, Room& roo
       m_room(room),
       m_firstOwns(firstOwns),
       m_relay(m_room, *this) {
+    SetRecording({}, "local");
     m_grace.setSingleShot(true);
     m_grace.setInterval(kGraceMs);
     connect(&m_grace, &QTimer::timeout, this, [this] {
@@ -70,6 +71,13 @@ HostApp::HostApp(std::string gamePath, std::vector<std::string> names, Room& roo
             m_pump.stop();
         }
     });
+}
+
+void HostApp::SetRecording(const RecordSettings& settings, const std::string& room) {
+    m_relay.SetWatcher(nullptr);
+    m_recorder = std::make_unique<MatchRecorder>(settings, room, m_names, NowMs,
+                                                 [](const std::string& why) { Complain(why); });
+    m_relay.SetWatcher(m_recorder.get());
 }
 
 void HostApp::OnHostText(const std::string& text) {

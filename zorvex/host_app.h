@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "zorvex/computer_players.h"
 #include "zorvex/console_reader.h"
 #include "zorvex/instance_runner.h"
+#include "zorvex/match_record.h"
 
 namespace ironwake::zorvex {
 
@@ -46,6 +48,10 @@ public:
     void StartGamesWhenAsked() { m_gamesWhenAsked = true; }
     void StartGamesNow();
 
+    // Where and what the match records are written; before Run. Without a
+    // call, every match goes to the default folder as the local room's.
+    void SetRecording(const RecordSettings& settings, const std::string& room);
+
 private:
     void Deliver(int64_t handle, const std::string& text) override;
     void Traffic(const std::string& line) override;
@@ -67,6 +73,7 @@ private:
     Room& m_room;
     bool m_firstOwns = true;
     Relay m_relay;
+    std::unique_ptr<MatchRecorder> m_recorder;
     HostLink m_link;
     InstanceRunner m_runner;
     QuitSignals m_signals;
