@@ -1,0 +1,117 @@
+#include "replay/match_replay.h"
+
+#include "protocol/cp1252.h"
+#include "protocol/dispatch_route.h"
+#include "protocol/host_text.h"
+
+namespace ironwake {
+namespace {
+
+// How long after the last event a record that stops mid-match is closed:
+// longer than any wait of the game, so each falls due as it would have.
+constexpr int64_t kCloseAfterMs = 60000;
+
+// A name no member of the record has, for the watching game.
+std::string WatcherName(const MatchRecord& record) {
+    for (int n = 0;; ++n) {
+        std::string name = "replay" + (n == 0 ? std::string() : std::to_string(n));
+        bool taken = false;
+        for (const RecordEvent& event : record.events) {
+            taken = taken || EqualsNoCase(event.name, name);
+        }
+        if (!taken) {
+            return name;
+        }
+    }
+}
+
+}  // namespace
+
+MatchReplay::MatchReplay(MatchRecord record, IFairPlayCrypto* crypto)
+    : m_record(std::move(record)), m_crypto(crypto) {
+    Restart();
+}
+
+MatchReplay::~MatchReplay() = default;
+
+void MatchReplay::Restart() {
+    m_game.reset();
+    m_platform = std::make_unique<RecordPlatform>();
+    m_game = std::make_unique<CGameDlg>(*m_platform);
+    m_game->SetFairPlayCrypto(m_crypto);
+    m_game->SetHintsOn(false);
+    // Host window 0: nothing it says goes anywhere.
+    m_game->OnInitDialog("0 0 replay " + WatcherName(m_record));
+    m_next = 0;
+    m_owner.clear();
+    m_roster.clear();
+    m_closed = false;
+}
+
+bool MatchReplay::Step() {
+    if (m_next >= m_record.events.size()) {
+        return false;
+    }
+    const RecordEvent& event = m_record.events[m_next++];
+    m_platform->AdvanceTo(event.ms);
+    std::string text;
+    switch (event.kind) {
+        case RecordEvent::Kind::Enter:
+            text = std::string("[ENTER]") + ENVELOPE_SEP + event.name;
+            break;
+        case RecordEvent::Kind::Exit:
+            text = std::string("[EXIT]") + ENVELOPE_SEP + event.name;
+            break;
+        case RecordEvent::Kind::Owner:
+            m_owner = event.name;
+            text = kOwnerReport + std::string(1, ENVELOPE_SEP) + event.name;
+            break;
+        case RecordEvent::Kind::Command:
+            text = event.name + ENVELOPE_SEP + event.text;
+            break;
+        case RecordEvent::Kind::Announce:
+            // For the host alone: no game ever hears one.
+            return true;
+    }
+    const HostRoute route = event.kind == RecordEvent::Kind::Command
+                                ? RouteHostMessage(event.name, event.text)
+                                : HostRoute::None;
+    // Chat plays no part in the match, and a line of it could pass for a
+    // verdict.
+    if (route == HostRoute::Chat) {
+        return true;
+    }
+    const uint32_t serial = m_game->MatchSerial();
+    const bool hadRoster = !m_roster.empty();
+    m_game->ReceiveHostText(text);
+    if (m_game->MatchSerial() != serial && hadRoster) {
+        m_closed = true;
+    }
+    if (!hadRoster && route == HostRoute::Start && m_game->RosterSet()) {
+        for (int p = 0; p < m_game->RosterSize(); ++p) {
+            m_roster.push_back(m_game->Players().Text(p));
+        }
+    }
+    return true;
+}
+
+void MatchReplay::Seek(size_t position) {
+    if (position < m_next) {
+        Restart();
+    }
+    while (m_next < position && Step()) {
+    }
+}
+
+void MatchReplay::Finish() {
+    while (Step()) {
+    }
+    const int64_t last = m_record.events.empty() ? 0 : m_record.events.back().ms;
+    m_platform->AdvanceTo(last + kCloseAfterMs);
+    if (!m_closed && !m_roster.empty() && !m_owner.empty()) {
+        m_game->ReceiveHostText(m_owner + ENVELOPE_SEP + "reset");
+        m_closed = true;
+    }
+}
+
+}  // namespace ironwake
