@@ -1,5 +1,7 @@
 #include "replay/match_replay.h"
 
+#include "model/ship_table.h"
+#include "protocol/catalogue.h"
 #include "protocol/cp1252.h"
 #include "protocol/dispatch_route.h"
 #include "protocol/host_text.h"
@@ -30,6 +32,16 @@ std::string WatcherName(const MatchRecord& record) {
 MatchReplay::MatchReplay(MatchRecord record, IFairPlayCrypto* crypto)
     : m_record(std::move(record)), m_crypto(crypto) {
     Restart();
+    while (!m_closed && Step()) {
+    }
+    m_matchSize = m_closed ? m_next - 1 : m_next;
+    m_matchRoster = m_roster;
+    // Members going as the room closes take their boards with them.
+    while (m_matchSize > 0 && (m_record.events[m_matchSize - 1].kind == RecordEvent::Kind::Exit ||
+                               m_record.events[m_matchSize - 1].kind == RecordEvent::Kind::Enter)) {
+        --m_matchSize;
+    }
+    Restart();
 }
 
 MatchReplay::~MatchReplay() = default;
@@ -46,6 +58,7 @@ void MatchReplay::Restart() {
     m_owner.clear();
     m_roster.clear();
     m_closed = false;
+    m_revealed.clear();
 }
 
 bool MatchReplay::Step() {
@@ -92,7 +105,59 @@ bool MatchReplay::Step() {
             m_roster.push_back(m_game->Players().Text(p));
         }
     }
+    if (route == HostRoute::Reveal) {
+        const int position = m_game->Players().Find(event.name);
+        if (const RevealedFleet* fleet = m_game->RevealedFleetAt(position); fleet != nullptr) {
+            m_revealed[m_game->Players().Text(position)] = *fleet;
+        }
+    }
     return true;
+}
+
+std::string MatchReplay::Describe(size_t index) const {
+    if (index >= m_record.events.size()) {
+        return {};
+    }
+    const RecordEvent& event = m_record.events[index];
+    const std::string name = VisibleText(event.name);
+    switch (event.kind) {
+        case RecordEvent::Kind::Enter:
+            return name + " entered the room";
+        case RecordEvent::Kind::Exit:
+            return name + " left the room";
+        case RecordEvent::Kind::Owner:
+            return name + " owns the battle";
+        case RecordEvent::Kind::Announce:
+            return name + " announced: " + VisibleText(event.text);
+        case RecordEvent::Kind::Command:
+            break;
+    }
+    const std::string& c = event.text;
+    switch (RouteHostMessage(event.name, c)) {
+        case HostRoute::Start:
+            return name + " started the battle";
+        case HostRoute::Ready:
+            return name + " is ready";
+        case HostRoute::Commit:
+            return name + " committed to a fleet";
+        case HostRoute::Reveal:
+            return name + " revealed its fleet";
+        case HostRoute::Fire:
+            return name + " fired at " + VisibleText(Field(c, 1)) + ", row " +
+                   std::to_string(FieldInt(c, 2)) + ", column " + std::to_string(FieldInt(c, 3));
+        case HostRoute::Status:
+            return name + " answered: " + (FieldInt(c, 4) == CELL_HIT ? "a hit" : "a miss") +
+                   " at row " + std::to_string(FieldInt(c, 2)) + ", column " +
+                   std::to_string(FieldInt(c, 3));
+        case HostRoute::Sunk:
+            return name + " reported a ship sunk";
+        case HostRoute::Out:
+            return name + " is out";
+        case HostRoute::Reset:
+            return name + " reset the game";
+        default:
+            return name + ": " + VisibleText(c);
+    }
 }
 
 void MatchReplay::Seek(size_t position) {

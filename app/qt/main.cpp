@@ -5,6 +5,7 @@
 #include "app/qt/game_app.h"
 #include "platform/media/resource_loader.h"
 #include "platform/media/sound_player.h"
+#include "platform/replay/replay_window.h"
 #include "platform/sodium/sodium_fair_play.h"
 #include "replay/match_verifier.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
         }
         return ironwake::VerifyRecordFile(argv[2], *ironwake::SodiumFairPlay(), std::cout,
                                           std::cerr);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) {
+        return ironwake::RunReplay(argc, argv, argv[2]);
     }
     ironwake::CGameApp app(argc, argv);
     return app.Run([] {

@@ -87,6 +87,18 @@ TEST(VerifyRecord, AnHonestMatchVerifiesWithOneFairLinePerPlayer) {
                             "Cy played fair: every answer matches the fleet it committed to."}));
 }
 
+TEST(VerifyRecord, AMatchTheHostRecordedVerifies) {
+    std::ostringstream out;
+    std::ostringstream err;
+    FixedSaltCrypto crypto;
+    EXPECT_EQ(VerifyRecordFile(REPLAY_FIXTURES "/three-players.record", crypto, out, err), 0)
+        << err.str();
+    EXPECT_EQ(out.str(),
+              "Ann played fair: every answer matches the fleet it committed to.\n"
+              "Cat played fair: every answer matches the fleet it committed to.\n"
+              "Bob played fair: every answer matches the fleet it committed to.\n");
+}
+
 TEST(VerifyRecord, ACopyWithOneAnswerChangedNamesTheLiar) {
     MatchRecord record = Played();
     // Bob's first miss, told as a hit.
