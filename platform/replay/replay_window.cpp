@@ -110,7 +110,8 @@ void ReplayWindow::Refresh() {
     const size_t end = m_replay.MatchSize();
     QString status = QStringLiteral("Move %1 of %2").arg(at).arg(end);
     if (at > 0) {
-        status += QStringLiteral(": ") + QString::fromStdString(m_replay.Describe(at - 1)) + '.';
+        const QString move = QString::fromStdString(m_replay.Describe(at - 1));
+        status += QStringLiteral(": ") + move + (move.endsWith('.') ? "" : ".");
     }
     if (at == end) {
         status += QStringLiteral(" The end of the match.");

@@ -56,3 +56,8 @@ echo "$out/zoom-100-200.png"
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tests/room_window/room_window_picture" \
     "$out/room-window-online.png" 2>/dev/null
 echo "$out/room-window-online.png"
+
+# The match viewer at the end of a recorded match of three.
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tests/replay/replay_picture" "$out/replay.png" \
+    2>/dev/null
+echo "$out/replay.png"
