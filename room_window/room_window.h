@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "room_window/recent_matches.h"
 #include "room_window/room_choices.h"
 
 class QCheckBox;
@@ -48,12 +49,16 @@ public:
     void ShowMemoryProblem(const std::string& text);
     // A field's message (UTF-8), or empty when it has none.
     std::string FieldMessage(Field field) const;
+    // The matches offered to replay, newest first.
+    void SetRecentMatches(const std::vector<RecentMatch>& matches);
 
 signals:
     void computerGameRequested();
     void onlineGameRequested();
     void leaveRequested();
     void closeRequested();
+    // The player chose a recent match to watch again.
+    void replayRequested(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,6 +103,7 @@ private:
     QLabel* m_memory = nullptr;
     QListWidget* m_members = nullptr;
     QPushButton* m_leave = nullptr;
+    QListWidget* m_recent = nullptr;
     std::map<Field, QLabel*> m_messages;
     std::string m_lookedUp;  // the JID whose password was last asked for
     std::string m_keptFor;   // the JID whose password this game has kept
