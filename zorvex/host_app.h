@@ -60,6 +60,9 @@ private:
     void OnHostText(const std::string& text);
 
     bool StartGames();
+    bool StartGame(size_t index);
+    // The console's join: a game for a member who comes late.
+    void StartLateGame(const std::string& typed);
     void OnSignal(int signo);
     void OnChildrenChanged();
     void OnConsoleLine(const std::string& line);
@@ -74,6 +77,7 @@ private:
     bool m_firstOwns = true;
     Relay m_relay;
     std::unique_ptr<MatchRecorder> m_recorder;
+    bool m_localRoom = true;
     HostLink m_link;
     InstanceRunner m_runner;
     QuitSignals m_signals;

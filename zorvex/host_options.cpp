@@ -342,6 +342,8 @@ once everyone is in; the rest of its settings it reads from the environment
 
 Console (lines on standard input; its end leaves the room open):
   enter NAME      NAME enters the room without a game
+  join NAME       NAME enters with a game window (bot:NAME: a computer
+                  player); in a battle it watches from where it stands
   leave NAME      NAME, who entered so, leaves
   say NAME TEXT   NAME, who entered so, says TEXT in the chat
   who             who is in the room and which games are running
