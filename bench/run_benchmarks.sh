@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" \
     --target ironwake zorvex-host ironwake-bot pause_cpu_bench relay_bench startup_bench \
-    startup_ratio_bench sound_start_bench rest_bench ironwake_bot_simulation >/dev/null
+    startup_ratio_bench sound_start_bench rest_bench ironwake_bot_simulation catch_up_bench >/dev/null
 echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)"
 echo
 echo "== pause of a shot (game offscreen)"
@@ -30,6 +30,9 @@ build/release/bench/sound_start_bench 10 2>/dev/null
 echo
 echo "== at rest, a waiting room"
 build/release/bench/rest_bench 60
+echo
+echo "== a late game catching up with a battle of 50"
+build/release/bench/catch_up_bench
 echo
 echo "== the computer player's shots"
 build/release/bench/ironwake_bot_simulation --threads "$(nproc)"
