@@ -22,11 +22,11 @@ std::string Label(const MatchRecord& record) {
         when = when.substr(0, 10) + " " + when.substr(11, 5) + " UTC";
     }
     for (const RecordEvent& event : record.events) {
-        if (event.kind == RecordEvent::Kind::Command && Field(event.text, 0) == "start") {
+        if (event.kind == RecordEvent::Kind::Command && ironwake::Field(event.text, 0) == "start") {
             std::string names;
             const int count = std::clamp(FieldInt(event.text, 1), 0, 50);
             for (int i = 0; i < count; ++i) {
-                names += (i == 0 ? "" : ", ") + VisibleText(Field(event.text, i + 2));
+                names += (i == 0 ? "" : ", ") + VisibleText(ironwake::Field(event.text, i + 2));
             }
             return VisibleText(when) + ": " + names;
         }
