@@ -9,10 +9,6 @@
 namespace ironwake {
 namespace {
 
-// How long after the last event a record that stops mid-match is closed:
-// longer than any wait of the game, so each falls due as it would have.
-constexpr int64_t kCloseAfterMs = 60000;
-
 // A name no member of the record has, for the watching game.
 std::string WatcherName(const MatchRecord& record) {
     for (int n = 0;; ++n) {
@@ -171,8 +167,8 @@ void MatchReplay::Seek(size_t position) {
 void MatchReplay::Finish() {
     while (Step()) {
     }
-    const int64_t last = m_record.events.empty() ? 0 : m_record.events.back().ms;
-    m_platform->AdvanceTo(last + kCloseAfterMs);
+    // The record's clock stops with its host: what was not due by its last
+    // event never came due in the room either.
     if (!m_closed && !m_roster.empty() && !m_owner.empty()) {
         m_game->ReceiveHostText(m_owner + ENVELOPE_SEP + "reset");
         m_closed = true;

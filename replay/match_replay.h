@@ -31,7 +31,8 @@ public:
     // Plays the record from its beginning to `position` events.
     void Seek(size_t position);
     // Every event handed on, then the match closed as the owner would close
-    // it, when the record ends before that: a host that stopped mid-match.
+    // it at the last event, when the record ends before that: a host that
+    // stopped mid-match.
     void Finish();
 
     const CGameDlg& Game() const { return *m_game; }

@@ -161,6 +161,13 @@ int RunReplay(int argc, char** argv, const std::string& path) {
     // Without libsodium the fleets are not shown; the moves still are.
     IFairPlayCrypto* crypto = SodiumFairPlayCrypto::Available() ? SodiumFairPlay() : nullptr;
     MatchReplay replay(std::move(*record), crypto);
+    if (replay.Roster().empty()) {
+        std::fprintf(stderr,
+                     "ironwake: %s: the record holds no match: no \"start\" of the owner's "
+                     "set a roster\n",
+                     path.c_str());
+        return 2;
+    }
     static int qtArgc = 1;
     static char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication application(qtArgc, qtArgv);

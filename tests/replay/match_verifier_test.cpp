@@ -139,6 +139,30 @@ TEST(VerifyRecord, ARecordThatStopsMidBattleNamesEveryPlayerUnchecked) {
     }
 }
 
+TEST(VerifyRecord, AHostThatStopsAtTheWinnerLineAccusesNobodyOfKeepingItsFleet) {
+    MatchRecord record = Played();
+    std::erase_if(record.events,
+                  [](const RecordEvent& event) { return Field(event.text, 0) == "reveal"; });
+    const int64_t end = record.events.back().ms;
+    const struct {
+        int64_t lastMs;  // of one more event, a member leaving
+        std::string why;
+    } cases[] = {
+        {end, " was not checked: the match ended before the fleets were shown."},
+        {end + 6000, " was not checked: it never revealed the fleet it committed to."},
+    };
+    for (const auto& c : cases) {
+        MatchRecord stopped = record;
+        stopped.events.push_back({c.lastMs, RecordEvent::Kind::Exit, "Zed", ""});
+        FixedSaltCrypto crypto;
+        Verification v = VerifyRecordText(Text(stopped), crypto);
+        EXPECT_EQ(v.status, 1);
+        for (const RecordVerdict& verdict : v.verdicts) {
+            EXPECT_NE(verdict.line.find(c.why), std::string::npos) << verdict.line;
+        }
+    }
+}
+
 TEST(VerifyRecord, ChatCannotPassForAVerdict) {
     MatchRecord record = Played();
     // A lie of Cy's, and a chat line that claims the verdict for it.
