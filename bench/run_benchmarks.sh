@@ -11,7 +11,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" \
     --target ironwake zorvex-host ironwake-bot pause_cpu_bench relay_bench startup_bench \
     startup_ratio_bench sound_start_bench rest_bench ironwake_bot_simulation answer_check_bench \
-    >/dev/null
+    catch_up_bench >/dev/null
 echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)"
 echo
 echo "== pause of a shot (game offscreen)"
@@ -34,6 +34,8 @@ build/release/bench/rest_bench 60
 echo
 echo "== checking one answer against a cell commitment"
 build/release/bench/answer_check_bench
+echo "== a late game catching up with a battle of 50"
+build/release/bench/catch_up_bench
 echo
 echo "== the computer player's shots"
 build/release/bench/ironwake_bot_simulation --threads "$(nproc)"

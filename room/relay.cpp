@@ -153,6 +153,9 @@ void Relay::Announce(const Instance& instance, const std::string& announcement) 
     std::string text = gameEnd == std::string::npos ? "" : announcement.substr(gameEnd + 1);
     m_out.Traffic(VisibleText(instance.name) + " announces " + VisibleText(game) + ": \"" +
                   VisibleText(text) + "\"");
+    if (m_watcher != nullptr) {
+        m_watcher->Announced(instance.name, text);
+    }
 }
 
 void Relay::Command(const Instance& instance, const std::string& command) {
@@ -219,6 +222,10 @@ void Relay::OnInstanceEnded(const std::string& tag) {
 void Relay::OnMemberEntered(const std::string& name) {
     m_members.push_back(name);
     m_out.Traffic("* " + VisibleText(name) + " entered");
+    if (m_watcher != nullptr) {
+        m_watcher->Entered(name);
+    }
+    KeepForLateGames(kEnter + ENVELOPE_SEP + name);
     Instance* newcomer = nullptr;
     for (Instance& instance : m_instances) {
         if (instance.state == State::Joining && EqualsNoCase(instance.name, name)) {
@@ -227,7 +234,14 @@ void Relay::OnMemberEntered(const std::string& name) {
             m_out.Deliver(instance.handle, kEnter + ENVELOPE_SEP + name);
         }
     }
-    if (newcomer != nullptr) {
+    if (newcomer != nullptr && !m_matchSoFar.empty()) {
+        // A match goes on: the game hears it from its start, as the others
+        // did, its own entry last; so it watches the battle as it stands.
+        for (const std::string& text : m_matchSoFar) {
+            m_out.Deliver(newcomer->handle, text);
+        }
+        newcomer->state = State::Present;
+    } else if (newcomer != nullptr) {
         // Everyone already there in the order they came, then its own player
         // (the last of the list): the owner's roster is made of these.
         for (const std::string& member : m_members) {
@@ -258,6 +272,9 @@ void Relay::ReportOwner(const Instance* newcomer) {
         owner = local->name;
         newcomerOwns = newcomer == &*local;
     }
+    if (m_watcher != nullptr) {
+        m_watcher->OwnerIs(owner);
+    }
     const std::string report = kOwner + ENVELOPE_SEP + owner;
     if (newcomerOwns) {
         DeliverToPresent(report);
@@ -266,8 +283,63 @@ void Relay::ReportOwner(const Instance* newcomer) {
     }
 }
 
+std::string Relay::OwnerName() const {
+    if (!m_roomOwner.empty()) {
+        return m_roomOwner;
+    }
+    for (const Instance& instance : m_instances) {
+        if (instance.owner && instance.state == State::Present) {
+            return instance.name;
+        }
+    }
+    return {};
+}
+
+void Relay::KeepForLateGames(const std::string& text) {
+    if (m_matchSoFar.empty() || m_matchTooLong) {
+        return;
+    }
+    if (m_matchSoFar.size() >= kMaxMatchSoFar) {
+        m_matchTooLong = true;
+        m_matchSoFar.clear();
+        m_out.Note(
+            "the match is too long to hand to a game that enters late; it sees the room only");
+        return;
+    }
+    m_matchSoFar.push_back(text);
+}
+
+void Relay::NoteMatchCommand(const std::string& sender, const std::string& command) {
+    const std::string owner = OwnerName();
+    auto keyword = [&](std::string_view word) {
+        return command.size() >= word.size() &&
+               EqualsNoCase(std::string_view(command).substr(0, word.size()), word);
+    };
+    // Only the owner's start and reset begin or end a match, as in the games;
+    // "chat" is tested first there, so no chat line is either.
+    const bool byOwner = !owner.empty() && EqualsNoCase(sender, owner) && !keyword("chat");
+    const std::string text = sender + ENVELOPE_SEP + command;
+    if (byOwner && keyword("start")) {
+        m_matchTooLong = false;
+        m_matchSoFar.clear();
+        for (const std::string& member : m_members) {
+            m_matchSoFar.push_back(kEnter + ENVELOPE_SEP + member);
+        }
+        m_matchSoFar.push_back(kOwner + ENVELOPE_SEP + owner);
+        m_matchSoFar.push_back(text);
+    } else if (byOwner && keyword("reset")) {
+        m_matchSoFar.clear();
+    } else {
+        KeepForLateGames(text);
+    }
+}
+
 void Relay::OnRoomOwner(const std::string& name) {
     m_roomOwner = name;
+    if (m_watcher != nullptr) {
+        m_watcher->OwnerIs(name);
+    }
+    KeepForLateGames(kOwner + ENVELOPE_SEP + name);
     DeliverToPresent(kOwner + ENVELOPE_SEP + name);
 }
 
@@ -278,6 +350,10 @@ void Relay::OnMemberLeft(const std::string& name) {
         m_members.erase(it);
     }
     m_out.Traffic("* " + VisibleText(name) + " left");
+    if (m_watcher != nullptr) {
+        m_watcher->Left(name);
+    }
+    KeepForLateGames(kExit + ENVELOPE_SEP + name);
     DeliverToPresent(kExit + ENVELOPE_SEP + name);
 }
 
@@ -291,6 +367,10 @@ void Relay::OnCommand(const std::string& sender, const std::string& command) {
         return;
     }
     m_out.Traffic(VisibleText(sender) + ": " + VisibleText(command));
+    if (m_watcher != nullptr) {
+        m_watcher->Relayed(sender, command);
+    }
+    NoteMatchCommand(sender, command);
     DeliverToPresent(text);
 }
 

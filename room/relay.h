@@ -30,6 +30,22 @@ protected:
     ~RelayOutput() = default;
 };
 
+// Hears what the room relayed, in the room's one order: what a match record
+// keeps.
+class RelayWatcher {
+public:
+    virtual void Entered(const std::string& name) = 0;
+    virtual void Left(const std::string& name) = 0;
+    // The member who owns the battle, each time the games are told of it.
+    virtual void OwnerIs(const std::string& name) = 0;
+    virtual void Relayed(const std::string& sender, const std::string& command) = 0;
+    // An announcement of a game started here.
+    virtual void Announced(const std::string& sender, const std::string& text) = 0;
+
+protected:
+    ~RelayWatcher() = default;
+};
+
 // The sender of the host's own chat lines; with its space it can be no
 // member's name.
 inline constexpr const char* kHostSender = "zorvex host";
@@ -37,6 +53,10 @@ inline constexpr const char* kHostSender = "zorvex host";
 // While this many texts wait for a game, no further command is said in the
 // room: they wait at the host, each game's in a queue of its own.
 inline constexpr size_t kRelayBacklog = 32;
+// The most texts of one match a late game is handed; a match beyond it
+// (more than any match of 50 players asks for) is handed to nobody.
+inline constexpr size_t kMaxMatchSoFar = 50000;
+
 // How many commands of one game may wait; what comes beyond is dropped.
 // A game's own few a second never come near it.
 inline constexpr size_t kMaxWaitingCommands = 256;
@@ -76,6 +96,12 @@ public:
     bool LeaveGuest(const std::string& name, std::string& error);
     bool SayAsGuest(const std::string& name, const std::string& text, std::string& error);
 
+    void SetWatcher(RelayWatcher* watcher) { m_watcher = watcher; }
+    // Whether a member or a game not ended has that name, ignoring case.
+    bool NameInUse(const std::string& name) const {
+        return InRoom(name) || LiveInstanceOf(name) != nullptr;
+    }
+
     // Whether any game has identified itself, ended or not.
     bool AnyIdentified() const;
 
@@ -111,6 +137,12 @@ private:
     void DeliverToPresent(const std::string& text);
     // Tells the games who owns the battle, when a game of this host does.
     void ReportOwner(const Instance* newcomer);
+    // The owner as the games know it, or empty.
+    std::string OwnerName() const;
+    // Keeps what the games were told since the owner's "start", for a game
+    // that enters while the match goes on.
+    void KeepForLateGames(const std::string& text);
+    void NoteMatchCommand(const std::string& sender, const std::string& command);
 
     Instance* FindByTag(const std::string& tag);
     // The instance of a member that has not ended, if any.
@@ -128,6 +160,11 @@ private:
     // The owner as a chat server's room decided it; empty in the local room.
     std::string m_roomOwner;
     std::set<int64_t> m_refused;  // processes already told of
+    RelayWatcher* m_watcher = nullptr;
+    // Every text of the match going on, from the members there at its start
+    // on: what a game that enters late is handed first. Empty between matches.
+    std::vector<std::string> m_matchSoFar;
+    bool m_matchTooLong = false;
 };
 
 }  // namespace ironwake::zorvex

@@ -177,11 +177,24 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
 
     m_memory = MessageLabel("memoryProblem");
 
+    // Matches kept by the host, to watch again in the viewer.
+    m_recent = new QListWidget;
+    m_recent->setObjectName("recentMatches");
+    m_recent->setAccessibleName("Recent matches");
+    m_recent->setMaximumHeight(110);
+    auto* recentBox = new QGroupBox("&Recent matches (Enter or a double click replays one)");
+    auto* recentLayout = new QVBoxLayout(recentBox);
+    recentLayout->addWidget(m_recent);
+    connect(m_recent, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        emit replayRequested(item->data(Qt::UserRole).toString());
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_tabs);
     layout->addWidget(m_memory);
     layout->addWidget(roomBox);
+    layout->addWidget(recentBox);
 
     connect(m_anonymous, &QRadioButton::toggled, this, [this] { OnAccountKind(); });
     connect(m_jid, &QLineEdit::editingFinished, this, [this] { LookUpPassword(); });
@@ -201,6 +214,15 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     Fill(choices);
     SetRunning(false);
     SetState(ShownState::Idle);
+}
+
+void RoomWindow::SetRecentMatches(const std::vector<RecentMatch>& matches) {
+    m_recent->clear();
+    for (const RecentMatch& match : matches) {
+        auto* item = new QListWidgetItem(QString::fromStdString(match.label), m_recent);
+        item->setData(Qt::UserRole, QString::fromStdString(match.path));
+    }
+    m_recent->parentWidget()->setVisible(!matches.empty());
 }
 
 void RoomWindow::Fill(const RoomChoices& choices) {

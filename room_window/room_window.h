@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "room_window/recent_matches.h"
 #include "room_window/room_choices.h"
 
 class QCheckBox;
@@ -59,12 +60,16 @@ public:
     // Someone invited this player to `room` (UTF-8): offer to go there.
     void OfferInvitation(const std::string& room, const std::string& from,
                          const std::string& reason);
+    // The matches offered to replay, newest first.
+    void SetRecentMatches(const std::vector<RecentMatch>& matches);
 
 signals:
     void computerGameRequested();
     void onlineGameRequested();
     void leaveRequested();
     void closeRequested();
+    // The player chose a recent match to watch again.
+    void replayRequested(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -112,6 +117,7 @@ private:
     QLabel* m_memory = nullptr;
     QListWidget* m_members = nullptr;
     QPushButton* m_leave = nullptr;
+    QListWidget* m_recent = nullptr;
     std::map<Field, QLabel*> m_messages;
     std::string m_lookedUp;  // the JID whose password was last asked for
     std::string m_keptFor;   // the JID whose password this game has kept

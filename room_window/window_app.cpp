@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 #include "room_window/game_launcher.h"
 #include "room_window/password_store.h"
+#include "room_window/recent_matches.h"
 #include "room_window/room_window.h"
 
 namespace ironwake::zorvex::window {
@@ -75,8 +77,20 @@ int RunRoomWindow(char* program, const std::string& link) {
     if (!link.empty()) {
         window.FillFromLink(link);
     }
-    GameLauncher launcher(window, FindPrograms());
+    const Programs programs = FindPrograms();
+    GameLauncher launcher(window, programs);
     bool closing = false;
+    constexpr size_t kRecentShown = 20;
+    window.SetRecentMatches(RecentMatches(DefaultRecordDir(), kRecentShown));
+    QObject::connect(&window, &RoomWindow::replayRequested, [&](const QString& path) {
+        if (programs.game.empty() ||
+            !QProcess::startDetached(QString::fromStdString(programs.game), {"--replay", path})) {
+            window.ShowFailure(
+                "The match viewer could not be started: " +
+                (programs.error.empty() ? std::string("ironwake is missing") : programs.error) +
+                ".");
+        }
+    });
 
     // The host runs its own event loop, so the window's is left first and
     // the game is run from here; the window stays live all the while.
@@ -105,6 +119,8 @@ int RunRoomWindow(char* program, const std::string& link) {
         } else if (next == kOnlineGame) {
             launcher.RunOnlineGame(window.Choices(), window.Password());
         }
+        // The game just played is the newest.
+        window.SetRecentMatches(RecentMatches(DefaultRecordDir(), kRecentShown));
         if (closing) {
             return 0;
         }

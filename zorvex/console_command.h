@@ -6,7 +6,7 @@
 namespace ironwake::zorvex {
 
 struct ConsoleCommand {
-    enum class Kind { Empty, Enter, Leave, Say, Who, Help, Quit, Wrong };
+    enum class Kind { Empty, Enter, Join, Leave, Say, Who, Help, Quit, Wrong };
     Kind kind = Kind::Empty;
     std::string name;   // as typed, UTF-8
     std::string text;   // for Say, as typed, UTF-8

@@ -11,6 +11,7 @@
 #include "protocol/cp1252.h"
 #include "room/member_name.h"
 #include "zorvex/console_command.h"
+#include "zorvex/game_locator.h"
 
 namespace ironwake::zorvex {
 namespace {
@@ -56,6 +57,7 @@ HostApp::HostApp(std::string gamePath, std::vector<std::string> names, Room& roo
       m_room(room),
       m_firstOwns(firstOwns),
       m_relay(m_room, *this) {
+    SetRecording({}, "local");
     m_grace.setSingleShot(true);
     m_grace.setInterval(kGraceMs);
     connect(&m_grace, &QTimer::timeout, this, [this] {
@@ -82,6 +84,14 @@ HostSender HostApp::SenderOf(int64_t pid) const {
         at = ParentProcess(at);
     }
     return {"", pid};
+}
+
+void HostApp::SetRecording(const RecordSettings& settings, const std::string& room) {
+    m_localRoom = room == "local";
+    m_relay.SetWatcher(nullptr);
+    m_recorder = std::make_unique<MatchRecorder>(settings, room, m_names, NowMs,
+                                                 [](const std::string& why) { Complain(why); });
+    m_relay.SetWatcher(m_recorder.get());
 }
 
 void HostApp::OnHostText(const std::string& text, int64_t pid) {
@@ -145,28 +155,73 @@ void HostApp::StartGamesNow() {
 bool HostApp::StartGames() {
     m_gamesStarted = true;
     for (size_t i = 0; i < m_names.size(); ++i) {
-        InstanceLaunch launch{TagOf(i), m_names[i], i == 0 && m_firstOwns, static_cast<int>(i), {}};
-        const bool bot = m_bots.Plays(i);
-        if (bot) {
-            launch.env = ComputerPlayerEnvironment(m_bots, launch.owner, m_names.size());
-        }
-        m_relay.AddInstance(launch.tag, launch.name, launch.owner);
-        std::string error;
-        pid_t pid = m_runner.Start(bot ? m_bots.program : m_gamePath, launch, getpid(),
-                                   m_link.Endpoint().Dir(), error);
-        if (pid > 0) {
-            m_gameTags[pid] = launch.tag;
-        }
-        if (pid < 0) {
-            Complain(error);
-            m_relay.OnInstanceEnded(launch.tag);
+        if (!StartGame(i)) {
             return false;
         }
-        Say("# " + VisibleText(launch.name) + (bot ? "'s computer player" : "'s game") +
-            " started: pid " + std::to_string(pid) + ", tag " + launch.tag +
-            (launch.owner ? ", owner" : ""));
     }
     return true;
+}
+
+bool HostApp::StartGame(size_t i) {
+    InstanceLaunch launch{TagOf(i), m_names[i], i == 0 && m_firstOwns, static_cast<int>(i), {}};
+    const bool bot = m_bots.Plays(i);
+    if (bot) {
+        launch.env = ComputerPlayerEnvironment(m_bots, launch.owner, m_names.size());
+    }
+    m_relay.AddInstance(launch.tag, launch.name, launch.owner);
+    std::string error;
+    pid_t pid = m_runner.Start(bot ? m_bots.program : m_gamePath, launch, getpid(),
+                               m_link.Endpoint().Dir(), error);
+    if (pid < 0) {
+        Complain(error);
+        m_relay.OnInstanceEnded(launch.tag);
+        return false;
+    }
+    m_gameTags[pid] = launch.tag;
+    Say("# " + VisibleText(launch.name) + (bot ? "'s computer player" : "'s game") +
+        " started: pid " + std::to_string(pid) + ", tag " + launch.tag +
+        (launch.owner ? ", owner" : ""));
+    return true;
+}
+
+void HostApp::StartLateGame(const std::string& typed) {
+    if (!m_localRoom) {
+        Complain(
+            "join works in a local room only; in a chat server's room each player joins "
+            "from their own machine");
+        return;
+    }
+    std::vector<std::string> names = {typed};
+    const bool bot = TakeBotPrefixes(names).front();
+    ConvertedName name = ConvertName(names.front());
+    if (!name.problem.empty()) {
+        Complain(name.problem);
+        return;
+    }
+    if (m_relay.NameInUse(name.bytes)) {
+        Complain(ShownName(name.bytes) + " is in the room already");
+        return;
+    }
+    if (bot && m_bots.program.empty()) {
+        GameLocation program = LocateBot(std::nullopt, OwnProgramPath());
+        if (!program.error.empty()) {
+            Complain(program.error);
+            return;
+        }
+        m_bots.program = program.path;
+    }
+    if (!bot && m_gamePath.empty()) {
+        GameLocation program = LocateGame(std::nullopt);
+        if (!program.error.empty()) {
+            Complain(program.error);
+            return;
+        }
+        m_gamePath = program.path;
+    }
+    m_bots.seats.resize(m_names.size(), false);
+    m_bots.seats.push_back(bot);
+    m_names.push_back(name.bytes);
+    StartGame(m_names.size() - 1);
 }
 
 void HostApp::OnSignal(int signo) {
@@ -266,6 +321,9 @@ void HostApp::OnConsoleLine(const std::string& line) {
         case Kind::Quit:
             Say("# quit: ending every game");
             Close(0);
+            return;
+        case Kind::Join:
+            StartLateGame(command.name);
             return;
         case Kind::Enter:
             if (!name.problem.empty()) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "zorvex/computer_players.h"
 #include "zorvex/console_reader.h"
 #include "zorvex/instance_runner.h"
+#include "zorvex/match_record.h"
 
 namespace ironwake::zorvex {
 
@@ -46,6 +48,10 @@ public:
     void StartGamesWhenAsked() { m_gamesWhenAsked = true; }
     void StartGamesNow();
 
+    // Where and what the match records are written; before Run. Without a
+    // call, every match goes to the default folder as the local room's.
+    void SetRecording(const RecordSettings& settings, const std::string& room);
+
 private:
     void Deliver(int64_t handle, const std::string& text) override;
     void Traffic(const std::string& line) override;
@@ -57,6 +63,9 @@ private:
     HostSender SenderOf(int64_t pid) const;
 
     bool StartGames();
+    bool StartGame(size_t index);
+    // The console's join: a game for a member who comes late.
+    void StartLateGame(const std::string& typed);
     void OnSignal(int signo);
     void OnChildrenChanged();
     void OnConsoleLine(const std::string& line);
@@ -70,6 +79,8 @@ private:
     Room& m_room;
     bool m_firstOwns = true;
     Relay m_relay;
+    std::unique_ptr<MatchRecorder> m_recorder;
+    bool m_localRoom = true;
     HostLink m_link;
     InstanceRunner m_runner;
     QuitSignals m_signals;

@@ -101,6 +101,28 @@ const std::array kOptions = {
                r.options.botLevel = value;
                return true;
            }},
+    Option{"--record", nullptr, Takes::kValue, Section::kGeneral, false, &HostOptions::recordDir,
+           "--record DIR",
+           "write the record of every match to DIR, one file a match\n"
+           "(without it, to $XDG_DATA_HOME/ironwake/matches, else\n"
+           "~/.local/share/ironwake/matches); ironwake --verify FILE\n"
+           "checks one, ironwake --replay FILE shows it",
+           [](Reading& r, const std::string& value, std::string&) {
+               r.options.recordDir = value;
+               return true;
+           }},
+    Option{"--no-record", nullptr, Takes::kNothing, Section::kGeneral, false, nullptr,
+           "--no-record", "write no match records",
+           [](Reading& r, const std::string&, std::string&) {
+               r.options.noRecord = true;
+               return true;
+           }},
+    Option{"--record-chat", nullptr, Takes::kNothing, Section::kGeneral, false, nullptr,
+           "--record-chat", "keep the chat in the match records too",
+           [](Reading& r, const std::string&, std::string&) {
+               r.options.recordChat = true;
+               return true;
+           }},
     Option{"--help", "-h", Takes::kNothing, Section::kGeneral, false, nullptr, "-h, --help",
            "show this text and end",
            [](Reading& r, const std::string&, std::string&) {
@@ -294,6 +316,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     if (r.options.help) {
         return r.options;
     }
+    if (r.options.noRecord && (r.options.recordDir || r.options.recordChat)) {
+        error = std::string("--no-record goes with neither --record nor --record-chat");
+        return std::nullopt;
+    }
     if (r.options.rooms) {
         if (r.xmppAsked) {
             error = "--rooms lists rooms and --xmpp plays in one: give one of them";
@@ -380,6 +406,8 @@ once everyone is in; the rest of its settings it reads from the environment
 
 Console (lines on standard input; its end leaves the room open):
   enter NAME      NAME enters the room without a game
+  join NAME       NAME enters with a game window (bot:NAME: a computer
+                  player); in a battle it watches from where it stands
   leave NAME      NAME, who entered so, leaves
   say NAME TEXT   NAME, who entered so, says TEXT in the chat
   who             who is in the room and which games are running

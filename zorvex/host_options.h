@@ -10,10 +10,13 @@ namespace ironwake::zorvex {
 
 struct HostOptions {
     bool help = false;
-    std::optional<std::string> gamePath;  // --game
-    std::optional<std::string> botPath;   // --bot
-    std::optional<std::string> botLevel;  // --bot-level: easy, normal or hard
-    std::vector<std::string> names;       // as typed, UTF-8, "bot:" kept
+    std::optional<std::string> gamePath;   // --game
+    std::optional<std::string> botPath;    // --bot
+    std::optional<std::string> botLevel;   // --bot-level: easy, normal or hard
+    std::vector<std::string> names;        // as typed, UTF-8, "bot:" kept
+    std::optional<std::string> recordDir;  // --record
+    bool noRecord = false;                 // --no-record
+    bool recordChat = false;               // --record-chat
     // --xmpp: a room on a chat server in place of the local one; checked
     // separately, as the room window's choices are.
     std::optional<OnlineGame> xmpp;

@@ -187,7 +187,7 @@ bool OnlineGame::Settings(XmppRoomSettings& settings, std::string& error) const 
 }
 
 int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
-               const OnlineHooks& hooks) {
+               const OnlineHooks& hooks, const RecordSettings& record) {
     int status = 0;
     {
         XmppRoom room(settings);
@@ -195,6 +195,7 @@ int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
             room.SetObserver(hooks.observer);
         }
         HostApp host(gamePath, {settings.name}, room, settings.owner);
+        host.SetRecording(record, settings.room);
         room.onFatal = [&host](const std::string& why) { host.Abort(why); };
         room.onNote = [&host](const std::string& line) { host.Remark(line); };
         room.onInvited = hooks.onInvited;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "zorvex/match_record.h"
+
 namespace ironwake::zorvex {
 
 struct XmppRoomSettings;
@@ -62,9 +64,9 @@ struct OnlineGame {
 // Runs this player's game over the room of `settings` until the room ends;
 // the game starts once the server has let us in, so that a refused
 // connection never opens its window. Needs a QCoreApplication; gives the
-// host's exit status.
+// host's exit status. Its matches are recorded as `record` says.
 int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
-               const OnlineHooks& hooks = {});
+               const OnlineHooks& hooks = {}, const RecordSettings& record = {});
 
 // Host and port of `server` ("host", "host:port", "[v6]:port"); false when it
 // is not of that form.

@@ -35,6 +35,14 @@ int Refuse(const std::vector<std::string>& problems, int status) {
     return status;
 }
 
+ironwake::zorvex::RecordSettings RecordingOf(const ironwake::zorvex::HostOptions& options) {
+    ironwake::zorvex::RecordSettings record;
+    record.on = !options.noRecord;
+    record.dir = options.recordDir.value_or("");
+    record.chat = options.recordChat;
+    return record;
+}
+
 int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     using namespace ironwake::zorvex;
     OnlineGame online = *options.xmpp;
@@ -70,7 +78,7 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     static int qtArgc = 1;
     static char* qtArgv[] = {program, nullptr};
     QCoreApplication app(qtArgc, qtArgv);
-    return PlayOnline(settings, game.path);
+    return PlayOnline(settings, game.path, {}, RecordingOf(options));
 }
 
 // --rooms: one line per Ironwake room on standard output, the rest on
@@ -184,5 +192,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(qtArgc, qtArgv);
     LocalRoom room;
     HostApp host(game.path, names, room, true, bots);
+    host.SetRecording(RecordingOf(*options), "local");
     return host.Run();
 }

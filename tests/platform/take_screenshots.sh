@@ -60,3 +60,8 @@ echo "$out/room-window-online.png"
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tests/room_window/room_window_picture" \
     "$out/room-window-friend.png" friend 2>/dev/null
 echo "$out/room-window-friend.png"
+
+# The match viewer at the end of a recorded match of three.
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tests/replay/replay_picture" "$out/replay.png" \
+    2>/dev/null
+echo "$out/replay.png"

@@ -84,6 +84,35 @@ TEST_F(RelayTest, NewcomerHearsOfEveryoneThereInJoinOrderThenOfItselfThenOfTheOw
     EXPECT_TRUE(out.notes.empty());
 }
 
+TEST_F(RelayTest, AGameThatEntersDuringAMatchIsHandedItFromItsStart) {
+    StartThreeIdentifyTwo();
+    std::string error;
+    ASSERT_TRUE(relay.EnterGuest("dave", error)) << error;
+    Send("t2", "start" + FE + "1" + FE + "bob");  // not the owner's: no match
+    Send("t1", "start" + FE + "2" + FE + "alice" + FE + "bob");
+    Send("t2", "ready");
+    ASSERT_TRUE(relay.LeaveGuest("dave", error)) << error;
+    Send("t1", "fire" + FE + "bob" + FE + "4" + FE + "4");
+    out.delivered.clear();
+    Identify("t3", 30);
+    // The members of the match's start, its owner, every text since, then
+    // its own entry; the owner's name again after the members, as always.
+    EXPECT_EQ(out.delivered[30],
+              Lines({"[ENTER]<FF>alice", "[ENTER]<FF>bob", "[ENTER]<FF>dave", "[OWNER]<FF>alice",
+                     "alice<FF>start<FE>2<FE>alice<FE>bob", "bob<FF>ready", "[EXIT]<FF>dave",
+                     "alice<FF>fire<FE>bob<FE>4<FE>4", "[ENTER]<FF>carol", "[OWNER]<FF>alice"}));
+    EXPECT_EQ(out.delivered[10], Lines({"[ENTER]<FF>carol"}));
+
+    // After the owner's reset a newcomer hears of the room only.
+    Send("t1", "reset");
+    relay.OnInstanceEnded("t3");
+    relay.AddInstance("t4", "erin", false);
+    out.delivered.clear();
+    Identify("t4", 40);
+    EXPECT_EQ(out.delivered[40],
+              Lines({"[ENTER]<FF>alice", "[ENTER]<FF>bob", "[ENTER]<FF>erin", "[OWNER]<FF>alice"}));
+}
+
 // A chat server's room decides the owner for every host alike; it holds
 // over this host's own flag, and reaches games present and games to come.
 TEST(RelayRoomOwner, TheRoomsOwnerHoldsOverTheLocalFlagForEveryGame) {

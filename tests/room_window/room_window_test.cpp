@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -405,6 +406,23 @@ TEST(Keyring, WithoutOneNothingIsKeptAndTheReasonIsGiven) {
     EXPECT_FALSE(read.has_value());
     EXPECT_NE(readWhy, "");
     EXPECT_TRUE(std::filesystem::is_empty(home.Path()));
+}
+
+TEST_F(RoomWindowTest, ARecentMatchIsReplayedByEnter) {
+    QListWidget* recent = Find<QListWidget>("recentMatches");
+    window->SetRecentMatches({});
+    EXPECT_FALSE(recent->isVisibleTo(window.get()));
+    window->SetRecentMatches({{"/m/new.record", "2027-01-03 02:35 UTC: Ann, Cat, Bob"},
+                              {"/m/old.record", "2027-01-02 20:10 UTC: Ann, Bob"}});
+    EXPECT_TRUE(recent->isVisibleTo(window.get()));
+    ASSERT_EQ(recent->count(), 2);
+    EXPECT_EQ(recent->item(0)->text(), "2027-01-03 02:35 UTC: Ann, Cat, Bob");
+    QSignalSpy replay(window.get(), &RoomWindow::replayRequested);
+    recent->setFocus();
+    recent->setCurrentRow(1);
+    QTest::keyClick(recent, Qt::Key_Return);
+    ASSERT_EQ(replay.count(), 1);
+    EXPECT_EQ(replay.at(0).at(0).toString(), "/m/old.record");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"Blank", "   ", Kind::Empty, "", ""},
         LineCase{"Enter", "enter carol", Kind::Enter, "carol", ""},
+        LineCase{"Join", "join bot:carol", Kind::Join, "bot:carol", ""},
         LineCase{"EnterWithBlanksAround", "  ENTER\tcarol \r", Kind::Enter, "carol", ""},
         LineCase{"Leave", "leave carol", Kind::Leave, "carol", ""},
         LineCase{"SayKeepsTheTextAsTyped", "say carol  hello   there ", Kind::Say, "carol",

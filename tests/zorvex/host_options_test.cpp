@@ -181,3 +181,31 @@ TEST(Options, RoomsInvitationsAndLinks) {
 }
 
 }  // namespace ironwake::zorvex
+
+namespace ironwake::zorvex {
+namespace {
+
+TEST(Options, RecordingIsOnByDefaultAndTheCommandLineMovesOrStopsIt) {
+    std::string error;
+    std::optional<HostOptions> plain = ParseHostOptions({"ann"}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->recordDir || plain->noRecord || plain->recordChat);
+
+    std::optional<HostOptions> moved =
+        ParseHostOptions({"--record", "/tmp/m", "--record-chat", "ann"}, error);
+    ASSERT_TRUE(moved) << error;
+    EXPECT_EQ(moved->recordDir, "/tmp/m");
+    EXPECT_TRUE(moved->recordChat);
+    EXPECT_EQ(moved->names, std::vector<std::string>{"ann"});
+
+    std::optional<HostOptions> none = ParseHostOptions({"--no-record", "ann"}, error);
+    ASSERT_TRUE(none) << error;
+    EXPECT_TRUE(none->noRecord);
+
+    EXPECT_FALSE(ParseHostOptions({"--no-record", "--record=/tmp/m", "ann"}, error));
+    EXPECT_NE(error.find("--no-record goes with neither"), std::string::npos) << error;
+    EXPECT_FALSE(ParseHostOptions({"--record"}, error));
+}
+
+}  // namespace
+}  // namespace ironwake::zorvex

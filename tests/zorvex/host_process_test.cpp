@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/transport/registry_file.h"
@@ -255,6 +257,55 @@ TEST_F(HostTest, NewcomersHearOfEveryoneThereAndConsoleGuestsTakePart) {
     Control("bob", "exit");
     EXPECT_EQ(WaitHostExit(5000), 0);
     EXPECT_FALSE(std::filesystem::exists(HostEndpoint()));
+}
+
+TEST_F(HostTest, ALateGameWatchesTheMatchSoFarAndEveryMatchIsRecorded) {
+    const std::string records = tmp / "records";
+    StartHost({{"--game", "%GAME%", "--record", records, "alice", "bob"}, {}, true});
+    ASSERT_TRUE(WaitReceived("bob", "[OWNER]<FF>alice")) << Stderr();
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>bob")) << Stderr();
+    Control("alice", "send:C" + FF + "start" + FE + "2" + FE + "alice" + FE + "bob");
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>start<FE>2<FE>alice<FE>bob"));
+    Control("bob", "send:C" + FF + "chat" + FE + "good luck");
+    Control("bob", "send:C" + FF + "ready");
+    ASSERT_TRUE(WaitReceived("alice", "bob<FF>ready"));
+
+    WriteStdin("join carol\njoin alice\n");
+    ASSERT_TRUE(WaitReceived("carol", "[OWNER]<FF>alice")) << Stderr();
+    // The members in the order they came, which is the order the two games
+    // happened to say who they are in.
+    Lines got = Received("carol");
+    ASSERT_GE(got.size(), 2u);
+    if (got[0] == "[ENTER]<FF>bob") {
+        std::swap(got[0], got[1]);
+    }
+    EXPECT_EQ(got, Lines({"[ENTER]<FF>alice", "[ENTER]<FF>bob", "[OWNER]<FF>alice",
+                          "alice<FF>start<FE>2<FE>alice<FE>bob", "bob<FF>chat<FE>good luck",
+                          "bob<FF>ready", "[ENTER]<FF>carol", "[OWNER]<FF>alice"}));
+    ASSERT_TRUE(WaitUntil([&] { return Has(Stderr(), "alice is in the room already"); }))
+        << Stderr();
+
+    // The record: the match from the owner's start, the late member, no chat.
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(records)) {
+        files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(files[0]);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("ironwake-match-record 1\nroom local\nplayer alice\nplayer bob\n", 0), 0u)
+        << text;
+    for (const char* line :
+         {" enter alice\n", " enter bob\n", " owner alice\n",
+          " command alice start%FE2%FEalice%FEbob\n", " command bob ready\n", " enter carol\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+    EXPECT_EQ(text.find("chat"), std::string::npos) << text;
+
+    for (const char* name : {"alice", "bob", "carol"}) {
+        Control(name, "exit");
+    }
+    EXPECT_EQ(WaitHostExit(5000), 0);
 }
 
 TEST_F(HostTest, EveryGameSeesOneOrderOfAllCommandsItsOwnIncluded) {
