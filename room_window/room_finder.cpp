@@ -98,6 +98,8 @@ void RoomFinder::Show(const RoomListing& listing, const std::string& service) {
         }
         auto* item = new QListWidgetItem(QString::fromStdString(
             room.address + "  (" + (room.beacon.battleOn ? "battle on" : "waiting") +
+            (TurnTimeWords(room.beacon).empty() ? std::string()
+                                                : ", " + TurnTimeWords(room.beacon)) +
             (players.empty() ? std::string() : ": " + players) + ")"));
         item->setData(Qt::UserRole, QString::fromStdString(room.address));
         m_list->addItem(item);

@@ -11,6 +11,30 @@ const std::string kPrefix = "Ironwake battle: ";
 const std::string kPlayers = "; players:";
 const char* const kWaiting = "waiting";
 const char* const kBattleOn = "battle on";
+const std::string kTurnTime = "; turn time ";
+// More than any turn time the game offers; a longer claim is not believed.
+constexpr int kMaxTurnSeconds = 24 * 3600;
+
+// A turn time as the description writes it: "60 s" or "off".
+std::optional<int> ReadTurnTime(const std::string& text) {
+    if (text == "off") {
+        return 0;
+    }
+    if (text.size() < 3 || text.size() > 8 || text.compare(text.size() - 2, 2, " s") != 0) {
+        return std::nullopt;
+    }
+    int seconds = 0;
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            return std::nullopt;
+        }
+        seconds = seconds * 10 + (text[i] - '0');
+    }
+    if (seconds <= 0 || seconds > kMaxTurnSeconds) {
+        return std::nullopt;
+    }
+    return seconds;
+}
 
 bool IsControl(unsigned char b) {
     return b < 0x20 || b == 0x7F;
@@ -81,7 +105,12 @@ bool Unescape(const std::string& text, std::string& out) {
 }  // namespace
 
 std::string DescribeRoom(const RoomBeacon& beacon) {
-    std::string text = kPrefix + (beacon.battleOn ? kBattleOn : kWaiting) + kPlayers;
+    std::string text = kPrefix + (beacon.battleOn ? kBattleOn : kWaiting);
+    if (beacon.turnSeconds) {
+        text += kTurnTime +
+                (*beacon.turnSeconds == 0 ? "off" : std::to_string(*beacon.turnSeconds) + " s");
+    }
+    text += kPlayers;
     for (const std::string& player : beacon.players) {
         text += " " + player;
     }
@@ -100,6 +129,12 @@ std::optional<RoomBeacon> ReadDescription(const std::string& description) {
         beacon.battleOn = true;
     } else if (state != kWaiting) {
         return std::nullopt;
+    }
+    const size_t turn = rest.find(kTurnTime);
+    if (turn != std::string::npos && turn < players) {
+        const size_t from = turn + kTurnTime.size();
+        const size_t end = std::min(players, rest.find(';', from));
+        beacon.turnSeconds = ReadTurnTime(rest.substr(from, end - from));
     }
     if (players == std::string::npos) {
         return beacon;
@@ -135,7 +170,32 @@ void BeaconTracker::Command(const std::string& command) {
         m_beacon.battleOn = true;
     } else if (StartsWithNoCase(command, "reset")) {
         m_beacon.battleOn = false;
+    } else if (StartsWithNoCase(command, "clock")) {
+        // "clock", 0xFE, the seconds (0: no limit), as the games read it.
+        const size_t separator = command.find('\xFE');
+        if (separator != std::string::npos) {
+            const std::string seconds = command.substr(separator + 1);
+            if (seconds == "0") {
+                m_beacon.turnSeconds = 0;
+            } else if (std::optional<int> read = ReadTurnTime(seconds + " s")) {
+                m_beacon.turnSeconds = read;
+            }
+        }
     }
+}
+
+std::string TurnTimeWords(const RoomBeacon& beacon) {
+    if (!beacon.turnSeconds) {
+        return "";
+    }
+    const int seconds = *beacon.turnSeconds;
+    if (seconds == 0) {
+        return "no turn time";
+    }
+    if (seconds % 60 == 0) {
+        return std::to_string(seconds / 60) + " min a turn";
+    }
+    return std::to_string(seconds) + " s a turn";
 }
 
 std::optional<ListedRoom> ReadRoomInfo(const RoomInfo& info) {

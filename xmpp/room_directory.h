@@ -15,13 +15,17 @@ namespace ironwake::zorvex {
 struct RoomBeacon {
     bool battleOn = false;
     std::vector<std::string> players;  // nicks, UTF-8, in the order they came
+    // The seconds a player has to fire, as the owner's game set it for the
+    // battle; 0 for no limit, nothing before a battle said it.
+    std::optional<int> turnSeconds;
 };
 
 // Bounds on what a room may claim of itself.
 inline constexpr size_t kMaxListedPlayers = 50;
 inline constexpr size_t kMaxListedNameBytes = 64;
 
-// "Ironwake battle: waiting; players: alice bob". Nicks hold no spaces, so
+// "Ironwake battle: waiting; players: alice bob", with "turn time 60 s" (or
+// "turn time off") before the players once a battle set it. Nicks hold no spaces, so
 // the list ends the text and reads back without doubt; every chat client
 // shows the description as it is.
 std::string DescribeRoom(const RoomBeacon& beacon);
@@ -37,7 +41,7 @@ public:
     // Entering the room again: it names those present anew.
     void ClearPlayers() { m_beacon.players.clear(); }
     // A game command relayed by the room: "start" begins a battle, "reset"
-    // ends it.
+    // ends it, "clock" says its turn time.
     void Command(const std::string& command);
     const RoomBeacon& Beacon() const { return m_beacon; }
 
@@ -63,6 +67,10 @@ struct ListedRoom {
 // for members only, without a password, and someone in it (a room left
 // empty keeps the description of its last battle). Nothing otherwise.
 std::optional<ListedRoom> ReadRoomInfo(const RoomInfo& info);
+
+// How a finder says the turn time: "1 min a turn", "30 s a turn", "no turn
+// time"; empty when the room did not say.
+std::string TurnTimeWords(const RoomBeacon& beacon);
 
 // "ADDRESS PLAYERS STATE": the players joined by ",", "-" for none, then
 // "waiting" or "battle on". Bytes a terminal would act on are left out.

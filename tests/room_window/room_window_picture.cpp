@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
         window.findChild<QAbstractButton*>("owner")->setChecked(true);
         ironwake::zorvex::RoomListing listing;
         listing.ok = true;
-        listing.rooms = {{"fleet@conference.example.org", {false, {"admiral", "bosun"}}},
-                         {"harbour@conference.example.org", {true, {"skipper", "mate", "cook"}}}};
+        listing.rooms = {
+            {"fleet@conference.example.org", {false, {"admiral", "bosun"}}},
+            {"harbour@conference.example.org", {true, {"skipper", "mate", "cook"}, 60}}};
         listing.roomsSeen = 5;
         window.findChild<ironwake::zorvex::window::RoomFinder*>("roomFinder")
             ->Show(listing, "conference.example.org");

@@ -30,6 +30,40 @@ TEST(RoomDirectoryTest, DescriptionReadsBackWhatTheOwnerWrote) {
     EXPECT_EQ(DescribeRoom(tracker.Beacon()), "Ironwake battle: waiting; players: b\xC3\xB8rge");
 }
 
+TEST(RoomDirectoryTest, TheOwnersTurnTimeIsDescribedAndReadBack) {
+    struct Case {
+        std::string clock;      // the command's field
+        std::string described;  // what the description then says
+        std::string words;      // what a finder shows
+    };
+    for (const Case& c : std::vector<Case>{{"60", "; turn time 60 s", "1 min a turn"},
+                                           {"30", "; turn time 30 s", "30 s a turn"},
+                                           {"0", "; turn time off", "no turn time"},
+                                           // not a turn time: the room says none
+                                           {"-5", "", ""},
+                                           {"sixty", "", ""},
+                                           {"99999999", "", ""}}) {
+        BeaconTracker tracker;
+        tracker.Entered("alice");
+        tracker.Command(
+            "start\xFE"
+            "1\xFE"
+            "alice");
+        tracker.Command("clock\xFE" + c.clock);
+        const std::string text = DescribeRoom(tracker.Beacon());
+        EXPECT_EQ(text, "Ironwake battle: battle on" + c.described + "; players: alice") << c.clock;
+        std::optional<RoomBeacon> read = ReadDescription(text);
+        ASSERT_TRUE(read) << text;
+        EXPECT_EQ(read->players, std::vector<std::string>{"alice"});
+        EXPECT_EQ(TurnTimeWords(*read), c.words) << text;
+    }
+    // A claim past any turn time is not believed, and the room still lists.
+    std::optional<RoomBeacon> odd =
+        ReadDescription("Ironwake battle: waiting; turn time 9999999 s; players: a");
+    ASSERT_TRUE(odd);
+    EXPECT_FALSE(odd->turnSeconds);
+}
+
 TEST(RoomDirectoryTest, DescriptionsOfOtherRoomsOrBrokenOnesAreNotIronwakes) {
     for (const char* text :
          {"", "A room for sailors", "Ironwake battle:", "ironwake battle: waiting",
