@@ -168,7 +168,8 @@ void BeaconTracker::Command(const std::string& command) {
     // Keywords are read over their own length, as the games read them.
     if (StartsWithNoCase(command, "start")) {
         m_beacon.battleOn = true;
-    } else if (StartsWithNoCase(command, "reset")) {
+    } else if (StartsWithNoCase(command, "reset") || StartsWithNoCase(command, "reveal")) {
+        // The fleets are revealed once the battle is won: it waits for the next.
         m_beacon.battleOn = false;
     } else if (StartsWithNoCase(command, "clock")) {
         // "clock", 0xFE, the seconds (0: no limit), as the games read it.

@@ -41,7 +41,8 @@ public:
     // Entering the room again: it names those present anew.
     void ClearPlayers() { m_beacon.players.clear(); }
     // A game command relayed by the room: "start" begins a battle, "reset"
-    // ends it, "clock" says its turn time.
+    // or a fleet's "reveal" after its winner ends it, "clock" says its turn
+    // time.
     void Command(const std::string& command);
     const RoomBeacon& Beacon() const { return m_beacon; }
 

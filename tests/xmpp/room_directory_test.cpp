@@ -28,6 +28,14 @@ TEST(RoomDirectoryTest, DescriptionReadsBackWhatTheOwnerWrote) {
         "1");  // not a start
     tracker.Command("reset");
     EXPECT_EQ(DescribeRoom(tracker.Beacon()), "Ironwake battle: waiting; players: b\xC3\xB8rge");
+    // A battle won ends when the fleets are revealed, before any reset.
+    tracker.Command(
+        "start\xFE"
+        "b\xF8rge");
+    tracker.Command(
+        "reveal\xFE"
+        "0123");
+    EXPECT_FALSE(tracker.Beacon().battleOn);
 }
 
 TEST(RoomDirectoryTest, TheOwnersTurnTimeIsDescribedAndReadBack) {
