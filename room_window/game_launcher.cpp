@@ -148,7 +148,7 @@ Programs FindPrograms() {
         }
     }
     if (programs.game.empty()) {
-        GameLocation game = LocateGame(std::nullopt);
+        GameLocation game = LocateGame(std::nullopt, own);
         programs.game = game.path;
         programs.error = game.error;
     }
@@ -168,6 +168,9 @@ Programs FindPrograms() {
 GameLauncher::GameLauncher(RoomWindow& window, Programs programs)
     : m_window(window), m_programs(std::move(programs)) {}
 
+GameLauncher::GameLauncher(RoomWindow& window, std::function<Programs()> find)
+    : m_window(window), m_find(std::move(find)) {}
+
 void GameLauncher::Stop() {
     if (m_running) {
         kill(getpid(), SIGTERM);
@@ -175,6 +178,9 @@ void GameLauncher::Stop() {
 }
 
 int GameLauncher::RunComputerGame(const RoomChoices& choices) {
+    if (m_find) {
+        m_programs = m_find();
+    }
     if (m_programs.game.empty() || m_programs.bot.empty()) {
         m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
         return 1;
@@ -210,6 +216,9 @@ int GameLauncher::RunComputerGame(const RoomChoices& choices) {
 }
 
 int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& password) {
+    if (m_find) {
+        m_programs = m_find();
+    }
     if (m_programs.game.empty()) {
         m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
         return 1;

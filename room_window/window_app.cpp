@@ -72,7 +72,7 @@ int RunRoomWindow(char* program) {
     if (!unusable.empty()) {
         window.ShowMemoryProblem("Your choices are not remembered: " + unusable + ".");
     }
-    GameLauncher launcher(window, FindPrograms());
+    GameLauncher launcher(window, std::function<Programs()>(FindPrograms));
     bool closing = false;
 
     // The host runs its own event loop, so the window's is left first and

@@ -61,7 +61,7 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     if (!online.Settings(settings, error)) {
         return Refuse({error}, 2);
     }
-    GameLocation game = LocateGame(options.gamePath);
+    GameLocation game = LocateGame(options.gamePath, OwnProgramPath());
     if (!game.error.empty()) {
         return Refuse({game.error}, options.gamePath ? 2 : 1);
     }
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     // A room of computer players only needs no game window.
     GameLocation game;
     if (anyGame || options->gamePath) {
-        game = LocateGame(options->gamePath);
+        game = LocateGame(options->gamePath, OwnProgramPath());
         if (!game.error.empty()) {
             return Refuse({game.error}, options->gamePath ? 2 : 1);
         }
