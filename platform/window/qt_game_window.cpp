@@ -24,6 +24,7 @@
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
 #include "platform/window/qt_status_line.h"
+#include "platform/window/qt_window_style.h"
 #include "protocol/cp1252.h"
 
 namespace ironwake {
@@ -109,6 +110,9 @@ void QtGameWindow::ApplyZoom(double zoom) {
 
 void QtGameWindow::MakeMenu() {
     auto* bar = new QMenuBar(this);
+    auto* barStyle = new MenuBarStyle;
+    barStyle->setParent(bar);
+    bar->setStyle(barStyle);
     layout()->setMenuBar(bar);
 
     auto command = [this](QMenu* menu, int id, const char* text, auto handler) {

@@ -91,6 +91,28 @@ TEST_F(Keyboard, HoldingAltUnderlinesTheButtonsKeys) {
     EXPECT_TRUE(window().ChatInput()->text().isEmpty());
 }
 
+// A keyboard user is never left without the focus: Alt alone does nothing,
+// and a menu opened with F10 gives it back as Escape closes it.
+TEST_F(Keyboard, AltAloneAndAMenuClosedWithEscapeLeaveTheFocusWhereItWas) {
+    Launch("0 5 tag Bob");
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    CChatEdit* chat = window().ChatInput();
+    chat->setFocus();
+    Key(chat, Qt::Key_Alt);
+    EXPECT_EQ(QApplication::focusWidget(), chat);
+    Key(QApplication::focusWidget(), Qt::Key_X);
+    EXPECT_EQ(chat->text(), "x");
+
+    Key(chat, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+    Key(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), chat);
+    Key(QApplication::focusWidget(), Qt::Key_Y);
+    EXPECT_EQ(chat->text(), "xy");
+}
+
 TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
     Launch("1 5 tag Ann");
     dlg().ReceiveHostText(
