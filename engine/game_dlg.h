@@ -106,6 +106,10 @@ public:
     void SetHintsOn(bool on);
     void OnHintsOn();
     bool HintsOn() const { return m_bHints; }
+    // A log line for every shot's result (ui/log.cpp); on unless turned off.
+    void SetShotLogOn(bool on);
+    void OnShotLogOn();
+    bool ShotLogOn() const { return m_bShotLog; }
 
     // The target grid is the own grid moved right by this many pixels.
     static constexpr int32_t TARGET_OFFSET_X = 300;
@@ -121,6 +125,9 @@ public:
     void UpdateHover(int32_t x, int32_t y);
     // True when the aiming cursor is to be shown.
     bool OnSetCursor() const;
+    // In the battle: the one opponent left in the game is the target, and a
+    // selection that is a target is taken as one.
+    void TargetWhatIsShown();
 
     // Chat and log (ui/chat.cpp, ui/log.cpp).
     void SetLogColor(ColorRef colour);
@@ -160,6 +167,9 @@ public:
     void ClickCell(Board board, CellPair cell);
     // True while a ship is picked up and not yet dropped.
     bool HoldsShip() const;
+    // The ship (0 to 4) known to lie at a cell: the own fleet on the own
+    // board, a revealed fleet on the target's; -1 for none.
+    int ShipAt(Board board, CellPair cell) const;
 
     IGamePlatform& Platform() { return m_platform; }
 
@@ -397,6 +407,9 @@ private:
     // Off until the platform turns them on: a computer player reads no log.
     bool m_bHints = false;
     bool m_bTurnHinted = false;
+    bool m_bShotLog = true;
+    // A refused click on the target said why; again after a new selection.
+    bool m_bTargetHinted = false;
     // The last lobby hint, so a repeated report does not repeat it.
     std::string m_strLobbyHint;
 };

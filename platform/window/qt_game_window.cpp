@@ -175,6 +175,13 @@ void QtGameWindow::MakeNewcomerCommands(QMenu* game, QMenu* options) {
     hints->setCheckable(true);
     connect(hints, &QAction::triggered, this, [this] { m_dlg.OnHintsOn(); });
     m_commands[ID_OPTIONS_HINTS] = hints;
+
+    // A line in the log for every shot, on until turned off.
+    QAction* shots = options->addAction(QStringLiteral("&Log Every Shot"));
+    shots->setCheckable(true);
+    shots->setChecked(m_dlg.ShotLogOn());
+    connect(shots, &QAction::triggered, this, [this] { m_dlg.OnShotLogOn(); });
+    m_commands[ID_OPTIONS_SHOT_LOG] = shots;
 }
 
 void QtGameWindow::MakeKeyboardAccess() {

@@ -328,6 +328,31 @@ TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 unknown");
 }
 
+// A hit keeps the ship it struck; the target is nobody while only the own
+// entry is selected; the window is a frame. (That a changed cell is told,
+// focused or not, needs a real accessibility bus: atspi_test.sh.)
+TEST_F(ScreenReader, ShotsAreToldAtTheirCellsAndNamesFollowTheChoice) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob", "Cat"});
+    dlg().PlaceRandomly();
+    dlg().DeclareReady();
+    for (const char* name : {"Ann", "Bob", "Cat"}) {
+        dlg().DispatchHostMessage(name, "ready");
+    }
+    EXPECT_EQ(Of(&window())->role(), QAccessible::Window);
+    EXPECT_EQ(Of(target())->text(QAccessible::Name), "Target: Ann") << "Ann is shown selected";
+    dlg().SelectPlayer(1);
+    window().SyncAccessibleState();
+    EXPECT_EQ(Of(target())->text(QAccessible::Name), "Target: nobody selected");
+
+    // A cell of the own Destroyer, wherever random placement put it.
+    const CellPair at = dlg().Ships()[0].cells[0];
+    StateOf(dlg()).m_boards.SetCell(1, at.row, at.column, CELL_HIT);
+    window().SyncAccessibleState();
+    const QString name = CellCoordinate(at.column, at.row) + " your Destroyer, hit";
+    EXPECT_EQ(Of(own())->child(at.row * 10 + at.column)->text(QAccessible::Name), name);
+}
+
 TEST_F(ScreenReader, EveryControlHasAName) {
     Launch("0 5 tag Bob");
     Roster({"Ann", "Bob"});

@@ -2,7 +2,8 @@
 // window (under Xvfb: start it, wait for its "ready" line, capture the
 // screen). The scenes are set on the game's state directly. Lines on the
 // standard input change the scene: "status TEXT" sets the status line, "log
-// TEXT" adds a chat line to the log (for the screen reader's test).
+// TEXT" adds a chat line to the log, "host TEXT" is a text from the host with
+// its separators written <FF> and <FE> (for the screen reader's test).
 //
 //   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed|hints
 //                       [--zoom PERCENT] [--grab FILE.png]
@@ -346,6 +347,14 @@ int main(int argc, char** argv) {
                 session.platform.Invalidate();
             } else if (line.rfind("log ", 0) == 0) {
                 dlg.AppendLog(LOG_CHAT_OTHER, line.substr(4) + "\r\n");
+            } else if (line.rfind("host ", 0) == 0) {
+                std::string text = line.substr(5);
+                for (const auto& [mark, byte] : {std::pair{"<FF>", '\xFF'}, {"<FE>", '\xFE'}}) {
+                    for (size_t at; (at = text.find(mark)) != std::string::npos;) {
+                        text.replace(at, 4, 1, byte);
+                    }
+                }
+                dlg.ReceiveHostText(text);
             }
         }
     });

@@ -271,7 +271,7 @@ TEST(Match, SeededMatchSignature) {
         hash = Fnv1a(std::to_string(line.colour) + ":" + line.text + "\n", hash);
     }
     EXPECT_EQ(turns.size(), 388u);
-    EXPECT_EQ(hash, 0xa19d98c118387db2ull) << "signature 0x" << std::hex << hash;
+    EXPECT_EQ(hash, 0xe832a4f7c35c35c7ull) << "signature 0x" << std::hex << hash;
 }
 
 }  // namespace
