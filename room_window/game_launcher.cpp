@@ -252,11 +252,13 @@ GameLauncher::GameLauncher(RoomWindow& window, std::function<Programs()> find)
 
 void GameLauncher::Stop() {
     if (m_running) {
+        m_stopping = true;
         kill(getpid(), SIGTERM);
     }
 }
 
 int GameLauncher::RunComputerGame(const RoomChoices& choices) {
+    m_stopping = m_endRequested = false;
     if (m_find) {
         m_programs = m_find();
     }
@@ -289,12 +291,14 @@ int GameLauncher::RunComputerGame(const RoomChoices& choices) {
     };
     m_window.SetState(ShownState::InRoom);
     HostApp host(m_programs.game, names, tap, true, bots);
+    host.onQuitSignal = [this] { m_endRequested = !m_stopping; };
     const int status = host.Run();
     m_window.SetState(ShownState::Gone);
     return status;
 }
 
 int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& password) {
+    m_stopping = m_endRequested = false;
     if (m_find) {
         m_programs = m_find();
     }
@@ -333,6 +337,7 @@ int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& p
     OnlineHooks hooks;
     hooks.observer = &watch;
     hooks.onLoggedIn = [this] { m_window.LoggedIn(); };
+    hooks.onQuitSignal = [this] { m_endRequested = !m_stopping; };
     const int status = PlayOnline(settings, m_programs.game, hooks);
     if (watch.View().state != ShownState::NotEntered) {
         m_window.SetState(ShownState::Gone);

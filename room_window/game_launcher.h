@@ -37,6 +37,9 @@ public:
     bool Running() const { return m_running; }
     // Ends the running game, as SIGTERM ends zorvex-host's.
     void Stop();
+    // The last game was ended by a SIGTERM or SIGINT from outside, not by
+    // Stop: the window is to end with it.
+    bool EndRequested() const { return m_endRequested; }
 
     // Quicker pings and rejoins, for tests of a lost connection; 0: a
     // person's pace.
@@ -47,6 +50,8 @@ private:
     Programs m_programs;
     std::function<Programs()> m_find;
     bool m_running = false;
+    bool m_stopping = false;
+    bool m_endRequested = false;
 };
 
 }  // namespace ironwake::zorvex::window

@@ -102,7 +102,8 @@ int RunRoomWindow(char* program) {
         } else if (next == kOnlineGame) {
             launcher.RunOnlineGame(window.Choices(), window.Password());
         }
-        if (closing) {
+        // SIGTERM or Ctrl-C ended the game: the window goes with it.
+        if (closing || launcher.EndRequested()) {
             return 0;
         }
     }

@@ -163,6 +163,9 @@ void HostApp::OnSignal(int signo) {
         } else {
             Say(std::string("# ") + (signo == SIGINT ? "interrupted" : "terminated") +
                 ": ending every game");
+            if (onQuitSignal) {
+                onQuitSignal();
+            }
             Close(0);
         }
     }

@@ -4,6 +4,7 @@
 // server's).
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -45,6 +46,9 @@ public:
     // connection never opens a window.
     void StartGamesWhenAsked() { m_gamesWhenAsked = true; }
     void StartGamesNow();
+
+    // Told of the first SIGINT or SIGTERM, as the room begins to end.
+    std::function<void()> onQuitSignal;
 
 private:
     void Deliver(int64_t handle, const std::string& text) override;

@@ -194,6 +194,7 @@ int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
             room.SetObserver(hooks.observer);
         }
         HostApp host(gamePath, {settings.name}, room, settings.owner);
+        host.onQuitSignal = hooks.onQuitSignal;
         room.onFatal = [&host](const std::string& why) { host.Abort(why); };
         room.onNote = [&host](const std::string& line) { host.Remark(line); };
         host.StartGamesWhenAsked();

@@ -24,6 +24,7 @@ struct OnlineProblem {
 struct OnlineHooks {
     SessionObserver* observer = nullptr;  // the connection's state and the occupants
     std::function<void()> onLoggedIn;     // before the game starts, each login
+    std::function<void()> onQuitSignal;   // SIGINT or SIGTERM ends the room
 };
 
 struct OnlineGame {

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -131,7 +133,7 @@ void QtGameWindow::MakeMenu() {
     reset->setEnabled(false);
     reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     command(game, ID_GAME_EXIT, "E&xit", [this] {
-        m_dlg.OnExit();
+        ExitAsked();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
@@ -182,6 +184,25 @@ void QtGameWindow::MakeNewcomerCommands(QMenu* game, QMenu* options) {
     shots->setChecked(m_dlg.ShotLogOn());
     connect(shots, &QAction::triggered, this, [this] { m_dlg.OnShotLogOn(); });
     m_commands[ID_OPTIONS_SHOT_LOG] = shots;
+}
+
+void QtGameWindow::ExitAsked() {
+    const bool inMatch =
+        m_dlg.RosterSet() && !m_dlg.GameOver() && m_dlg.OwnPosition() < m_dlg.RosterSize();
+    if (inMatch) {
+        QMessageBox box(QMessageBox::Question, windowTitle(),
+                        QStringLiteral("The match is still on. Leave it and close the game?"),
+                        QMessageBox::NoButton, this);
+        QPushButton* leave = box.addButton(QStringLiteral("&Leave"), QMessageBox::AcceptRole);
+        QPushButton* stay = box.addButton(QStringLiteral("&Stay"), QMessageBox::RejectRole);
+        box.setDefaultButton(stay);
+        box.setEscapeButton(stay);
+        box.exec();
+        if (box.clickedButton() != leave) {
+            return;
+        }
+    }
+    m_dlg.OnExit();
 }
 
 void QtGameWindow::MakeKeyboardAccess() {

@@ -59,6 +59,9 @@ protected:
 private:
     void MakeMenu();
     void MakeNewcomerCommands(QMenu* game, QMenu* options);
+    // Exit: in a match the player is asked first, a battle being easy to
+    // leave by a slip of Ctrl+Q.
+    void ExitAsked();
     void MakeControls();
     void MakeKeyboardAccess();
     // Lays the controls, fonts and boards out at `zoom`, from the template.

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <cmath>
 
@@ -138,6 +140,28 @@ TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
     Key(game, Qt::Key_Escape);
     Key(window().ChatInput(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(session->platform.Ended());
+}
+
+TEST_F(Keyboard, ExitInAMatchAsksFirst) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    for (const char* answer : {"Stay", "Leave"}) {
+        SCOPED_TRACE(answer);
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text().remove('&') == answer) {
+                    button->click();
+                }
+            }
+        });
+        window().MenuCommand(ID_GAME_EXIT)->trigger();
+        EXPECT_EQ(asked, "The match is still on. Leave it and close the game?");
+        EXPECT_EQ(session->platform.Ended(), std::string(answer) == "Leave");
+    }
 }
 
 TEST_F(Keyboard, BoardKeysPlaceTheFleetAsTheMouseWould) {

@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -227,6 +228,37 @@ bool DescendsFromUs(pid_t pid) {
         }
     }
     return false;
+}
+
+// A room window told to end (SIGTERM from a session's end, say) ends with
+// its game; Leave ends the game alone.
+TEST_F(GameLauncherTest, ASignalFromOutsideEndsTheWindowWithItsGameAndLeaveDoesNot) {
+    launcher =
+        std::make_unique<GameLauncher>(*window, Programs{FAKE_GAME_PATH, FAKE_GAME_PATH, ""});
+    RoomChoices choices;
+    choices.nick = "captain";
+    choices.botCount = 1;
+    for (bool outside : {true, false}) {
+        SCOPED_TRACE(outside ? "SIGTERM" : "Leave");
+        std::filesystem::remove_all(reportDir);
+        std::filesystem::create_directory(reportDir);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const ::ironwake::zorvex::testing::Lines got = Received("captain");
+            if (std::find(got.begin(), got.end(), "[ENTER]<FF>hal") == got.end()) {
+                return;
+            }
+            poll.stop();
+            if (outside) {
+                kill(getpid(), SIGTERM);
+            } else {
+                launcher->Stop();
+            }
+        });
+        poll.start(50);
+        EXPECT_EQ(launcher->RunComputerGame(choices), 0);
+        EXPECT_EQ(launcher->EndRequested(), outside);
+    }
 }
 
 // Every process this test started, and theirs, with `secret` for an
