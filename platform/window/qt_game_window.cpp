@@ -23,6 +23,7 @@
 #include "platform/window/qt_dialog_font.h"
 #include "platform/window/qt_dialog_template.h"
 #include "platform/window/qt_flat_button.h"
+#include "platform/window/qt_help_window.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
 #include "platform/window/qt_status_line.h"
@@ -161,6 +162,26 @@ void QtGameWindow::MakeMenu() {
             [bar, game] { bar->setActiveAction(game->menuAction()); });
 
     MakeNewcomerCommands(game, options);
+    MakeHelpMenu(bar);
+}
+
+void QtGameWindow::MakeHelpMenu(QMenuBar* bar) {
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    using Page = HelpWindow::Page;
+    auto page = [this, help](const char* text, Page shown) {
+        QAction* action = help->addAction(QString::fromLatin1(text));
+        connect(action, &QAction::triggered, this, [this, shown] {
+            if (m_help == nullptr) {
+                m_help = new HelpWindow(this);
+            }
+            m_help->Show(shown);
+        });
+        return action;
+    };
+    page("&How to Play", Page::HowToPlay)->setShortcut(QKeySequence(Qt::Key_F1));
+    page("&Keys", Page::Keys);
+    help->addSeparator();
+    page("&About Ironwake", Page::About);
 }
 
 // Play Again after Reset Game, Hints after Sound On; the game checks Hints

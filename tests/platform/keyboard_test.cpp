@@ -15,6 +15,7 @@
 
 #include "platform/window/qt_board_view.h"
 #include "platform/window/qt_chat_edit.h"
+#include "platform/window/qt_help_window.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_status_line.h"
 #include "protocol/catalogue.h"
@@ -161,6 +162,36 @@ TEST_F(Keyboard, ExitInAMatchAsksFirst) {
         window().MenuCommand(ID_GAME_EXIT)->trigger();
         EXPECT_EQ(asked, "The match is still on. Leave it and close the game?");
         EXPECT_EQ(session->platform.Ended(), std::string(answer) == "Leave");
+    }
+}
+
+TEST_F(Keyboard, F1OpensHowToPlayAndTheHelpMenuHasTheKeysAndAbout) {
+    Launch("0 5 tag Bob");
+    ASSERT_EQ(window().Help(), nullptr);
+    Key(window().ChatInput(), Qt::Key_F1);
+    ASSERT_NE(window().Help(), nullptr);
+    EXPECT_TRUE(window().Help()->isVisible());
+    EXPECT_EQ(window().Help()->windowTitle(), "How to Play");
+    EXPECT_TRUE(window().Help()->Text().contains("Start the Battle")) << window().Help()->Text().toStdString();
+
+    QMenu* help = nullptr;
+    for (QMenu* menu : window().findChildren<QMenu*>()) {
+        help = menu->title() == "&Help" ? menu : help;
+    }
+    ASSERT_NE(help, nullptr);
+    QStringList items;
+    for (QAction* action : help->actions()) {
+        items << action->text();
+    }
+    EXPECT_EQ(items, (QStringList{"&How to Play", "&Keys", "", "&About Ironwake"}));
+    help->actions()[1]->trigger();
+    EXPECT_EQ(window().Help()->windowTitle(), "Keys");
+    EXPECT_TRUE(window().Help()->Text().contains("Random Placement"));
+    help->actions()[3]->trigger();
+    const QString about = window().Help()->Text();
+    EXPECT_TRUE(about.contains("Ironwake 1.2")) << about.toStdString();
+    for (const char* licence : {"GNU Lesser General Public License", "zlib", "ISC"}) {
+        EXPECT_TRUE(about.contains(licence)) << licence;
     }
 }
 
