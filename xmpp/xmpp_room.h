@@ -6,6 +6,7 @@
 // on the host's main thread, from the loop, never inside Join or Say.
 #include <gloox/client.h>
 #include <gloox/connectionlistener.h>
+#include <gloox/discohandler.h>
 #include <gloox/eventhandler.h>
 #include <gloox/iqhandler.h>
 #include <gloox/messagehandler.h>
@@ -67,7 +68,8 @@ class XmppRoom : public QObject,
                  private gloox::MUCRoomHandler,
                  private gloox::MessageHandler,
                  private gloox::EventHandler,
-                 private gloox::IqHandler {
+                 private gloox::IqHandler,
+                 private gloox::DiscoHandler {
     Q_OBJECT
 public:
     explicit XmppRoom(XmppRoomSettings settings);
@@ -140,6 +142,18 @@ private:
     // gloox::MessageHandler: what reaches our address from outside the room
     void handleMessage(const gloox::Message& msg, gloox::MessageSession* session) override;
 
+    // gloox::DiscoHandler: whether the room's service is a chat service,
+    // asked when the room will not let us in.
+    void handleDiscoInfo(const gloox::JID& from, const gloox::Disco::Info& info,
+                         int context) override;
+    void handleDiscoItems(const gloox::JID&, const gloox::Disco::Items&, int) override {}
+    void handleDiscoError(const gloox::JID& from, const gloox::Error* error, int context) override;
+    // An entry refused: retried, refused in the server's words, or first
+    // the service asked whether it is a chat service at all.
+    void OnEntryError(const std::string& condition);
+    void RefuseOrRetry(const std::string& condition);
+    void NoChatService();
+
     // A room that is not open yet is tried again for a while; true when so.
     bool RetryEntry(const std::string& condition);
     void OnBounce(const RoomError& error);
@@ -181,6 +195,10 @@ private:
     int m_enterHistory = 0;       // what the last entry asked for
     int64_t m_enterSinceMs = -1;  // the room has not been open since
     int m_enterDelayMs = 0;
+    // What the room's service is, once asked; the refusal that waits on it.
+    enum class Service { Unknown, Asking, Chat, NotChat };
+    Service m_service = Service::Unknown;
+    std::string m_refusalAsked;
 };
 
 }  // namespace ironwake::zorvex

@@ -159,6 +159,14 @@ TEST_F(GameLauncherTest, ServerNotFound) {
     EXPECT_EQ(State(), "Not in the room.");
 }
 
+// Not blamed on the room: the service is asked what it is.
+TEST_F(GameLauncherTest, NoChatServiceAtTheRoomsDomain) {
+    RoomChoices choices = Choices("nosuch." + Env("IRONWAKE_XMPP_DOMAIN"));
+    EXPECT_EQ(Run(choices, ""), 1);
+    EXPECT_EQ(Failure(), kNotIn + "No chat service at nosuch." + Env("IRONWAKE_XMPP_DOMAIN") +
+                             "; check the part of the room address after \"@\".");
+}
+
 TEST_F(GameLauncherTest, TlsRefused) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.plain = false;  // the loopback server has no certificate
