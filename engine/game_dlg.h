@@ -110,6 +110,11 @@ public:
     void SetShotLogOn(bool on);
     void OnShotLogOn();
     bool ShotLogOn() const { return m_bShotLog; }
+    // The columns' letters and the rows' numbers around both grids
+    // (ui/paint.cpp); off unless turned on.
+    void SetCoordinatesOn(bool on);
+    void OnCoordinatesOn();
+    bool CoordinatesOn() const { return m_bCoordinates; }
 
     // The target grid is the own grid moved right by this many pixels.
     static constexpr int32_t TARGET_OFFSET_X = 300;
@@ -343,6 +348,7 @@ private:
     // A reset or a new roster ends the match; whoever was not judged is named.
     void CloseFairPlayMatch();
     bool OnFairPlayRoster(const std::string& name) const;
+    void DrawCoordinates(ICanvas& canvas) const;
     // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
     void DrawRevealedShips(ICanvas& canvas, int position) const;
 
@@ -408,6 +414,7 @@ private:
     bool m_bHints = false;
     bool m_bTurnHinted = false;
     bool m_bShotLog = true;
+    bool m_bCoordinates = false;
     // A refused click on the target said why; again after a new selection.
     bool m_bTargetHinted = false;
     // The last lobby hint, so a repeated report does not repeat it.

@@ -205,6 +205,12 @@ void QtGameWindow::MakeNewcomerCommands(QMenu* game, QMenu* options) {
     shots->setChecked(m_dlg.ShotLogOn());
     connect(shots, &QAction::triggered, this, [this] { m_dlg.OnShotLogOn(); });
     m_commands[ID_OPTIONS_SHOT_LOG] = shots;
+
+    QAction* coordinates = options->addAction(QStringLiteral("&Coordinates"));
+    coordinates->setCheckable(true);
+    coordinates->setChecked(m_dlg.CoordinatesOn());
+    connect(coordinates, &QAction::triggered, this, [this] { m_dlg.OnCoordinatesOn(); });
+    m_commands[ID_OPTIONS_COORDINATES] = coordinates;
 }
 
 void QtGameWindow::ExitAsked() {

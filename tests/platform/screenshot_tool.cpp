@@ -6,7 +6,7 @@
 // its separators written <FF> and <FE> (for the screen reader's test).
 //
 //   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed|hints
-//                       [--zoom PERCENT] [--grab FILE.png]
+//                       [--zoom PERCENT] [--coordinates] [--grab FILE.png]
 #include <unistd.h>
 
 #include <QApplication>
@@ -285,11 +285,14 @@ int main(int argc, char** argv) {
     const std::string scene = argv[1];
     const char* grabFile = nullptr;
     double zoom = 1.0;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--grab") == 0) {
-            grabFile = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--zoom") == 0) {
-            zoom = std::atof(argv[i + 1]) / 100.0;
+    bool coordinates = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--coordinates") == 0) {
+            coordinates = true;
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--grab") == 0) {
+            grabFile = argv[++i];
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--zoom") == 0) {
+            zoom = std::atof(argv[++i]) / 100.0;
         }
     }
 
@@ -324,6 +327,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     session.platform.PlayerListChanged();
+    dlg.SetCoordinatesOn(coordinates);
     if (zoom > 1.0) {
         session.window.SetZoomLevel(zoom);
     }
