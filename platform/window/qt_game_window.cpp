@@ -43,20 +43,20 @@ QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_surface = new BoardSurface(dlg, media, this);
+    // The surface keeps the frame's proportions and lies centred on the
+    // stage, which takes whatever size the window is given.
+    m_stage = new QWidget(this);
+    m_surface = new BoardSurface(dlg, media, m_stage);
     // Every control, a child of the surface, takes the one dialog font; the
     // menu keeps the platform's.
     m_dialogFont = DialogFont(font());
     m_surface->setFont(m_dialogFont);
     // At 100 % the window is exactly as big as its content; larger, the
     // whole of it grows by the zoom.
+    m_stage->setMinimumSize(BaseSurfaceSize());
     m_surface->setMinimumSize(BaseSurfaceSize());
-    layout->addWidget(m_surface);
-    connect(m_surface, &BoardSurface::resized, this, [this] {
-        const QSize base = BaseSurfaceSize();
-        ApplyZoom(std::max(1.0, std::min(m_surface->width() / double(base.width()),
-                                         m_surface->height() / double(base.height()))));
-    });
+    m_surface->resize(BaseSurfaceSize());
+    layout->addWidget(m_stage);
 
     MakeMenu();
     MakeControls();
@@ -71,10 +71,27 @@ QSize QtGameWindow::BaseSurfaceSize() {
 
 void QtGameWindow::SetZoomLevel(double zoom) {
     ApplyZoom(zoom);
+    // The window grows from its top-left corner, right and down, away from
+    // the room window on its left.
     const QSize base = BaseSurfaceSize();
     const QSize surface(static_cast<int>(std::lround(base.width() * zoom)),
                         static_cast<int>(std::lround(base.height() * zoom)));
-    resize(size() + surface - m_surface->size());
+    resize(size() + surface - m_stage->size());
+}
+
+// The zoom the stage's smaller side allows, the surface at that size in the
+// middle of it: a window made wider or taller keeps its boards centred.
+void QtGameWindow::FitSurfaceToStage() {
+    const QSize base = BaseSurfaceSize();
+    const QSize stage = m_stage->size();
+    const double zoom = std::max(1.0, std::min(stage.width() / double(base.width()),
+                                               stage.height() / double(base.height())));
+    ApplyZoom(zoom);
+    const QSize surface(static_cast<int>(std::lround(base.width() * zoom)),
+                        static_cast<int>(std::lround(base.height() * zoom)));
+    m_surface->setGeometry(std::max(0, (stage.width() - surface.width()) / 2),
+                           std::max(0, (stage.height() - surface.height()) / 2), surface.width(),
+                           surface.height());
 }
 
 void QtGameWindow::ApplyZoom(double zoom) {
@@ -344,6 +361,9 @@ void QtGameWindow::ShowMnemonics(bool show) {
 // Seen before any control takes it: Alt goes to whichever has the focus.
 bool QtGameWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Resize && watched == m_stage) {
+        FitSurfaceToStage();
+    }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {

@@ -66,6 +66,7 @@ private:
     // Exit: in a match the player is asked first, a battle being easy to
     // leave by a slip of Ctrl+Q.
     void ExitAsked();
+    void FitSurfaceToStage();
     // Help after Options: how to play (F1), the keys, About.
     void MakeHelpMenu(QMenuBar* bar);
     void MakeControls();
@@ -86,6 +87,7 @@ private:
     std::map<int, QAction*> m_commands;
     std::vector<std::pair<double, QAction*>> m_zoomLevels;
     HelpWindow* m_help = nullptr;  // made when first asked for
+    QWidget* m_stage = nullptr;    // the area under the menu
     QFont m_dialogFont;
 };
 
