@@ -34,7 +34,9 @@ bool Runnable(const std::string& path) {
 
 // The games the host starts inherit these: the Hints choice, and a place
 // beside the room window, on its right when the screen has room there, else
-// on its left, never over it.
+// on its left, never over it. The game's Zoom grows its window to the right:
+// on the left it is given room for its largest zoom (200 %) when the screen
+// has it.
 void PassGameSettings(const RoomChoices& choices, const QWidget& window) {
     qputenv("IRONWAKE_HINTS", choices.hints ? "1" : "0");
     constexpr int kGap = 12;
@@ -43,9 +45,13 @@ void PassGameSettings(const RoomChoices& choices, const QWidget& window) {
     const QScreen* screen = window.screen();
     const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
     int x = frame.right() + kGap;
-    if (free.isValid() && x + kGameWidth > free.right() &&
-        frame.left() - kGap - kGameWidth >= free.left()) {
-        x = frame.left() - kGap - kGameWidth;
+    if (free.isValid() && x + kGameWidth > free.right()) {
+        for (int width : {2 * kGameWidth, kGameWidth}) {
+            if (frame.left() - kGap - width >= free.left()) {
+                x = frame.left() - kGap - width;
+                break;
+            }
+        }
     }
     qputenv("ZORVEX_WINDOW_ORIGIN", QByteArray::number(std::max(x, 0)) + "," +
                                         QByteArray::number(std::max(frame.top(), 0)));
