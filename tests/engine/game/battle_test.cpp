@@ -533,12 +533,19 @@ TEST(Target, TheOneOpponentLeftIsTheTarget) {
     ClickTargetCell(two.dlg, 4, 2);
     EXPECT_EQ(two.TakeCommands(), std::vector<std::string>{Fire("Bob", 4, 2)});
 
-    Solo three("Ann");
-    three.Battle(kABC);
-    Aim(three.dlg, 2);
-    three.SinkFleetOf("Cy");
-    EXPECT_EQ(three.dlg.Players().Selection(), 1);
-    EXPECT_FALSE(three.dlg.TargetBlocked());
+    // The other two leave the match by going out, or by leaving the room.
+    for (bool leaves : {false, true}) {
+        Solo three("Ann");
+        three.Battle(kABC);
+        Aim(three.dlg, 2);
+        if (leaves) {
+            three.Receive("[EXIT]", "Cy");
+        } else {
+            three.SinkFleetOf("Cy");
+        }
+        EXPECT_EQ(three.dlg.Players().Text(three.dlg.Players().Selection()), "Bob") << leaves;
+        EXPECT_FALSE(three.dlg.TargetBlocked()) << leaves;
+    }
 }
 
 TEST(Target, AClickWithNobodyChosenSaysWhatToDoOnce) {
