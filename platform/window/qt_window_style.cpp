@@ -74,7 +74,7 @@ int MenuBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
     if (hint == SH_MenuBar_AltKeyNavigation) {
         return 0;
     }
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
+    return WindowStyle::styleHint(hint, option, widget, returnData);
 }
 
 }  // namespace ironwake
