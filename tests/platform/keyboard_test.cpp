@@ -172,7 +172,8 @@ TEST_F(Keyboard, F1OpensHowToPlayAndTheHelpMenuHasTheKeysAndAbout) {
     ASSERT_NE(window().Help(), nullptr);
     EXPECT_TRUE(window().Help()->isVisible());
     EXPECT_EQ(window().Help()->windowTitle(), "How to Play");
-    EXPECT_TRUE(window().Help()->Text().contains("Start the Battle")) << window().Help()->Text().toStdString();
+    EXPECT_TRUE(window().Help()->Text().contains("Start the Battle"))
+        << window().Help()->Text().toStdString();
 
     QMenu* help = nullptr;
     for (QMenu* menu : window().findChildren<QMenu*>()) {
