@@ -126,6 +126,15 @@ public:
     void SetHintsOn(bool on);
     void OnHintsOn();
     bool HintsOn() const { return m_bHints; }
+    // A log line for every shot's result (ui/log.cpp); on unless turned off.
+    void SetShotLogOn(bool on);
+    void OnShotLogOn();
+    bool ShotLogOn() const { return m_bShotLog; }
+    // The columns' letters and the rows' numbers around both grids
+    // (ui/paint.cpp); off unless turned on.
+    void SetCoordinatesOn(bool on);
+    void OnCoordinatesOn();
+    bool CoordinatesOn() const { return m_bCoordinates; }
 
     // The target grid is the own grid moved right by this many pixels.
     static constexpr int32_t TARGET_OFFSET_X = 300;
@@ -141,6 +150,9 @@ public:
     void UpdateHover(int32_t x, int32_t y);
     // True when the aiming cursor is to be shown.
     bool OnSetCursor() const;
+    // In the battle: the one opponent left in the game is the target, and a
+    // selection that is a target is taken as one.
+    void TargetWhatIsShown();
 
     // Chat and log (ui/chat.cpp, ui/log.cpp).
     void SetLogColor(ColorRef colour);
@@ -180,6 +192,9 @@ public:
     void ClickCell(Board board, CellPair cell);
     // True while a ship is picked up and not yet dropped.
     bool HoldsShip() const;
+    // The ship (0 to 4) known to lie at a cell: the own fleet on the own
+    // board, a revealed fleet on the target's; -1 for none.
+    int ShipAt(Board board, CellPair cell) const;
 
     IGamePlatform& Platform() { return m_platform; }
 
@@ -387,6 +402,7 @@ private:
     std::optional<std::string> SunkProofFault(const std::string& name, int ship,
                                               const std::vector<std::pair<int, int>>& cells,
                                               std::pair<int, int> sinking);
+    void DrawCoordinates(ICanvas& canvas) const;
     // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
     void DrawRevealedShips(ICanvas& canvas, int position) const;
 
@@ -471,6 +487,10 @@ private:
     // Off until the platform turns them on: a computer player reads no log.
     bool m_bHints = false;
     bool m_bTurnHinted = false;
+    bool m_bShotLog = true;
+    bool m_bCoordinates = false;
+    // A refused click on the target said why; again after a new selection.
+    bool m_bTargetHinted = false;
     // The last lobby hint, so a repeated report does not repeat it.
     std::string m_strLobbyHint;
 };

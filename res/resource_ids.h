@@ -35,5 +35,7 @@ constexpr int ID_OPTIONS_SOUND = 32773;
 constexpr int ID_GAME_START = 32774;
 constexpr int ID_GAME_PLAY_AGAIN = 32775;
 constexpr int ID_OPTIONS_HINTS = 32776;
+constexpr int ID_OPTIONS_SHOT_LOG = 32790;
+constexpr int ID_OPTIONS_COORDINATES = 32791;
 
 }  // namespace ironwake

@@ -1,11 +1,15 @@
 #include "room_window/game_launcher.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QScreen>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "protocol/cp1252.h"
@@ -13,6 +17,7 @@
 #include "room/member_name.h"
 #include "room_window/room_tap.h"
 #include "room_window/room_window.h"
+#include "xmpp/xmpp_account.h"
 #include "xmpp/xmpp_room.h"
 #include "zorvex/computer_players.h"
 #include "zorvex/game_locator.h"
@@ -29,7 +34,9 @@ bool Runnable(const std::string& path) {
 
 // The games the host starts inherit these: the Hints choice, and a place
 // beside the room window, on its right when the screen has room there, else
-// on its left, never over it.
+// on its left, never over it. The game's Zoom grows its window to the right:
+// on the left it is given room for its largest zoom (200 %) when the screen
+// has it.
 void PassGameSettings(const RoomChoices& choices, const QWidget& window) {
     qputenv("IRONWAKE_HINTS", choices.hints ? "1" : "0");
     constexpr int kGap = 12;
@@ -38,9 +45,13 @@ void PassGameSettings(const RoomChoices& choices, const QWidget& window) {
     const QScreen* screen = window.screen();
     const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
     int x = frame.right() + kGap;
-    if (free.isValid() && x + kGameWidth > free.right() &&
-        frame.left() - kGap - kGameWidth >= free.left()) {
-        x = frame.left() - kGap - kGameWidth;
+    if (free.isValid() && x + kGameWidth > free.right()) {
+        for (int width : {2 * kGameWidth, kGameWidth}) {
+            if (frame.left() - kGap - width >= free.left()) {
+                x = frame.left() - kGap - width;
+                break;
+            }
+        }
     }
     qputenv("ZORVEX_WINDOW_ORIGIN", QByteArray::number(std::max(x, 0)) + "," +
                                         QByteArray::number(std::max(frame.top(), 0)));
@@ -66,15 +77,20 @@ private:
 
 // The computer players this machine brings into an online room: one
 // zorvex-host each, under its own nick, whose game is the computer player.
-// They go when the session ends.
+// An anonymous player's log in anonymously; a player with an account lends
+// it to them, each on a resource of its own, the password handed over a
+// pipe (never in the arguments, the environment or a file). They go when
+// the session ends; one that cannot come says why through `onFailure`.
 class OnlineComputers {
 public:
-    OnlineComputers(const Programs& programs, const RoomChoices& choices)
-        : m_programs(programs), m_choices(choices) {}
+    OnlineComputers(const Programs& programs, const RoomChoices& choices,
+                    const std::string& password)
+        : m_programs(programs), m_choices(choices), m_password(password) {}
     OnlineComputers(const OnlineComputers&) = delete;
     OnlineComputers& operator=(const OnlineComputers&) = delete;
     ~OnlineComputers() {
         for (auto& process : m_processes) {
+            process->disconnect();
             process->terminate();
         }
         for (auto& process : m_processes) {
@@ -84,6 +100,8 @@ public:
             }
         }
     }
+
+    std::function<void(const std::string&)> onFailure;
 
     // Once a session; false, with the reason, when one cannot start.
     bool Start(std::string& error) {
@@ -100,28 +118,9 @@ public:
         names.erase(names.begin());  // the player's own
         for (std::string name : names) {
             name = name.substr(name.find(':') + 1);
-            QStringList args = {"--xmpp", Q(m_choices.room), "--nick",
-                                Q(name),  "--game",          Q(m_programs.bot)};
-            if (!m_choices.server.empty()) {
-                args << "--server" << Q(m_choices.server);
-            }
-            if (m_choices.plain) {
-                args << "--insecure";
-            }
-            auto process = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("IRONWAKE_BOT_LEVEL", Q(m_choices.onlineBotLevel));
-            env.remove("ZORVEX_XMPP_PASSWORD");  // they log in anonymously
-            process->setProcessEnvironment(env);
-            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->setStandardOutputFile(QProcess::nullDevice());
-            process->start(Q(m_programs.host), args);
-            if (!process->waitForStarted(5000)) {
-                error = "The computer player " + name +
-                        " cannot join: " + process->errorString().toStdString() + ".";
+            if (!StartOne(name, error)) {
                 return false;
             }
-            m_processes.push_back(std::move(process));
         }
         return true;
     }
@@ -129,8 +128,94 @@ public:
 private:
     static QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+    bool StartOne(const std::string& name, std::string& error) {
+        QStringList args = {"--xmpp", Q(m_choices.room), "--nick",
+                            Q(name),  "--game",          Q(m_programs.bot)};
+        if (!m_choices.server.empty()) {
+            args << "--server" << Q(m_choices.server);
+        }
+        if (m_choices.plain) {
+            args << "--insecure";
+        }
+        // The read end of a pipe that holds the password, left open across
+        // exec for this child alone.
+        int pipeEnds[2] = {-1, -1};
+        if (!m_choices.anonymous) {
+            const std::string bare = m_choices.jid.substr(0, m_choices.jid.find('/'));
+            const std::string line = m_password + "\n";
+            if (pipe2(pipeEnds, O_CLOEXEC) != 0 ||
+                write(pipeEnds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+                error =
+                    "The computer player " + name + " cannot join: " + std::strerror(errno) + ".";
+                ClosePipe(pipeEnds);
+                return false;
+            }
+            close(pipeEnds[1]);
+            pipeEnds[1] = -1;
+            args << "--jid" << Q(bare + "/ironwake-" + name) << "--password-fd"
+                 << QString::number(pipeEnds[0]);
+        }
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("IRONWAKE_BOT_LEVEL", Q(m_choices.onlineBotLevel));
+        env.remove(kPasswordVariable);
+        process->setProcessEnvironment(env);
+        const int readEnd = pipeEnds[0];
+        if (readEnd >= 0) {
+            process->setChildProcessModifier([readEnd] { fcntl(readEnd, F_SETFD, 0); });
+        }
+        process->setStandardOutputFile(QProcess::nullDevice());
+        QProcess* raw = process.get();
+        // What it says goes on to our console, and its last words to the
+        // window when it ends refused.
+        auto said = std::make_shared<std::string>();
+        QObject::connect(raw, &QProcess::readyReadStandardError, [raw, said] {
+            const QByteArray text = raw->readAllStandardError();
+            std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+            *said += text.toStdString();
+        });
+        QObject::connect(raw, &QProcess::finished,
+                         [this, name, said](int code, QProcess::ExitStatus status) {
+                             if (status == QProcess::NormalExit && code != 0 && onFailure) {
+                                 onFailure("The computer player " + name +
+                                           " cannot join: " + LastWords(*said) + ".");
+                             }
+                         });
+        process->start(m_programs.host.c_str(), args);
+        ClosePipe(pipeEnds);
+        if (!process->waitForStarted(5000)) {
+            error = "The computer player " + name +
+                    " cannot join: " + process->errorString().toStdString() + ".";
+            return false;
+        }
+        m_processes.push_back(std::move(process));
+        return true;
+    }
+
+    static void ClosePipe(int (&ends)[2]) {
+        for (int& fd : ends) {
+            if (fd >= 0) {
+                close(fd);
+                fd = -1;
+            }
+        }
+    }
+
+    // The first line of zorvex-host's refusal, without its name and stop.
+    static std::string LastWords(const std::string& said) {
+        const std::string prefix = "zorvex-host: ";
+        size_t at = said.find(prefix);
+        std::string line = at == std::string::npos ? said : said.substr(at + prefix.size());
+        line = line.substr(0, line.find('\n'));
+        while (!line.empty() && (line.back() == '.' || line.back() == ' ')) {
+            line.pop_back();
+        }
+        return line.empty() ? "it ended without saying why" : line;
+    }
+
     const Programs& m_programs;
     RoomChoices m_choices;
+    std::string m_password;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     bool m_started = false;
 };
@@ -148,7 +233,7 @@ Programs FindPrograms() {
         }
     }
     if (programs.game.empty()) {
-        GameLocation game = LocateGame(std::nullopt);
+        GameLocation game = LocateGame(std::nullopt, own);
         programs.game = game.path;
         programs.error = game.error;
     }
@@ -168,13 +253,21 @@ Programs FindPrograms() {
 GameLauncher::GameLauncher(RoomWindow& window, Programs programs)
     : m_window(window), m_programs(std::move(programs)) {}
 
+GameLauncher::GameLauncher(RoomWindow& window, std::function<Programs()> find)
+    : m_window(window), m_find(std::move(find)) {}
+
 void GameLauncher::Stop() {
     if (m_running) {
+        m_stopping = true;
         kill(getpid(), SIGTERM);
     }
 }
 
 int GameLauncher::RunComputerGame(const RoomChoices& choices) {
+    m_stopping = m_endRequested = false;
+    if (m_find) {
+        m_programs = m_find();
+    }
     if (m_programs.game.empty() || m_programs.bot.empty()) {
         m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
         return 1;
@@ -204,12 +297,17 @@ int GameLauncher::RunComputerGame(const RoomChoices& choices) {
     };
     m_window.SetState(ShownState::InRoom);
     HostApp host(m_programs.game, names, tap, true, bots);
+    host.onQuitSignal = [this] { m_endRequested = !m_stopping; };
     const int status = host.Run();
     m_window.SetState(ShownState::Gone);
     return status;
 }
 
 int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& password) {
+    m_stopping = m_endRequested = false;
+    if (m_find) {
+        m_programs = m_find();
+    }
     if (m_programs.game.empty()) {
         m_window.ShowFailure("The game cannot start: " + m_programs.error + ".");
         return 1;
@@ -228,7 +326,8 @@ int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& p
     m_window.SetState(ShownState::Connecting);
     // Computer players come once this player is in the room, which then
     // exists, made by a player and not by one of them.
-    OnlineComputers computers(m_programs, choices);
+    OnlineComputers computers(m_programs, choices, password);
+    computers.onFailure = [this](const std::string& why) { m_window.ShowFailure(why); };
     LinkWatch watch(choices);  // outlives the room that reports to it
     watch.onView = [this, &computers](const LinkView& view) {
         m_window.SetState(view.state);
@@ -254,6 +353,7 @@ int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& p
                              const std::string& reason) {
         m_window.OfferInvitation(room, from, reason);
     };
+    hooks.onQuitSignal = [this] { m_endRequested = !m_stopping; };
     const int status = PlayOnline(settings, m_programs.game, hooks);
     if (watch.View().state != ShownState::NotEntered) {
         m_window.SetState(ShownState::Gone);

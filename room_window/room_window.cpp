@@ -131,9 +131,15 @@ RoomWindow::RoomWindow(QSettings& settings, PasswordStore& passwords, QWidget* p
     m_password = new QLineEdit;
     m_password->setObjectName("password");
     m_password->setEchoMode(QLineEdit::Password);
+    // One line, there for as long as an account is chosen: the keyring's
+    // answer comes after the account is typed and must not move the fields
+    // below it under the pointer. Too long for the width, it is cut, and
+    // whole in its tooltip.
     m_passwordNote = new QLabel;
     m_passwordNote->setObjectName("passwordNote");
-    m_passwordNote->setWordWrap(true);
+    m_passwordNote->setWordWrap(false);
+    m_passwordNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_passwordNote->setMinimumHeight(m_passwordNote->fontMetrics().lineSpacing());
     m_passwordNote->hide();
     auto* passwordBox = WithMessage(m_password, m_messages[Field::Password]);
     passwordBox->layout()->addWidget(m_passwordNote);
@@ -477,6 +483,7 @@ void RoomWindow::OnAccountKind() {
     const bool account = m_account->isChecked();
     m_jid->setEnabled(account && !m_running);
     m_password->setEnabled(account && !m_running);
+    m_passwordNote->setVisible(account);
     if (account) {
         LookUpPassword();
     }
@@ -496,15 +503,12 @@ void RoomWindow::LookUpPassword() {
             if (m_password->text().isEmpty()) {
                 m_password->setText(Q(*password));
             }
-            m_passwordNote->setText("Kept in the desktop's keyring.");
+            SetPasswordNote("Kept in the desktop's keyring.");
         } else if (!why.empty()) {
-            m_passwordNote->setText(
-                Q("The password cannot be kept: " + why + ". Type it each time."));
+            SetPasswordNote("The password cannot be kept: " + why + ". Type it each time.");
         } else {
-            m_passwordNote->setText("The password will be kept in the desktop's keyring.");
+            SetPasswordNote("The password will be kept in the desktop's keyring.");
         }
-        m_passwordNote->show();
-        Grow();
     });
 }
 
@@ -561,6 +565,11 @@ void RoomWindow::Save(const RoomChoices& choices) {
     }
 }
 
+void RoomWindow::SetPasswordNote(const std::string& text) {
+    m_passwordNote->setText(Q(text));
+    m_passwordNote->setToolTip(Q(text));
+}
+
 void RoomWindow::ShowMemoryProblem(const std::string& text) {
     m_memory->setText(Q(text));
     m_memory->setVisible(!text.empty());
@@ -576,11 +585,8 @@ void RoomWindow::LoggedIn() {
     // Only a password the server took is worth keeping.
     m_keptFor = choices.jid;
     m_passwords.Write(choices.jid, password, [this](std::string why) {
-        m_passwordNote->setText(
-            why.empty() ? QString("Kept in the desktop's keyring.")
-                        : Q("The password is not kept: " + why + ". Type it each time."));
-        m_passwordNote->show();
-        Grow();
+        SetPasswordNote(why.empty() ? std::string("Kept in the desktop's keyring.")
+                                    : "The password is not kept: " + why + ". Type it each time.");
     });
 }
 
@@ -633,7 +639,7 @@ void RoomWindow::Grow() {
     // the size hints inside the tabs do not know: each is told it once the
     // layout has given it its width.
     layout()->activate();
-    std::vector<QLabel*> labels{m_failure, m_memory, m_passwordNote};
+    std::vector<QLabel*> labels{m_failure, m_memory};
     for (const auto& [field, label] : m_messages) {
         labels.push_back(label);
     }

@@ -80,6 +80,8 @@ private:
     // Puts each problem beside its field; true when there was none.
     bool Show(const std::vector<FieldProblem>& problems);
     void Grow();
+    // The keyring's word on the password, on its one line.
+    void SetPasswordNote(const std::string& text);
     void OnAccountKind();
     void LookUpPassword();
     void OnPlayComputer();

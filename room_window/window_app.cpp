@@ -77,12 +77,13 @@ int RunRoomWindow(char* program, const std::string& link) {
     if (!link.empty()) {
         window.FillFromLink(link);
     }
-    const Programs programs = FindPrograms();
-    GameLauncher launcher(window, programs);
+    GameLauncher launcher(window, std::function<Programs()>(FindPrograms));
     bool closing = false;
     constexpr size_t kRecentShown = 20;
     window.SetRecentMatches(RecentMatches(DefaultRecordDir(), kRecentShown));
     QObject::connect(&window, &RoomWindow::replayRequested, [&](const QString& path) {
+        // Looked for anew, as a game may have been registered since.
+        const Programs programs = FindPrograms();
         if (programs.game.empty() ||
             !QProcess::startDetached(QString::fromStdString(programs.game), {"--replay", path})) {
             window.ShowFailure(
@@ -121,7 +122,8 @@ int RunRoomWindow(char* program, const std::string& link) {
         }
         // The game just played is the newest.
         window.SetRecentMatches(RecentMatches(DefaultRecordDir(), kRecentShown));
-        if (closing) {
+        // SIGTERM or Ctrl-C ended the game: the window goes with it.
+        if (closing || launcher.EndRequested()) {
             return 0;
         }
     }

@@ -9,6 +9,55 @@
 
 namespace ironwake::zorvex {
 
+namespace {
+
+// Up to 64 KiB of `fd`; false when a read failed.
+bool ReadSome(int fd, std::string& text) {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return n >= 0;
+}
+
+std::string FirstLine(std::string text) {
+    text = text.substr(0, text.find('\n'));
+    if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadPasswordPipe(int fd, std::string& error) {
+    const std::string what = "the password descriptor " + std::to_string(fd);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        error = "cannot read " + what + ": it is not open";
+        return std::nullopt;
+    }
+    std::string text;
+    error.clear();
+    // A pipe only: never a terminal, which would wait on the keyboard.
+    if (!S_ISFIFO(st.st_mode)) {
+        error = what + " is not a pipe";
+    } else if (!ReadSome(fd, text)) {
+        error = "cannot read " + what + ": " + std::strerror(errno);
+    }
+    close(fd);
+    if (!error.empty()) {
+        return std::nullopt;
+    }
+    text = FirstLine(text);
+    if (text.empty()) {
+        error = what + " gave no password";
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error) {
     // Opened first and checked through the descriptor, so the file read is
     // the file checked; without blocking, so that a FIFO cannot hold us.
@@ -32,24 +81,14 @@ std::optional<std::string> ReadPasswordFile(const std::string& path, std::string
     } else if ((st.st_mode & 077) != 0) {
         error = "the password file " + path +
                 " can be read by others; make it yours alone (chmod 600 " + path + ")";
-    } else {
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536) {
-            text.append(buffer, static_cast<size_t>(n));
-        }
-        if (n < 0) {
-            error = "cannot read the password file " + path + ": " + std::strerror(errno);
-        }
+    } else if (!ReadSome(fd, text)) {
+        error = "cannot read the password file " + path + ": " + std::strerror(errno);
     }
     close(fd);
     if (!error.empty()) {
         return std::nullopt;
     }
-    text = text.substr(0, text.find('\n'));
-    if (!text.empty() && text.back() == '\r') {
-        text.pop_back();
-    }
+    text = FirstLine(text);
     if (text.empty()) {
         error = "the password file " + path + " holds no password on its first line";
         return std::nullopt;

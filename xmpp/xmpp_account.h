@@ -28,4 +28,9 @@ std::optional<XmppAccount> ChooseXmppAccount(const std::string& jid,
 // else (mode 0600 or stricter).
 std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error);
 
+// The first line read from descriptor `fd`, a pipe that another program of
+// the player's (the room window) wrote the password to and closed; `fd` is
+// closed after.
+std::optional<std::string> ReadPasswordPipe(int fd, std::string& error);
+
 }  // namespace ironwake::zorvex

@@ -77,6 +77,10 @@ std::string EntryRefusal(const std::string& condition, const RefusalPlace& place
     return "the room refused without saying why; try again, or " + other;
 }
 
+std::string NoChatServiceRefusal(const std::string& service) {
+    return "no chat service at " + service + "; check the part of the room address after \"@\"";
+}
+
 bool RoomNotReady(const std::string& condition) {
     return condition == "item-not-found";
 }

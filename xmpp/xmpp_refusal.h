@@ -16,6 +16,10 @@ struct RefusalPlace {
 // Why the room would not let us in.
 std::string EntryRefusal(const std::string& condition, const RefusalPlace& place);
 
+// The room's address names a service that answers as no chat service, or
+// does not answer at all.
+std::string NoChatServiceRefusal(const std::string& service);
+
 // A new room is locked until its creator has set it up, and several
 // players entering at once meet it so: worth trying again for a while.
 bool RoomNotReady(const std::string& condition);

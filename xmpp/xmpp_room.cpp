@@ -285,6 +285,10 @@ void XmppRoom::Open() {
 }
 
 void XmppRoom::MakeClient() {
+    // A question the last client asked goes unanswered with it.
+    if (m_service == Service::Asking) {
+        m_service = Service::Unknown;
+    }
     const XmppAccount& account = m_settings.account;
     if (account.jid.empty()) {
         m_client = std::make_unique<ResumingClient>(account.domain);
@@ -841,10 +845,76 @@ void XmppRoom::handleMUCError(gloox::MUCRoom* /*room*/, gloox::StanzaError /*err
     const RoomError error = m_muc ? m_muc->LastError() : RoomError{};
     if (error.message) {
         OnBounce(error);
-    } else if (!RetryEntry(error.condition)) {
-        m_session.OnEntryRefused(EntryRefusal(error.condition, {m_settings.room, m_settings.nick}),
-                                 error.condition == "conflict");
+    } else {
+        OnEntryError(error.condition);
     }
+}
+
+namespace {
+
+// Refusals that a wrong service explains as well as a room: a mistyped or
+// missing chat service gives one of these.
+bool MayBeNoService(const std::string& condition) {
+    return condition == "item-not-found" || condition == "not-allowed" ||
+           condition == "service-unavailable" || condition == "remote-server-not-found" ||
+           condition == "remote-server-timeout" || condition == "feature-not-implemented";
+}
+
+constexpr int kServiceContext = 1;
+
+}  // namespace
+
+void XmppRoom::OnEntryError(const std::string& condition) {
+    if (m_service == Service::NotChat) {
+        return;  // said already
+    }
+    if (m_service == Service::Chat || !MayBeNoService(condition) || !m_client) {
+        RefuseOrRetry(condition);
+        return;
+    }
+    m_refusalAsked = condition;
+    if (m_service == Service::Unknown) {
+        m_service = Service::Asking;
+        const std::string service = m_settings.room.substr(m_settings.room.find('@') + 1);
+        Note("the room refused us (" + condition + "); asking " + service +
+             " whether it is a chat service");
+        m_client->disco()->getDiscoInfo(gloox::JID(service), "", this, kServiceContext);
+    }
+}
+
+void XmppRoom::RefuseOrRetry(const std::string& condition) {
+    if (!RetryEntry(condition)) {
+        m_session.OnEntryRefused(EntryRefusal(condition, {m_settings.room, m_settings.nick}),
+                                 condition == "conflict");
+    }
+}
+
+void XmppRoom::handleDiscoInfo(const gloox::JID& /*from*/, const gloox::Disco::Info& info,
+                               int context) {
+    if (context != kServiceContext || m_service != Service::Asking) {
+        return;
+    }
+    if (!info.hasFeature("http://jabber.org/protocol/muc")) {
+        NoChatService();
+        return;
+    }
+    m_service = Service::Chat;
+    RefuseOrRetry(m_refusalAsked);
+}
+
+void XmppRoom::handleDiscoError(const gloox::JID& /*from*/, const gloox::Error* /*error*/,
+                                int context) {
+    if (context == kServiceContext && m_service == Service::Asking) {
+        NoChatService();
+    }
+}
+
+void XmppRoom::NoChatService() {
+    m_service = Service::NotChat;
+    m_enterRetry.stop();
+    m_enterSinceMs = -1;
+    const std::string service = m_settings.room.substr(m_settings.room.find('@') + 1);
+    m_session.OnEntryRefused(NoChatServiceRefusal(service), false);
 }
 
 bool XmppRoom::RetryEntry(const std::string& condition) {

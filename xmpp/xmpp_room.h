@@ -6,6 +6,7 @@
 // on the host's main thread, from the loop, never inside Join or Say.
 #include <gloox/client.h>
 #include <gloox/connectionlistener.h>
+#include <gloox/discohandler.h>
 #include <gloox/eventhandler.h>
 #include <gloox/iqhandler.h>
 #include <gloox/messagehandler.h>
@@ -70,7 +71,8 @@ class XmppRoom : public QObject,
                  private gloox::MUCRoomHandler,
                  private gloox::MessageHandler,
                  private gloox::EventHandler,
-                 private gloox::IqHandler {
+                 private gloox::IqHandler,
+                 private gloox::DiscoHandler {
     Q_OBJECT
 public:
     explicit XmppRoom(XmppRoomSettings settings);
@@ -151,6 +153,18 @@ private:
     // gloox::MessageHandler: what reaches our address from outside the room
     void handleMessage(const gloox::Message& msg, gloox::MessageSession* session) override;
 
+    // gloox::DiscoHandler: whether the room's service is a chat service,
+    // asked when the room will not let us in.
+    void handleDiscoInfo(const gloox::JID& from, const gloox::Disco::Info& info,
+                         int context) override;
+    void handleDiscoItems(const gloox::JID&, const gloox::Disco::Items&, int) override {}
+    void handleDiscoError(const gloox::JID& from, const gloox::Error* error, int context) override;
+    // An entry refused: retried, refused in the server's words, or first
+    // the service asked whether it is a chat service at all.
+    void OnEntryError(const std::string& condition);
+    void RefuseOrRetry(const std::string& condition);
+    void NoChatService();
+
     // A room that is not open yet is tried again for a while; true when so.
     bool RetryEntry(const std::string& condition);
     void OnBounce(const RoomError& error);
@@ -205,6 +219,10 @@ private:
     bool m_inRoom = false;
     bool m_invited = false;
     std::vector<std::pair<std::string, std::string>> m_invitations;  // message id, JID
+    // What the room's service is, once asked; the refusal that waits on it.
+    enum class Service { Unknown, Asking, Chat, NotChat };
+    Service m_service = Service::Unknown;
+    std::string m_refusalAsked;
 };
 
 }  // namespace ironwake::zorvex

@@ -71,9 +71,39 @@ GameLocation FromOption(const char* option, const std::string& given) {
     return location;
 }
 
+// A program found in PATH only: a bare name that comes back is not a find.
+std::string FoundInPath(const std::string& name) {
+    std::string found = SearchPath(name);
+    return found.find('/') != std::string::npos && RunProblem(found).empty() ? Absolute(found)
+                                                                             : std::string();
+}
+
+// Where an installation (beside the host) or a build (app/zorvex_host next to
+// app/qt) puts the game, else PATH; empty when in none.
+std::string FindUnregisteredGame(const std::string& hostProgram) {
+    if (!hostProgram.empty()) {
+        const std::filesystem::path dir = std::filesystem::path(hostProgram).parent_path();
+        for (const std::filesystem::path& candidate :
+             {dir / "ironwake", dir.parent_path() / "qt" / "ironwake"}) {
+            if (RunProblem(candidate.string()).empty()) {
+                return Absolute(candidate.string());
+            }
+        }
+    }
+    return FoundInPath("ironwake");
+}
+
+// A game found outside the registry is registered, as running it once would;
+// a file that cannot take it costs this start nothing.
+void Register(const std::string& file, const std::string& path) {
+    std::string ignored;
+    WriteRegistryString(file, kGamesKey, kGameGuid, RegistrationValue(path), ignored);
+}
+
 }  // namespace
 
-GameLocation LocateGame(const std::optional<std::string>& gameOption) {
+GameLocation LocateGame(const std::optional<std::string>& gameOption,
+                        const std::string& hostProgram) {
     if (gameOption) {
         return FromOption("--game", *gameOption);
     }
@@ -96,20 +126,34 @@ GameLocation LocateGame(const std::optional<std::string>& gameOption) {
                          "with no arguments), or pass --game PATH.";
         return location;
     }
-    if (!value) {
-        location.error = "Ironwake is not registered in " + file + ". " + remedy;
+    std::string registered;
+    std::string whyNot;
+    if (value) {
+        // The value is the program's path, a semicolon and the game's name.
+        size_t semicolon = value->rfind(';');
+        registered = semicolon == std::string::npos ? *value : value->substr(0, semicolon);
+        if (registered.empty()) {
+            whyNot = "the registration of Ironwake in " + file + " holds no path";
+        } else if (std::string runProblem = RunProblem(registered); !runProblem.empty()) {
+            whyNot = "the registered game " + registered + " (from " + file +
+                     ") cannot be run: " + runProblem;
+        } else {
+            location.path = Absolute(registered);
+            return location;
+        }
+    }
+    // Not registered, or an old registration that is gone: an installed or
+    // built game is found where it lies.
+    if (std::string found = FindUnregisteredGame(hostProgram); !found.empty()) {
+        Register(file, found);
+        location.path = found;
         return location;
     }
-    // The value is the program's path, a semicolon and the game's name.
-    size_t semicolon = value->rfind(';');
-    std::string path = semicolon == std::string::npos ? *value : value->substr(0, semicolon);
-    if (path.empty()) {
-        location.error = "the registration of Ironwake in " + file + " holds no path. " + remedy;
-    } else if (std::string runProblem = RunProblem(path); !runProblem.empty()) {
-        location.error = "the registered game " + path + " (from " + file +
-                         ") cannot be run: " + runProblem + ". " + remedy;
+    if (!value) {
+        location.error = "Ironwake is not registered in " + file +
+                         ", nor next to zorvex-host or in PATH. " + remedy;
     } else {
-        location.path = Absolute(path);
+        location.error = whyNot + ". " + remedy;
     }
     return location;
 }
@@ -128,10 +172,8 @@ GameLocation LocateBot(const std::optional<std::string>& botOption,
             return location;
         }
     }
-    // Found in PATH only: a bare name that comes back is not a find.
-    if (std::string found = SearchPath("ironwake-bot");
-        found.find('/') != std::string::npos && RunProblem(found).empty()) {
-        location.path = Absolute(found);
+    if (std::string found = FoundInPath("ironwake-bot"); !found.empty()) {
+        location.path = found;
         return location;
     }
     location.error =

@@ -1,6 +1,7 @@
 #pragma once
 // Where the game's program is: --game, or the registry file the game writes
-// when it is run once with no arguments.
+// when it is run once with no arguments, or else where an installation or a
+// build puts it, which is then registered.
 #include <optional>
 #include <string>
 
@@ -11,7 +12,13 @@ struct GameLocation {
     std::string error;  // what is wrong and what to do, when not
 };
 
-GameLocation LocateGame(const std::optional<std::string>& gameOption);
+// With no --game and no runnable registration, ironwake next to
+// `hostProgram` (zorvex-host's own path), then in the build folder beside it
+// (app/qt/ironwake), then in PATH; a game found so is written to the
+// registry, so that the next start finds it there. The file is read anew at
+// each call.
+GameLocation LocateGame(const std::optional<std::string>& gameOption,
+                        const std::string& hostProgram);
 
 // Where the computer player's program is: --bot, else ironwake-bot in the
 // folder of `hostProgram` (zorvex-host's own path), else in PATH.

@@ -211,7 +211,7 @@ void HostApp::StartLateGame(const std::string& typed) {
         m_bots.program = program.path;
     }
     if (!bot && m_gamePath.empty()) {
-        GameLocation program = LocateGame(std::nullopt);
+        GameLocation program = LocateGame(std::nullopt, OwnProgramPath());
         if (!program.error.empty()) {
             Complain(program.error);
             return;
@@ -239,6 +239,9 @@ void HostApp::OnSignal(int signo) {
         } else {
             Say(std::string("# ") + (signo == SIGINT ? "interrupted" : "terminated") +
                 ": ending every game");
+            if (onQuitSignal) {
+                onQuitSignal();
+            }
             Close(0);
         }
     }

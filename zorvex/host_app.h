@@ -4,6 +4,7 @@
 // server's).
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -51,6 +52,8 @@ public:
     // Where and what the match records are written; before Run. Without a
     // call, every match goes to the default folder as the local room's.
     void SetRecording(const RecordSettings& settings, const std::string& room);
+    // Told of the first SIGINT or SIGTERM, as the room begins to end.
+    std::function<void()> onQuitSignal;
 
 private:
     void Deliver(int64_t handle, const std::string& text) override;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "model/board_store.h"
 #include "protocol/cp1252.h"
@@ -205,6 +208,19 @@ const std::array kOptions = {
     Option{"--password-file", nullptr, Takes::kValue, Section::kNone, true, nullptr, "", "",
            [](Reading& r, const std::string& value, std::string&) {
                r.xmpp.passwordFile = value;
+               return true;
+           }},
+    // The room window hands its computer players the account's password so.
+    Option{"--password-fd", nullptr, Takes::kValue, Section::kNone, true, nullptr, "", "",
+           [](Reading& r, const std::string& value, std::string& error) {
+               char* end = nullptr;
+               errno = 0;
+               const long fd = std::strtol(value.c_str(), &end, 10);
+               if (value.empty() || *end != '\0' || errno != 0 || fd < 0 || fd > INT_MAX) {
+                   error = "--password-fd needs the number of an open descriptor";
+                   return false;
+               }
+               r.xmpp.passwordFd = static_cast<int>(fd);
                return true;
            }},
     Option{"--domain", nullptr, Takes::kValue, Section::kNone, true, nullptr, "", "",

@@ -196,6 +196,7 @@ int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
         }
         HostApp host(gamePath, {settings.name}, room, settings.owner);
         host.SetRecording(record, settings.room);
+        host.onQuitSignal = hooks.onQuitSignal;
         room.onFatal = [&host](const std::string& why) { host.Abort(why); };
         room.onNote = [&host](const std::string& line) { host.Remark(line); };
         room.onInvited = hooks.onInvited;

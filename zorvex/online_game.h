@@ -32,6 +32,7 @@ struct OnlineHooks {
     // The room is open: `invite` sends a friend an invitation to it until
     // the room ends, when this is called again with none.
     std::function<void(std::function<void(const std::string& jid)> invite)> onRoomOpen;
+    std::function<void()> onQuitSignal;   // SIGINT or SIGTERM ends the room
 };
 
 struct OnlineGame {
@@ -43,6 +44,7 @@ struct OnlineGame {
     std::string jid;        // empty: anonymous
     std::string passwordFile;  // with `jid`; else `password` is used
     std::string password;      // typed or from the environment; never printed
+    int passwordFd = -1;       // with `jid`: a pipe that gives the password, read at the start
     std::string domain;        // the anonymous login's; empty: the service's parent domain
     // 0: a person's pace. Tests of a lost connection ping this often, and
     // give up and try again in proportion.

@@ -49,6 +49,17 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     if (const char* password = std::getenv(kPasswordVariable); password != nullptr) {
         online.password = password;
     }
+    if (online.passwordFd >= 0) {
+        std::string error;
+        std::optional<std::string> password = ReadPasswordPipe(online.passwordFd, error);
+        if (!password) {
+            return Refuse({error}, 2);
+        }
+        if (online.jid.empty()) {
+            return Refuse({"--password-fd needs --jid (without one the login is anonymous)"}, 2);
+        }
+        online.password = *password;
+    }
     // Tests of a lost connection, and of a room that never opens, need
     // them quicker than a person does.
     if (const char* ping = std::getenv("ZORVEX_XMPP_PING_MS"); ping != nullptr && *ping != '\0') {
@@ -70,7 +81,7 @@ int RunXmpp(const ironwake::zorvex::HostOptions& options, char* program) {
     if (!online.Settings(settings, error)) {
         return Refuse({error}, 2);
     }
-    GameLocation game = LocateGame(options.gamePath);
+    GameLocation game = LocateGame(options.gamePath, OwnProgramPath());
     if (!game.error.empty()) {
         return Refuse({game.error}, options.gamePath ? 2 : 1);
     }
@@ -173,7 +184,7 @@ int main(int argc, char** argv) {
     // A room of computer players only needs no game window.
     GameLocation game;
     if (anyGame || options->gamePath) {
-        game = LocateGame(options->gamePath);
+        game = LocateGame(options->gamePath, OwnProgramPath());
         if (!game.error.empty()) {
             return Refuse({game.error}, options->gamePath ? 2 : 1);
         }

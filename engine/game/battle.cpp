@@ -37,16 +37,25 @@ void CGameDlg::FireAtCell(CellPair cell) {
     if (!m_bBattleOn || m_nTurn != m_nOwnIndex) {
         return;
     }
+    const int column = cell.column;
+    const int row = cell.row;
+    const bool onGrid = column >= 0 && row >= 0 && column < m_nGridSize && row < m_nGridSize;
     const int target = m_listPlayers.Selection();
+    if (onGrid && !m_bShotPending && !m_bGameOver &&
+        (target == PlayerList::kNone || m_bTargetBlocked) && !m_bTargetHinted) {
+        // Said once, whether hints are on or not: the click was not lost.
+        m_bTargetHinted = true;
+        AppendLog(LOG_HINT,
+                  "Pick whom to fire at in the player list first (click a name, or "
+                  "Enter on it).\r\n");
+    }
     if (target == PlayerList::kNone) {
         return;
     }
     if (m_bShotPending || m_bTargetBlocked || m_bGameOver) {
         return;
     }
-    const int column = cell.column;
-    const int row = cell.row;
-    if (column < 0 || row < 0 || column >= m_nGridSize || row >= m_nGridSize) {
+    if (!onGrid) {
         return;
     }
     if (HoldsShotResult(m_boards.Cell(target, row, column))) {

@@ -53,6 +53,14 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
             return;
         }
     }
+    if (m_roomShot && m_bShotLog && (result == CELL_MISS || result == CELL_HIT)) {
+        // "hal fired at root: C7, hit.": every shot in the history, the
+        // cell as the room saw it fired.
+        const std::string cell = std::string(1, static_cast<char>('A' + m_roomShot->column)) +
+                                 std::to_string(m_roomShot->row + 1);
+        AppendLog(LOG_EVENT, m_roomShot->shooter + " fired at " + m_roomShot->target + ": " + cell +
+                                 (result == CELL_HIT ? ", hit.\r\n" : ", miss.\r\n"));
+    }
     if (m_roomShot) {
         position = RosterPosition(m_roomShot->target);
         // A shooter put out in the meantime has passed the turn on already;
@@ -162,6 +170,7 @@ void CGameDlg::PutOut(int position, const std::string& name) {
     if (m_listPlayers.Selection() == position) {
         m_bTargetBlocked = true;
     }
+    TargetWhatIsShown();
     AppendLog(LOG_OUT, "*** " + name + " is out of the game. ***\r\n");
 
     // The line of the last "status" names the player who has just gone out.

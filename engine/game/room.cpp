@@ -100,6 +100,7 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
     // now, the leaver's name gone with it.
     if (!DeclareWinnerIfLast() && !m_bGameOver && m_nPlayers > 0) {
         ShowTurnLine();
+        TargetWhatIsShown();
         HintTurn();
     }
     ClockFollows(false);

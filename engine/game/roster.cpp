@@ -168,6 +168,7 @@ void CGameDlg::OnHostReady(const std::string& sender, const std::string& /*paylo
         ReturnHeldShips();
         m_platform.LogInsertAtEnd(m_nLogColor, "All players ready. Game starting.\r\n");
         m_strStatus = "All players ready.  Game Starting.";
+        TargetWhatIsShown();
         ClockFollows(true);
     }
     m_platform.LogScrollToEnd();

@@ -84,6 +84,37 @@ void CGameDlg::OnBoardKey(Board board, BoardKey key) {
     }
 }
 
+int CGameDlg::ShipAt(Board board, CellPair cell) const {
+    if (board == Board::Own) {
+        for (int i = 0; i < kShipCount; ++i) {
+            if ((m_nPlacedMask & kShipTable[static_cast<size_t>(i)].placedBit) == 0) {
+                continue;
+            }
+            const ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+            for (int j = 0; j < ShipLength(i); ++j) {
+                if (ship.cells[static_cast<size_t>(j)] == cell) {
+                    return i;
+                }
+            }
+        }
+        return -1;
+    }
+    const RevealedFleet* fleet = RevealedFleetAt(m_listPlayers.Selection());
+    if (fleet == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < kShipCount; ++i) {
+        const auto cells = FleetShipCells((*fleet)[static_cast<size_t>(i)], i);
+        for (int j = 0; j < ShipLength(i); ++j) {
+            const auto [row, column] = cells[static_cast<size_t>(j)];
+            if (row == cell.row && column == cell.column) {
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
 void CGameDlg::PickUpShipByKey(int ship) {
     // Outside placement a press picks nothing up: the pointer stays.
     if (ship < 0 || ship >= kShipCount || HoldsShip() || m_bBattleOn || !m_bRosterSet || m_bReady) {

@@ -1,4 +1,5 @@
 #include "engine/game_dlg.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {
@@ -35,6 +36,31 @@ void DrawMarks(ICanvas& canvas, const GridLayout& grid, const BoardStore& boards
 }
 
 }  // namespace
+
+void CGameDlg::SetCoordinatesOn(bool on) {
+    m_bCoordinates = on;
+    m_platform.CheckMenuItem(ID_OPTIONS_COORDINATES, on);
+    Repaint();
+}
+
+void CGameDlg::OnCoordinatesOn() {
+    SetCoordinatesOn(!m_bCoordinates);
+}
+
+// In the band of one cell above each grid and left of it: "A" to "J" over
+// the columns, "1" to "10" beside the rows.
+void CGameDlg::DrawCoordinates(ICanvas& canvas) const {
+    const int32_t cell = m_nCellSize;
+    for (int32_t offset : {int32_t{0}, TARGET_OFFSET_X}) {
+        for (int32_t k = 0; k < m_nGridSize; ++k) {
+            const int32_t at = cell * (k + 1);
+            canvas.DrawCentredText({offset + at, 0, offset + at + cell, cell},
+                                   std::string(1, static_cast<char>('A' + k)), CLR_STATUS_TEXT);
+            canvas.DrawCentredText({offset, at, offset + cell, at + cell}, std::to_string(k + 1),
+                                   CLR_STATUS_TEXT);
+        }
+    }
+}
 
 void CGameDlg::OnPaint(ICanvas& canvas, int width, int height, bool iconic) const {
     if (iconic) {
@@ -82,6 +108,10 @@ void CGameDlg::OnPaint(ICanvas& canvas, int width, int height, bool iconic) cons
                                    kShipCopySize, ship.bDragging ? CopyMode::Or : CopyMode::Opaque);
             }
         }
+    }
+
+    if (m_bCoordinates) {
+        DrawCoordinates(canvas);
     }
 
     const MarkPictures marks = Marks();

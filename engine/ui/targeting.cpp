@@ -9,8 +9,33 @@ void CGameDlg::OnSelchangePlayers() {
     // overflow), the own entry, or a player who is out or not on the roster.
     m_bTargetBlocked =
         selected >= m_nPlayers || selected == m_nOwnIndex || m_listPlayers.Mark(selected) == 1;
+    m_bTargetHinted = false;
     m_platform.FocusControl(IDC_CHAT_INPUT);
     Repaint();
+}
+
+void CGameDlg::TargetWhatIsShown() {
+    if (!m_bBattleOn || m_bGameOver || m_nOwnIndex >= m_nPlayers) {
+        return;
+    }
+    int only = PlayerList::kNone;
+    int opponents = 0;
+    for (int position = 0; position < m_nPlayers; ++position) {
+        if (position != m_nOwnIndex && m_listPlayers.Mark(position) != 1) {
+            only = position;
+            ++opponents;
+        }
+    }
+    const int selected = m_listPlayers.Selection();
+    if (opponents == 1 && selected != only) {
+        m_listPlayers.Select(only);
+        m_platform.PlayerListChanged();
+    }
+    const int target = m_listPlayers.Selection();
+    if (target >= 0 && target < m_nPlayers && target != m_nOwnIndex &&
+        m_listPlayers.Mark(target) != 1) {
+        m_bTargetBlocked = false;
+    }
 }
 
 void CGameDlg::SelectPlayer(int position) {

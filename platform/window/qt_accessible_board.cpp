@@ -162,6 +162,10 @@ QAccessibleInterface* AccessibleBoardFactory(const QString&, QObject* object) {
     if (auto* view = qobject_cast<BoardView*>(object)) {
         return new AccessibleBoard(view);
     }
+    // The game's window is a frame to a screen reader, not a plain panel.
+    if (object != nullptr && object->inherits("ironwake::QtGameWindow")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
     return nullptr;
 }
 

@@ -51,7 +51,8 @@ private:
     mutable std::vector<QAccessible::Id> m_cells;
 };
 
-// The factory Qt asks for the interface of each object.
+// The factory Qt asks for the interface of each object: the boards, and the
+// game's window as a frame.
 QAccessibleInterface* AccessibleBoardFactory(const QString& className, QObject* object);
 
 }  // namespace ironwake

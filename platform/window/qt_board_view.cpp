@@ -12,8 +12,8 @@ namespace {
 
 using Key = CGameDlg::BoardKey;
 
-// What a cell shows, as words: the own board shows the fleet, a target only
-// what was learnt of it.
+// What a cell shows, as words: the own board shows the fleet, hit or not; a
+// target only what was learnt of it, and at the end the fleet it revealed.
 QString CellContent(const CGameDlg& dlg, CGameDlg::Board board, int column, int row) {
     const bool own = board == CGameDlg::Board::Own;
     const int position = own ? dlg.OwnPosition() : dlg.Players().Selection();
@@ -21,25 +21,38 @@ QString CellContent(const CGameDlg& dlg, CGameDlg::Board board, int column, int 
         return own ? QStringLiteral("water") : QStringLiteral("unknown");
     }
     const uint8_t code = dlg.Boards().Cell(position, row, column);
+    int ship = dlg.ShipAt(board, {column, row});
+    for (int i = 0; own && ship < 0 && i < kShipCount; ++i) {
+        ship = kShipTable[static_cast<size_t>(i)].cellCode == code ? i : ship;
+    }
+    QString whose;
+    if (ship >= 0) {
+        const QString name = QString::fromLatin1(kShipTable[static_cast<size_t>(ship)].name);
+        whose = own ? QStringLiteral("your ") + name
+                    : QString::fromStdString(Cp1252ToUtf8(dlg.Players().Text(position))) +
+                          QStringLiteral("'s ") + name;
+    }
+    const auto with = [&whose](const QString& result) {
+        return whose.isEmpty() ? result : whose + QStringLiteral(", ") + result;
+    };
     switch (code) {
         case CELL_MISS:
             return QStringLiteral("miss");
         case CELL_HIT:
-            return QStringLiteral("hit");
+            return with(QStringLiteral("hit"));
         case CELL_WRECK:
-            return QStringLiteral("sunk");
+            return with(QStringLiteral("sunk"));
         default:
             break;
     }
-    if (!own) {
-        return QStringLiteral("unknown");
+    if (!whose.isEmpty()) {
+        return whose;
     }
-    for (const ShipType& type : kShipTable) {
-        if (type.cellCode == code) {
-            return QStringLiteral("your ") + QString::fromLatin1(type.name);
-        }
+    // A revealed fleet shows where there is only water.
+    if (own || dlg.RevealedFleetAt(position) != nullptr) {
+        return QStringLiteral("water");
     }
-    return QStringLiteral("water");
+    return QStringLiteral("unknown");
 }
 
 // Two lines, black and white, so one of them stands out on any colour.
@@ -98,7 +111,9 @@ QString BoardView::BoardName() const {
         return QStringLiteral("Your fleet");
     }
     const int selected = m_dlg.Players().Selection();
-    if (!m_dlg.Players().Has(selected)) {
+    // The own entry, selected by the start, is nobody to fire at.
+    const bool own = m_dlg.RosterSet() && selected == m_dlg.OwnPosition();
+    if (!m_dlg.Players().Has(selected) || own) {
         return QStringLiteral("Target: nobody selected");
     }
     return QStringLiteral("Target: ") +
@@ -234,11 +249,12 @@ void BoardView::AnnounceChanges() {
     if (name != accessibleName()) {
         setAccessibleName(name);
     }
+    const CellPair at = m_dlg.CellCursor(m_board);
+    TellChangedCells(at);
     if (!hasFocus()) {
         return;
     }
     QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
-    const CellPair at = m_dlg.CellCursor(m_board);
     QAccessibleInterface* cell =
         self != nullptr ? self->child(at.row * m_dlg.GridSize() + at.column) : nullptr;
     if (cell == nullptr) {
@@ -256,6 +272,53 @@ void BoardView::AnnounceChanges() {
     }
     m_announcedCell = at;
     m_announcedCellName = cellName;
+}
+
+void BoardView::TellChangedCells(CellPair focused) {
+    const int side = m_dlg.GridSize();
+    const int shown = m_board == Board::Own ? m_dlg.OwnPosition() : m_dlg.Players().Selection();
+    // The names change only with the cells' codes, the board shown or a
+    // reveal: the names are made again only then, not at every repaint.
+    std::vector<uint8_t> codes;
+    codes.reserve(static_cast<size_t>(side * side) + 1);
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            codes.push_back(BoardStore::Contains(shown, row, column)
+                                ? m_dlg.Boards().Cell(shown, row, column)
+                                : uint8_t{0xFF});
+        }
+    }
+    codes.push_back(m_dlg.RevealedFleetAt(shown) != nullptr ? 1 : 0);
+    if (codes == m_cellCodes && shown == m_cellNamesOf) {
+        return;
+    }
+    m_cellCodes = std::move(codes);
+    std::vector<QString> names;
+    names.reserve(static_cast<size_t>(side * side));
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            names.push_back(CellName(column, row));
+        }
+    }
+    // Another player's board chosen is told by the table's new name; the
+    // focused cell by the focus's own events.
+    if (shown == m_cellNamesOf && names.size() == m_cellNames.size()) {
+        QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
+        for (size_t i = 0; self != nullptr && i < names.size(); ++i) {
+            const int column = static_cast<int>(i) % side;
+            const int row = static_cast<int>(i) / side;
+            const bool cursor = hasFocus() && focused == CellPair{column, row};
+            if (names[i] == m_cellNames[i] || cursor) {
+                continue;
+            }
+            if (QAccessibleInterface* cell = self->child(static_cast<int>(i))) {
+                QAccessibleEvent renamed(cell, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
+        }
+    }
+    m_cellNames = std::move(names);
+    m_cellNamesOf = shown;
 }
 
 }  // namespace ironwake

@@ -5,6 +5,7 @@
 // cell-level commands. It paints nothing until it has the focus.
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "engine/game_dlg.h"
 
@@ -24,7 +25,9 @@ public:
     QString CellName(int column, int row) const;
     // A cell's rectangle in this widget's coordinates.
     QRect CellRect(int column, int row) const;
-    // Tells a screen reader of a new name or cell.
+    // Tells a screen reader of a new name or cell, and of every cell whose
+    // content changed on the board shown (a shot at it, a reveal), focused
+    // or not.
     void AnnounceChanges();
     // Lies over the board's grid at `zoom` screen pixels per board pixel.
     void SetZoom(double zoom);
@@ -40,12 +43,17 @@ protected:
 
 private:
     void CursorMoved();
+    void TellChangedCells(CellPair focused);
 
     CGameDlg& m_dlg;
     Board m_board;
     double m_zoom = 1.0;
     QString m_announcedCellName;
     CellPair m_announcedCell{-1, -1};
+    // The cells' names as last told, and whose board they were.
+    std::vector<QString> m_cellNames;
+    std::vector<uint8_t> m_cellCodes;
+    int m_cellNamesOf = -1;
 };
 
 // "C7": the column's letter and the row's number.

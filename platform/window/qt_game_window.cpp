@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,9 +23,11 @@
 #include "platform/window/qt_dialog_font.h"
 #include "platform/window/qt_dialog_template.h"
 #include "platform/window/qt_flat_button.h"
+#include "platform/window/qt_help_window.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_player_list_view.h"
 #include "platform/window/qt_status_line.h"
+#include "platform/window/qt_window_style.h"
 #include "protocol/cp1252.h"
 
 namespace ironwake {
@@ -39,20 +43,20 @@ QtGameWindow::QtGameWindow(CGameDlg& dlg, const GameMedia& media)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_surface = new BoardSurface(dlg, media, this);
+    // The surface keeps the frame's proportions and lies centred on the
+    // stage, which takes whatever size the window is given.
+    m_stage = new QWidget(this);
+    m_surface = new BoardSurface(dlg, media, m_stage);
     // Every control, a child of the surface, takes the one dialog font; the
     // menu keeps the platform's.
     m_dialogFont = DialogFont(font());
     m_surface->setFont(m_dialogFont);
     // At 100 % the window is exactly as big as its content; larger, the
     // whole of it grows by the zoom.
+    m_stage->setMinimumSize(BaseSurfaceSize());
     m_surface->setMinimumSize(BaseSurfaceSize());
-    layout->addWidget(m_surface);
-    connect(m_surface, &BoardSurface::resized, this, [this] {
-        const QSize base = BaseSurfaceSize();
-        ApplyZoom(std::max(1.0, std::min(m_surface->width() / double(base.width()),
-                                         m_surface->height() / double(base.height()))));
-    });
+    m_surface->resize(BaseSurfaceSize());
+    layout->addWidget(m_stage);
 
     MakeMenu();
     MakeControls();
@@ -67,10 +71,27 @@ QSize QtGameWindow::BaseSurfaceSize() {
 
 void QtGameWindow::SetZoomLevel(double zoom) {
     ApplyZoom(zoom);
+    // The window grows from its top-left corner, right and down, away from
+    // the room window on its left.
     const QSize base = BaseSurfaceSize();
     const QSize surface(static_cast<int>(std::lround(base.width() * zoom)),
                         static_cast<int>(std::lround(base.height() * zoom)));
-    resize(size() + surface - m_surface->size());
+    resize(size() + surface - m_stage->size());
+}
+
+// The zoom the stage's smaller side allows, the surface at that size in the
+// middle of it: a window made wider or taller keeps its boards centred.
+void QtGameWindow::FitSurfaceToStage() {
+    const QSize base = BaseSurfaceSize();
+    const QSize stage = m_stage->size();
+    const double zoom = std::max(1.0, std::min(stage.width() / double(base.width()),
+                                               stage.height() / double(base.height())));
+    ApplyZoom(zoom);
+    const QSize surface(static_cast<int>(std::lround(base.width() * zoom)),
+                        static_cast<int>(std::lround(base.height() * zoom)));
+    m_surface->setGeometry(std::max(0, (stage.width() - surface.width()) / 2),
+                           std::max(0, (stage.height() - surface.height()) / 2), surface.width(),
+                           surface.height());
 }
 
 void QtGameWindow::ApplyZoom(double zoom) {
@@ -109,6 +130,9 @@ void QtGameWindow::ApplyZoom(double zoom) {
 
 void QtGameWindow::MakeMenu() {
     auto* bar = new QMenuBar(this);
+    auto* barStyle = new MenuBarStyle;
+    barStyle->setParent(bar);
+    bar->setStyle(barStyle);
     layout()->setMenuBar(bar);
 
     auto command = [this](QMenu* menu, int id, const char* text, auto handler) {
@@ -127,7 +151,7 @@ void QtGameWindow::MakeMenu() {
     reset->setEnabled(false);
     reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     command(game, ID_GAME_EXIT, "E&xit", [this] {
-        m_dlg.OnExit();
+        ExitAsked();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
@@ -156,6 +180,7 @@ void QtGameWindow::MakeMenu() {
 
     MakeNewcomerCommands(game, options);
     MakeTurnTimeMenu(options);
+    MakeHelpMenu(bar);
 }
 
 // How long the player on turn has to fire; the owner's choice holds for the
@@ -177,6 +202,25 @@ void QtGameWindow::MakeTurnTimeMenu(QMenu* options) {
     }
 }
 
+void QtGameWindow::MakeHelpMenu(QMenuBar* bar) {
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    using Page = HelpWindow::Page;
+    auto page = [this, help](const char* text, Page shown) {
+        QAction* action = help->addAction(QString::fromLatin1(text));
+        connect(action, &QAction::triggered, this, [this, shown] {
+            if (m_help == nullptr) {
+                m_help = new HelpWindow(this);
+            }
+            m_help->Show(shown);
+        });
+        return action;
+    };
+    page("&How to Play", Page::HowToPlay)->setShortcut(QKeySequence(Qt::Key_F1));
+    page("&Keys", Page::Keys);
+    help->addSeparator();
+    page("&About Ironwake", Page::About);
+}
+
 // Play Again after Reset Game, Hints after Sound On; the game checks Hints
 // as it learns whether they are on.
 void QtGameWindow::MakeNewcomerCommands(QMenu* game, QMenu* options) {
@@ -191,6 +235,38 @@ void QtGameWindow::MakeNewcomerCommands(QMenu* game, QMenu* options) {
     hints->setCheckable(true);
     connect(hints, &QAction::triggered, this, [this] { m_dlg.OnHintsOn(); });
     m_commands[ID_OPTIONS_HINTS] = hints;
+
+    // A line in the log for every shot, on until turned off.
+    QAction* shots = options->addAction(QStringLiteral("&Log Every Shot"));
+    shots->setCheckable(true);
+    shots->setChecked(m_dlg.ShotLogOn());
+    connect(shots, &QAction::triggered, this, [this] { m_dlg.OnShotLogOn(); });
+    m_commands[ID_OPTIONS_SHOT_LOG] = shots;
+
+    QAction* coordinates = options->addAction(QStringLiteral("&Coordinates"));
+    coordinates->setCheckable(true);
+    coordinates->setChecked(m_dlg.CoordinatesOn());
+    connect(coordinates, &QAction::triggered, this, [this] { m_dlg.OnCoordinatesOn(); });
+    m_commands[ID_OPTIONS_COORDINATES] = coordinates;
+}
+
+void QtGameWindow::ExitAsked() {
+    const bool inMatch =
+        m_dlg.RosterSet() && !m_dlg.GameOver() && m_dlg.OwnPosition() < m_dlg.RosterSize();
+    if (inMatch) {
+        QMessageBox box(QMessageBox::Question, windowTitle(),
+                        QStringLiteral("The match is still on. Leave it and close the game?"),
+                        QMessageBox::NoButton, this);
+        QPushButton* leave = box.addButton(QStringLiteral("&Leave"), QMessageBox::AcceptRole);
+        QPushButton* stay = box.addButton(QStringLiteral("&Stay"), QMessageBox::RejectRole);
+        box.setDefaultButton(stay);
+        box.setEscapeButton(stay);
+        box.exec();
+        if (box.clickedButton() != leave) {
+            return;
+        }
+    }
+    m_dlg.OnExit();
 }
 
 void QtGameWindow::MakeKeyboardAccess() {
@@ -305,6 +381,9 @@ void QtGameWindow::ShowMnemonics(bool show) {
 // Seen before any control takes it: Alt goes to whichever has the focus.
 bool QtGameWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Resize && watched == m_stage) {
+        FitSurfaceToStage();
+    }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {

@@ -11,12 +11,14 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 
 namespace ironwake {
 
 class BoardSurface;
 class BoardView;
+class HelpWindow;
 class StatusLine;
 class CChatEdit;
 class CGameDlg;
@@ -44,6 +46,8 @@ public:
     BoardView* OwnBoard() const { return m_ownBoard; }
     BoardView* TargetBoard() const { return m_targetBoard; }
     StatusLine* Status() const { return m_status; }
+    // The Help menu's window, once a page was asked for; else null.
+    HelpWindow* Help() const { return m_help; }
 
     // Options > Zoom: the window at `zoom` times its size (1 for 100 %).
     void SetZoomLevel(double zoom);
@@ -60,6 +64,12 @@ private:
     void MakeMenu();
     void MakeNewcomerCommands(QMenu* game, QMenu* options);
     void MakeTurnTimeMenu(QMenu* options);
+    // Exit: in a match the player is asked first, a battle being easy to
+    // leave by a slip of Ctrl+Q.
+    void ExitAsked();
+    void FitSurfaceToStage();
+    // Help after Options: how to play (F1), the keys, About.
+    void MakeHelpMenu(QMenuBar* bar);
     void MakeControls();
     void MakeKeyboardAccess();
     // Lays the controls, fonts and boards out at `zoom`, from the template.
@@ -77,6 +87,8 @@ private:
     std::map<int, QWidget*> m_controls;
     std::map<int, QAction*> m_commands;
     std::vector<std::pair<double, QAction*>> m_zoomLevels;
+    HelpWindow* m_help = nullptr;  // made when first asked for
+    QWidget* m_stage = nullptr;    // the area under the menu
     QFont m_dialogFont;
 };
 

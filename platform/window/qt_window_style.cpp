@@ -69,4 +69,12 @@ QIcon WindowStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption*
     return QIcon(new DeferredIconEngine(baseStyle(), standardIcon, rightToLeft));
 }
 
+int MenuBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returnData) const {
+    if (hint == SH_MenuBar_AltKeyNavigation) {
+        return 0;
+    }
+    return WindowStyle::styleHint(hint, option, widget, returnData);
+}
+
 }  // namespace ironwake

@@ -15,4 +15,16 @@ public:
                        const QWidget* widget = nullptr) const override;
 };
 
+// The menu bar's style: the application's, but Alt pressed and released
+// alone does not take the focus into the bar, where a keyboard user lost it
+// (Tab, typing and Escape did nothing there). F10 opens the menus. The
+// overflow button's icon stays deferred, as above.
+class MenuBarStyle : public WindowStyle {
+    Q_OBJECT
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+};
+
 }  // namespace ironwake

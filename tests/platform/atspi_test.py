@@ -59,10 +59,13 @@ class Checks:
 
 
 def check_structure(app, checks):
+    roles = [app.getChildAtIndex(i).getRole() for i in range(app.childCount)]
+    checks.expect("the window is a frame: %s" % roles, pyatspi.ROLE_FRAME in roles)
     tables = {table.name: table for table in descendants(app, pyatspi.ROLE_TABLE)}
     checks.expect("two tables, 'Your fleet' and 'Target: Cat': %s" % sorted(tables),
                   set(tables) == {"Your fleet", "Target: Cat"})
-    cell_name = re.compile(r"^[A-J]([1-9]|10) (water|your [A-Z][\w ]+|hit|miss|sunk|unknown)$")
+    cell_name = re.compile(
+        r"^[A-J]([1-9]|10) (water|((your|\w+'s) [A-Z][\w ]+)(, (hit|sunk))?|hit|miss|sunk|unknown)$")
     for name, table in tables.items():
         cells = [table.getChildAtIndex(i) for i in range(table.childCount)]
         names = [cell.name for cell in cells]
@@ -74,8 +77,8 @@ def check_structure(app, checks):
                       grid.getAccessibleAt(6, 2).name.startswith("C7 "))
     fleet = tables.get("Your fleet")
     if fleet is not None:
-        checks.expect("B1 shows the own Destroyer",
-                      fleet.queryTable().getAccessibleAt(0, 1).name == "B1 sunk")
+        checks.expect("B1 shows the own Destroyer, sunk",
+                      fleet.queryTable().getAccessibleAt(0, 1).name == "B1 your Destroyer, sunk")
         checks.expect("C5 shows the own Command Ship",
                       fleet.queryTable().getAccessibleAt(4, 2).name == "C5 your Command Ship")
     target = tables.get("Target: Cat")
@@ -126,6 +129,15 @@ def check_events(tool, window_id, display, checks):
         lambda: key("Tab", "Up"),
         lambda: say("status Cat's Turn."),
         lambda: say("log Cat    ahoy there"),
+        # Bob's shot at Cat's board, shown, and its answer; then Cat's at
+        # Bob's Carrier, judged after the two-second pause.
+        lambda: say("host Bob<FF>fire<FE>Cat<FE>0<FE>0"),
+        lambda: say("host Cat<FF>status<FE>2<FE>0<FE>0<FE>1"),
+        lambda: say("host Cat<FF>fire<FE>Bob<FE>6<FE>8"),
+        lambda: None,
+        lambda: None,
+        lambda: None,
+        lambda: say("host Bob<FF>status<FE>1<FE>6<FE>8<FE>2"),
     ]
 
     def run_steps():
@@ -155,6 +167,12 @@ def check_events(tool, window_id, display, checks):
                   told("object:state-changed:focused", "Bob, you, ready, turn"))
     checks.expect("the status change is told", told("object:property-change:accessible-name", "Cat's Turn."))
     checks.expect("the new log line is told", told("object:text-changed:insert", "Log", "ahoy there"))
+    checks.expect("the own shot's result is told in the log",
+                  told("object:text-changed:insert", "Log", "Bob fired at Cat: A1, miss."))
+    checks.expect("the own shot's cell on the target is renamed",
+                  told("object:property-change:accessible-name", "A1 miss"))
+    checks.expect("the opponent's shot at the own board is told at its cell",
+                  told("object:property-change:accessible-name", "I7 your Carrier, hit"))
     if checks.failures:
         print("events seen:", seen[:40])
 

@@ -7,13 +7,16 @@
 #include <QAction>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyleHints>
+#include <QTimer>
 #include <QToolTip>
 #include <cmath>
 
 #include "platform/window/qt_board_view.h"
 #include "platform/window/qt_chat_edit.h"
+#include "platform/window/qt_help_window.h"
 #include "platform/window/qt_log_view.h"
 #include "platform/window/qt_status_line.h"
 #include "protocol/catalogue.h"
@@ -140,6 +143,28 @@ TEST_F(Keyboard, HoldingAltUnderlinesTheButtonsKeys) {
     EXPECT_TRUE(window().ChatInput()->text().isEmpty());
 }
 
+// A keyboard user is never left without the focus: Alt alone does nothing,
+// and a menu opened with F10 gives it back as Escape closes it.
+TEST_F(Keyboard, AltAloneAndAMenuClosedWithEscapeLeaveTheFocusWhereItWas) {
+    Launch("0 5 tag Bob");
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    CChatEdit* chat = window().ChatInput();
+    chat->setFocus();
+    Key(chat, Qt::Key_Alt);
+    EXPECT_EQ(QApplication::focusWidget(), chat);
+    Key(QApplication::focusWidget(), Qt::Key_X);
+    EXPECT_EQ(chat->text(), "x");
+
+    Key(chat, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+    Key(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), chat);
+    Key(QApplication::focusWidget(), Qt::Key_Y);
+    EXPECT_EQ(chat->text(), "xy");
+}
+
 TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
     Launch("1 5 tag Ann");
     dlg().ReceiveHostText(
@@ -166,6 +191,59 @@ TEST_F(Keyboard, MenuShortcutsRunTheirCommands) {
     Key(game, Qt::Key_Escape);
     Key(window().ChatInput(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(session->platform.Ended());
+}
+
+TEST_F(Keyboard, ExitInAMatchAsksFirst) {
+    Launch("0 5 tag Bob");
+    BattleOnOwnTurn();
+    for (const char* answer : {"Stay", "Leave"}) {
+        SCOPED_TRACE(answer);
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text().remove('&') == answer) {
+                    button->click();
+                }
+            }
+        });
+        window().MenuCommand(ID_GAME_EXIT)->trigger();
+        EXPECT_EQ(asked, "The match is still on. Leave it and close the game?");
+        EXPECT_EQ(session->platform.Ended(), std::string(answer) == "Leave");
+    }
+}
+
+TEST_F(Keyboard, F1OpensHowToPlayAndTheHelpMenuHasTheKeysAndAbout) {
+    Launch("0 5 tag Bob");
+    ASSERT_EQ(window().Help(), nullptr);
+    Key(window().ChatInput(), Qt::Key_F1);
+    ASSERT_NE(window().Help(), nullptr);
+    EXPECT_TRUE(window().Help()->isVisible());
+    EXPECT_EQ(window().Help()->windowTitle(), "How to Play");
+    EXPECT_TRUE(window().Help()->Text().contains("Start the Battle"))
+        << window().Help()->Text().toStdString();
+
+    QMenu* help = nullptr;
+    for (QMenu* menu : window().findChildren<QMenu*>()) {
+        help = menu->title() == "&Help" ? menu : help;
+    }
+    ASSERT_NE(help, nullptr);
+    QStringList items;
+    for (QAction* action : help->actions()) {
+        items << action->text();
+    }
+    EXPECT_EQ(items, (QStringList{"&How to Play", "&Keys", "", "&About Ironwake"}));
+    help->actions()[1]->trigger();
+    EXPECT_EQ(window().Help()->windowTitle(), "Keys");
+    EXPECT_TRUE(window().Help()->Text().contains("Random Placement"));
+    help->actions()[3]->trigger();
+    const QString about = window().Help()->Text();
+    EXPECT_TRUE(about.contains("Ironwake 1.2")) << about.toStdString();
+    for (const char* licence : {"GNU Lesser General Public License", "zlib", "ISC"}) {
+        EXPECT_TRUE(about.contains(licence)) << licence;
+    }
 }
 
 TEST_F(Keyboard, BoardKeysPlaceTheFleetAsTheMouseWould) {
@@ -354,6 +432,31 @@ TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     window().SyncAccessibleState();
     EXPECT_EQ(aim->text(QAccessible::Name), "Target: nobody selected");
     EXPECT_EQ(cells->cellAt(6, 2)->text(QAccessible::Name), "C7 unknown");
+}
+
+// A hit keeps the ship it struck; the target is nobody while only the own
+// entry is selected; the window is a frame. (That a changed cell is told,
+// focused or not, needs a real accessibility bus: atspi_test.sh.)
+TEST_F(ScreenReader, ShotsAreToldAtTheirCellsAndNamesFollowTheChoice) {
+    Launch("0 5 tag Bob");
+    Roster({"Ann", "Bob", "Cat"});
+    dlg().PlaceRandomly();
+    dlg().DeclareReady();
+    for (const char* name : {"Ann", "Bob", "Cat"}) {
+        dlg().DispatchHostMessage(name, "ready");
+    }
+    EXPECT_EQ(Of(&window())->role(), QAccessible::Window);
+    EXPECT_EQ(Of(target())->text(QAccessible::Name), "Target: Ann") << "Ann is shown selected";
+    dlg().SelectPlayer(1);
+    window().SyncAccessibleState();
+    EXPECT_EQ(Of(target())->text(QAccessible::Name), "Target: nobody selected");
+
+    // A cell of the own Destroyer, wherever random placement put it.
+    const CellPair at = dlg().Ships()[0].cells[0];
+    StateOf(dlg()).m_boards.SetCell(1, at.row, at.column, CELL_HIT);
+    window().SyncAccessibleState();
+    const QString name = CellCoordinate(at.column, at.row) + " your Destroyer, hit";
+    EXPECT_EQ(Of(own())->child(at.row * 10 + at.column)->text(QAccessible::Name), name);
 }
 
 TEST_F(ScreenReader, EveryControlHasAName) {

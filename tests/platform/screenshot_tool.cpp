@@ -2,10 +2,11 @@
 // window (under Xvfb: start it, wait for its "ready" line, capture the
 // screen). The scenes are set on the game's state directly. Lines on the
 // standard input change the scene: "status TEXT" sets the status line, "log
-// TEXT" adds a chat line to the log (for the screen reader's test).
+// TEXT" adds a chat line to the log, "host TEXT" is a text from the host with
+// its separators written <FF> and <FE> (for the screen reader's test).
 //
 //   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed|hints
-//                       [--zoom PERCENT] [--grab FILE.png]
+//                       [--zoom PERCENT] [--coordinates] [--grab FILE.png]
 #include <unistd.h>
 
 #include <QApplication>
@@ -284,11 +285,14 @@ int main(int argc, char** argv) {
     const std::string scene = argv[1];
     const char* grabFile = nullptr;
     double zoom = 1.0;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--grab") == 0) {
-            grabFile = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--zoom") == 0) {
-            zoom = std::atof(argv[i + 1]) / 100.0;
+    bool coordinates = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--coordinates") == 0) {
+            coordinates = true;
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--grab") == 0) {
+            grabFile = argv[++i];
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--zoom") == 0) {
+            zoom = std::atof(argv[++i]) / 100.0;
         }
     }
 
@@ -323,6 +327,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     session.platform.PlayerListChanged();
+    dlg.SetCoordinatesOn(coordinates);
     if (zoom > 1.0) {
         session.window.SetZoomLevel(zoom);
     }
@@ -346,6 +351,14 @@ int main(int argc, char** argv) {
                 session.platform.Invalidate();
             } else if (line.rfind("log ", 0) == 0) {
                 dlg.AppendLog(LOG_CHAT_OTHER, line.substr(4) + "\r\n");
+            } else if (line.rfind("host ", 0) == 0) {
+                std::string text = line.substr(5);
+                for (const auto& [mark, byte] : {std::pair{"<FF>", '\xFF'}, {"<FE>", '\xFE'}}) {
+                    for (size_t at; (at = text.find(mark)) != std::string::npos;) {
+                        text.replace(at, 4, 1, byte);
+                    }
+                }
+                dlg.ReceiveHostText(text);
             }
         }
     });

@@ -35,6 +35,7 @@ shoot() {
 shoot lobby lobby.png
 shoot placement placement-dragging.png
 shoot battle battle.png
+shoot battle battle-coordinates.png --coordinates
 shoot waiting battle-another-turn.png
 shoot revealed fair-play-revealed.png
 shoot hints first-match-hints.png

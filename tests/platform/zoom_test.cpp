@@ -135,6 +135,27 @@ TEST_F(Zoom, DraggingTheWindowLargerZooms) {
     session->window.resize(session->window.size() + QSize(400, 0));
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(surface()->Zoom(), 2.0) << "the smaller side sets the zoom";
+    // The boards stay in the middle of the wider window, whole.
+    EXPECT_EQ(surface()->size(), QSize(984, 696));
+    EXPECT_EQ(surface()->x(), 200);
+    EXPECT_EQ(surface()->y(), 0);
+}
+
+// Options > Zoom grows the window from its top-left corner, and at 150 %
+// every control lies whole inside the surface.
+TEST_F(Zoom, AZoomedWindowKeepsItsCornerAndClipsNothing) {
+    Launch("0 5 tag Bob");
+    session->window.move(40, 30);
+    QApplication::processEvents();
+    const QPoint corner = session->window.pos();
+    session->window.SetZoomLevel(1.5);
+    QApplication::processEvents();
+    EXPECT_EQ(session->window.pos(), corner);
+    EXPECT_EQ(surface()->size(), QSize(738, 522));
+    for (int id : {IDC_PLAYERS, IDC_READY, IDC_CHAT_INPUT, IDC_SEND, IDC_LOG, IDC_RANDOM}) {
+        const QWidget* control = session->window.Control(id);
+        EXPECT_TRUE(surface()->rect().contains(control->geometry())) << id;
+    }
 }
 
 // Under a scaled screen (QT_SCALE_FACTOR, which ctest sets for a second run

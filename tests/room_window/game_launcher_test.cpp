@@ -21,7 +21,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "room_window/password_store.h"
 #include "room_window/room_window.h"
@@ -160,6 +162,14 @@ TEST_F(GameLauncherTest, ServerNotFound) {
     EXPECT_EQ(Failure().rfind(kNotIn + "Server not found: nothing answers for 127.0.0.1:", 0), 0u)
         << Failure();
     EXPECT_EQ(State(), "Not in the room.");
+}
+
+// Not blamed on the room: the service is asked what it is.
+TEST_F(GameLauncherTest, NoChatServiceAtTheRoomsDomain) {
+    RoomChoices choices = Choices("nosuch." + Env("IRONWAKE_XMPP_DOMAIN"));
+    EXPECT_EQ(Run(choices, ""), 1);
+    EXPECT_EQ(Failure(), kNotIn + "No chat service at nosuch." + Env("IRONWAKE_XMPP_DOMAIN") +
+                             "; check the part of the room address after \"@\".");
 }
 
 TEST_F(GameLauncherTest, TlsRefused) {
@@ -304,6 +314,119 @@ TEST_F(GameLauncherTest, AFriendIsInvitedWhileInTheRoom) {
     EXPECT_EQ(window->findChild<QLabel*>("invited")->text().toStdString(),
               "Invited " + nobody + ".");
     EXPECT_FALSE(now->isEnabled());  // the room is gone
+}
+
+pid_t ParentOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos ? 0 : std::atoi(stat.c_str() + close + 4);
+}
+
+bool DescendsFromUs(pid_t pid) {
+    for (int depth = 0; pid > 1 && depth < 64; ++depth) {
+        pid = ParentOf(pid);
+        if (pid == getpid()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A room window told to end (SIGTERM from a session's end, say) ends with
+// its game; Leave ends the game alone.
+TEST_F(GameLauncherTest, ASignalFromOutsideEndsTheWindowWithItsGameAndLeaveDoesNot) {
+    launcher =
+        std::make_unique<GameLauncher>(*window, Programs{FAKE_GAME_PATH, FAKE_GAME_PATH, ""});
+    RoomChoices choices;
+    choices.nick = "captain";
+    choices.botCount = 1;
+    for (bool outside : {true, false}) {
+        SCOPED_TRACE(outside ? "SIGTERM" : "Leave");
+        std::filesystem::remove_all(reportDir);
+        std::filesystem::create_directory(reportDir);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const ::ironwake::zorvex::testing::Lines got = Received("captain");
+            if (std::find(got.begin(), got.end(), "[ENTER]<FF>hal") == got.end()) {
+                return;
+            }
+            poll.stop();
+            if (outside) {
+                kill(getpid(), SIGTERM);
+            } else {
+                launcher->Stop();
+            }
+        });
+        poll.start(50);
+        EXPECT_EQ(launcher->RunComputerGame(choices), 0);
+        EXPECT_EQ(launcher->EndRequested(), outside);
+    }
+}
+
+// Every process this test started, and theirs, with `secret` for an
+// argument or in its environment.
+std::vector<std::string> ProcessesHolding(const std::string& secret) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            !DescendsFromUs(std::atoi(pid.c_str()))) {
+            continue;
+        }
+        for (const char* part : {"/cmdline", "/environ"}) {
+            std::ifstream in(entry.path().string() + part, std::ios::binary);
+            // An argument or a variable's value that is the password: the
+            // test folders' names hold the test password's words.
+            std::string item;
+            while (std::getline(in, item, '\0')) {
+                if (item == secret || item.ends_with("=" + secret)) {
+                    found.push_back(pid + part);
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// On a server that takes accounts only, they come as the player's own.
+TEST_F(GameLauncherTest, ComputerPlayersOfAnAccountComeOnItWithoutShowingThePassword) {
+    launcher = std::make_unique<GameLauncher>(
+        *window, Programs{FAKE_GAME_PATH, FAKE_GAME_PATH, "", ZORVEX_HOST_PATH});
+    RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
+    choices.anonymous = false;
+    choices.jid = "u12@" + Env("IRONWAKE_XMPP_ACCOUNTS");
+    choices.onlineBotCount = 1;
+    const std::string password = Env("IRONWAKE_XMPP_ACCOUNT_PASSWORD");
+    // The test's own environment holds it; the children must not.
+    ScopedEnv unset("IRONWAKE_XMPP_ACCOUNT_PASSWORD", nullptr);
+    std::vector<std::string> holding;
+    const int status = Run(choices, password, [&] {
+        const ::ironwake::zorvex::testing::Lines got = Received("captain");
+        if (std::find(got.begin(), got.end(), "[ENTER]<FF>hal") == got.end()) {
+            return false;
+        }
+        holding = ProcessesHolding(password);
+        return true;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(holding, std::vector<std::string>{});
+    EXPECT_EQ(Failure(), "");
+}
+
+TEST_F(GameLauncherTest, AComputerPlayerThatCannotComeSaysWhy) {
+    const std::string refusing = tmp / "refusing-host";
+    std::ofstream(refusing) << "#!/bin/sh\necho 'zorvex-host: this server takes no anonymous "
+                               "logins.' >&2\nexit 1\n";
+    std::filesystem::permissions(refusing, std::filesystem::perms::owner_all);
+    launcher = std::make_unique<GameLauncher>(
+        *window, Programs{FAKE_GAME_PATH, FAKE_GAME_PATH, "", refusing});
+    RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
+    choices.onlineBotCount = 1;
+    Run(choices, "", [&] { return !Failure().empty(); });
+    EXPECT_EQ(Failure(),
+              "The computer player hal cannot join: this server takes no anonymous logins.");
 }
 
 TEST_F(GameLauncherTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {

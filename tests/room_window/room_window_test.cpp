@@ -277,6 +277,22 @@ TEST_F(RoomWindowTest, ALockedKeyringIsSaidAndThePasswordAskedEachTime) {
     EXPECT_TRUE(Find<QLineEdit>("password")->text().isEmpty());
 }
 
+// The keyring's word takes one line, there while an account is chosen, so
+// that its coming moves nothing; with Anonymous it takes no room.
+TEST_F(RoomWindowTest, TheKeyringsWordMovesNothingAndGoesWithAnonymous) {
+    keyring.refusal = "the desktop's keyring is locked or refused access";
+    Type("nick", "captain");
+    OnlineTab();
+    Click("account");
+    const int ownerTop = Find<QCheckBox>("owner")->mapTo(window.get(), QPoint()).y();
+    Type("jid", "captain@example.org");
+    ASSERT_FALSE(Note("passwordNote").isEmpty());
+    EXPECT_EQ(Find<QCheckBox>("owner")->mapTo(window.get(), QPoint()).y(), ownerTop);
+    EXPECT_EQ(Find<QLabel>("passwordNote")->toolTip(), Note("passwordNote"));
+    Click("anonymous");
+    EXPECT_FALSE(Find<QLabel>("passwordNote")->isVisible());
+}
+
 TEST_F(RoomWindowTest, ComputerGameIsCheckedRememberedAndLocksTheFieldsWhileItRuns) {
     Type("nick", "a b");
     QSignalSpy computer(window.get(), &RoomWindow::computerGameRequested);

@@ -107,7 +107,7 @@ std::string RoomFixture::Output(const std::string& file) const {
 std::unique_ptr<RoomFixture::ChildProcess> RoomFixture::Spawn(const Launch& launch,
                                                               const std::string& out,
                                                               const std::string& err) {
-    std::vector<std::string> args = {ZORVEX_HOST_PATH};
+    std::vector<std::string> args = {launch.program.empty() ? ZORVEX_HOST_PATH : launch.program};
     for (const std::string& arg : launch.args) {
         args.push_back(arg == "%GAME%" ? std::string(FAKE_GAME_PATH) : arg);
     }

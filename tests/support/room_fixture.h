@@ -31,6 +31,7 @@ protected:
         std::vector<std::pair<std::string, std::string>> env;
         bool pipeStdin = false;
         bool closeStdin = false;  // started with no descriptor 0 at all
+        std::string program;      // the host's program, when not the built one
     };
     void StartHost(const Launch& launch);
     // Further hosts, each known by a label; its output goes to <label>.out

@@ -1,4 +1,5 @@
 #include "xmpp/xmpp_codec.h"
+#include <fcntl.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -133,6 +134,28 @@ TEST(XmppAccountChoice, PasswordFileMustBeTheOwnersAlone) {
     chmod(path.c_str(), 0600);
     EXPECT_EQ(ReadPasswordFile(path, error), "first line") << error;
     EXPECT_FALSE(ReadPasswordFile(tmp / "missing", error));
+}
+
+TEST(XmppAccountChoice, PasswordPipeGivesItsFirstLineAndNothingElseIsTaken) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "s3cret\nmore", 11), 11);
+    close(ends[1]);
+    std::string error;
+    EXPECT_EQ(ReadPasswordPipe(ends[0], error), "s3cret") << error;
+    EXPECT_EQ(fcntl(ends[0], F_GETFD), -1) << "the descriptor is left open";
+
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[1]);
+    EXPECT_FALSE(ReadPasswordPipe(ends[0], error));
+    EXPECT_EQ(error, "the password descriptor " + std::to_string(ends[0]) + " gave no password");
+
+    ::ironwake::testing::TempDir tmp;
+    std::ofstream(tmp / "pw") << "in a file\n";
+    const int file = open((tmp / "pw").c_str(), O_RDONLY);
+    EXPECT_FALSE(ReadPasswordPipe(file, error));
+    EXPECT_NE(error.find("is not a pipe"), std::string::npos) << error;
+    EXPECT_FALSE(ReadPasswordPipe(-1, error));
 }
 
 }  // namespace

@@ -106,7 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--game", "%GAME%", "Jos\xC3\xA9", "JOS\xC3\x89"},
                     2,
                     "names must differ in more than the case of letters"},
-        RefusalCase{"NotRegistered", {"alice"}, 1, "Ironwake is not registered in"},
         RefusalCase{"BotMissing",
                     {"--bot", "/nonexistent/ironwake-bot", "bot:hal"},
                     2,
@@ -117,11 +116,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "names must differ in more than the case of letters"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.label; });
 
-TEST_F(HostTest, SaysWhatToDoWhenTheGameIsNotRegistered) {
-    StartHost({{"alice"}});
+// A host copied where no game lies beside it, with a PATH that holds none:
+// the built one would find the game in its build folder.
+TEST_F(HostTest, SaysWhatToDoWhenTheGameIsNowhere) {
+    const std::string lone = tmp / "lone";
+    ASSERT_EQ(mkdir(lone.c_str(), 0700), 0);
+    std::filesystem::copy_file(ZORVEX_HOST_PATH, lone + "/zorvex-host");
+    Launch launch{{"alice"}, {{"PATH", lone}}};
+    launch.program = lone + "/zorvex-host";
+    StartHost(launch);
     ASSERT_EQ(WaitHostExit(5000), 1);
-    EXPECT_TRUE(Has(Stderr(), "(ironwake) once with no arguments to register it, or pass --game"))
+    EXPECT_TRUE(Has(Stderr(), "Ironwake is not registered in " + registry +
+                                  ", nor next to zorvex-host or in PATH. Run the game's program "
+                                  "(ironwake) once with no arguments to register it, or pass "
+                                  "--game"))
         << Stderr();
+    EXPECT_EQ(Stdout(), "");
+    EXPECT_FALSE(AnyReport()) << "a game was started";
+}
+
+TEST_F(HostTest, FindsAndRegistersTheGameInstalledBesideIt) {
+    const std::string dir = tmp / "games";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::filesystem::copy_file(ZORVEX_HOST_PATH, dir + "/zorvex-host");
+    std::filesystem::copy_file(FAKE_GAME_PATH, dir + "/ironwake");
+    Launch launch{{"alice"}, {{"PATH", dir}}};
+    launch.program = dir + "/zorvex-host";
+    StartHost(launch);
+    ASSERT_TRUE(WaitUntil([&] { return Entries(Received("alice")).size() == 1; })) << Stderr();
+    EXPECT_EQ(ReadRegistryString(registry, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Zorvex\\Games",
+                                 "{4B7D1E20-8A3C-4F6E-9D12-7C5E0A9B3F41}"),
+              dir + "/ironwake;Ironwake v1.2");
 }
 
 // A registry file the game could not register itself in either: the host

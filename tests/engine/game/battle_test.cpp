@@ -525,14 +525,80 @@ TEST(OutReceipt, ASecondOutOfTheSamePlayerCountsOnce) {
               (LogInsertion{LOG_WIN, "*** Ann wins the game!! ***"}));
 }
 
-TEST(OutReceipt, BlocksTheSelectedTarget) {
+TEST(OutReceipt, BlocksTheSelectedTargetWhileOthersAreLeftToChoose) {
     Solo ann("Ann");
-    ann.Battle(kABC);
+    ann.Battle({"Ann", "Bob", "Cy", "Dee"});
     Aim(ann.dlg, 2);
     ASSERT_FALSE(ann.dlg.TargetBlocked());
     ann.SinkFleetOf("Cy");
     EXPECT_TRUE(ann.dlg.TargetBlocked());
     EXPECT_EQ(ann.dlg.Players().Mark(2), 1u);
+}
+
+// With one opponent left there is nobody to choose: it is the target, and
+// what the list shows selected is what a click fires at.
+TEST(Target, TheOneOpponentLeftIsTheTarget) {
+    Solo two("Ann");
+    two.Battle({"Ann", "Bob"});
+    EXPECT_EQ(two.dlg.Players().Selection(), 1);
+    EXPECT_FALSE(two.dlg.TargetBlocked());
+    ClickTargetCell(two.dlg, 4, 2);
+    EXPECT_EQ(two.TakeCommands(), std::vector<std::string>{Fire("Bob", 4, 2)});
+
+    // The other two leave the match by going out, or by leaving the room.
+    for (bool leaves : {false, true}) {
+        Solo three("Ann");
+        three.Battle(kABC);
+        Aim(three.dlg, 2);
+        if (leaves) {
+            three.Receive("[EXIT]", "Cy");
+        } else {
+            three.SinkFleetOf("Cy");
+        }
+        EXPECT_EQ(three.dlg.Players().Text(three.dlg.Players().Selection()), "Bob") << leaves;
+        EXPECT_FALSE(three.dlg.TargetBlocked()) << leaves;
+    }
+}
+
+TEST(Target, AClickWithNobodyChosenSaysWhatToDoOnce) {
+    Solo ann("Ann");
+    ann.Battle(kABC);
+    ASSERT_TRUE(ann.dlg.TargetBlocked()) << "the own entry is selected at the start";
+    ann.platform.log.clear();
+    ClickTargetCell(ann.dlg, 4, 2);
+    ClickTargetCell(ann.dlg, 5, 2);
+    const LogInsertion hint{
+        LOG_HINT, "Pick whom to fire at in the player list first (click a name, or Enter on it)."};
+    EXPECT_EQ(ann.platform.LogLines(), std::vector<LogInsertion>{hint});
+    EXPECT_TRUE(ann.TakeCommands().empty());
+    // Told again after a choice that cannot be fired at either.
+    ann.dlg.SelectPlayer(0);
+    ClickTargetCell(ann.dlg, 4, 2);
+    EXPECT_EQ(ann.platform.LogLines(), (std::vector<LogInsertion>{hint, hint}));
+}
+
+TEST(ShotLog, EveryResultGetsALineUnlessTurnedOff) {
+    Room room({"hal", "root"});
+    room.Begin({StandardFleet()});
+    room.Shoot(0, 1, 0, 0);
+    room.Shoot(1, 0, 9, 9);
+    for (int m : {0, 1}) {
+        const auto lines = room.host.Platform(m).LogLines();
+        std::vector<std::string> shots;
+        for (const LogInsertion& line : lines) {
+            if (line.text.find(" fired at ") != std::string::npos) {
+                EXPECT_EQ(line.colour, LOG_EVENT);
+                shots.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(shots, (std::vector<std::string>{"hal fired at root: A1, hit.",
+                                                   "root fired at hal: J10, miss."}));
+    }
+    room.host.Dlg(0).OnShotLogOn();
+    EXPECT_FALSE(room.host.Platform(0).menuChecked[ID_OPTIONS_SHOT_LOG]);
+    const size_t before = room.host.Platform(0).LogLines().size();
+    room.Shoot(0, 1, 5, 5);
+    EXPECT_EQ(room.host.Platform(0).LogLines().size(), before);
 }
 
 // --- Turns ------------------------------------------------------------------

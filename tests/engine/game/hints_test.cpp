@@ -125,16 +125,32 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"a_watcher_left_out_places_nothing", "C", Owner("A"), Start(kAB), {}},
         HintCase{"battle_begins_on_the_own_turn",
                  "A",
+                 [](Solo& s) { s.Roster(kThreePlayers); },
+                 Readies(kThreePlayers),
+                 {kTurn}},
+        // The one opponent is the target already.
+        HintCase{"battle_of_two_begins_on_the_own_turn",
+                 "A",
                  [](Solo& s) { s.Roster(kAB); },
                  Readies(kAB),
-                 {kTurn}},
+                 {}},
         HintCase{
             "battle_begins_on_another_turn", "B", [](Solo& s) { s.Roster(kAB); }, Readies(kAB), {}},
+        // Only the own entry selected is no choice: another shown is one.
         HintCase{"the_turn_comes_round_unconfirmed",
+                 "A",
+                 [](Solo& s) {
+                     Battle(kThreePlayers)(s);
+                     s.PassTurnTo(2);
+                 },
+                 [](Solo& s) { s.Shot("A", 9, 9); },
+                 {kTurn},
+                 "A's Turn."},
+        HintCase{"the_turn_comes_round_with_another_shown",
                  "B",
                  Battle(kThreePlayers),
                  [](Solo& s) { s.Shot("C", 9, 9); },
-                 {kTurn},
+                 {},
                  "B's Turn."},
         HintCase{"the_turn_comes_round_with_a_target",
                  "B",
@@ -158,14 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Solo& s) { s.SinkFleetOf("B"); },
                  {"A won the battle. A, who owns the battle, can start another."}},
         HintCase{"the_turn_holder_leaves",
-                 "C",
+                 "A",
                  [](Solo& s) {
-                     s.Battle(kThreePlayers);
-                     s.PassTurnTo(1);
+                     s.Battle({"A", "B", "C", "D"});
+                     s.PassTurnTo(3);
                  },
-                 [](Solo& s) { s.Receive("[EXIT]", "B"); },
+                 [](Solo& s) { s.Receive("[EXIT]", "D"); },
                  {kTurn},
-                 "C's Turn."},
+                 "A's Turn."},
         HintCase{"another_leaves_the_turn_stays",
                  "A",
                  [](Solo& s) {

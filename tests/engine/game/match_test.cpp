@@ -271,7 +271,7 @@ TEST(Match, SeededMatchSignature) {
         hash = Fnv1a(std::to_string(line.colour) + ":" + line.text + "\n", hash);
     }
     EXPECT_EQ(turns.size(), 388u);
-    EXPECT_EQ(hash, 0xc8234940946b042eull) << "signature 0x" << std::hex << hash;
+    EXPECT_EQ(hash, 0xb3d2d38c80eb735bull) << "signature 0x" << std::hex << hash;
 }
 
 }  // namespace

@@ -62,7 +62,10 @@ TEST(Pause, ChatInsideItIsShownAndTheShotResolves) {
 
     ExpectSameView(room);
     const auto bobLog = room.host.Platform(1).LogLines();
-    EXPECT_EQ(bobLog.back(), (LogInsertion{LOG_CHAT_OTHER, "Cy    hold fire"}));
+    // The chat line, then the shot's own line as its result comes.
+    ASSERT_GE(bobLog.size(), 2u);
+    EXPECT_EQ(bobLog[bobLog.size() - 2], (LogInsertion{LOG_CHAT_OTHER, "Cy    hold fire"}));
+    EXPECT_EQ(bobLog.back(), (LogInsertion{LOG_EVENT, "Ann fired at Bob: A1, hit."}));
     for (int m : {0, 1, 2}) {
         EXPECT_EQ(room.host.Dlg(m).Boards().Cell(1, 0, 0), CELL_HIT);
         EXPECT_EQ(room.host.Dlg(m).Turn(), 1);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/game_dlg.h"
+#include "res/resource_ids.h"
 #include "tests/engine/ui/recording_canvas.h"
 #include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
@@ -54,6 +57,33 @@ TEST_F(Render, ComposesBackgroundBandAndStatusFirst) {
     EXPECT_EQ(canvas.ops[2].rect, (Rect{0, 185, W, 205}));
     EXPECT_EQ(canvas.ops[2].text, "Waiting for all players ready.");
     EXPECT_EQ(canvas.ops[2].colour, CLR_STATUS_TEXT);
+}
+
+TEST_F(Render, CoordinatesAreOffUntilTurnedOnThenAroundBothGrids) {
+    solo.Roster({"Ann", "Bob"});
+    EXPECT_EQ(Paint().Of(CanvasOp::Text).size(), 1u) << "the status line alone";
+    dlg.OnCoordinatesOn();
+    EXPECT_TRUE(platform.menuChecked[ID_OPTIONS_COORDINATES]);
+    std::vector<CanvasOp> labels = Paint().Of(CanvasOp::Text);
+    labels.erase(labels.begin());  // the status line
+    ASSERT_EQ(labels.size(), 40u);
+    const auto find = [&labels](const std::string& text, const Rect& rect) {
+        return std::any_of(labels.begin(), labels.end(), [&](const CanvasOp& op) {
+            return op.text == text && op.rect == rect && op.colour == CLR_STATUS_TEXT;
+        });
+    };
+    EXPECT_TRUE(find("A", {16, 0, 32, 16}));
+    EXPECT_TRUE(find("J", {160, 0, 176, 16}));
+    EXPECT_TRUE(find("1", {0, 16, 16, 32}));
+    EXPECT_TRUE(find("10", {0, 160, 16, 176}));
+    EXPECT_TRUE(find("C", {348, 0, 364, 16}));
+    EXPECT_TRUE(find("7", {300, 112, 316, 128}));
+    // Nothing over the grids: each label lies in the band of one cell.
+    for (const CanvasOp& op : labels) {
+        EXPECT_FALSE(kOwnGrid.Contains(op.rect.left, op.rect.top) ||
+                     kTargetGrid.Contains(op.rect.left, op.rect.top))
+            << op.text;
+    }
 }
 
 struct BandCase {
