@@ -32,7 +32,7 @@ struct OnlineHooks {
     // The room is open: `invite` sends a friend an invitation to it until
     // the room ends, when this is called again with none.
     std::function<void(std::function<void(const std::string& jid)> invite)> onRoomOpen;
-    std::function<void()> onQuitSignal;   // SIGINT or SIGTERM ends the room
+    std::function<void()> onQuitSignal;  // SIGINT or SIGTERM ends the room
 };
 
 struct OnlineGame {
