@@ -93,6 +93,8 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
 
     std::vector<double> picks;
     std::vector<std::pair<size_t, size_t>> pickOf;  // (ship, index in throughHits)
+    // Per ship, per clear place: the weight of the draws it was summed over in.
+    std::vector<std::vector<double>> summedMass(ships.size());
     int fitted = 0;
     for (int attempt = 0; attempt < settings.attempts && fitted < settings.fleets; ++attempt) {
         // A view that a quarter of the draws never fit (shot results no
@@ -174,14 +176,16 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
         }
         double others = weight;
         if (summed < ships.size()) {
+            // Each place's share goes to its cells once, after the last
+            // draw: here only the draws' weights are summed per place.
+            const auto& clear = ships[summed].clear;
+            std::vector<double>& mass = summedMass[summed];
+            mass.resize(clear.size());
             double beside = 0;
-            for (const DrawnPlace& place : ships[summed].clear) {
-                if (!place.cells.Intersects(taken)) {
-                    beside += place.weight;
-                    const double w = weight * place.weight;
-                    (place.cells & unknown).ForEach([&](int cell) {
-                        density[static_cast<size_t>(cell)] += w;
-                    });
+            for (size_t p = 0; p < clear.size(); ++p) {
+                if (!clear[p].cells.Intersects(taken)) {
+                    beside += clear[p].weight;
+                    mass[p] += weight;
                 }
             }
             if (!(beside > 0)) {
@@ -191,6 +195,17 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
         }
         ++fitted;
         (taken & unknown).ForEach([&](int cell) { density[static_cast<size_t>(cell)] += others; });
+    }
+    for (size_t s = 0; s < ships.size(); ++s) {
+        const std::vector<double>& mass = summedMass[s];
+        for (size_t p = 0; p < mass.size(); ++p) {
+            if (mass[p] > 0) {
+                const double w = mass[p] * ships[s].clear[p].weight;
+                (ships[s].clear[p].cells & unknown).ForEach([&](int cell) {
+                    density[static_cast<size_t>(cell)] += w;
+                });
+            }
+        }
     }
     return density;
 }
