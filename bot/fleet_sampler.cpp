@@ -1,6 +1,7 @@
 #include "bot/fleet_sampler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 struct DrawnPlace {
     CellSet cells;
     double weight;
+    CellSet around;  // the cells beside it, for ships that touch
 };
 
 // One ship afloat and the places it may take this shot.
@@ -64,6 +66,10 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
     const CellSet unknown = UnknownCells(view);
     const CellSet nearWrecks = CellsBeside(CellsWithCode(view, CELL_WRECK));
 
+    // A placer that slides a ship landing on another up against it makes
+    // fleets with ships afloat side by side likelier too, if less than a
+    // place beside a sunk ship, which says more.
+    const double touch = std::pow(prior.TouchFactor(), settings.afloatTouch);
     std::vector<ShipOptions> ships(lengths.size());
     for (size_t s = 0; s < lengths.size(); ++s) {
         const auto places = PlacementsOfLength(lengths[s]);
@@ -82,9 +88,9 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
                 continue;
             }
             if (cells.Intersects(hits)) {
-                options.throughHits.push_back({cells, weight});
+                options.throughHits.push_back({cells, weight, CellsBeside(cells)});
             } else {
-                options.clear.push_back({cells, weight});
+                options.clear.push_back({cells, weight, CellsBeside(cells)});
                 total += weight;
                 options.cumulative.push_back(total);
             }
@@ -119,7 +125,8 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
                 const auto& through = ships[s].throughHits;
                 for (size_t i = 0; i < through.size(); ++i) {
                     if (through[i].cells.Has(hit) && !through[i].cells.Intersects(taken)) {
-                        sum += through[i].weight;
+                        sum += through[i].around.Intersects(taken) ? through[i].weight * touch
+                                                                   : through[i].weight;
                         picks.push_back(sum);
                         pickOf.emplace_back(s, i);
                     }
@@ -168,6 +175,9 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
                 fits = false;
                 break;
             }
+            if (ships[s].clear[k].around.Intersects(taken)) {
+                weight *= touch;
+            }
             taken = taken | cells;
             weight *= total;
         }
@@ -184,8 +194,9 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
             double beside = 0;
             for (size_t p = 0; p < clear.size(); ++p) {
                 if (!clear[p].cells.Intersects(taken)) {
-                    beside += clear[p].weight;
-                    mass[p] += weight;
+                    const double t = clear[p].around.Intersects(taken) ? touch : 1.0;
+                    beside += clear[p].weight * t;
+                    mass[p] += weight * t;
                 }
             }
             if (!(beside > 0)) {
