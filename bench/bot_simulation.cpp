@@ -19,7 +19,8 @@
 //       [--learn K,K,...]      also hard, having seen K other fleets of the
 //                              same kind first
 //       [--hit-factor F] [--parity 0|1] [--off-lattice F]
-//       [--sample 0|1] [--sample-fleets N] [--sample-attempts N]   hard's settings
+//       [--sample 0|1] [--sample-fleets N] [--sample-attempts N]
+//       [--afloat-touch P]   hard's settings
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -241,6 +242,8 @@ Options Parse(int argc, char** argv) {
             o.hard.sampling.fleets = std::atoi(value);
         } else if (flag == "--sample-attempts") {
             o.hard.sampling.attempts = std::atoi(value);
+        } else if (flag == "--afloat-touch") {
+            o.hard.sampling.afloatTouch = std::atof(value);
         } else if (flag == "--boards") {
             o.boardsFile = value;
         } else if (flag == "--dump-boards") {

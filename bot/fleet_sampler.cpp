@@ -1,6 +1,7 @@
 #include "bot/fleet_sampler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 struct DrawnPlace {
     CellSet cells;
     double weight;
+    CellSet around;  // the cells beside it, for ships that touch
 };
 
 // One ship afloat and the places it may take this shot.
@@ -64,6 +66,10 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
     const CellSet unknown = UnknownCells(view);
     const CellSet nearWrecks = CellsBeside(CellsWithCode(view, CELL_WRECK));
 
+    // A placer that slides a ship landing on another up against it makes
+    // fleets with ships afloat side by side likelier too, if less than a
+    // place beside a sunk ship, which says more.
+    const double touch = std::pow(prior.TouchFactor(), settings.afloatTouch);
     std::vector<ShipOptions> ships(lengths.size());
     for (size_t s = 0; s < lengths.size(); ++s) {
         const auto places = PlacementsOfLength(lengths[s]);
@@ -82,9 +88,9 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
                 continue;
             }
             if (cells.Intersects(hits)) {
-                options.throughHits.push_back({cells, weight});
+                options.throughHits.push_back({cells, weight, CellsBeside(cells)});
             } else {
-                options.clear.push_back({cells, weight});
+                options.clear.push_back({cells, weight, CellsBeside(cells)});
                 total += weight;
                 options.cumulative.push_back(total);
             }
@@ -93,6 +99,8 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
 
     std::vector<double> picks;
     std::vector<std::pair<size_t, size_t>> pickOf;  // (ship, index in throughHits)
+    // Per ship, per clear place: the weight of the draws it was summed over in.
+    std::vector<std::vector<double>> summedMass(ships.size());
     int fitted = 0;
     for (int attempt = 0; attempt < settings.attempts && fitted < settings.fleets; ++attempt) {
         // A view that a quarter of the draws never fit (shot results no
@@ -117,7 +125,8 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
                 const auto& through = ships[s].throughHits;
                 for (size_t i = 0; i < through.size(); ++i) {
                     if (through[i].cells.Has(hit) && !through[i].cells.Intersects(taken)) {
-                        sum += through[i].weight;
+                        sum += through[i].around.Intersects(taken) ? through[i].weight * touch
+                                                                   : through[i].weight;
                         picks.push_back(sum);
                         pickOf.emplace_back(s, i);
                     }
@@ -166,6 +175,9 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
                 fits = false;
                 break;
             }
+            if (ships[s].clear[k].around.Intersects(taken)) {
+                weight *= touch;
+            }
             taken = taken | cells;
             weight *= total;
         }
@@ -174,14 +186,17 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
         }
         double others = weight;
         if (summed < ships.size()) {
+            // Each place's share goes to its cells once, after the last
+            // draw: here only the draws' weights are summed per place.
+            const auto& clear = ships[summed].clear;
+            std::vector<double>& mass = summedMass[summed];
+            mass.resize(clear.size());
             double beside = 0;
-            for (const DrawnPlace& place : ships[summed].clear) {
-                if (!place.cells.Intersects(taken)) {
-                    beside += place.weight;
-                    const double w = weight * place.weight;
-                    (place.cells & unknown).ForEach([&](int cell) {
-                        density[static_cast<size_t>(cell)] += w;
-                    });
+            for (size_t p = 0; p < clear.size(); ++p) {
+                if (!clear[p].cells.Intersects(taken)) {
+                    const double t = clear[p].around.Intersects(taken) ? touch : 1.0;
+                    beside += clear[p].weight * t;
+                    mass[p] += weight * t;
                 }
             }
             if (!(beside > 0)) {
@@ -191,6 +206,17 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
         }
         ++fitted;
         (taken & unknown).ForEach([&](int cell) { density[static_cast<size_t>(cell)] += others; });
+    }
+    for (size_t s = 0; s < ships.size(); ++s) {
+        const std::vector<double>& mass = summedMass[s];
+        for (size_t p = 0; p < mass.size(); ++p) {
+            if (mass[p] > 0) {
+                const double w = mass[p] * ships[s].clear[p].weight;
+                (ships[s].clear[p].cells & unknown).ForEach([&](int cell) {
+                    density[static_cast<size_t>(cell)] += w;
+                });
+            }
+        }
     }
     return density;
 }

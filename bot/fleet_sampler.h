@@ -14,6 +14,9 @@ namespace ironwake::bot {
 struct SampleSettings {
     int fleets = 1500;    // drawn fleets that fit, at most
     int attempts = 6000;  // draws, fitting or not, at most
+    // A ship afloat drawn beside one drawn before it counts the prior's
+    // touch factor to this power (0: ships afloat touch as often as not).
+    double afloatTouch = 0.25;
 };
 
 // Unknown cells by the weight of the drawn fleets covering them; all 0 when
