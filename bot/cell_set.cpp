@@ -1,5 +1,7 @@
 #include "bot/cell_set.h"
 
+#include <utility>
+
 #include "model/ship_table.h"
 
 namespace ironwake::bot {
@@ -22,6 +24,20 @@ CellSet UnknownCells(const OpponentView& view) {
         }
     }
     return set;
+}
+
+CellSet CellsBeside(const CellSet& cells) {
+    CellSet around;
+    cells.ForEach([&](int i) {
+        const Cell cell = CellAt(i);
+        for (const auto& [dr, dc] :
+             {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}, std::pair{-1, 0}}) {
+            if (OnBoard(cell.row + dr, cell.column + dc)) {
+                around.Add(CellIndex({cell.row + dr, cell.column + dc}));
+            }
+        }
+    });
+    return {around.low & ~cells.low, around.high & ~cells.high};
 }
 
 }  // namespace ironwake::bot

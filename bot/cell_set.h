@@ -46,5 +46,7 @@ struct CellSet {
 CellSet CellsWithCode(const OpponentView& view, uint8_t code);
 // The cells without a shot result.
 CellSet UnknownCells(const OpponentView& view);
+// The cells next to `cells` across a side, `cells` themselves left out.
+CellSet CellsBeside(const CellSet& cells);
 
 }  // namespace ironwake::bot

@@ -25,20 +25,6 @@ struct ShipOptions {
     std::vector<DrawnPlace> throughHits;  // covering one hit or more
 };
 
-CellSet CellsBeside(const CellSet& cells) {
-    CellSet around;
-    cells.ForEach([&](int i) {
-        const Cell cell = CellAt(i);
-        for (const auto& [dr, dc] :
-             {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}, std::pair{-1, 0}}) {
-            if (OnBoard(cell.row + dr, cell.column + dc)) {
-                around.Add(CellIndex({cell.row + dr, cell.column + dc}));
-            }
-        }
-    });
-    return {around.low & ~cells.low, around.high & ~cells.high};
-}
-
 int LowestCell(const CellSet& cells) {
     return cells.low != 0 ? std::countr_zero(cells.low) : 64 + std::countr_zero(cells.high);
 }

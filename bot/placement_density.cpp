@@ -8,24 +8,6 @@
 #include "model/ship_table.h"
 
 namespace ironwake::bot {
-namespace {
-
-// The cells next to `cells` across a side, `cells` themselves left out.
-CellSet Neighbours(const CellSet& cells) {
-    CellSet around;
-    cells.ForEach([&](int i) {
-        const Cell cell = CellAt(i);
-        for (const auto& [dr, dc] :
-             {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, -1}, std::pair{-1, 0}}) {
-            if (OnBoard(cell.row + dr, cell.column + dc)) {
-                around.Add(CellIndex({cell.row + dr, cell.column + dc}));
-            }
-        }
-    });
-    return {around.low & ~cells.low, around.high & ~cells.high};
-}
-
-}  // namespace
 
 Density PlacementDensity(const OpponentView& view, const DensitySettings& settings) {
     const CellSet blocked = CellsWithCode(view, CELL_MISS) | CellsWithCode(view, CELL_WRECK);
@@ -37,7 +19,7 @@ Density PlacementDensity(const OpponentView& view, const DensitySettings& settin
     }
 
     const double touchFactor = settings.prior ? settings.prior->TouchFactor() : 1.0;
-    const CellSet nearWrecks = Neighbours(CellsWithCode(view, CELL_WRECK));
+    const CellSet nearWrecks = CellsBeside(CellsWithCode(view, CELL_WRECK));
 
     Density density{};
     for (int length : UsableLengths(view.remainingLengths)) {
