@@ -878,8 +878,11 @@ void RoomSession::OnMessage(const RoomMessage& message) {
         }
         m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
         if (!m_rejoining) {
+            // Where we came in, unless the archive has told the game more.
             if (!message.stanzaId.empty()) {
-                m_lastId = message.stanzaId;  // where we came in
+                if (m_lastId.empty()) {
+                    m_lastId = message.stanzaId;
+                }
                 Remember(message.stanzaId);
             }
             return;
@@ -1098,9 +1101,11 @@ void RoomSession::HandOver(bool answered, const std::string& why) {
     if (!answered) {
         Note("the room's archive cannot tell whether a battle is on (" + why +
              "); the game sees the room from now on");
-        Notice(
-            "Could not read the battle so far from the room's archive; this game sees only "
-            "what comes from now on.");
+        if (!m_occupants.empty()) {  // alone, there is no battle to miss
+            Notice(
+                "Could not read the battle so far from the room's archive; this game sees only "
+                "what comes from now on.");
+        }
     } else if (catchUp.TooLong()) {
         Note("the battle going on is too long to read from the room's archive (more than " +
              std::to_string(kMaxMatchSoFar) + " commands); the game sees the room from now on");
