@@ -1044,5 +1044,24 @@ TEST_F(CatchUpTest, NoBattleOrNoArchiveHandsOverNothing) {
     EXPECT_TRUE(Matching(f.wire, "archive").empty());
 }
 
+// A match longer than the host hands over stops the reading back; a start
+// that is no one's but the owner's begins nothing.
+TEST(MatchCatchUpTest, StopsAtTheMostItHandsOver) {
+    auto command = [](const std::string& sender, const std::string& text) {
+        return ArchivedCommand{"id", sender, sender, text, "", 0};
+    };
+    MatchCatchUp catchUp("bob", 3);
+    catchUp.AddPage({command("dan", "ready"), command("dan",
+                                                      "start\xFE"
+                                                      "1\xFE"
+                                                      "dan")});
+    EXPECT_FALSE(catchUp.Settled());
+    catchUp.AddPage({command("dan", "ready"), command("bob", "chat\xFEstart")});
+    EXPECT_TRUE(catchUp.Settled());
+    EXPECT_TRUE(catchUp.TooLong());
+    EXPECT_FALSE(catchUp.BattleOn());
+    EXPECT_TRUE(catchUp.HandOver({"cap"}).empty());
+}
+
 }  // namespace
 }  // namespace ironwake::zorvex
