@@ -6,6 +6,7 @@
 
 #include "protocol/cp1252.h"
 #include "room/member_name.h"
+#include "room/relay.h"
 #include "xmpp/xmpp_codec.h"
 
 namespace ironwake::zorvex {
@@ -405,14 +406,17 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
         if (!AdmitListed()) {
             return;
         }
-        // Last, after everyone already there: the game's roster is made so.
-        if (m_listener != nullptr) {
-            m_listener->OnMemberEntered(m_settings.name);
-        }
         m_gapOpen = true;  // only to learn where we came in
         m_gapFound = true;
         m_gap.clear();
         m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+        if (m_settings.catchUp && OwnerClaim()) {
+            SetState(LinkState::InRoom, "");
+            OccupantsChanged();
+            StartCatchUp();
+            return;
+        }
+        EnterSelf();
         SetState(LinkState::InRoom, "");
         OccupantsChanged();
         UpdateOwner();  // after every member the game knows
@@ -627,10 +631,7 @@ void RoomSession::OnOccupantEntered(const std::string& nick, const OccupantPrese
     Admit(listed);
 }
 
-void RoomSession::UpdateOwner() {
-    if (m_state == LinkState::Connecting) {
-        return;  // the members are not all announced yet
-    }
+std::optional<RoomSession::Listed> RoomSession::OwnerClaim() const {
     // Only a member the room itself made an owner is believed before one
     // that merely claims it; then the smaller occupant id, then the nick.
     const Listed* best = nullptr;
@@ -660,6 +661,18 @@ void RoomSession::UpdateOwner() {
             best = &claim;
         }
     }
+    if (best == nullptr) {
+        return std::nullopt;
+    }
+    return *best;
+}
+
+void RoomSession::UpdateOwner() {
+    if (m_state == LinkState::Connecting) {
+        return;  // the members are not all announced yet
+    }
+    const std::optional<Listed> claim = OwnerClaim();
+    const Listed* best = claim ? &*claim : nullptr;
     // The room's owner who owned the battle and went (a cut it could not
     // bridge, say) keeps it for the time one away has to come back: one
     // that merely claims it does not take it meanwhile.
@@ -865,8 +878,11 @@ void RoomSession::OnMessage(const RoomMessage& message) {
         }
         m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
         if (!m_rejoining) {
+            // Where we came in, unless the archive has told the game more.
             if (!message.stanzaId.empty()) {
-                m_lastId = message.stanzaId;  // where we came in
+                if (m_lastId.empty()) {
+                    m_lastId = message.stanzaId;
+                }
                 Remember(message.stanzaId);
             }
             return;
@@ -939,6 +955,10 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
         return;
     }
     m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
+    if (m_fillFor == FillFor::CatchUp) {
+        CollectForCatchUp(message);
+        return;
+    }
     if (Seen(message.stanzaId)) {
         return;
     }
@@ -952,8 +972,20 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
 }
 
 void RoomSession::OnArchivePage(const std::string& queryId, bool complete,
-                                const std::string& lastId) {
+                                const std::string& lastId, const std::string& firstId) {
     if (!m_filling || queryId != m_queryId) {
+        return;
+    }
+    if (m_fillFor == FillFor::CatchUp) {
+        m_catchUp->AddPage(std::move(m_catchUpPage));
+        m_catchUpPage.clear();
+        if (m_catchUp->Settled() || complete || firstId.empty()) {
+            FinishFill(true, "");
+            return;
+        }
+        m_queryId = "watch" + std::to_string(++m_queries);
+        m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
+        m_wire.QueryArchiveBefore(m_queryId, firstId);
         return;
     }
     if (complete || lastId.empty()) {
@@ -974,6 +1006,13 @@ void RoomSession::OnArchiveFailed(const std::string& queryId, const std::string&
 void RoomSession::FinishFill(bool answered, const std::string& why, bool release) {
     m_filling = false;
     m_queryId.clear();
+    if (m_fillFor == FillFor::CatchUp) {
+        HandOver(answered, why);
+        if (release && (m_settleAtMs < 0 || m_clock.NowMs() >= m_settleAtMs)) {
+            ReleaseHeld(false);
+        }
+        return;
+    }
     if (Occupant* occupant = m_fillFor == FillFor::Gap ? Find(m_gapNick) : nullptr;
         occupant != nullptr && occupant->next < m_gapNumber) {
         occupant->archiveTried = true;  // its gap is reported when it comes again
@@ -1018,6 +1057,104 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
     }
     if (release && (m_settleAtMs < 0 || m_clock.NowMs() >= m_settleAtMs)) {
         ReleaseHeld(false);
+    }
+}
+
+void RoomSession::StartCatchUp() {
+    const std::optional<Listed> owner = OwnerClaim();
+    m_catchUp.emplace(owner ? NameOf(owner->nick) : std::string(), kMaxMatchSoFar);
+    m_catchUpPage.clear();
+    m_filling = true;
+    m_fillFor = FillFor::CatchUp;
+    m_fillRecovered = 0;
+    m_queryId = "watch" + std::to_string(++m_queries);
+    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
+    m_wire.QueryArchiveBefore(m_queryId, "");
+}
+
+void RoomSession::CollectForCatchUp(const RoomMessage& message) {
+    if (message.nick.empty() ||
+        std::find(m_ignored.begin(), m_ignored.end(), message.nick) != m_ignored.end()) {
+        return;
+    }
+    // Who sent it then, under the name the games knew: also one gone since.
+    std::string sender = NameOf(message.nick);
+    if (sender.empty()) {
+        ConvertedName name = ConvertName(message.nick);
+        if (!name.problem.empty()) {
+            return;
+        }
+        sender = name.bytes;
+    }
+    DecodedMessage decoded = DecodeRoomMessage(message.payload, message.body);
+    if (!decoded.command) {
+        return;
+    }
+    m_catchUpPage.push_back({message.stanzaId, message.nick, sender, *decoded.command,
+                             message.session, message.number});
+}
+
+void RoomSession::HandOver(bool answered, const std::string& why) {
+    MatchCatchUp catchUp = std::move(*m_catchUp);
+    m_catchUp.reset();
+    m_catchUpPage.clear();
+    if (!answered) {
+        Note("the room's archive cannot tell whether a battle is on (" + why +
+             "); the game sees the room from now on");
+        if (!m_occupants.empty()) {  // alone, there is no battle to miss
+            Notice(
+                "Could not read the battle so far from the room's archive; this game sees only "
+                "what comes from now on.");
+        }
+    } else if (catchUp.TooLong()) {
+        Note("the battle going on is too long to read from the room's archive (more than " +
+             std::to_string(kMaxMatchSoFar) + " commands); the game sees the room from now on");
+    } else if (catchUp.BattleOn()) {
+        std::vector<std::string> present{m_settings.name};
+        for (const Occupant& occupant : m_occupants) {
+            present.push_back(occupant.name);
+        }
+        const std::vector<MatchCatchUp::Step> steps = catchUp.HandOver(present);
+        UpdateOwner();  // the games know who owns the battle before its start
+        size_t commands = 0;
+        for (const MatchCatchUp::Step& step : steps) {
+            if (m_listener == nullptr) {
+                break;
+            }
+            if (step.kind == MatchCatchUp::Step::Kind::Enter) {
+                m_listener->OnMemberEntered(step.name);
+                continue;
+            }
+            if (step.kind == MatchCatchUp::Step::Kind::Exit) {
+                m_listener->OnMemberLeft(step.name);
+                continue;
+            }
+            const ArchivedCommand& c = *step.command;
+            Remember(c.stanzaId);  // the same coming live again is dropped
+            m_lastId = c.stanzaId;
+            m_deliveredAny = true;
+            if (Occupant* occupant = c.number == 0 ? nullptr : Find(c.nick)) {
+                occupant->session = c.session;
+                occupant->next = c.number + 1;
+            }
+            m_listener->OnCommand(c.sender, c.command);
+            ++commands;
+        }
+        Note("a battle is on: handed the game its " + std::to_string(commands) +
+             " command(s) so far from the room's archive (" + std::to_string(catchUp.Read()) +
+             " read)");
+    } else {
+        Note("no battle is on in the room");
+    }
+    EnterSelf();
+    UpdateOwner();
+    Flush();
+}
+
+void RoomSession::EnterSelf() {
+    // Last, after everyone already there: the game's roster is made so.
+    if (m_listener != nullptr) {
+        m_listener->OnMemberEntered(m_settings.name);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "room/room.h"
+#include "xmpp/match_catch_up.h"
 
 namespace ironwake::zorvex {
 
@@ -55,6 +56,9 @@ public:
     // time; the answers carry `queryId`.
     virtual void QueryArchive(const std::string& queryId, const std::string& afterId,
                               int64_t startSecs) = 0;
+    // The page of the archive just before the message of stanza id
+    // `beforeId`, or its newest page when empty: reading it back.
+    virtual void QueryArchiveBefore(const std::string& queryId, const std::string& beforeId) = 0;
     virtual void Ping() = 0;
     // Makes the occupant of `nick` a member of the room (an affiliation
     // every host sees); only an owner of the room can.
@@ -125,6 +129,9 @@ struct SessionSettings {
     // minute; past that they are reported at once. A member that skips
     // numbers on purpose cannot keep the archive busy.
     int gapQueriesPerMinute = 5;
+    // On entering, read the room's archive back to the battle's start and
+    // hand the game the match going on, before its own entry.
+    bool catchUp = false;
 };
 
 // What an occupant's presence in the room says.
@@ -187,9 +194,10 @@ public:
     // The room's subject: it ends the history a join brings.
     void OnSubject();
     // What the room's archive answers: one message, the end of a page
-    // (`lastId` the last on it), or a refusal.
+    // (`lastId` the last on it, `firstId` the first), or a refusal.
     void OnArchiveMessage(const std::string& queryId, const RoomMessage& message);
-    void OnArchivePage(const std::string& queryId, bool complete, const std::string& lastId);
+    void OnArchivePage(const std::string& queryId, bool complete, const std::string& lastId,
+                       const std::string& firstId = "");
     void OnArchiveFailed(const std::string& queryId, const std::string& why);
     // The room refused our command of `originId` for good; with
     // `numberReused` its number went to the next, as the wire moved those
@@ -235,7 +243,7 @@ private:
     void Refill(Occupant& occupant);
     // Whether a gap of this member may ask the archive now; counts it if so.
     bool MayAskArchive(Occupant& occupant);
-    enum class FillFor { Gap, Rejoin };
+    enum class FillFor { Gap, Rejoin, CatchUp };
 
     void SetState(LinkState state, const std::string& why);
     void Lost(const std::string& why);
@@ -249,6 +257,13 @@ private:
     bool InOrder(const RoomMessage& message);
     void StartFill(FillFor why);
     void FinishFill(bool answered, const std::string& why, bool release = true);
+    // The first entry: the match going on from the archive, then our own entry.
+    void StartCatchUp();
+    void CollectForCatchUp(const RoomMessage& message);
+    void HandOver(bool answered, const std::string& why);
+    void EnterSelf();
+    // The occupant whose claim to own the battle every host believes.
+    std::optional<Listed> OwnerClaim() const;
     void SendAgainUnechoed();
     // Who came and went while we were away, as the room shows it now.
     void Reconcile();
@@ -348,6 +363,8 @@ private:
     std::deque<std::string> m_seenOrder;
     std::set<std::string> m_seen;
     std::string m_lastId;  // of the last message delivered
+    std::optional<MatchCatchUp> m_catchUp;
+    std::vector<ArchivedCommand> m_catchUpPage;  // the page coming in
 
     int64_t m_settleAtMs = -1;  // a leave is settling until then
     bool m_replaying = false;

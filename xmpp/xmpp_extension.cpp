@@ -227,6 +227,14 @@ ArchiveQueryExtension::ArchiveQueryExtension(std::string queryId, std::string af
     m_valid = true;
 }
 
+ArchiveQueryExtension* ArchiveQueryExtension::Before(std::string queryId, std::string beforeId,
+                                                     int max) {
+    auto* query = new ArchiveQueryExtension(std::move(queryId), "", -1, max);
+    query->m_backward = true;
+    query->m_beforeId = std::move(beforeId);
+    return query;
+}
+
 const std::string& ArchiveQueryExtension::filterString() const {
     static const std::string filter = std::string("/iq/query[@xmlns='") + kArchiveNamespace + "']";
     return filter;
@@ -251,14 +259,19 @@ gloox::Tag* ArchiveQueryExtension::tag() const {
     auto* set = new gloox::Tag(query, "set");
     set->setXmlns(kRsmNamespace);
     new gloox::Tag(set, "max", std::to_string(m_max));
-    if (!m_afterId.empty()) {
+    if (m_backward) {
+        new gloox::Tag(set, "before", m_beforeId);  // empty: the newest page
+    } else if (!m_afterId.empty()) {
         new gloox::Tag(set, "after", m_afterId);
     }
     return query;
 }
 
 gloox::StanzaExtension* ArchiveQueryExtension::clone() const {
-    return new ArchiveQueryExtension(m_queryId, m_afterId, m_startSecs, m_max);
+    auto* copy = new ArchiveQueryExtension(m_queryId, m_afterId, m_startSecs, m_max);
+    copy->m_backward = m_backward;
+    copy->m_beforeId = m_beforeId;
+    return copy;
 }
 
 void ReadMessageParts(const gloox::Tag& message, MessageParts& out) {
@@ -374,6 +387,9 @@ IqReader::IqReader(const gloox::Tag* tag) : gloox::StanzaExtension(kType) {
             if (const gloox::Tag* set = child->findChild("set", "xmlns", kRsmNamespace)) {
                 if (const gloox::Tag* last = set->findChild("last")) {
                     m_last = last->cdata();
+                }
+                if (const gloox::Tag* first = set->findChild("first")) {
+                    m_first = first->cdata();
                 }
             }
         } else if (child->name() == "error") {

@@ -111,6 +111,8 @@ public:
     static const int kType = gloox::ExtUser + 0x1BD;
     // At most `max` messages after `afterId`, or with none since `startSecs`.
     ArchiveQueryExtension(std::string queryId, std::string afterId, int64_t startSecs, int max);
+    // At most `max` messages just before `beforeId`, or the newest when empty.
+    static ArchiveQueryExtension* Before(std::string queryId, std::string beforeId, int max);
 
     const std::string& filterString() const override;
     gloox::StanzaExtension* newInstance(const gloox::Tag*) const override { return nullptr; }
@@ -122,6 +124,8 @@ private:
     std::string m_afterId;
     int64_t m_startSecs;
     int m_max;
+    bool m_backward = false;
+    std::string m_beforeId;
 };
 
 // What the host reads of the stanzas the server sends. gloox tries the
@@ -235,6 +239,7 @@ public:
     bool ArchiveFin() const { return m_fin; }
     bool Complete() const { return m_complete; }
     const std::string& Last() const { return m_last; }
+    const std::string& First() const { return m_first; }
     const StanzaErrorParts& Error() const { return m_error; }
 
     const std::string& filterString() const override;
@@ -246,6 +251,7 @@ private:
     bool m_fin = false;
     bool m_complete = false;
     std::string m_last;
+    std::string m_first;
     StanzaErrorParts m_error;
 };
 

@@ -53,6 +53,7 @@ SessionSettings SessionSettingsOf(const XmppRoomSettings& s) {
     out.pingTimeoutMs = s.pingTimeoutMs;
     out.retryFirstMs = s.rejoinDelayMs;
     out.retryMostMs = std::max(s.rejoinDelayMs, s.rejoinMostMs);
+    out.catchUp = true;
     return out;
 }
 
@@ -724,6 +725,14 @@ void XmppRoom::QueryArchive(const std::string& queryId, const std::string& after
     Unacked();
 }
 
+void XmppRoom::QueryArchiveBefore(const std::string& queryId, const std::string& beforeId) {
+    gloox::IQ iq(gloox::IQ::Set, m_roomJid);
+    iq.addExtension(ArchiveQueryExtension::Before(queryId, beforeId, kArchivePage));
+    m_queries.push_back(queryId);
+    m_client->send(iq, this, static_cast<int>(m_queries.size() - 1));
+    Unacked();
+}
+
 void XmppRoom::handleIqID(const gloox::IQ& iq, int context) {
     if (context == kDescribeContext) {
         if (iq.subtype() != gloox::IQ::Result) {
@@ -752,7 +761,7 @@ void XmppRoom::handleIqID(const gloox::IQ& iq, int context) {
         m_session.OnArchiveFailed(queryId, "its answer has no end of page");
         return;
     }
-    m_session.OnArchivePage(queryId, read->Complete(), read->Last());
+    m_session.OnArchivePage(queryId, read->Complete(), read->Last(), read->First());
 }
 
 bool XmppRoom::IsThisRoom(const gloox::JID& jid) const {

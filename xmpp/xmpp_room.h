@@ -119,6 +119,7 @@ private:
                      const std::string& session, uint64_t number) override;
     void QueryArchive(const std::string& queryId, const std::string& afterId,
                       int64_t startSecs) override;
+    void QueryArchiveBefore(const std::string& queryId, const std::string& beforeId) override;
     void Ping() override;
     void GrantMember(const std::string& nick) override;
     // SessionClock

@@ -50,6 +50,9 @@ struct Fake : RoomWire, SessionClock, RoomListener, SessionObserver {
         wire.push_back("archive " + queryId + " after " +
                        (afterId.empty() ? "since " + std::to_string(startSecs) : afterId));
     }
+    void QueryArchiveBefore(const std::string& queryId, const std::string& beforeId) override {
+        wire.push_back("archive " + queryId + " before " + (beforeId.empty() ? "end" : beforeId));
+    }
     void Ping() override { wire.push_back("ping"); }
     void GrantMember(const std::string& nick) override { wire.push_back("member " + nick); }
     void OnMemberEntered(const std::string& name) override { game.push_back("enter " + name); }
@@ -894,6 +897,170 @@ TEST_F(RoomSessionTest, LeavingEndsEverything) {
     Advance(60000);
     EXPECT_EQ(fake.wire, (Lines{"leave"}));
     EXPECT_TRUE(fake.fatal.empty());
+}
+
+// A host entering a room where a battle is on: the archive is read back a
+// page at a time to the owner's start, and the game hears the match from
+// it, the members there now first, then its own entry; what came live
+// meanwhile follows, without what the archive gave already.
+class CatchUpTest : public RoomSessionTest {
+protected:
+    static SessionSettings CatchUpSettings() {
+        SessionSettings s = Settings();
+        s.catchUp = true;
+        return s;
+    }
+    // bob claims the battle, dan plays; cap enters.
+    static void EnterLate(RoomSession& s, Fake& f) {
+        Connect(s, f);
+        s.OnOccupantEntered("bob", {"id-1", true, true, false});
+        s.OnOccupantEntered("dan", {"id-2", true, false, false});
+        s.OnSelfEntered("cap", {"id-3", true});
+    }
+    static void Page(RoomSession& s, const std::string& query, const std::vector<RoomMessage>& page,
+                     bool complete) {
+        for (const RoomMessage& m : page) {
+            s.OnArchiveMessage(query, m);
+        }
+        s.OnArchivePage(query, complete, page.empty() ? "" : page.back().stanzaId,
+                        page.empty() ? "" : page.front().stanzaId);
+    }
+};
+
+TEST_F(CatchUpTest, LateHostIsHandedTheMatchFromTheOwnersStart) {
+    Fake f;
+    RoomSession s(CatchUpSettings(), f, f);
+    s.SetNote([&f](const std::string& line) { f.notes.push_back(line); });
+    EnterLate(s, f);
+    EXPECT_EQ(f.wire.back(), "archive watch1 before end");
+    EXPECT_EQ(f.game, (Lines{"enter bob", "enter dan"}));  // not yet its own entry
+    // Live while the archive is read: held, and what the archive also
+    // gives is not told twice.
+    s.Say("ready");
+    s.OnMessage(Command("dan", "m6", "ready"));
+    s.OnMessage(Command("dan", "m7", "chat\xFElive"));
+    s.OnOccupantEntered("eve", {"id-4", true});
+    // Newest page first. cy played and is gone; cap played before its
+    // host restarted and is still on the roster.
+    Page(s, "watch1",
+         {Command("bob", "m4",
+                  "fire\xFE"
+                  "cy\xFE"
+                  "1\xFE"
+                  "1"),
+          Command("cy", "m5", "status"), Command("dan", "m6", "ready")},
+         false);
+    EXPECT_EQ(f.wire.back(), "archive watch2 before m4");
+    Page(s, "watch2",
+         {Command("dan", "m0",
+                  "fire\xFE"
+                  "bob\xFE"
+                  "2\xFE"
+                  "2"),
+          Command("dan", "m1",
+                  "start\xFE"
+                  "1\xFE"
+                  "dan"),  // not the owner's
+          Command("bob", "m2",
+                  "start\xFE"
+                  "4\xFE"
+                  "bob\xFE"
+                  "cap\xFE"
+                  "cy\xFE"
+                  "dan"),
+          Command("cap", "m3", "ready")},
+         false);
+    EXPECT_EQ(f.game, (Lines{"enter bob", "enter dan", "owner bob", "enter cy",
+                             "bob: start\xFE"
+                             "4\xFE"
+                             "bob\xFE"
+                             "cap\xFE"
+                             "cy\xFE"
+                             "dan",
+                             "cap: ready",
+                             "bob: fire\xFE"
+                             "cy\xFE"
+                             "1\xFE"
+                             "1",
+                             "cy: status", "exit cy", "dan: ready", "enter cap",
+                             "dan: chat\xFElive", "enter eve"}));
+    EXPECT_EQ(Matching(f.wire, "archive").size(), 2u);  // the start ends the reading
+    EXPECT_EQ(f.wire.back(), "send ready");
+}
+
+// Nothing is handed over when no battle is on, or the archive cannot say;
+// the game then enters as ever.
+TEST_F(CatchUpTest, NoBattleOrNoArchiveHandsOverNothing) {
+    const std::string start =
+        "start\xFE"
+        "2\xFE"
+        "bob\xFE"
+        "dan";
+    struct Case {
+        const char* what;
+        std::vector<RoomMessage> page;
+        int answer;  // 0: the page, complete; 1: refused; 2: silent
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"a reset after the start",
+         {Command("bob", "m1", start), Command("bob", "m2", "reset")},
+         0,
+         nullptr},
+        {"no start at all",
+         {Command("dan", "m1", "chat\xFEhi"), Command("dan", "m2", start)},
+         0,
+         nullptr},
+        {"refused", {}, 1, "Could not read the battle so far"},
+        {"silent", {}, 2, "Could not read the battle so far"},
+    };
+    for (const Case& c : cases) {
+        Fake f;
+        RoomSession s(CatchUpSettings(), f, f);
+        EnterLate(s, f);
+        if (c.answer == 0) {
+            Page(s, "watch1", c.page, true);
+        } else if (c.answer == 1) {
+            s.OnArchiveFailed("watch1", "it refused the query");
+        } else {
+            f.now += 15000;
+            s.Tick();
+        }
+        Lines expected{"enter bob", "enter dan"};
+        if (c.notice != nullptr) {
+            ASSERT_EQ(Matching(f.game, c.notice).size(), 1u) << c.what;
+            expected.push_back(Matching(f.game, c.notice)[0]);
+        }
+        expected.insert(expected.end(), {"enter cap", "owner bob"});
+        EXPECT_EQ(f.game, expected) << c.what;
+    }
+    // With no one claiming the battle, nothing is asked.
+    Fake f;
+    RoomSession s(CatchUpSettings(), f, f);
+    Connect(s, f);
+    s.OnOccupantEntered("dan");
+    s.OnSelfEntered("cap");
+    EXPECT_EQ(f.game, (Lines{"enter dan", "enter cap"}));
+    EXPECT_TRUE(Matching(f.wire, "archive").empty());
+}
+
+// A match longer than the host hands over stops the reading back; a start
+// that is no one's but the owner's begins nothing.
+TEST(MatchCatchUpTest, StopsAtTheMostItHandsOver) {
+    auto command = [](const std::string& sender, const std::string& text) {
+        return ArchivedCommand{"id", sender, sender, text, "", 0};
+    };
+    MatchCatchUp catchUp("bob", 3);
+    catchUp.AddPage({command("dan", "ready"), command("dan",
+                                                      "start\xFE"
+                                                      "1\xFE"
+                                                      "dan")});
+    EXPECT_FALSE(catchUp.Settled());
+    catchUp.AddPage({command("dan", "ready"), command("bob", "chat\xFEstart")});
+    EXPECT_TRUE(catchUp.Settled());
+    EXPECT_TRUE(catchUp.TooLong());
+    EXPECT_FALSE(catchUp.BattleOn());
+    EXPECT_TRUE(catchUp.HandOver({"cap"}).empty());
 }
 
 }  // namespace

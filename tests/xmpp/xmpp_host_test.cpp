@@ -412,6 +412,37 @@ TEST_F(XmppHostTest, HostJoiningLateReplaysNoOldHistory) {
     ASSERT_TRUE(WaitReceived("alice", "alice<FF>chat<FE>after"));
 }
 
+// A host entering while a battle is on: its game hears the match from the
+// owner's start, read back from the room's archive over more than one page,
+// then its own entry, then what follows live.
+TEST_F(XmppHostTest, LateHostIsHandedTheBattleSoFar) {
+    Enter("alice", true);
+    Enter("bob");
+    Control("alice", "send:" + BuildCommand(CommandChat("before the start")));
+    Control("alice", "send:" + BuildCommand(CommandStart({"alice", "bob"})));
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>start<FE>2<FE>alice<FE>bob"));
+    Control("bob", "send:" + BuildCommand(CommandReady()));
+    ASSERT_TRUE(WaitReceived("alice", "bob<FF>ready"));
+    Control("alice", "send:" + BuildCommand(CommandFire("bob", 1, 2)));
+    Control("alice", "burst:70");  // past the join history and one archive page
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>alice#69", 20000));
+    Enter("carol");
+    const Lines got = Received("carol");
+    const auto at = [&](const std::string& line) {
+        return std::find(got.begin(), got.end(), line) - got.begin();
+    };
+    EXPECT_TRUE(Matching(got, "before the start").empty());
+    EXPECT_LT(at("[OWNER]<FF>alice"), at("alice<FF>start<FE>2<FE>alice<FE>bob"));
+    EXPECT_LT(at("alice<FF>start<FE>2<FE>alice<FE>bob"), at("bob<FF>ready"));
+    EXPECT_LT(at("bob<FF>ready"), at("alice<FF>fire<FE>bob<FE>1<FE>2"))
+        << ::testing::PrintToString(got);
+    EXPECT_EQ(PlayerChats(got).size(), 70u) << ::testing::PrintToString(got);
+    EXPECT_LT(at("alice<FF>chat<FE>alice#69"), at("[ENTER]<FF>carol"));
+    Control("bob", "send:" + BuildCommand(CommandChat("live")));
+    EXPECT_TRUE(WaitReceived("carol", "bob<FF>chat<FE>live"));
+    EXPECT_EQ(Matching(Received("carol"), "alice<FF>fire").size(), 1u);
+}
+
 // Names the game cannot tell apart ("cap" and "Cap" are two occupants for
 // the server): every host keeps the same one, whatever order the room lists
 // them in, and a host coming after one of them is told and stays out. A
