@@ -16,6 +16,7 @@
 #include "fairplay/fair_play_crypto.h"
 #include "fairplay/fair_play_ledger.h"
 #include "model/game_state.h"
+#include "protocol/host_command.h"
 #include "protocol/launch_params.h"
 
 namespace ironwake {
@@ -48,20 +49,20 @@ public:
     void OnHostRoomEnter(const std::string& sender, const std::string& payload);
     void OnHostRoomExit(const std::string& sender, const std::string& payload);
     void OnHostChat(const std::string& sender, const std::string& payload);
-    void OnHostStart(const std::string& sender, const std::string& payload);
-    void OnHostFire(const std::string& sender, const std::string& payload);
-    void OnHostStatus(const std::string& sender, const std::string& payload);
-    void OnHostSunk(const std::string& sender, const std::string& payload);
+    void OnHostStart(const std::string& sender, const StartCommand& command);
+    void OnHostFire(const std::string& sender, const FireCommand& command);
+    void OnHostStatus(const std::string& sender, const StatusCommand& command);
+    void OnHostSunk(const std::string& sender, const SunkCommand& command);
     void OnHostReset(const std::string& sender, const std::string& payload);
     void OnHostReady(const std::string& sender, const std::string& payload);
-    void OnHostOut(const std::string& sender, const std::string& payload);
+    void OnHostOut(const std::string& sender, const OutCommand& command);
     // The host names the member who owns the battle (game/authority.cpp).
     void OnHostOwner(const std::string& sender, const std::string& payload);
     void OnHostCheckStatusError(const std::string& sender, const std::string& payload);
     // The turn clock (game/clock.cpp): the owner's turn time, and the
     // command that puts a late player out.
-    void OnHostClock(const std::string& sender, const std::string& payload);
-    void OnHostTimeout(const std::string& sender, const std::string& payload);
+    void OnHostClock(const std::string& sender, const ClockCommand& command);
+    void OnHostTimeout(const std::string& sender, const TimeoutCommand& command);
 
     static constexpr int kDefaultTurnSeconds = 60;
     // The turn time this instance sends when it owns the battle (Options),
@@ -311,7 +312,7 @@ private:
     // Authority (game/authority.cpp): whether the sender may send this now.
     // A refused command changes nothing but, at most once a second per
     // sender, one grey line naming it.
-    bool Admit(HostRoute route, const std::string& sender, const std::string& payload);
+    bool Admit(HostRoute route, const std::string& sender, const HostCommand& command);
     bool Refuse(const std::string& sender, const char* keyword, const std::string& reason);
     bool IsOwnerName(const std::string& name) const;
     // The owner left: the next member still present, in list order, owns it.
@@ -320,9 +321,9 @@ private:
     void OfferOwnerCommands();
     // The first roster position holding the name, or -1.
     int RosterPosition(const std::string& name) const;
-    bool AdmitFire(const std::string& sender, const std::string& payload);
-    bool AdmitStatus(const std::string& sender, const std::string& payload);
-    bool AdmitSunk(const std::string& sender, const std::string& payload);
+    bool AdmitFire(const std::string& sender, const FireCommand& fire);
+    bool AdmitStatus(const std::string& sender, const StatusCommand& status);
+    bool AdmitSunk(const std::string& sender, const SunkCommand& sunk);
     bool AdmitOut(const std::string& sender);
     // A lie the public commands disprove: the red verdict line, once per
     // player and match, on every instance.
@@ -372,7 +373,7 @@ private:
     // Fair play helpers (game/fair_play.cpp).
     void SendFleetCommitment();
     // What the ledger learns of a received text, before its branch runs.
-    void NoteForFairPlay(HostRoute route, const std::string& sender, const std::string& payload);
+    void NoteForFairPlay(HostRoute route, const std::string& sender, const HostCommand& command);
     // The winner line is written: the own reveal goes out.
     void OnMatchWon();
     // A reset or a new roster ends the match; whoever was not judged is named.
@@ -382,7 +383,7 @@ private:
     // a cell commitment.
     std::string OwnOpening(int row, int column, bool sinks) const;
     // The player whose "status" opens its cell wrongly is judged at once.
-    void CheckOpening(const std::string& name, const std::string& payload);
+    void CheckOpening(const std::string& name, const StatusCommand& status);
     // Why a "sunk" of ship `ship` does not open its committed cells, or nothing.
     std::optional<std::string> SunkProofFault(const std::string& name, int ship,
                                               const std::vector<std::pair<int, int>>& cells,

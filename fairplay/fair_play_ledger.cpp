@@ -99,17 +99,19 @@ bool FairPlayLedger::Proven(std::string_view name) const {
     return player != nullptr && Proven(*player);
 }
 
-std::optional<std::string> FairPlayLedger::StatusFault(std::string_view name, int row, int column,
-                                                       std::string_view payload,
+std::optional<std::string> FairPlayLedger::StatusFault(std::string_view name,
+                                                       const StatusCommand& status,
                                                        IFairPlayCrypto& crypto) {
+    const int row = status.row;
+    const int column = status.column;
     Player* player = Find(name);
     if (player == nullptr || !Proven(*player) || !BoardStore::OnBoard(row, column)) {
         return std::nullopt;
     }
-    const int result = FieldInt(payload, 4);
+    const int result = status.result;
     const std::string answer =
         std::string(result == CELL_HIT ? "a hit" : "a miss") + " at " + CellWords(row, column);
-    std::optional<CellOpening> opening = ReadOpening(payload);
+    std::optional<CellOpening> opening = ReadOpening(status.opening);
     // A miss opens water, a hit a ship's part: anything else opens nothing.
     if (!opening || (result == CELL_HIT) != opening->part.has_value()) {
         return answer + " without the opening of its commitment to that cell";
@@ -170,18 +172,11 @@ void FairPlayLedger::Status(std::string_view name, int row, int column, int resu
     Add(name, std::move(answer));
 }
 
-void FairPlayLedger::Sunk(std::string_view name, std::string_view payload) {
+void FairPlayLedger::Sunk(std::string_view name, const SunkCommand& sunk) {
     Answer answer{Answer::Kind::Sunk};
-    answer.length = FieldInt(payload, 2);
-    const auto fields = std::count(payload.begin(), payload.end(), COMMAND_SEP) + 1;
-    const int pairs = fields > 3 ? static_cast<int>((fields - 3) / 2) : 0;
-    // The pairs beyond the largest ship are never needed to tell a lie.
-    for (int j = 0; j < std::min(pairs, kMaxShipLength + 1); ++j) {
-        answer.cells.emplace_back(FieldInt(payload, 3 + 2 * j), FieldInt(payload, 4 + 2 * j));
-    }
-    if (fields > 3 && (fields - 3) % 2 != 0) {
-        answer.length = -1;  // a row without its column: not a ship's cells
-    }
+    // A row without its column names no ship's cells.
+    answer.length = sunk.unpaired ? -1 : sunk.length;
+    answer.cells = sunk.cells;
     Add(name, std::move(answer));
 }
 

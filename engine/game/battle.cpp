@@ -57,12 +57,12 @@ void CGameDlg::FireAtCell(CellPair cell) {
     SendToHost(BuildCommand(CommandFire(m_listPlayers.Text(target), row, column)));
 }
 
-void CGameDlg::OnHostFire(const std::string& sender, const std::string& payload) {
-    const std::string target = Field(payload, 1);
-    m_strStatus = sender + " fires at " + target;
+void CGameDlg::OnHostFire(const std::string& sender, const FireCommand& fire) {
+    m_strStatus = sender + " fires at " + fire.target;
     Repaint();
-    if (EqualsNoCase(target, m_strPlayerName)) {
-        ResolveIncomingShot(FieldByte(payload, 2), FieldByte(payload, 3));
+    if (EqualsNoCase(fire.target, m_strPlayerName)) {
+        // Admitted, so on the board.
+        ResolveIncomingShot(static_cast<uint8_t>(fire.row), static_cast<uint8_t>(fire.column));
     }
 }
 

@@ -334,6 +334,17 @@ const std::vector<Cheat> kCheats = {
          });
      },
      "a \"sunk\" for its Submarine before row 2, column 2 was hit"},
+    {"sunk_with_a_row_without_its_column",
+     Moment::AtOnce,
+     {{0, 0}, {0, 1}},
+     [](View& v) {
+         Rewrite(v, [](int row, int column, std::vector<std::string>& a) {
+             if (row == 0 && column == 1 && a.size() > 1) {
+                 a[1] += FE + "3";
+             }
+         });
+     },
+     "a \"sunk\" for its Destroyer that does not name its 2 cells"},
     {"sunk_of_a_bent_ship",
      Moment::AtOnce,
      {{2, 0}, {2, 1}, {3, 1}},

@@ -65,15 +65,15 @@ void SinkAll(FairPlayLedger& ledger, const RevealedFleet& fleet, bool out = true
         for (const auto& [row, column] : sunk) {
             ledger.Status("Bob", row, column, CELL_HIT);
         }
-        ledger.Sunk("Bob", CommandSunk(1, sunk));
+        ledger.Sunk("Bob", ReadSunk(CommandSunk(1, sunk)));
     }
     if (out) {
         ledger.Out("Bob");
     }
 }
 
-std::string Sunk(std::vector<std::pair<int, int>> cells) {
-    return CommandSunk(1, cells);
+SunkCommand Sunk(std::vector<std::pair<int, int>> cells) {
+    return ReadSunk(CommandSunk(1, cells));
 }
 
 struct LedgerCase {
