@@ -189,10 +189,6 @@ public:
     // Whether the roster member of that name said "ready" in this match.
     bool IsReady(const std::string& name) const;
 
-    // How many shot judgements are pausing now: at most one, whatever the
-    // room sends.
-    int PauseDepth() const { return m_nPauseDepth; }
-
     // What the others read of the match; they change it only by the
     // commands above.
     // The room and the roster: every member in the room, the roster first
@@ -444,15 +440,18 @@ private:
     std::vector<std::string> m_judgedOnRecord;
     // When each sender was last told of a refusal (milliseconds).
     std::vector<std::pair<std::string, int64_t>> m_lastRefusal;
-    // A shot at the own board that arrived while another's pause ran: judged
-    // after it, so pauses never nest deeper than one.
+    // A shot at the own board, judged when its pause ends; one that arrives
+    // while another's pause runs waits for it, the latest taking its place.
     struct QueuedShot {
         uint8_t row;
         uint8_t column;
         uint32_t match;
     };
+    std::optional<QueuedShot> m_pausedShot;
     std::optional<QueuedShot> m_queuedShot;
-    int m_nPauseDepth = 0;
+    // The pause that precedes the judgement of an incoming shot, and its end.
+    void PauseBeforeJudging(QueuedShot shot);
+    void OnPauseEnd();
     // Counts every reset and adopted roster, so a judgement knows its match.
     uint32_t m_nMatch = 0;
     // When the winner line was written.

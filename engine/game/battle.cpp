@@ -68,26 +68,35 @@ void CGameDlg::OnHostFire(const std::string& sender, const FireCommand& fire) {
 
 void CGameDlg::ResolveIncomingShot(uint8_t row, uint8_t column) {
     PlayGameSound(IDW_INCOMING);
-    // A shot that comes while another's pause runs waits for it to end: the
-    // pauses never nest, however many shots a room sends.
-    if (m_nPauseDepth > 0) {
+    // A shot that comes while another's pause runs waits for it to end: one
+    // pause at a time, however many shots a room sends.
+    if (m_pausedShot) {
         m_queuedShot = QueuedShot{row, column, m_nMatch};
         return;
     }
-    std::optional<QueuedShot> shot = QueuedShot{row, column, m_nMatch};
-    while (shot) {
-        // Host messages are handled in here, a reset or a departure included,
-        // so the own position, board and fleet are read only afterwards.
-        ++m_nPauseDepth;
-        m_platform.PumpMessagesFor(kShotPauseMs);
-        --m_nPauseDepth;
-        // A reset or a new roster inside the pause ended the match this shot
-        // belonged to: judging it would mark the fresh board and move
-        // everyone's turn.
-        if (shot->match == m_nMatch && m_bBattleOn) {
-            JudgeIncomingShot(shot->row, shot->column);
-        }
-        shot = std::exchange(m_queuedShot, std::nullopt);
+    PauseBeforeJudging(QueuedShot{row, column, m_nMatch});
+}
+
+void CGameDlg::PauseBeforeJudging(QueuedShot shot) {
+    m_pausedShot = shot;
+    m_platform.StartPauseTimer(kShotPauseMs, [this] { OnPauseEnd(); });
+}
+
+void CGameDlg::OnPauseEnd() {
+    if (!m_pausedShot) {
+        return;
+    }
+    const QueuedShot shot = *m_pausedShot;
+    // Host texts were handled during the pause, a reset or a departure
+    // included, so the own position, board and fleet are read only now. A
+    // reset or a new roster ended the match this shot belonged to: judging
+    // it would mark the fresh board and move everyone's turn.
+    if (shot.match == m_nMatch && m_bBattleOn) {
+        JudgeIncomingShot(shot.row, shot.column);
+    }
+    m_pausedShot.reset();
+    if (std::optional<QueuedShot> next = std::exchange(m_queuedShot, std::nullopt)) {
+        PauseBeforeJudging(*next);
     }
 }
 

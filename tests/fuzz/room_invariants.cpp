@@ -96,10 +96,6 @@ const char* BrokenPosition(const CGameDlg& dlg) {
     if (dlg.Turn() != 0 && dlg.Turn() >= dlg.RosterSize()) {
         return "the turn lies beyond the roster";
     }
-    // Pauses never nest, however many shots the room sends.
-    if (dlg.PauseDepth() > 1) {
-        return "a shot's pause runs inside another";
-    }
     const int selection = dlg.Players().Selection();
     if (selection != PlayerList::kNone && !dlg.Players().Has(selection)) {
         return "the selection names no list entry";

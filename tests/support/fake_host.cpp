@@ -24,6 +24,7 @@ int FakeHost::Join(const std::string& name, bool owner) {
     member->dlg = std::make_unique<CGameDlg>(*member->platform);
     member->platform->onPost = [this, index](const std::string& text) { Receive(index, text); };
     member->platform->onPump = [this, index](int) { PauseOf(index); };
+    member->platform->holdPauses = true;
     member->present = true;
     m_members.push_back(std::move(member));
 
@@ -117,6 +118,14 @@ bool FakeHost::DeliverNext(int member) {
         target.receive(text);
     } else {
         target.dlg->ReceiveHostText(text);
+    }
+    // The pause a fire began lasts while what arrives meanwhile is
+    // delivered; one pause at a time, so a nested delivery leaves it be.
+    if (!target.pausing) {
+        target.pausing = true;
+        while (target.platform->EndPause()) {
+        }
+        target.pausing = false;
     }
     if (afterDelivery) {
         afterDelivery(member);

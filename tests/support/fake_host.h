@@ -33,6 +33,7 @@ public:
         // Runs once, at the start of this instance's next pause, before the
         // queue is delivered: what "arrives during the two seconds".
         std::function<void()> duringPause;
+        bool pausing = false;  // its pause is ending: what arrives is delivered
         // When set, takes each text in place of the window (a computer
         // player hands it on and then reacts).
         std::function<void(const std::string&)> receive;
@@ -59,7 +60,8 @@ public:
     // Delivers one instance's queue only, until it is empty; the others wait.
     void PumpMember(int member);
 
-    // Delivers the member's next text, if it has one and the budget allows.
+    // Delivers the member's next text, if it has one and the budget allows,
+    // and then ends the pause it began, if any, with its own queue delivered.
     bool DeliverNext(int member);
 
     // Queues a text for one instance, as if the host had sent it.
