@@ -100,7 +100,7 @@ public:
     // The battle half of the left press; sends "fire" when every test holds.
     void FireAt(int32_t x, int32_t y);
     // The same shot named by its cell of the selected player's board.
-    void FireAtCell(CellPair cell);
+    void FireAtCell(Cell cell);
     void ResolveIncomingShot(uint8_t row, uint8_t column);
     void AdvanceTurn();
 
@@ -170,15 +170,15 @@ public:
     // A cell's centre in window client pixels.
     int32_t CellCentreX(Board board, int32_t column) const;
     int32_t CellCentreY(int32_t row) const;
-    CellPair CellCursor(Board board) const { return m_cellCursor[static_cast<size_t>(board)]; }
+    Cell CellCursor(Board board) const { return m_cellCursor[static_cast<size_t>(board)]; }
     // Moves a board's cell cursor (held inside the grid) and the pointer with it.
-    void MoveCellCursor(Board board, CellPair cell);
+    void MoveCellCursor(Board board, Cell cell);
     void OnBoardKey(Board board, BoardKey key);
     // Keys 1 to 5: a press on ship `ship` wherever it lies, then a move to the
     // own board's cell cursor, so the ship's first cell lies under it.
     void PickUpShipByKey(int ship);
     // A move to a cell's centre, then a left press and release there.
-    void ClickCell(Board board, CellPair cell);
+    void ClickCell(Board board, Cell cell);
     // True while a ship is picked up and not yet dropped.
     bool HoldsShip() const;
 
@@ -291,7 +291,7 @@ private:
     // to where it lay before.
     bool DropFlaggedShips(int32_t x, int32_t y);
     // Lays a ship on the own board along the run that starts at `first`.
-    void LayShip(int ship, CellPair first, bool horizontal);
+    void LayShip(int ship, Cell first, bool horizontal);
     // Ends any drag as the fleet freezes: a held ship goes back to where it lay.
     void ReturnHeldShips();
     // Takes every ship off the own board and back to its dock place.
@@ -387,7 +387,7 @@ private:
     // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
     void DrawRevealedShips(ICanvas& canvas, int position) const;
 
-    std::array<CellPair, 2> m_cellCursor{};
+    std::array<Cell, 2> m_cellCursor{};
     IGamePlatform& m_platform;
     StdRandomSource m_stdRandom;
     IRandomSource* m_pRandom = &m_stdRandom;

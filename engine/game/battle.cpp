@@ -30,10 +30,10 @@ void CGameDlg::FireAt(int32_t x, int32_t y) {
         return;
     }
     FireAtCell(
-        {(x - m_nCellSize - TARGET_OFFSET_X) / m_nCellSize, (y - m_nCellSize) / m_nCellSize});
+        Cell{(y - m_nCellSize) / m_nCellSize, (x - m_nCellSize - TARGET_OFFSET_X) / m_nCellSize});
 }
 
-void CGameDlg::FireAtCell(CellPair cell) {
+void CGameDlg::FireAtCell(Cell cell) {
     if (!m_bBattleOn || m_nTurn != m_nOwnIndex) {
         return;
     }
@@ -120,7 +120,7 @@ void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
         if (sinks) {
             std::vector<std::pair<int, int>> cells;
             for (int j = 0; j < ShipLength(i); ++j) {
-                const CellPair& cell = ship.cells[static_cast<size_t>(j)];
+                const Cell& cell = ship.cells[static_cast<size_t>(j)];
                 cells.emplace_back(cell.row, cell.column);
             }
             SendToHost(BuildCommand(CommandSunk(own, cells)));

@@ -47,7 +47,7 @@ void CGameDlg::SendFleetCommitment() {
     reveal.salt = LowerHex(salt.data(), salt.size());
     for (size_t i = 0; i < m_ships.size(); ++i) {
         // The first cell a drop writes is the top-left one.
-        const CellPair& first = m_ships[i].cells[0];
+        const Cell& first = m_ships[i].cells[0];
         reveal.fleet[i] = {first.row, first.column, m_ships[i].bHorizontal ? 0 : 1};
     }
     const std::string digest = CommitmentDigest(*m_pFairPlay, reveal);

@@ -18,7 +18,7 @@ bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
             continue;
         }
         for (int j = 0; j < ShipLength(i); ++j) {
-            if (ship.cells[static_cast<size_t>(j)] == CellPair{column, row}) {
+            if (ship.cells[static_cast<size_t>(j)] == Cell{row, column}) {
                 return true;
             }
         }

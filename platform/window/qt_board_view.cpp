@@ -128,7 +128,7 @@ void BoardView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     DrawTwoToneFrame(painter, rect());
-    const CellPair at = m_dlg.CellCursor(m_board);
+    const Cell at = m_dlg.CellCursor(m_board);
     const QRect cell = CellRect(at.column, at.row);
     DrawTwoToneFrame(painter, cell);
     // Where a press would fire, the aim shows as a ring, as the pointer's would.
@@ -213,7 +213,7 @@ void BoardView::focusInEvent(QFocusEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_announcedCell = {-1, -1};
+            m_announcedCell = Cell{-1, -1};
             AnnounceChanges();
         },
         Qt::QueuedConnection);
@@ -238,7 +238,7 @@ void BoardView::AnnounceChanges() {
         return;
     }
     QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
-    const CellPair at = m_dlg.CellCursor(m_board);
+    const Cell at = m_dlg.CellCursor(m_board);
     QAccessibleInterface* cell =
         self != nullptr ? self->child(at.row * m_dlg.GridSize() + at.column) : nullptr;
     if (cell == nullptr) {

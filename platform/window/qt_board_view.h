@@ -45,7 +45,7 @@ private:
     Board m_board;
     double m_zoom = 1.0;
     QString m_announcedCellName;
-    CellPair m_announcedCell{-1, -1};
+    Cell m_announcedCell{-1, -1};
 };
 
 // "C7": the column's letter and the row's number.

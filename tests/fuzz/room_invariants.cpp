@@ -41,7 +41,7 @@ const char* BrokenFleet(const CGameDlg& dlg) {
             continue;
         }
         for (int j = 0; j < type.length; ++j) {
-            const CellPair& cell = ship.cells[static_cast<size_t>(j)];
+            const Cell& cell = ship.cells[static_cast<size_t>(j)];
             if (!BoardStore::Contains(own, cell.row, cell.column)) {
                 return "a placed ship has a cell off the own board";
             }

@@ -251,7 +251,7 @@ void PlaceShip(CGameDlg& dlg, int ship, const ShipPlacement& at) {
     using Key = CGameDlg::BoardKey;
     // Picked up by its first cell, the ship's first cell follows the cursor;
     // a turn while held drops it turned, from the same cell.
-    dlg.MoveCellCursor(Board::Own, {at.column, at.row});
+    dlg.MoveCellCursor(Board::Own, Cell{at.row, at.column});
     dlg.PickUpShipByKey(ship);
     ASSERT_TRUE(dlg.HoldsShip()) << "ship " << ship << " cannot be picked up now";
     const bool turn = dlg.Ships()[static_cast<size_t>(ship)].bHorizontal != at.horizontal;
@@ -267,7 +267,7 @@ void PlaceFleet(CGameDlg& dlg, const Fleet& fleet) {
         for (int j = 0; j < ShipLength(i); ++j) {
             const auto [row, column] = cells[static_cast<size_t>(i)][static_cast<size_t>(j)];
             ASSERT_EQ(dlg.Ships()[static_cast<size_t>(i)].cells[static_cast<size_t>(j)],
-                      (CellPair{column, row}))
+                      (Cell{row, column}))
                 << "ship " << i << " did not land where the fleet puts it";
         }
     }

@@ -134,7 +134,7 @@ void Solo::SinkFleetOf(const std::string& target, bool sayOut) {
     if (own) {
         for (int i = 0; i < kShipCount; ++i) {
             for (int j = 0; j < ShipLength(i); ++j) {
-                const CellPair& cell =
+                const Cell& cell =
                     dlg.Ships()[static_cast<size_t>(i)].cells[static_cast<size_t>(j)];
                 cells.emplace_back(cell.row, cell.column);
             }
@@ -169,7 +169,7 @@ void Solo::PassTurn() {
     std::vector<std::pair<int, int>> taken;
     if (EqualsNoCase(name, dlg.OwnName())) {
         for (const ShipSlot& ship : dlg.Ships()) {
-            for (const CellPair& cell : ship.cells) {
+            for (const Cell& cell : ship.cells) {
                 taken.emplace_back(cell.row, cell.column);
             }
         }

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"own_board", nullptr, 20, 20, std::nullopt},
         ClickCase{"pending",
                   [](Solo& s) {
-                      s.dlg.FireAtCell({5, 5});
+                      s.dlg.FireAtCell(Cell{5, 5});
                   },
                   317, 17, std::nullopt},
         ClickCase{"not_own_turn", [](Solo& s) { s.Shot("Bob", 9, 9); }, 317, 17, std::nullopt},
