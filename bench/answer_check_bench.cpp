@@ -62,7 +62,7 @@ BENCHMARK(BM_CheckHit);
 
 void BM_CheckSinkingOfTheCommandShip(benchmark::State& state) {
     Committed c;
-    std::vector<std::pair<int, int>> ship;
+    std::vector<Cell> ship;
     for (int column = 0; column < 6; ++column) {
         ship.emplace_back(8, column);
         c.ledger.StatusFault("bob", ReadStatus(c.Status(8, column, column == 5)), c.sodium);

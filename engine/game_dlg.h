@@ -382,8 +382,7 @@ private:
     void CheckOpening(const std::string& name, const StatusCommand& status);
     // Why a "sunk" of ship `ship` does not open its committed cells, or nothing.
     std::optional<std::string> SunkProofFault(const std::string& name, int ship,
-                                              const std::vector<std::pair<int, int>>& cells,
-                                              std::pair<int, int> sinking);
+                                              const std::vector<Cell>& cells, Cell sinking);
     // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
     void DrawRevealedShips(ICanvas& canvas, int position) const;
 

@@ -94,7 +94,7 @@ CellDigest CellLeaf(IFairPlayCrypto& crypto, std::string_view match, std::string
     return crypto.Blake2b(bytes);
 }
 
-std::vector<std::pair<int, int>> PartOrder(std::vector<std::pair<int, int>> cells) {
+std::vector<Cell> PartOrder(std::vector<Cell> cells) {
     std::sort(cells.begin(), cells.end());
     return cells;
 }

@@ -84,6 +84,6 @@ std::optional<CellOpening> ReadOpening(const std::vector<std::string>& fields);
 
 // The cells of a sunk ship in the order of its parts: the top or left one
 // first.
-std::vector<std::pair<int, int>> PartOrder(std::vector<std::pair<int, int>> cells);
+std::vector<Cell> PartOrder(std::vector<Cell> cells);
 
 }  // namespace ironwake

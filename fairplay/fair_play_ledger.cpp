@@ -130,21 +130,20 @@ std::optional<std::string> FairPlayLedger::StatusFault(std::string_view name,
 }
 
 std::optional<std::string> FairPlayLedger::SunkFault(std::string_view name, int ship,
-                                                     const std::vector<std::pair<int, int>>& cells,
-                                                     std::pair<int, int> sinking,
+                                                     const std::vector<Cell>& cells, Cell sinking,
                                                      IFairPlayCrypto& crypto) {
     Player* player = Find(name);
     if (player == nullptr || !Proven(*player) ||
-        !BoardStore::OnBoard(sinking.first, sinking.second)) {
+        !BoardStore::OnBoard(sinking.row, sinking.column)) {
         return std::nullopt;
     }
     const std::string sunk = "a " + Quoted("sunk") + " for its " + ShipName(ship);
     const std::optional<FleetSalt>& key =
-        player->keys[static_cast<size_t>(sinking.first * BoardStore::kSide + sinking.second)];
+        player->keys[static_cast<size_t>(sinking.row * BoardStore::kSide + sinking.column)];
     if (!key) {
         return sunk + " without the key to its cells";
     }
-    const std::vector<std::pair<int, int>> ordered = PartOrder(cells);
+    const std::vector<Cell> ordered = PartOrder(cells);
     for (size_t j = 0; j < ordered.size(); ++j) {
         const auto [row, column] = ordered[j];
         if (!BoardStore::OnBoard(row, column)) {
@@ -161,7 +160,7 @@ std::optional<std::string> FairPlayLedger::SunkFault(std::string_view name, int 
 }
 
 void FairPlayLedger::Fire(std::string_view target, int row, int column) {
-    Get(target).lastShot = std::pair{row, column};
+    Get(target).lastShot = Cell{row, column};
 }
 
 void FairPlayLedger::Status(std::string_view name, int row, int column, int result) {
@@ -189,8 +188,8 @@ void FairPlayLedger::CheckStatusError(std::string_view name) {
     const Player& player = Get(name);
     answer.known = player.lastShot.has_value();
     if (player.lastShot) {
-        answer.row = player.lastShot->first;
-        answer.column = player.lastShot->second;
+        answer.row = player.lastShot->row;
+        answer.column = player.lastShot->column;
     }
     Add(name, std::move(answer));
 }
@@ -245,7 +244,7 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
     std::array<int, kShipCount> hits{};
     std::array<bool, kShipCount> sunk{};
     int owedSunk = -1;  // the ship whose last cell was just hit
-    std::pair<int, int> lastHit;
+    Cell lastHit;
     bool owedOut = false;
     auto afloat = [&]() -> int {
         for (int i = 0; i < kShipCount; ++i) {
@@ -257,7 +256,7 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
     };
     auto tooLate = [&]() {
         return "no " + Quoted("sunk") + " after the last hit on its " + ShipName(owedSunk) +
-               ", at " + CellWords(lastHit.first, lastHit.second);
+               ", at " + CellWords(lastHit.row, lastHit.column);
     };
     const std::string noOut = "no " + Quoted("out") + " after its last ship sank";
 
@@ -318,9 +317,8 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
                     return "a second " + Quoted("sunk") + " for its " + name;
                 }
                 const auto cells = FleetShipCells(fleet[static_cast<size_t>(i)], i);
-                std::vector<std::pair<int, int>> expected(cells.begin(),
-                                                          cells.begin() + type->length);
-                std::vector<std::pair<int, int>> told = answer.cells;
+                std::vector<Cell> expected(cells.begin(), cells.begin() + type->length);
+                std::vector<Cell> told = answer.cells;
                 std::sort(expected.begin(), expected.end());
                 std::sort(told.begin(), told.end());
                 if (told != expected) {

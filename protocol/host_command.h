@@ -10,6 +10,8 @@
 
 #include "protocol/dispatch_route.h"
 
+#include "model/cell.h"
+
 namespace ironwake {
 
 // The member that entered or left, or the owner the host names.
@@ -58,7 +60,7 @@ struct StatusCommand {
 struct SunkCommand {
     uint8_t position = 0;
     int32_t length = 0;
-    std::vector<std::pair<int, int>> cells;
+    std::vector<Cell> cells;
     bool unpaired = false;
     friend bool operator==(const SunkCommand&, const SunkCommand&) = default;
 };

@@ -26,15 +26,15 @@ constexpr int kAnswerSlowMs = 10000;
 constexpr int kAnswerWaitMs = 30000;
 
 // Whether the cells lie side by side along one row or one column.
-bool InOneLine(std::vector<std::pair<int, int>> cells) {
+bool InOneLine(std::vector<Cell> cells) {
     std::sort(cells.begin(), cells.end());
     bool alongRow = true;
     bool alongColumn = true;
     for (size_t j = 1; j < cells.size(); ++j) {
-        alongRow = alongRow && cells[j].first == cells[0].first &&
-                   cells[j].second == cells[j - 1].second + 1;
-        alongColumn = alongColumn && cells[j].second == cells[0].second &&
-                      cells[j].first == cells[j - 1].first + 1;
+        alongRow =
+            alongRow && cells[j].row == cells[0].row && cells[j].column == cells[j - 1].column + 1;
+        alongColumn = alongColumn && cells[j].column == cells[0].column &&
+                      cells[j].row == cells[j - 1].row + 1;
     }
     return alongRow || alongColumn;
 }
@@ -327,7 +327,7 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const SunkCommand& sunk) {
     }
     const int ship = type->length - 2;
     const std::string shipName = type->name;
-    const std::vector<std::pair<int, int>>& cells = sunk.cells;
+    const std::vector<Cell>& cells = sunk.cells;
     if (sunk.unpaired || static_cast<int>(cells.size()) != type->length) {
         return lie("a " + Quoted("sunk") + " for its " + shipName + " that does not name its " +
                    std::to_string(type->length) + " cells");
@@ -347,8 +347,8 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const SunkCommand& sunk) {
     }
     const bool completedNow =
         m_answering && EqualsNoCase(m_answering->defender, name) && m_answering->mayBeSunk &&
-        std::find(cells.begin(), cells.end(),
-                  std::pair<int, int>{m_answering->row, m_answering->column}) != cells.end();
+        std::find(cells.begin(), cells.end(), Cell{m_answering->row, m_answering->column}) !=
+            cells.end();
     if (!completedNow) {
         return lie("a " + Quoted("sunk") + " for its " + shipName +
                    " later than the answer that completed it");

@@ -118,7 +118,7 @@ void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
         SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_HIT) +
                                 OwnOpening(row, column, sinks)));
         if (sinks) {
-            std::vector<std::pair<int, int>> cells;
+            std::vector<Cell> cells;
             for (int j = 0; j < ShipLength(i); ++j) {
                 const Cell& cell = ship.cells[static_cast<size_t>(j)];
                 cells.emplace_back(cell.row, cell.column);

@@ -86,8 +86,7 @@ void CGameDlg::CheckOpening(const std::string& name, const StatusCommand& status
 }
 
 std::optional<std::string> CGameDlg::SunkProofFault(const std::string& name, int ship,
-                                                    const std::vector<std::pair<int, int>>& cells,
-                                                    std::pair<int, int> sinking) {
+                                                    const std::vector<Cell>& cells, Cell sinking) {
     if (m_pFairPlay == nullptr) {
         return std::nullopt;
     }

@@ -204,8 +204,8 @@ Fleet StandardFleet() {
     return fleet;
 }
 
-std::vector<std::vector<std::pair<int, int>>> ShipCells(const Fleet& fleet) {
-    std::vector<std::vector<std::pair<int, int>>> ships;
+std::vector<std::vector<Cell>> ShipCells(const Fleet& fleet) {
+    std::vector<std::vector<Cell>> ships;
     for (int i = 0; i < kShipCount; ++i) {
         const ShipPlacement& at = fleet[static_cast<size_t>(i)];
         ships.emplace_back();

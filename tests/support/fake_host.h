@@ -124,7 +124,7 @@ using Fleet = std::array<ShipPlacement, kShipCount>;
 // Ship i along row 2i from column 0.
 Fleet StandardFleet();
 // Every ship's cells as (row, column), in the ship's own order.
-std::vector<std::vector<std::pair<int, int>>> ShipCells(const Fleet& fleet);
+std::vector<std::vector<Cell>> ShipCells(const Fleet& fleet);
 // Ships at random free cells; the same generator state gives the same fleet.
 Fleet RandomFleet(std::mt19937& rng);
 // Lays one ship, its first cell at `at`, with the keyboard's placement

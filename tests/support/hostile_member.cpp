@@ -61,7 +61,7 @@ void HostileMember::Answer(int row, int column) {
         return;
     }
     for (const auto& cells : ShipCells(fleet)) {
-        if (std::find(cells.begin(), cells.end(), std::pair{row, column}) == cells.end()) {
+        if (std::find(cells.begin(), cells.end(), Cell{row, column}) == cells.end()) {
             continue;
         }
         if (answers.hitsAsMisses) {

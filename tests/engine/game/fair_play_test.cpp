@@ -61,7 +61,7 @@ TEST(FleetCommitment, WorkedExampleByteForByte) {
 void SinkAll(FairPlayLedger& ledger, const RevealedFleet& fleet, bool out = true) {
     for (int i = 0; i < kShipCount; ++i) {
         const auto cells = FleetShipCells(fleet[static_cast<size_t>(i)], i);
-        std::vector<std::pair<int, int>> sunk(cells.begin(), cells.begin() + ShipLength(i));
+        std::vector<Cell> sunk(cells.begin(), cells.begin() + ShipLength(i));
         for (const auto& [row, column] : sunk) {
             ledger.Status("Bob", row, column, CELL_HIT);
         }
@@ -72,7 +72,7 @@ void SinkAll(FairPlayLedger& ledger, const RevealedFleet& fleet, bool out = true
     }
 }
 
-SunkCommand Sunk(std::vector<std::pair<int, int>> cells) {
+SunkCommand Sunk(std::vector<Cell> cells) {
     return ReadSunk(CommandSunk(1, cells));
 }
 
