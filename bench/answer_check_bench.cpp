@@ -64,7 +64,7 @@ void BM_CheckSinkingOfTheCommandShip(benchmark::State& state) {
     Committed c;
     std::vector<Cell> ship;
     for (int column = 0; column < 6; ++column) {
-        ship.emplace_back(8, column);
+        ship.push_back(Cell{8, column});
         c.ledger.StatusFault("bob", ReadStatus(c.Status(8, column, column == 5)), c.sodium);
     }
     const StatusCommand status = ReadStatus(c.Status(8, 5, true));

@@ -80,8 +80,8 @@ SunkCommand ReadSunk(std::string_view payload) {
     const int pairs = fields > kSunkFields ? (fields - kSunkFields) / 2 : 0;
     // Pairs beyond the longest ship's and one more tell nothing new.
     for (int j = 0; j < std::min(pairs, kMaxShipLength + 1); ++j) {
-        sunk.cells.emplace_back(FieldInt(payload, kSunkFields + 2 * j),
-                                FieldInt(payload, kSunkFields + 1 + 2 * j));
+        sunk.cells.push_back(Cell{FieldInt(payload, kSunkFields + 2 * j),
+                                  FieldInt(payload, kSunkFields + 1 + 2 * j)});
     }
     sunk.unpaired = fields > kSunkFields && (fields - kSunkFields) % 2 != 0;
     return sunk;

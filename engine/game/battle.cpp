@@ -121,7 +121,7 @@ void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
             std::vector<Cell> cells;
             for (int j = 0; j < ShipLength(i); ++j) {
                 const Cell& cell = ship.cells[static_cast<size_t>(j)];
-                cells.emplace_back(cell.row, cell.column);
+                cells.push_back(Cell{cell.row, cell.column});
             }
             SendToHost(BuildCommand(CommandSunk(own, cells)));
         }

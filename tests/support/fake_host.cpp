@@ -210,8 +210,8 @@ std::vector<std::vector<Cell>> ShipCells(const Fleet& fleet) {
         const ShipPlacement& at = fleet[static_cast<size_t>(i)];
         ships.emplace_back();
         for (int j = 0; j < ShipLength(i); ++j) {
-            ships.back().emplace_back(at.row + (at.horizontal ? 0 : j),
-                                      at.column + (at.horizontal ? j : 0));
+            ships.back().push_back(
+                Cell{at.row + (at.horizontal ? 0 : j), at.column + (at.horizontal ? j : 0)});
         }
     }
     return ships;

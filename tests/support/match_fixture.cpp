@@ -24,7 +24,7 @@ std::string StatusPayload(int position, int row, int column, int result) {
 std::string StandardSunkPayload(int position, int ship) {
     std::vector<Cell> cells;
     for (int j = 0; j < ShipLength(ship); ++j) {
-        cells.emplace_back(2 * ship, j);
+        cells.push_back(Cell{2 * ship, j});
     }
     return CommandSunk(position, cells);
 }
@@ -136,7 +136,7 @@ void Solo::SinkFleetOf(const std::string& target, bool sayOut) {
             for (int j = 0; j < ShipLength(i); ++j) {
                 const Cell& cell =
                     dlg.Ships()[static_cast<size_t>(i)].cells[static_cast<size_t>(j)];
-                cells.emplace_back(cell.row, cell.column);
+                cells.push_back(Cell{cell.row, cell.column});
             }
         }
     } else {
@@ -170,7 +170,7 @@ void Solo::PassTurn() {
     if (EqualsNoCase(name, dlg.OwnName())) {
         for (const ShipSlot& ship : dlg.Ships()) {
             for (const Cell& cell : ship.cells) {
-                taken.emplace_back(cell.row, cell.column);
+                taken.push_back(Cell{cell.row, cell.column});
             }
         }
     } else {

@@ -250,7 +250,7 @@ TEST(Match, SeededMatchSignature) {
             for (int c = 0; c < 10; ++c) {
                 uint8_t code = shooter.Boards().Cell(t, r, c);
                 if (code != CELL_MISS && code != CELL_HIT && code != CELL_WRECK) {
-                    open.emplace_back(r, c);
+                    open.push_back(Cell{r, c});
                 }
             }
         }
