@@ -2,7 +2,7 @@
 // A chat host for tests: several game instances in one process, each with its
 // own FakePlatform, relayed between exactly as the chat host does. Delivery is
 // queued; Pump() delivers until every queue is empty, and an instance's pause
-// delivers its own queue nested, as the real pause does. The match, computer
+// ends once its own queue is delivered, after the text that began it. The match, computer
 // player and fuzz rooms are layers on it.
 #include <array>
 #include <deque>
