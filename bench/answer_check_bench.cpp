@@ -44,32 +44,32 @@ struct Committed {
 
 void BM_CheckMiss(benchmark::State& state) {
     Committed c;
-    const std::string status = c.Status(9, 9, false);
+    const StatusCommand status = ReadStatus(c.Status(9, 9, false));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(c.ledger.StatusFault("bob", 9, 9, status, c.sodium));
+        benchmark::DoNotOptimize(c.ledger.StatusFault("bob", status, c.sodium));
     }
 }
 BENCHMARK(BM_CheckMiss);
 
 void BM_CheckHit(benchmark::State& state) {
     Committed c;
-    const std::string status = c.Status(8, 3, false);
+    const StatusCommand status = ReadStatus(c.Status(8, 3, false));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(c.ledger.StatusFault("bob", 8, 3, status, c.sodium));
+        benchmark::DoNotOptimize(c.ledger.StatusFault("bob", status, c.sodium));
     }
 }
 BENCHMARK(BM_CheckHit);
 
 void BM_CheckSinkingOfTheCommandShip(benchmark::State& state) {
     Committed c;
-    std::vector<std::pair<int, int>> ship;
+    std::vector<Cell> ship;
     for (int column = 0; column < 6; ++column) {
-        ship.emplace_back(8, column);
-        c.ledger.StatusFault("bob", 8, column, c.Status(8, column, column == 5), c.sodium);
+        ship.push_back(Cell{8, column});
+        c.ledger.StatusFault("bob", ReadStatus(c.Status(8, column, column == 5)), c.sodium);
     }
-    const std::string status = c.Status(8, 5, true);
+    const StatusCommand status = ReadStatus(c.Status(8, 5, true));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(c.ledger.StatusFault("bob", 8, 5, status, c.sodium));
+        benchmark::DoNotOptimize(c.ledger.StatusFault("bob", status, c.sodium));
         benchmark::DoNotOptimize(c.ledger.SunkFault("bob", 4, ship, {8, 5}, c.sodium));
     }
 }

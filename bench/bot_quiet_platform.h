@@ -21,7 +21,11 @@ public:
     void PlayerListChanged() override {}
     void Invalidate() override {}
     void FlashWindow() override {}
-    void PumpMessagesFor(int) override {}
+    void StartPauseTimer(int, std::function<void()> onEnd) override {
+        if (onEnd) {
+            onEnd();
+        }
+    }
     int64_t MonotonicMs() const override { return 0; }
     void StartTimer(int, std::function<void()>) override {}
     void SetAimingCursor(bool) override {}

@@ -9,8 +9,8 @@
 
 namespace ironwake::bench {
 
-std::optional<bot::Cell> ReferenceShot(const bot::OpponentView& view, bot::BotRandom& random,
-                                       const bot::PlacementPrior* prior) {
+std::optional<Cell> ReferenceShot(const bot::OpponentView& view, bot::BotRandom& random,
+                                  const bot::PlacementPrior* prior) {
     using bot::kCells;
     using bot::kSide;
     const auto at = [&](int r, int c) { return view.cells[static_cast<size_t>(r * kSide + c)]; };

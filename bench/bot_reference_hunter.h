@@ -15,7 +15,7 @@
 
 namespace ironwake::bench {
 
-std::optional<bot::Cell> ReferenceShot(const bot::OpponentView& view, bot::BotRandom& random,
-                                       const bot::PlacementPrior* prior = nullptr);
+std::optional<Cell> ReferenceShot(const bot::OpponentView& view, bot::BotRandom& random,
+                                  const bot::PlacementPrior* prior = nullptr);
 
 }  // namespace ironwake::bench

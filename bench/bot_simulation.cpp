@@ -73,7 +73,7 @@ struct Contender {
 };
 
 int PlayOut(const std::array<uint8_t, bot::kCells>& board,
-            const std::function<std::optional<bot::Cell>(const bot::OpponentView&)>& choose) {
+            const std::function<std::optional<Cell>(const bot::OpponentView&)>& choose) {
     bot::PracticeFleet fleet = bot::PracticeFleet::FromOwnBoard(board);
     bot::OpponentView view = fleet.FreshView();
     int shots = 0;

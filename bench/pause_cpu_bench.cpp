@@ -66,16 +66,23 @@ int main() {
     auto relay = [&](const std::string& sender, const std::string& payload) {
         host.Post(game.Pid(), sender + FF + payload);
     };
-    // A battle of two whose fleets nobody placed: every shot is a miss.
-    relay("ann", "start" + FE + "2" + FE + "ann" + FE + "bob");
-    relay("ann", "ready");
-    relay("bob", "ready");
-    bench::PumpUntil(
-        host, [](const std::string&) { return false; }, 0.5);
+    // A fresh battle of two whose fleets nobody placed: every shot is a
+    // miss. Ann holds the first turn, and one fire in it is all the game
+    // takes, so each measured shot has a battle of its own.
+    auto battle = [&] {
+        relay("ann", "reset");
+        relay("ann", "start" + FE + "2" + FE + "ann" + FE + "bob");
+        relay("ann", "ready");
+        relay("bob", "ready");
+        bench::PumpUntil(
+            host, [](const std::string&) { return false; }, 0.5);
+    };
 
-    // Shots at cells `first` onward, all sent at once; the wall and
-    // processor time until every one is judged.
+    // Fires at cells `first` onward, all sent at once; the wall and
+    // processor time until the one the game takes is judged. The others
+    // come out of turn and are refused.
     auto judge = [&](int first, int shots) {
+        battle();
         const double cpu = testing::CpuSeconds(game.Pid());
         const auto start = Clock::now();
         for (int i = first; i < first + shots; ++i) {
@@ -87,7 +94,7 @@ int main() {
             host,
             [&](const std::string& t) {
                 judged += t.find(FF + "status" + FE) != std::string::npos ? 1 : 0;
-                return judged == shots;
+                return judged == 1;
             },
             60);
         return std::pair{SecondsSince(start), testing::CpuSeconds(game.Pid()) - cpu};
@@ -101,13 +108,6 @@ int main() {
         wall1 += wall;
         cpu1 += used;
     }
-    // A fresh battle, so that the hundred cells are all unshot.
-    relay("ann", "reset");
-    relay("ann", "start" + FE + "2" + FE + "ann" + FE + "bob");
-    relay("ann", "ready");
-    relay("bob", "ready");
-    bench::PumpUntil(
-        host, [](const std::string&) { return false; }, 0.5);
     const auto [wall100, cpu100] = judge(0, 100);
     const double busy = BusyWaitShare(2.0);
 
@@ -115,7 +115,7 @@ int main() {
     const double share100 = cpu100 / wall100;
     std::printf("five single shots:       %.2f s wall, %.3f s CPU = %.2f%% of a core\n", wall1,
                 cpu1, 100 * share1);
-    std::printf("hundred shots at once:   %.2f s wall, %.3f s CPU = %.2f%% of a core\n", wall100,
+    std::printf("hundred fires at once:   %.2f s wall, %.3f s CPU = %.2f%% of a core\n", wall100,
                 cpu100, 100 * share100);
     std::printf("busy-waiting pause:      %.2f%% of a core\n", 100 * busy);
     std::printf("ratio game/busy-wait:    %.4f (one shot), %.4f (hundred)\n", share1 / busy,

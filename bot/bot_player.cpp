@@ -245,7 +245,7 @@ bool BotPlayer::Shoot() {
 
     // A person's choices: a player in the list, then a cell of that board.
     m_dlg.SelectPlayer(*target);
-    m_dlg.FireAtCell({cell->column, cell->row});
+    m_dlg.FireAtCell(*cell);
     return m_dlg.ShotPending();
 }
 

@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "model/board_store.h"
+#include "model/cell.h"
 
 namespace ironwake::bot {
 
 constexpr int kSide = BoardStore::kSide;
 constexpr int kCells = kSide * kSide;
-
-struct Cell {
-    int row = 0;
-    int column = 0;
-    constexpr bool operator==(const Cell&) const = default;
-};
 
 constexpr int CellIndex(Cell cell) {
     return cell.row * kSide + cell.column;

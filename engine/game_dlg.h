@@ -16,6 +16,7 @@
 #include "fairplay/fair_play_crypto.h"
 #include "fairplay/fair_play_ledger.h"
 #include "model/game_state.h"
+#include "protocol/host_command.h"
 #include "protocol/launch_params.h"
 
 namespace ironwake {
@@ -48,20 +49,20 @@ public:
     void OnHostRoomEnter(const std::string& sender, const std::string& payload);
     void OnHostRoomExit(const std::string& sender, const std::string& payload);
     void OnHostChat(const std::string& sender, const std::string& payload);
-    void OnHostStart(const std::string& sender, const std::string& payload);
-    void OnHostFire(const std::string& sender, const std::string& payload);
-    void OnHostStatus(const std::string& sender, const std::string& payload);
-    void OnHostSunk(const std::string& sender, const std::string& payload);
+    void OnHostStart(const std::string& sender, const StartCommand& command);
+    void OnHostFire(const std::string& sender, const FireCommand& command);
+    void OnHostStatus(const std::string& sender, const StatusCommand& command);
+    void OnHostSunk(const std::string& sender, const SunkCommand& command);
     void OnHostReset(const std::string& sender, const std::string& payload);
     void OnHostReady(const std::string& sender, const std::string& payload);
-    void OnHostOut(const std::string& sender, const std::string& payload);
+    void OnHostOut(const std::string& sender, const OutCommand& command);
     // The host names the member who owns the battle (game/authority.cpp).
     void OnHostOwner(const std::string& sender, const std::string& payload);
     void OnHostCheckStatusError(const std::string& sender, const std::string& payload);
     // The turn clock (game/clock.cpp): the owner's turn time, and the
     // command that puts a late player out.
-    void OnHostClock(const std::string& sender, const std::string& payload);
-    void OnHostTimeout(const std::string& sender, const std::string& payload);
+    void OnHostClock(const std::string& sender, const ClockCommand& command);
+    void OnHostTimeout(const std::string& sender, const TimeoutCommand& command);
 
     static constexpr int kDefaultTurnSeconds = 60;
     // The turn time this instance sends when it owns the battle (Options),
@@ -99,7 +100,7 @@ public:
     // The battle half of the left press; sends "fire" when every test holds.
     void FireAt(int32_t x, int32_t y);
     // The same shot named by its cell of the selected player's board.
-    void FireAtCell(CellPair cell);
+    void FireAtCell(Cell cell);
     void ResolveIncomingShot(uint8_t row, uint8_t column);
     void AdvanceTurn();
 
@@ -181,20 +182,20 @@ public:
     // A cell's centre in window client pixels.
     int32_t CellCentreX(Board board, int32_t column) const;
     int32_t CellCentreY(int32_t row) const;
-    CellPair CellCursor(Board board) const { return m_cellCursor[static_cast<size_t>(board)]; }
+    Cell CellCursor(Board board) const { return m_cellCursor[static_cast<size_t>(board)]; }
     // Moves a board's cell cursor (held inside the grid) and the pointer with it.
-    void MoveCellCursor(Board board, CellPair cell);
+    void MoveCellCursor(Board board, Cell cell);
     void OnBoardKey(Board board, BoardKey key);
     // Keys 1 to 5: a press on ship `ship` wherever it lies, then a move to the
     // own board's cell cursor, so the ship's first cell lies under it.
     void PickUpShipByKey(int ship);
     // A move to a cell's centre, then a left press and release there.
-    void ClickCell(Board board, CellPair cell);
+    void ClickCell(Board board, Cell cell);
     // True while a ship is picked up and not yet dropped.
     bool HoldsShip() const;
     // The ship (0 to 4) known to lie at a cell: the own fleet on the own
     // board, a revealed fleet on the target's; -1 for none.
-    int ShipAt(Board board, CellPair cell) const;
+    int ShipAt(Board board, Cell cell) const;
 
     IGamePlatform& Platform() { return m_platform; }
 
@@ -202,10 +203,6 @@ public:
     uint8_t SunkShipsOf(const std::string& name) const;
     // Whether the roster member of that name said "ready" in this match.
     bool IsReady(const std::string& name) const;
-
-    // How many shot judgements are pausing now: at most one, whatever the
-    // room sends.
-    int PauseDepth() const { return m_nPauseDepth; }
 
     // What the others read of the match; they change it only by the
     // commands above.
@@ -309,7 +306,7 @@ private:
     // to where it lay before.
     bool DropFlaggedShips(int32_t x, int32_t y);
     // Lays a ship on the own board along the run that starts at `first`.
-    void LayShip(int ship, CellPair first, bool horizontal);
+    void LayShip(int ship, Cell first, bool horizontal);
     // Ends any drag as the fleet freezes: a held ship goes back to where it lay.
     void ReturnHeldShips();
     // Takes every ship off the own board and back to its dock place.
@@ -326,7 +323,7 @@ private:
     // Authority (game/authority.cpp): whether the sender may send this now.
     // A refused command changes nothing but, at most once a second per
     // sender, one grey line naming it.
-    bool Admit(HostRoute route, const std::string& sender, const std::string& payload);
+    bool Admit(HostRoute route, const std::string& sender, const HostCommand& command);
     bool Refuse(const std::string& sender, const char* keyword, const std::string& reason);
     bool IsOwnerName(const std::string& name) const;
     // The owner left: the next member still present, in list order, owns it.
@@ -335,9 +332,9 @@ private:
     void OfferOwnerCommands();
     // The first roster position holding the name, or -1.
     int RosterPosition(const std::string& name) const;
-    bool AdmitFire(const std::string& sender, const std::string& payload);
-    bool AdmitStatus(const std::string& sender, const std::string& payload);
-    bool AdmitSunk(const std::string& sender, const std::string& payload);
+    bool AdmitFire(const std::string& sender, const FireCommand& fire);
+    bool AdmitStatus(const std::string& sender, const StatusCommand& status);
+    bool AdmitSunk(const std::string& sender, const SunkCommand& sunk);
     bool AdmitOut(const std::string& sender);
     // A lie the public commands disprove: the red verdict line, once per
     // player and match, on every instance.
@@ -387,7 +384,7 @@ private:
     // Fair play helpers (game/fair_play.cpp).
     void SendFleetCommitment();
     // What the ledger learns of a received text, before its branch runs.
-    void NoteForFairPlay(HostRoute route, const std::string& sender, const std::string& payload);
+    void NoteForFairPlay(HostRoute route, const std::string& sender, const HostCommand& command);
     // The winner line is written: the own reveal goes out.
     void OnMatchWon();
     // A reset or a new roster ends the match; whoever was not judged is named.
@@ -397,16 +394,15 @@ private:
     // a cell commitment.
     std::string OwnOpening(int row, int column, bool sinks) const;
     // The player whose "status" opens its cell wrongly is judged at once.
-    void CheckOpening(const std::string& name, const std::string& payload);
+    void CheckOpening(const std::string& name, const StatusCommand& status);
     // Why a "sunk" of ship `ship` does not open its committed cells, or nothing.
     std::optional<std::string> SunkProofFault(const std::string& name, int ship,
-                                              const std::vector<std::pair<int, int>>& cells,
-                                              std::pair<int, int> sinking);
+                                              const std::vector<Cell>& cells, Cell sinking);
     void DrawCoordinates(ICanvas& canvas) const;
     // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
     void DrawRevealedShips(ICanvas& canvas, int position) const;
 
-    std::array<CellPair, 2> m_cellCursor{};
+    std::array<Cell, 2> m_cellCursor{};
     IGamePlatform& m_platform;
     StdRandomSource m_stdRandom;
     IRandomSource* m_pRandom = &m_stdRandom;
@@ -459,15 +455,18 @@ private:
     std::vector<std::string> m_judgedOnRecord;
     // When each sender was last told of a refusal (milliseconds).
     std::vector<std::pair<std::string, int64_t>> m_lastRefusal;
-    // A shot at the own board that arrived while another's pause ran: judged
-    // after it, so pauses never nest deeper than one.
+    // A shot at the own board, judged when its pause ends; one that arrives
+    // while another's pause runs waits for it, the latest taking its place.
     struct QueuedShot {
         uint8_t row;
         uint8_t column;
         uint32_t match;
     };
+    std::optional<QueuedShot> m_pausedShot;
     std::optional<QueuedShot> m_queuedShot;
-    int m_nPauseDepth = 0;
+    // The pause that precedes the judgement of an incoming shot, and its end.
+    void PauseBeforeJudging(QueuedShot shot);
+    void OnPauseEnd();
     // Counts every reset and adopted roster, so a judgement knows its match.
     uint32_t m_nMatch = 0;
     // When the winner line was written.

@@ -40,9 +40,10 @@ public:
     // Window.
     virtual void Invalidate() = 0;
     virtual void FlashWindow() = 0;
-    // Keeps handling the window's messages (host texts included) for the
-    // given time, then returns.
-    virtual void PumpMessagesFor(int milliseconds) = 0;
+    // The defender's pause before it judges a shot: calls `onEnd` once, on
+    // the window's thread, after the given time, host texts arriving in the
+    // meantime as ever. Apart from the timer below; never once the game ended.
+    virtual void StartPauseTimer(int milliseconds, std::function<void()> onEnd) = 0;
     // Milliseconds on a clock that never goes back.
     virtual int64_t MonotonicMs() const = 0;
     // Calls `onTimeout` once, on the window's thread, after the given time;

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "protocol/cp1252.h"
+#include "protocol/host_command.h"
 #include "protocol/host_text.h"
 
 namespace ironwake {
 namespace {
 
 constexpr size_t kLeafDigits = 2 * std::tuple_size_v<CellDigest>;
-// The keyword and the four fields of a plain "status".
-constexpr size_t kStatusFields = 5;
 
 template <size_t N>
 bool ReadHex(std::string_view text, std::array<uint8_t, N>& out) {
@@ -95,7 +94,7 @@ CellDigest CellLeaf(IFairPlayCrypto& crypto, std::string_view match, std::string
     return crypto.Blake2b(bytes);
 }
 
-std::vector<std::pair<int, int>> PartOrder(std::vector<std::pair<int, int>> cells) {
+std::vector<Cell> PartOrder(std::vector<Cell> cells) {
     std::sort(cells.begin(), cells.end());
     return cells;
 }
@@ -210,24 +209,27 @@ std::string OpeningFields(const CellOpening& opening) {
 }
 
 std::optional<CellOpening> ReadOpening(std::string_view statusPayload) {
-    const std::vector<std::string_view> fields = CellFields(statusPayload);
-    if (fields.size() <= kStatusFields || fields.size() > kStatusFields + 3) {
+    return ReadOpening(ReadStatus(statusPayload).opening);
+}
+
+std::optional<CellOpening> ReadOpening(const std::vector<std::string>& fields) {
+    if (fields.empty() || fields.size() > 3) {
         return std::nullopt;
     }
     CellOpening opening;
-    if (!ReadHex(fields[kStatusFields], opening.salt)) {
+    if (!ReadHex(fields[0], opening.salt)) {
         return std::nullopt;
     }
-    if (fields.size() > kStatusFields + 1) {
+    if (fields.size() > 1) {
         CellDigest part{};
-        if (!ReadHex(fields[kStatusFields + 1], part)) {
+        if (!ReadHex(fields[1], part)) {
             return std::nullopt;
         }
         opening.part = part;
     }
-    if (fields.size() > kStatusFields + 2) {
+    if (fields.size() > 2) {
         FleetSalt key{};
-        if (!ReadHex(fields[kStatusFields + 2], key)) {
+        if (!ReadHex(fields[2], key)) {
             return std::nullopt;
         }
         opening.key = key;

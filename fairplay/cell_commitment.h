@@ -79,9 +79,11 @@ std::string OpeningFields(const CellOpening& opening);
 // The opening a "status" payload carries, or nothing when it carries none
 // or one that cannot be read.
 std::optional<CellOpening> ReadOpening(std::string_view statusPayload);
+// The same from the fields that follow a "status"'s result.
+std::optional<CellOpening> ReadOpening(const std::vector<std::string>& fields);
 
 // The cells of a sunk ship in the order of its parts: the top or left one
 // first.
-std::vector<std::pair<int, int>> PartOrder(std::vector<std::pair<int, int>> cells);
+std::vector<Cell> PartOrder(std::vector<Cell> cells);
 
 }  // namespace ironwake

@@ -99,17 +99,19 @@ bool FairPlayLedger::Proven(std::string_view name) const {
     return player != nullptr && Proven(*player);
 }
 
-std::optional<std::string> FairPlayLedger::StatusFault(std::string_view name, int row, int column,
-                                                       std::string_view payload,
+std::optional<std::string> FairPlayLedger::StatusFault(std::string_view name,
+                                                       const StatusCommand& status,
                                                        IFairPlayCrypto& crypto) {
+    const int row = status.row;
+    const int column = status.column;
     Player* player = Find(name);
     if (player == nullptr || !Proven(*player) || !BoardStore::OnBoard(row, column)) {
         return std::nullopt;
     }
-    const int result = FieldInt(payload, 4);
+    const int result = status.result;
     const std::string answer =
         std::string(result == CELL_HIT ? "a hit" : "a miss") + " at " + CellWords(row, column);
-    std::optional<CellOpening> opening = ReadOpening(payload);
+    std::optional<CellOpening> opening = ReadOpening(status.opening);
     // A miss opens water, a hit a ship's part: anything else opens nothing.
     if (!opening || (result == CELL_HIT) != opening->part.has_value()) {
         return answer + " without the opening of its commitment to that cell";
@@ -128,21 +130,20 @@ std::optional<std::string> FairPlayLedger::StatusFault(std::string_view name, in
 }
 
 std::optional<std::string> FairPlayLedger::SunkFault(std::string_view name, int ship,
-                                                     const std::vector<std::pair<int, int>>& cells,
-                                                     std::pair<int, int> sinking,
+                                                     const std::vector<Cell>& cells, Cell sinking,
                                                      IFairPlayCrypto& crypto) {
     Player* player = Find(name);
     if (player == nullptr || !Proven(*player) ||
-        !BoardStore::OnBoard(sinking.first, sinking.second)) {
+        !BoardStore::OnBoard(sinking.row, sinking.column)) {
         return std::nullopt;
     }
     const std::string sunk = "a " + Quoted("sunk") + " for its " + ShipName(ship);
     const std::optional<FleetSalt>& key =
-        player->keys[static_cast<size_t>(sinking.first * BoardStore::kSide + sinking.second)];
+        player->keys[static_cast<size_t>(sinking.row * BoardStore::kSide + sinking.column)];
     if (!key) {
         return sunk + " without the key to its cells";
     }
-    const std::vector<std::pair<int, int>> ordered = PartOrder(cells);
+    const std::vector<Cell> ordered = PartOrder(cells);
     for (size_t j = 0; j < ordered.size(); ++j) {
         const auto [row, column] = ordered[j];
         if (!BoardStore::OnBoard(row, column)) {
@@ -159,7 +160,7 @@ std::optional<std::string> FairPlayLedger::SunkFault(std::string_view name, int 
 }
 
 void FairPlayLedger::Fire(std::string_view target, int row, int column) {
-    Get(target).lastShot = std::pair{row, column};
+    Get(target).lastShot = Cell{row, column};
 }
 
 void FairPlayLedger::Status(std::string_view name, int row, int column, int result) {
@@ -170,18 +171,11 @@ void FairPlayLedger::Status(std::string_view name, int row, int column, int resu
     Add(name, std::move(answer));
 }
 
-void FairPlayLedger::Sunk(std::string_view name, std::string_view payload) {
+void FairPlayLedger::Sunk(std::string_view name, const SunkCommand& sunk) {
     Answer answer{Answer::Kind::Sunk};
-    answer.length = FieldInt(payload, 2);
-    const auto fields = std::count(payload.begin(), payload.end(), COMMAND_SEP) + 1;
-    const int pairs = fields > 3 ? static_cast<int>((fields - 3) / 2) : 0;
-    // The pairs beyond the largest ship are never needed to tell a lie.
-    for (int j = 0; j < std::min(pairs, kMaxShipLength + 1); ++j) {
-        answer.cells.emplace_back(FieldInt(payload, 3 + 2 * j), FieldInt(payload, 4 + 2 * j));
-    }
-    if (fields > 3 && (fields - 3) % 2 != 0) {
-        answer.length = -1;  // a row without its column: not a ship's cells
-    }
+    // A row without its column names no ship's cells.
+    answer.length = sunk.unpaired ? -1 : sunk.length;
+    answer.cells = sunk.cells;
     Add(name, std::move(answer));
 }
 
@@ -194,8 +188,8 @@ void FairPlayLedger::CheckStatusError(std::string_view name) {
     const Player& player = Get(name);
     answer.known = player.lastShot.has_value();
     if (player.lastShot) {
-        answer.row = player.lastShot->first;
-        answer.column = player.lastShot->second;
+        answer.row = player.lastShot->row;
+        answer.column = player.lastShot->column;
     }
     Add(name, std::move(answer));
 }
@@ -250,7 +244,7 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
     std::array<int, kShipCount> hits{};
     std::array<bool, kShipCount> sunk{};
     int owedSunk = -1;  // the ship whose last cell was just hit
-    std::pair<int, int> lastHit;
+    Cell lastHit;
     bool owedOut = false;
     auto afloat = [&]() -> int {
         for (int i = 0; i < kShipCount; ++i) {
@@ -262,7 +256,7 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
     };
     auto tooLate = [&]() {
         return "no " + Quoted("sunk") + " after the last hit on its " + ShipName(owedSunk) +
-               ", at " + CellWords(lastHit.first, lastHit.second);
+               ", at " + CellWords(lastHit.row, lastHit.column);
     };
     const std::string noOut = "no " + Quoted("out") + " after its last ship sank";
 
@@ -323,9 +317,8 @@ std::optional<std::string> FairPlayLedger::FirstFault(const Player& player,
                     return "a second " + Quoted("sunk") + " for its " + name;
                 }
                 const auto cells = FleetShipCells(fleet[static_cast<size_t>(i)], i);
-                std::vector<std::pair<int, int>> expected(cells.begin(),
-                                                          cells.begin() + type->length);
-                std::vector<std::pair<int, int>> told = answer.cells;
+                std::vector<Cell> expected(cells.begin(), cells.begin() + type->length);
+                std::vector<Cell> told = answer.cells;
                 std::sort(expected.begin(), expected.end());
                 std::sort(told.begin(), told.end());
                 if (told != expected) {

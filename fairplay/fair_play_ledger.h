@@ -12,6 +12,7 @@
 #include "fairplay/cell_commitment.h"
 #include "fairplay/fair_play_crypto.h"
 #include "fairplay/fleet_commitment.h"
+#include "protocol/host_command.h"
 
 namespace ironwake {
 
@@ -45,18 +46,17 @@ public:
     bool Proven(std::string_view name) const;
     // The fault of a "status" whose opening does not fit the committed
     // leaf, or nothing; a good opening is kept for the player's "sunk".
-    std::optional<std::string> StatusFault(std::string_view name, int row, int column,
-                                           std::string_view payload, IFairPlayCrypto& crypto);
+    std::optional<std::string> StatusFault(std::string_view name, const StatusCommand& status,
+                                           IFairPlayCrypto& crypto);
     // The fault of a "sunk" of ship `ship` on `cells` whose parts its key,
     // given by the hit at `sinking`, does not open, or nothing.
     std::optional<std::string> SunkFault(std::string_view name, int ship,
-                                         const std::vector<std::pair<int, int>>& cells,
-                                         std::pair<int, int> sinking, IFairPlayCrypto& crypto);
+                                         const std::vector<Cell>& cells, Cell sinking,
+                                         IFairPlayCrypto& crypto);
     // A shot at `target`, so that an "Error in CheckStatus" from it names a cell.
     void Fire(std::string_view target, int row, int column);
     void Status(std::string_view name, int row, int column, int result);
-    // A "sunk" payload, read here in full.
-    void Sunk(std::string_view name, std::string_view payload);
+    void Sunk(std::string_view name, const SunkCommand& sunk);
     void Out(std::string_view name);
     void CheckStatusError(std::string_view name);
     // The player was judged already, on what the room saw: its reveal
@@ -89,17 +89,17 @@ private:
         Kind kind;
         int row = 0;
         int column = 0;
-        int result = 0;                          // status: 1 miss, 2 hit
-        int length = 0;                          // sunk
-        bool known = true;                       // an error: whether a shot at the player was seen
-        std::vector<std::pair<int, int>> cells;  // sunk
+        int result = 0;           // status: 1 miss, 2 hit
+        int length = 0;           // sunk
+        bool known = true;        // an error: whether a shot at the player was seen
+        std::vector<Cell> cells;  // sunk
     };
     struct Player {
         std::string name;
         std::optional<std::string> commitment;
         bool commitSeen = false;
         std::vector<Answer> answers;
-        std::optional<std::pair<int, int>> lastShot;
+        std::optional<Cell> lastShot;
         bool judged = false;
         bool flooded = false;  // more answers came than are kept
         bool named = false;    // as unchecked

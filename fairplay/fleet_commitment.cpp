@@ -128,12 +128,11 @@ std::optional<FleetReveal> ReadReveal(std::string_view payload) {
     return reveal;
 }
 
-std::array<std::pair<int, int>, kMaxShipLength> FleetShipCells(const FleetShip& ship, int i) {
-    std::array<std::pair<int, int>, kMaxShipLength> cells{};
+std::array<Cell, kMaxShipLength> FleetShipCells(const FleetShip& ship, int i) {
+    std::array<Cell, kMaxShipLength> cells{};
     for (int j = 0; j < ShipLength(i); ++j) {
-        cells[static_cast<size_t>(j)] = ship.orientation == 0
-                                            ? std::pair{ship.row, ship.column + j}
-                                            : std::pair{ship.row + j, ship.column};
+        cells[static_cast<size_t>(j)] = ship.orientation == 0 ? Cell{ship.row, ship.column + j}
+                                                              : Cell{ship.row + j, ship.column};
     }
     return cells;
 }

@@ -10,6 +10,8 @@
 #include "fairplay/fair_play_crypto.h"
 #include "model/ship_table.h"
 
+#include "model/cell.h"
+
 namespace ironwake {
 
 // What every hashed text begins with.
@@ -47,7 +49,7 @@ std::optional<std::string> ReadCommit(std::string_view payload);
 std::optional<FleetReveal> ReadReveal(std::string_view payload);
 
 // The cells of ship i as laid out in the fleet, (row, column) pairs.
-std::array<std::pair<int, int>, kMaxShipLength> FleetShipCells(const FleetShip& ship, int i);
+std::array<Cell, kMaxShipLength> FleetShipCells(const FleetShip& ship, int i);
 // The first reason the fleet is not a legal one, in words, or nothing.
 std::optional<std::string> FleetFault(const RevealedFleet& fleet);
 

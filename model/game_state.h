@@ -7,22 +7,16 @@
 #include <string>
 
 #include "model/board_store.h"
+#include "model/cell.h"
 #include "model/geometry.h"
 #include "model/ship_table.h"
 
 namespace ironwake {
 
-// A cell of the own board, as the fleet stores it.
-struct CellPair {
-    int32_t column = 0;
-    int32_t row = 0;
-    constexpr bool operator==(const CellPair&) const = default;
-};
-
 struct ShipSlot {
     int bmp = 0;  // picture resource shown, 0 while none is loaded
     uint8_t nHits = 0;
-    std::array<CellPair, kMaxShipLength> cells{};  // the first `length` pairs are used
+    std::array<Cell, kMaxShipLength> cells{};  // the first `length` pairs are used
     bool bHorizontal = true;
     Rect rcShip;
     bool bDragging = false;

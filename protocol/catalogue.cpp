@@ -63,7 +63,7 @@ std::string CommandStatus(int defender, int row, int column, int result) {
     return command;
 }
 
-std::string CommandSunk(int defender, const std::vector<std::pair<int, int>>& cells) {
+std::string CommandSunk(int defender, const std::vector<Cell>& cells) {
     std::string command = "sunk";
     AddField(command, defender);
     AddField(command, static_cast<int>(cells.size()));

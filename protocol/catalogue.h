@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/cell.h"
+
 namespace ironwake {
 
 // Bodies for the host alone.
@@ -22,7 +24,7 @@ std::string CommandReady();
 std::string CommandFire(std::string_view targetName, int row, int column);
 std::string CommandStatus(int defender, int row, int column, int result);
 // cells: (row, column) pairs in the ship's own order.
-std::string CommandSunk(int defender, const std::vector<std::pair<int, int>>& cells);
+std::string CommandSunk(int defender, const std::vector<Cell>& cells);
 std::string CommandOut(int defender);
 std::string CommandErrorInCheckStatus();
 std::string CommandReset();

@@ -38,7 +38,12 @@ public:
     void Invalidate() override {}
     void FlashWindow() override {}
     // A watcher answers no shot and never pauses; should it, time moves on.
-    void PumpMessagesFor(int milliseconds) override { AdvanceTo(m_nowMs + milliseconds); }
+    void StartPauseTimer(int milliseconds, std::function<void()> onEnd) override {
+        AdvanceTo(m_nowMs + milliseconds);
+        if (onEnd) {
+            onEnd();
+        }
+    }
     int64_t MonotonicMs() const override { return m_nowMs; }
     void StartTimer(int milliseconds, std::function<void()> onTimeout) override;
     void SetAimingCursor(bool) override {}

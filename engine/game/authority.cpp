@@ -25,26 +25,16 @@ constexpr size_t kRefusalSenders = 64;
 constexpr int kAnswerSlowMs = 10000;
 constexpr int kAnswerWaitMs = 30000;
 
-// The cells of a "sunk" as carried: rows and columns, as many as it holds.
-std::vector<std::pair<int, int>> SunkCells(const std::string& payload) {
-    const auto fields = std::count(payload.begin(), payload.end(), COMMAND_SEP) + 1;
-    std::vector<std::pair<int, int>> cells;
-    for (int j = 0; 4 + 2 * j < fields && j <= kMaxShipLength; ++j) {
-        cells.emplace_back(FieldInt(payload, 3 + 2 * j), FieldInt(payload, 4 + 2 * j));
-    }
-    return cells;
-}
-
 // Whether the cells lie side by side along one row or one column.
-bool InOneLine(std::vector<std::pair<int, int>> cells) {
+bool InOneLine(std::vector<Cell> cells) {
     std::sort(cells.begin(), cells.end());
     bool alongRow = true;
     bool alongColumn = true;
     for (size_t j = 1; j < cells.size(); ++j) {
-        alongRow = alongRow && cells[j].first == cells[0].first &&
-                   cells[j].second == cells[j - 1].second + 1;
-        alongColumn = alongColumn && cells[j].second == cells[0].second &&
-                      cells[j].first == cells[j - 1].first + 1;
+        alongRow =
+            alongRow && cells[j].row == cells[0].row && cells[j].column == cells[j - 1].column + 1;
+        alongColumn = alongColumn && cells[j].column == cells[0].column &&
+                      cells[j].row == cells[j - 1].row + 1;
     }
     return alongRow || alongColumn;
 }
@@ -171,7 +161,7 @@ bool CGameDlg::JudgeOnRecord(const std::string& name, const std::string& fault) 
     return true;
 }
 
-bool CGameDlg::Admit(HostRoute route, const std::string& sender, const std::string& payload) {
+bool CGameDlg::Admit(HostRoute route, const std::string& sender, const HostCommand& command) {
     // A defender's "sunk" and "out" follow its "status" in its own stream,
     // but the room may put another player's command between them; only the
     // defender's own next command shows it has moved on without them.
@@ -213,18 +203,19 @@ bool CGameDlg::Admit(HostRoute route, const std::string& sender, const std::stri
             return true;
         }
         case HostRoute::Fire:
-            return AdmitFire(sender, payload);
+            return AdmitFire(sender, std::get<FireCommand>(command));
         case HostRoute::Status:
-            return AdmitStatus(sender, payload);
+            return AdmitStatus(sender, std::get<StatusCommand>(command));
         case HostRoute::Sunk:
-            return AdmitSunk(sender, payload);
+            return AdmitSunk(sender, std::get<SunkCommand>(command));
         case HostRoute::Out:
             return AdmitOut(sender);
         case HostRoute::Timeout: {
             // The awaited command came first in room order: nothing to do.
             const auto& wait = m_clock.Current();
-            if (!wait || wait->deadlineMs < 0 || !EqualsNoCase(Field(payload, 1), wait->player) ||
-                FieldInt(payload, 2) != static_cast<int32_t>(wait->step)) {
+            const TimeoutCommand& timeout = std::get<TimeoutCommand>(command);
+            if (!wait || wait->deadlineMs < 0 || !EqualsNoCase(timeout.player, wait->player) ||
+                timeout.step != static_cast<int32_t>(wait->step)) {
                 return false;
             }
             // Others wait a while longer than the owner before they send it.
@@ -243,7 +234,7 @@ bool CGameDlg::Admit(HostRoute route, const std::string& sender, const std::stri
     }
 }
 
-bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) {
+bool CGameDlg::AdmitFire(const std::string& sender, const FireCommand& fire) {
     const bool own = EqualsNoCase(sender, m_strPlayerName);
     auto refuse = [&](const std::string& reason) {
         // The own shot went nowhere: the player may shoot again.
@@ -261,9 +252,9 @@ bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) 
     if (m_roomShot) {
         return refuse("its shot at " + m_roomShot->target + " has not been answered");
     }
-    const std::string target = Field(payload, 1);
-    const int32_t row = FieldInt(payload, 2);
-    const int32_t column = FieldInt(payload, 3);
+    const std::string& target = fire.target;
+    const int32_t row = fire.row;
+    const int32_t column = fire.column;
     const int t = RosterPosition(target);
     if (t < 0) {
         return refuse(target + " is not on the roster");
@@ -287,14 +278,14 @@ bool CGameDlg::AdmitFire(const std::string& sender, const std::string& payload) 
     return true;
 }
 
-bool CGameDlg::AdmitStatus(const std::string& sender, const std::string& payload) {
+bool CGameDlg::AdmitStatus(const std::string& sender, const StatusCommand& status) {
     if (!m_roomShot) {
         return Refuse(sender, "status", "no shot waits for an answer");
     }
     if (!EqualsNoCase(sender, m_roomShot->target)) {
         return Refuse(sender, "status", "the shot waiting was fired at " + m_roomShot->target);
     }
-    if (FieldInt(payload, 2) != m_roomShot->row || FieldInt(payload, 3) != m_roomShot->column) {
+    if (status.row != m_roomShot->row || status.column != m_roomShot->column) {
         return Refuse(sender, "status",
                       "the shot waiting was at " + CellWords(m_roomShot->row, m_roomShot->column));
     }
@@ -302,16 +293,15 @@ bool CGameDlg::AdmitStatus(const std::string& sender, const std::string& payload
         return Refuse(sender, "status",
                       CellWords(m_roomShot->row, m_roomShot->column) + " was shot before");
     }
-    const int32_t result = FieldInt(payload, 4);
-    if (result != CELL_MISS && result != CELL_HIT) {
+    if (status.result != CELL_MISS && status.result != CELL_HIT) {
         return Refuse(sender, "status", "its result is neither a miss nor a hit");
     }
     // A wrong opening is a lie, judged now; the shot is answered all the same.
-    CheckOpening(m_roomShot->target, payload);
+    CheckOpening(m_roomShot->target, status);
     return true;
 }
 
-bool CGameDlg::AdmitSunk(const std::string& sender, const std::string& payload) {
+bool CGameDlg::AdmitSunk(const std::string& sender, const SunkCommand& sunk) {
     if (!m_bBattleOn || m_bGameOver) {
         return Refuse(sender, "sunk", m_bGameOver ? "the match is over" : "no battle is on");
     }
@@ -329,7 +319,7 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const std::string& payload) 
         }
         return false;
     };
-    const int32_t length = FieldInt(payload, 2);
+    const int32_t length = sunk.length;
     const ShipType* type = ShipByLength(length);
     if (type == nullptr) {
         return lie("a " + Quoted("sunk") + " of length " + std::to_string(length) +
@@ -337,8 +327,8 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const std::string& payload) 
     }
     const int ship = type->length - 2;
     const std::string shipName = type->name;
-    const std::vector<std::pair<int, int>> cells = SunkCells(payload);
-    if (static_cast<int>(cells.size()) != type->length) {
+    const std::vector<Cell>& cells = sunk.cells;
+    if (sunk.unpaired || static_cast<int>(cells.size()) != type->length) {
         return lie("a " + Quoted("sunk") + " for its " + shipName + " that does not name its " +
                    std::to_string(type->length) + " cells");
     }
@@ -357,8 +347,8 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const std::string& payload) 
     }
     const bool completedNow =
         m_answering && EqualsNoCase(m_answering->defender, name) && m_answering->mayBeSunk &&
-        std::find(cells.begin(), cells.end(),
-                  std::pair<int, int>{m_answering->row, m_answering->column}) != cells.end();
+        std::find(cells.begin(), cells.end(), Cell{m_answering->row, m_answering->column}) !=
+            cells.end();
     if (!completedNow) {
         return lie("a " + Quoted("sunk") + " for its " + shipName +
                    " later than the answer that completed it");

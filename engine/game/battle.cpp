@@ -30,10 +30,10 @@ void CGameDlg::FireAt(int32_t x, int32_t y) {
         return;
     }
     FireAtCell(
-        {(x - m_nCellSize - TARGET_OFFSET_X) / m_nCellSize, (y - m_nCellSize) / m_nCellSize});
+        Cell{(y - m_nCellSize) / m_nCellSize, (x - m_nCellSize - TARGET_OFFSET_X) / m_nCellSize});
 }
 
-void CGameDlg::FireAtCell(CellPair cell) {
+void CGameDlg::FireAtCell(Cell cell) {
     if (!m_bBattleOn || m_nTurn != m_nOwnIndex) {
         return;
     }
@@ -66,37 +66,46 @@ void CGameDlg::FireAtCell(CellPair cell) {
     SendToHost(BuildCommand(CommandFire(m_listPlayers.Text(target), row, column)));
 }
 
-void CGameDlg::OnHostFire(const std::string& sender, const std::string& payload) {
-    const std::string target = Field(payload, 1);
-    m_strStatus = sender + " fires at " + target;
+void CGameDlg::OnHostFire(const std::string& sender, const FireCommand& fire) {
+    m_strStatus = sender + " fires at " + fire.target;
     Repaint();
-    if (EqualsNoCase(target, m_strPlayerName)) {
-        ResolveIncomingShot(FieldByte(payload, 2), FieldByte(payload, 3));
+    if (EqualsNoCase(fire.target, m_strPlayerName)) {
+        // Admitted, so on the board.
+        ResolveIncomingShot(static_cast<uint8_t>(fire.row), static_cast<uint8_t>(fire.column));
     }
 }
 
 void CGameDlg::ResolveIncomingShot(uint8_t row, uint8_t column) {
     PlayGameSound(IDW_INCOMING);
-    // A shot that comes while another's pause runs waits for it to end: the
-    // pauses never nest, however many shots a room sends.
-    if (m_nPauseDepth > 0) {
+    // A shot that comes while another's pause runs waits for it to end: one
+    // pause at a time, however many shots a room sends.
+    if (m_pausedShot) {
         m_queuedShot = QueuedShot{row, column, m_nMatch};
         return;
     }
-    std::optional<QueuedShot> shot = QueuedShot{row, column, m_nMatch};
-    while (shot) {
-        // Host messages are handled in here, a reset or a departure included,
-        // so the own position, board and fleet are read only afterwards.
-        ++m_nPauseDepth;
-        m_platform.PumpMessagesFor(kShotPauseMs);
-        --m_nPauseDepth;
-        // A reset or a new roster inside the pause ended the match this shot
-        // belonged to: judging it would mark the fresh board and move
-        // everyone's turn.
-        if (shot->match == m_nMatch && m_bBattleOn) {
-            JudgeIncomingShot(shot->row, shot->column);
-        }
-        shot = std::exchange(m_queuedShot, std::nullopt);
+    PauseBeforeJudging(QueuedShot{row, column, m_nMatch});
+}
+
+void CGameDlg::PauseBeforeJudging(QueuedShot shot) {
+    m_pausedShot = shot;
+    m_platform.StartPauseTimer(kShotPauseMs, [this] { OnPauseEnd(); });
+}
+
+void CGameDlg::OnPauseEnd() {
+    if (!m_pausedShot) {
+        return;
+    }
+    const QueuedShot shot = *m_pausedShot;
+    // Host texts were handled during the pause, a reset or a departure
+    // included, so the own position, board and fleet are read only now. A
+    // reset or a new roster ended the match this shot belonged to: judging
+    // it would mark the fresh board and move everyone's turn.
+    if (shot.match == m_nMatch && m_bBattleOn) {
+        JudgeIncomingShot(shot.row, shot.column);
+    }
+    m_pausedShot.reset();
+    if (std::optional<QueuedShot> next = std::exchange(m_queuedShot, std::nullopt)) {
+        PauseBeforeJudging(*next);
     }
 }
 
@@ -118,10 +127,10 @@ void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
         SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_HIT) +
                                 OwnOpening(row, column, sinks)));
         if (sinks) {
-            std::vector<std::pair<int, int>> cells;
+            std::vector<Cell> cells;
             for (int j = 0; j < ShipLength(i); ++j) {
-                const CellPair& cell = ship.cells[static_cast<size_t>(j)];
-                cells.emplace_back(cell.row, cell.column);
+                const Cell& cell = ship.cells[static_cast<size_t>(j)];
+                cells.push_back(Cell{cell.row, cell.column});
             }
             SendToHost(BuildCommand(CommandSunk(own, cells)));
         }

@@ -27,12 +27,12 @@ void CGameDlg::SetClockTimes(const TurnClock::Settings& times) {
     m_clockTimes = times;
 }
 
-void CGameDlg::OnHostClock(const std::string& sender, const std::string& payload) {
+void CGameDlg::OnHostClock(const std::string& sender, const ClockCommand& setting) {
     // Only the owner sets the room's clock; a battle under way keeps its own.
     if (!IsOwnerName(sender) || m_bBattleOn) {
         return;
     }
-    m_nRoomTurnSeconds = std::clamp(FieldInt(payload, 1), 0, kLongestTurnSeconds);
+    m_nRoomTurnSeconds = std::clamp(setting.seconds, 0, kLongestTurnSeconds);
 }
 
 void CGameDlg::SetAnswerWake(int milliseconds, std::function<void()> onDue) {
@@ -196,10 +196,10 @@ void CGameDlg::OnClockDue() {
     ScheduleClock();
 }
 
-void CGameDlg::OnHostTimeout(const std::string& /*sender*/, const std::string& payload) {
+void CGameDlg::OnHostTimeout(const std::string& /*sender*/, const TimeoutCommand& timeout) {
     const auto& wait = m_clock.Current();
     const int p = wait ? RosterPosition(wait->player) : -1;
-    if (p < 0 || m_listPlayers.Mark(p) != 0 || !EqualsNoCase(Field(payload, 1), wait->player)) {
+    if (p < 0 || m_listPlayers.Mark(p) != 0 || !EqualsNoCase(timeout.player, wait->player)) {
         return;
     }
     const std::string name = m_listPlayers.Text(p);

@@ -47,7 +47,7 @@ void CGameDlg::SendFleetCommitment() {
     reveal.salt = LowerHex(salt.data(), salt.size());
     for (size_t i = 0; i < m_ships.size(); ++i) {
         // The first cell a drop writes is the top-left one.
-        const CellPair& first = m_ships[i].cells[0];
+        const Cell& first = m_ships[i].cells[0];
         reveal.fleet[i] = {first.row, first.column, m_ships[i].bHorizontal ? 0 : 1};
     }
     const std::string digest = CommitmentDigest(*m_pFairPlay, reveal);
@@ -75,19 +75,18 @@ void CGameDlg::OnHostCells(const std::string& sender, const std::string& payload
     m_fairPlayLedger.Cells(m_listPlayers.Text(m_listPlayers.Find(sender)), payload);
 }
 
-void CGameDlg::CheckOpening(const std::string& name, const std::string& payload) {
+void CGameDlg::CheckOpening(const std::string& name, const StatusCommand& status) {
     if (m_pFairPlay == nullptr) {
         return;
     }
-    if (std::optional<std::string> fault = m_fairPlayLedger.StatusFault(
-            name, FieldInt(payload, 2), FieldInt(payload, 3), payload, *m_pFairPlay)) {
+    if (std::optional<std::string> fault =
+            m_fairPlayLedger.StatusFault(name, status, *m_pFairPlay)) {
         JudgeOnRecord(name, *fault);
     }
 }
 
 std::optional<std::string> CGameDlg::SunkProofFault(const std::string& name, int ship,
-                                                    const std::vector<std::pair<int, int>>& cells,
-                                                    std::pair<int, int> sinking) {
+                                                    const std::vector<Cell>& cells, Cell sinking) {
     if (m_pFairPlay == nullptr) {
         return std::nullopt;
     }
@@ -95,13 +94,13 @@ std::optional<std::string> CGameDlg::SunkProofFault(const std::string& name, int
 }
 
 void CGameDlg::NoteForFairPlay(HostRoute route, const std::string& sender,
-                               const std::string& payload) {
+                               const HostCommand& command) {
     if (m_pFairPlay == nullptr) {
         return;
     }
     if (route == HostRoute::Start) {
         // The same test the receipt makes: a roster it refuses starts nothing.
-        const int32_t size = FieldInt(payload, 1);
+        const int32_t size = std::get<StartCommand>(command).size;
         if (size >= 0 && size <= BoardStore::kBoards) {
             CloseFairPlayMatch();
         }
@@ -113,21 +112,24 @@ void CGameDlg::NoteForFairPlay(HostRoute route, const std::string& sender,
     // Only admitted commands come here: an answer is its sender's own.
     const RosterRecord* record = Record(sender);
     switch (route) {
-        case HostRoute::Fire:
-            if (OnFairPlayRoster(Field(payload, 1))) {
-                m_fairPlayLedger.Fire(m_listPlayers.Text(m_listPlayers.Find(Field(payload, 1))),
-                                      FieldByte(payload, 2), FieldByte(payload, 3));
+        case HostRoute::Fire: {
+            // Admitted, so on the board.
+            const FireCommand& fire = std::get<FireCommand>(command);
+            if (OnFairPlayRoster(fire.target)) {
+                m_fairPlayLedger.Fire(m_listPlayers.Text(m_listPlayers.Find(fire.target)), fire.row,
+                                      fire.column);
             }
             break;
+        }
         case HostRoute::Status:
             if (record != nullptr) {
-                m_fairPlayLedger.Status(record->name, FieldByte(payload, 2), FieldByte(payload, 3),
-                                        FieldByte(payload, 4));
+                const StatusCommand& status = std::get<StatusCommand>(command);
+                m_fairPlayLedger.Status(record->name, status.row, status.column, status.result);
             }
             break;
         case HostRoute::Sunk:
             if (record != nullptr) {
-                m_fairPlayLedger.Sunk(record->name, payload);
+                m_fairPlayLedger.Sunk(record->name, std::get<SunkCommand>(command));
             }
             break;
         case HostRoute::Out:

@@ -47,7 +47,7 @@ void CGameDlg::ResetGame() {
     }
     for (ShipSlot& ship : m_ships) {
         ship.nHits = 0;
-        ship.cells.fill(CellPair{});
+        ship.cells.fill(Cell{});
     }
 
     m_boards.Release();

@@ -10,13 +10,6 @@
 namespace ironwake {
 namespace {
 
-// How many (row, column) pairs a "sunk" command really carries after its
-// first three fields.
-int CarriedPairs(const std::string& payload) {
-    const auto fields = std::count(payload.begin(), payload.end(), COMMAND_SEP) + 1;
-    return fields > 3 ? static_cast<int>((fields - 3) / 2) : 0;
-}
-
 // Whether the own-board cell belongs to an own ship that has sunk.
 bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
     for (int i = 0; i < kShipCount; ++i) {
@@ -25,7 +18,7 @@ bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
             continue;
         }
         for (int j = 0; j < ShipLength(i); ++j) {
-            if (ship.cells[static_cast<size_t>(j)] == CellPair{column, row}) {
+            if (ship.cells[static_cast<size_t>(j)] == Cell{row, column}) {
                 return true;
             }
         }
@@ -35,11 +28,11 @@ bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
 
 }  // namespace
 
-void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& payload) {
-    int32_t position = FieldInt(payload, 1);
-    const uint8_t row = FieldByte(payload, 2);
-    const uint8_t column = FieldByte(payload, 3);
-    const uint8_t result = FieldByte(payload, 4);
+void CGameDlg::OnHostStatus(const std::string& /*sender*/, const StatusCommand& status) {
+    int32_t position = status.position;
+    const auto row = static_cast<uint8_t>(status.row);
+    const auto column = static_cast<uint8_t>(status.column);
+    const auto result = static_cast<uint8_t>(status.result);
 
     // The answer belongs to the player shot at, wherever a departure since
     // moved it; its own number may be older than that move.
@@ -100,16 +93,13 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const std::string& pa
     Repaint();
 }
 
-void CGameDlg::OnHostSunk(const std::string& sender, const std::string& payload) {
+void CGameDlg::OnHostSunk(const std::string& sender, const SunkCommand& sunk) {
     // A "sunk" speaks of its sender's own fleet.
     const int own = RosterPosition(sender);
-    const uint8_t position = own >= 0 ? static_cast<uint8_t>(own) : FieldByte(payload, 1);
-    const int32_t length = FieldInt(payload, 2);
-    // Pairs the command does not carry are not invented.
-    const int pairs = std::min(length, CarriedPairs(payload));
-    for (int j = 0; j < pairs; ++j) {
-        const int32_t row = FieldInt(payload, 3 + 2 * j);
-        const int32_t column = FieldInt(payload, 4 + 2 * j);
+    const uint8_t position = own >= 0 ? static_cast<uint8_t>(own) : sunk.position;
+    const int32_t length = sunk.length;
+    // Admitted, so it names exactly the ship's cells.
+    for (const auto& [row, column] : sunk.cells) {
         // On the own board the own judgement knows which ships sank; a "sunk"
         // it did not send would wreck water or an afloat ship, and a later
         // shot there would find it already shot.
@@ -136,12 +126,10 @@ void CGameDlg::OnHostSunk(const std::string& sender, const std::string& payload)
     }
 }
 
-void CGameDlg::OnHostOut(const std::string& sender, const std::string& payload) {
+void CGameDlg::OnHostOut(const std::string& sender, const OutCommand& out) {
     // Only for its sender's own position, wherever a departure moved it.
     const int own = RosterPosition(sender);
-    const int32_t position =
-        own >= 0 ? own
-                 : AtoI(std::string_view(payload).substr(std::min<size_t>(3, payload.size())));
+    const int32_t position = own >= 0 ? own : out.position;
     // A player who is out still judges a shot fired at it before its "out"
     // arrived, and then says "out" again; counting that twice would declare
     // a winner while two players are still in.

@@ -49,8 +49,8 @@ void CGameDlg::StartBattle() {
     SendToHost(BuildCommand(CommandClock(m_nTurnSeconds)));
 }
 
-void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& payload) {
-    const int32_t size = FieldInt(payload, 1);
+void CGameDlg::OnHostStart(const std::string& /*sender*/, const StartCommand& start) {
+    const int32_t size = start.size;
     // A roster without a board for every position cannot be played; all
     // instances ignore it alike.
     if (size < 0 || size > BoardStore::kBoards) {
@@ -69,7 +69,7 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const std::string& pay
     const int ownBefore = m_nOwnIndex;
     bool named = false;
     for (int p = 0; p < size; ++p) {
-        std::string name = Field(payload, p + 2);
+        std::string name = start.names[static_cast<size_t>(p)];
         if (Record(name) == nullptr) {
             m_roster.push_back({name});
         }

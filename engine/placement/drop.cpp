@@ -60,7 +60,7 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
         };
         if (FindFreeRun(i, lie, at, grid, isFree)) {
             const PointerCell first = RunStart(lie, at);
-            LayShip(i, {first.column, first.row}, lie.horizontal);
+            LayShip(i, Cell{first.row, first.column}, lie.horizontal);
             m_nPlacedMask |= type.placedBit;
             PlayGameSound(IDW_DROP);
             continue;
@@ -88,7 +88,7 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
     return allLanded;
 }
 
-void CGameDlg::LayShip(int ship, CellPair first, bool horizontal) {
+void CGameDlg::LayShip(int ship, Cell first, bool horizontal) {
     ShipSlot& slot = m_ships[static_cast<size_t>(ship)];
     const ShipType& type = kShipTable[static_cast<size_t>(ship)];
     const int32_t cell = m_nCellSize;
@@ -99,9 +99,8 @@ void CGameDlg::LayShip(int ship, CellPair first, bool horizontal) {
     slot.rcShip = {left, top, left + (horizontal ? cell * type.length : cell),
                    top + (horizontal ? cell : cell * type.length)};
     for (int32_t j = 0; j < type.length; ++j) {
-        CellPair& pair = slot.cells[static_cast<size_t>(j)];
-        pair = horizontal ? CellPair{first.column + j, first.row}
-                          : CellPair{first.column, first.row + j};
+        Cell& pair = slot.cells[static_cast<size_t>(j)];
+        pair = horizontal ? Cell{first.row, first.column + j} : Cell{first.row + j, first.column};
         m_boards.SetCell(m_nOwnIndex, pair.row, pair.column, type.cellCode);
     }
 }
@@ -156,7 +155,7 @@ void CGameDlg::LiftShip(uint8_t code) {
             }
         }
     }
-    m_ships[static_cast<size_t>(code - CELL_DESTROYER)].cells.fill(CellPair{});
+    m_ships[static_cast<size_t>(code - CELL_DESTROYER)].cells.fill(Cell{});
 }
 
 }  // namespace ironwake

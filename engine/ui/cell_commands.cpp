@@ -26,16 +26,16 @@ bool CGameDlg::HoldsShip() const {
                        [](const ShipSlot& ship) { return ship.bDragging; });
 }
 
-void CGameDlg::MoveCellCursor(Board board, CellPair cell) {
+void CGameDlg::MoveCellCursor(Board board, Cell cell) {
     const int32_t last = m_nGridSize - 1;
-    cell = {std::clamp(cell.column, 0, last), std::clamp(cell.row, 0, last)};
+    cell = Cell{std::clamp(cell.row, 0, last), std::clamp(cell.column, 0, last)};
     m_cellCursor[static_cast<size_t>(board)] = cell;
     // The pointer follows, so the hover of the target and a held ship come along.
     OnMouseMove(HoldsShip() ? kLeftDown : kNoButton, CellCentreX(board, cell.column),
                 CellCentreY(cell.row));
 }
 
-void CGameDlg::ClickCell(Board board, CellPair cell) {
+void CGameDlg::ClickCell(Board board, Cell cell) {
     const int32_t x = CellCentreX(board, cell.column);
     const int32_t y = CellCentreY(cell.row);
     OnMouseMove(kNoButton, x, y);
@@ -44,25 +44,25 @@ void CGameDlg::ClickCell(Board board, CellPair cell) {
 }
 
 void CGameDlg::OnBoardKey(Board board, BoardKey key) {
-    const CellPair at = CellCursor(board);
+    const Cell at = CellCursor(board);
     const int32_t last = m_nGridSize - 1;
     switch (key) {
         case BoardKey::Left:
-            return MoveCellCursor(board, {at.column - 1, at.row});
+            return MoveCellCursor(board, Cell{at.row, at.column - 1});
         case BoardKey::Right:
-            return MoveCellCursor(board, {at.column + 1, at.row});
+            return MoveCellCursor(board, Cell{at.row, at.column + 1});
         case BoardKey::Up:
-            return MoveCellCursor(board, {at.column, at.row - 1});
+            return MoveCellCursor(board, Cell{at.row - 1, at.column});
         case BoardKey::Down:
-            return MoveCellCursor(board, {at.column, at.row + 1});
+            return MoveCellCursor(board, Cell{at.row + 1, at.column});
         case BoardKey::RowStart:
-            return MoveCellCursor(board, {0, at.row});
+            return MoveCellCursor(board, Cell{at.row, 0});
         case BoardKey::RowEnd:
-            return MoveCellCursor(board, {last, at.row});
+            return MoveCellCursor(board, Cell{at.row, last});
         case BoardKey::First:
-            return MoveCellCursor(board, {0, 0});
+            return MoveCellCursor(board, Cell{0, 0});
         case BoardKey::Last:
-            return MoveCellCursor(board, {last, last});
+            return MoveCellCursor(board, Cell{last, last});
         case BoardKey::Press:
             // A held ship is let go as a release there lets it go; a press
             // first would pick up whatever lies under it as well.
@@ -84,7 +84,7 @@ void CGameDlg::OnBoardKey(Board board, BoardKey key) {
     }
 }
 
-int CGameDlg::ShipAt(Board board, CellPair cell) const {
+int CGameDlg::ShipAt(Board board, Cell cell) const {
     if (board == Board::Own) {
         for (int i = 0; i < kShipCount; ++i) {
             if ((m_nPlacedMask & kShipTable[static_cast<size_t>(i)].placedBit) == 0) {

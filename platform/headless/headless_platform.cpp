@@ -20,9 +20,8 @@ void HeadlessPlatform::LogInsertAtEnd(ColorRef /*colour*/, const std::string& te
     Trace().Log(text);
 }
 
-void HeadlessPlatform::PumpMessagesFor(int milliseconds) {
-    // Host texts keep arriving inside the pause.
-    Pause(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : milliseconds);
+void HeadlessPlatform::StartPauseTimer(int milliseconds, std::function<void()> onPauseEnd) {
+    StartPause(m_pauseOverrideMs >= 0 ? m_pauseOverrideMs : milliseconds, std::move(onPauseEnd));
 }
 
 void HeadlessPlatform::MessageBox(const std::string& text, const std::string& caption,

@@ -1,7 +1,7 @@
 #pragma once
 // The game's platform without a window, for computer players: posting goes
 // through a function the program wires to its host link, the shot's pause is
-// a nested event loop, and everything visual or audible is left out. With
+// a timer that may be shortened, and everything visual or audible is left out. With
 // IRONWAKE_TRACE=1 log lines and host texts are mirrored to stderr.
 #include "engine/game_platform.h"
 #include "platform/run/qt_game_run.h"
@@ -28,7 +28,7 @@ public:
     void PlayerListChanged() override {}
     void Invalidate() override {}
     void FlashWindow() override {}
-    void PumpMessagesFor(int milliseconds) override;
+    void StartPauseTimer(int milliseconds, std::function<void()> onPauseEnd) override;
     int64_t MonotonicMs() const override { return Now(); }
     void StartTimer(int milliseconds, std::function<void()> onTimeout) override {
         StartOneShot(milliseconds, std::move(onTimeout));

@@ -1,6 +1,6 @@
 #pragma once
-// The computer player's ticks on the Qt event loop. They also run inside the
-// nested pause of a shot judgement, as a person's clicks would.
+// The computer player's ticks on the Qt event loop. They also run during the
+// pause of a shot judgement, as a person's clicks would.
 #include <QObject>
 #include <QTimer>
 

@@ -18,6 +18,15 @@ QtGameRun::QtGameRun()
             onTimeout();
         }
     });
+    m_pauseTimer.setSingleShot(true);
+    m_pauseTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_pauseTimer, &QTimer::timeout, [this] {
+        auto due = std::move(m_onPauseEnd);
+        m_onPauseEnd = nullptr;
+        if (due && !m_ended) {
+            due();
+        }
+    });
 }
 
 void QtGameRun::StartOneShot(int milliseconds, std::function<void()> onTimeout) {
@@ -37,15 +46,13 @@ bool QtGameRun::Post(int32_t hostWnd, const std::string& text) {
     return post(hostWnd, text);
 }
 
-void QtGameRun::Pause(int milliseconds) {
-    if (m_ended) {
-        return;
+void QtGameRun::StartPause(int milliseconds, std::function<void()> onPauseEnd) {
+    m_onPauseEnd = std::move(onPauseEnd);
+    if (m_onPauseEnd && !m_ended) {
+        m_pauseTimer.start(milliseconds);
+    } else {
+        m_pauseTimer.stop();
     }
-    QEventLoop pause;
-    m_pauses.push_back(&pause);
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
-    pause.exec();
-    m_pauses.pop_back();
 }
 
 bool QtGameRun::MarkEnded(int result) {
@@ -54,9 +61,8 @@ bool QtGameRun::MarkEnded(int result) {
     }
     m_ended = true;
     m_exitStatus = result;
-    for (QEventLoop* pause : m_pauses) {
-        pause->quit();
-    }
+    m_timer.stop();
+    m_pauseTimer.stop();
     return true;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // What the window's platform and the windowless one share about a game's
 // run on a Qt event loop: posting to the host through a function the program
-// wires to its host link, the trace, the nested pauses, and the end, after
-// which nothing more leaves. Qt Core only.
+// wires to its host link, the trace, the timers, and the end, after which
+// nothing more leaves. Qt Core only.
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -33,15 +32,13 @@ protected:
     // Once ended nothing more leaves, not even what a handler still running
     // under the ending sends.
     bool Post(int32_t hostWnd, const std::string& text);
-    // A nested loop ended by a precise timer, as the default kind may end it
-    // early: host texts, paints and input are handled inside it without
-    // spinning the processor. None once ended.
-    void Pause(int milliseconds);
-    // The clock and the one timer of the platform interface.
+    // The clock and the two timers of the platform interface. The pause's is
+    // a precise one, as the default kind may end it early.
     int64_t Now() const { return m_clock.elapsed(); }
     void StartOneShot(int milliseconds, std::function<void()> onTimeout);
-    // Marks the end with its result and quits every pause; false when the
-    // game had already ended.
+    void StartPause(int milliseconds, std::function<void()> onPauseEnd);
+    // Marks the end with its result; nothing waiting runs after it. False
+    // when the game had already ended.
     bool MarkEnded(int result);
 
 private:
@@ -49,7 +46,8 @@ private:
     QElapsedTimer m_clock;
     QTimer m_timer;
     std::function<void()> m_onTimeout;
-    std::vector<QEventLoop*> m_pauses;  // innermost last
+    QTimer m_pauseTimer;
+    std::function<void()> m_onPauseEnd;
     bool m_ended = false;
     int m_exitStatus = 0;
 };

@@ -32,7 +32,7 @@ public:
         QAccessible::State state;
         state.focusable = true;
         const BoardView* view = m_board->View();
-        const CellPair at = view->Dialog().CellCursor(view->Side());
+        const Cell at = view->Dialog().CellCursor(view->Side());
         state.focused = view->hasFocus() && at.column == m_column && at.row == m_row;
         state.invisible = !view->isVisible();
         return state;
@@ -139,7 +139,7 @@ QAccessibleInterface* AccessibleBoard::focusChild() const {
     if (!view->hasFocus()) {
         return nullptr;
     }
-    const CellPair at = view->Dialog().CellCursor(view->Side());
+    const Cell at = view->Dialog().CellCursor(view->Side());
     return cellAt(at.row, at.column);
 }
 

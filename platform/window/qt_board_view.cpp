@@ -21,7 +21,7 @@ QString CellContent(const CGameDlg& dlg, CGameDlg::Board board, int column, int 
         return own ? QStringLiteral("water") : QStringLiteral("unknown");
     }
     const uint8_t code = dlg.Boards().Cell(position, row, column);
-    int ship = dlg.ShipAt(board, {column, row});
+    int ship = dlg.ShipAt(board, {row, column});
     for (int i = 0; own && ship < 0 && i < kShipCount; ++i) {
         ship = kShipTable[static_cast<size_t>(i)].cellCode == code ? i : ship;
     }
@@ -143,7 +143,7 @@ void BoardView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     DrawTwoToneFrame(painter, rect());
-    const CellPair at = m_dlg.CellCursor(m_board);
+    const Cell at = m_dlg.CellCursor(m_board);
     const QRect cell = CellRect(at.column, at.row);
     DrawTwoToneFrame(painter, cell);
     // Where a press would fire, the aim shows as a ring, as the pointer's would.
@@ -228,7 +228,7 @@ void BoardView::focusInEvent(QFocusEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_announcedCell = {-1, -1};
+            m_announcedCell = Cell{-1, -1};
             AnnounceChanges();
         },
         Qt::QueuedConnection);
@@ -249,7 +249,7 @@ void BoardView::AnnounceChanges() {
     if (name != accessibleName()) {
         setAccessibleName(name);
     }
-    const CellPair at = m_dlg.CellCursor(m_board);
+    const Cell at = m_dlg.CellCursor(m_board);
     TellChangedCells(at);
     if (!hasFocus()) {
         return;
@@ -274,7 +274,7 @@ void BoardView::AnnounceChanges() {
     m_announcedCellName = cellName;
 }
 
-void BoardView::TellChangedCells(CellPair focused) {
+void BoardView::TellChangedCells(Cell focused) {
     const int side = m_dlg.GridSize();
     const int shown = m_board == Board::Own ? m_dlg.OwnPosition() : m_dlg.Players().Selection();
     // The names change only with the cells' codes, the board shown or a
@@ -307,7 +307,7 @@ void BoardView::TellChangedCells(CellPair focused) {
         for (size_t i = 0; self != nullptr && i < names.size(); ++i) {
             const int column = static_cast<int>(i) % side;
             const int row = static_cast<int>(i) / side;
-            const bool cursor = hasFocus() && focused == CellPair{column, row};
+            const bool cursor = hasFocus() && focused == Cell{row, column};
             if (names[i] == m_cellNames[i] || cursor) {
                 continue;
             }

@@ -43,13 +43,13 @@ protected:
 
 private:
     void CursorMoved();
-    void TellChangedCells(CellPair focused);
+    void TellChangedCells(Cell focused);
 
     CGameDlg& m_dlg;
     Board m_board;
     double m_zoom = 1.0;
     QString m_announcedCellName;
-    CellPair m_announcedCell{-1, -1};
+    Cell m_announcedCell{-1, -1};
     // The cells' names as last told, and whose board they were.
     std::vector<QString> m_cellNames;
     std::vector<uint8_t> m_cellCodes;

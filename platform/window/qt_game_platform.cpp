@@ -91,8 +91,8 @@ void QtGamePlatform::FlashWindow() {
     QApplication::alert(m_window);
 }
 
-void QtGamePlatform::PumpMessagesFor(int milliseconds) {
-    Pause(milliseconds);
+void QtGamePlatform::StartPauseTimer(int milliseconds, std::function<void()> onPauseEnd) {
+    StartPause(milliseconds, std::move(onPauseEnd));
 }
 
 void QtGamePlatform::SetAimingCursor(bool aiming) {

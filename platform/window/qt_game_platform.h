@@ -1,5 +1,5 @@
 #pragma once
-// The game's platform on Qt: the window's controls, the log, the nested
+// The game's platform on Qt: the window's controls, the log, the shot's
 // pause, the registry file, and posting to the host through a function the
 // program wires to its host link.
 #include "engine/game_platform.h"
@@ -30,7 +30,7 @@ public:
     void PlayerListChanged() override;
     void Invalidate() override;
     void FlashWindow() override;
-    void PumpMessagesFor(int milliseconds) override;
+    void StartPauseTimer(int milliseconds, std::function<void()> onPauseEnd) override;
     int64_t MonotonicMs() const override { return Now(); }
     void StartTimer(int milliseconds, std::function<void()> onTimeout) override {
         StartOneShot(milliseconds, std::move(onTimeout));

@@ -41,7 +41,7 @@ const char* BrokenFleet(const CGameDlg& dlg) {
             continue;
         }
         for (int j = 0; j < type.length; ++j) {
-            const CellPair& cell = ship.cells[static_cast<size_t>(j)];
+            const Cell& cell = ship.cells[static_cast<size_t>(j)];
             if (!BoardStore::Contains(own, cell.row, cell.column)) {
                 return "a placed ship has a cell off the own board";
             }
@@ -95,10 +95,6 @@ const char* BrokenPosition(const CGameDlg& dlg) {
     }
     if (dlg.Turn() != 0 && dlg.Turn() >= dlg.RosterSize()) {
         return "the turn lies beyond the roster";
-    }
-    // Pauses never nest, however many shots the room sends.
-    if (dlg.PauseDepth() > 1) {
-        return "a shot's pause runs inside another";
     }
     const int selection = dlg.Players().Selection();
     if (selection != PlayerList::kNone && !dlg.Players().Has(selection)) {

@@ -261,14 +261,14 @@ TEST_F(Keyboard, BoardKeysPlaceTheFleetAsTheMouseWould) {
     EXPECT_EQ(dlg().Boards().Cell(1, 7, 0), CELL_COMMAND);
     Key(own(), Qt::Key_Home, Qt::ControlModifier);
     Key(own(), Qt::Key_End);
-    EXPECT_EQ(dlg().CellCursor(Board::Own), (CellPair{9, 0}));
+    EXPECT_EQ(dlg().CellCursor(Board::Own), (Cell{0, 9}));
     Key(own(), Qt::Key_2);
     Key(own(), Qt::Key_Escape);
     EXPECT_FALSE(dlg().HoldsShip());
     EXPECT_EQ(dlg().Ships()[1].rcShip, kShipTable[1].dock);
     Key(own(), Qt::Key_2);
     Key(own(), Qt::Key_Return);
-    EXPECT_EQ(dlg().Ships()[1].cells[0], (CellPair{7, 0}));
+    EXPECT_EQ(dlg().Ships()[1].cells[0], (Cell{0, 7}));
     EXPECT_FALSE(session->platform.Ended()) << "Escape and Enter never end the window";
 }
 
@@ -452,7 +452,7 @@ TEST_F(ScreenReader, ShotsAreToldAtTheirCellsAndNamesFollowTheChoice) {
     EXPECT_EQ(Of(target())->text(QAccessible::Name), "Target: nobody selected");
 
     // A cell of the own Destroyer, wherever random placement put it.
-    const CellPair at = dlg().Ships()[0].cells[0];
+    const Cell at = dlg().Ships()[0].cells[0];
     StateOf(dlg()).m_boards.SetCell(1, at.row, at.column, CELL_HIT);
     window().SyncAccessibleState();
     const QString name = CellCoordinate(at.column, at.row) + " your Destroyer, hit";

@@ -75,7 +75,7 @@ void Place(CGameDlg& dlg, int i, int row, int column, bool horizontal) {
     for (int k = 0; k < length; ++k) {
         const int r = horizontal ? row : row + k;
         const int c = horizontal ? column + k : column;
-        ship.cells[static_cast<size_t>(k)] = {c, r};
+        ship.cells[static_cast<size_t>(k)] = Cell{r, c};
         state.m_boards.SetCell(dlg.OwnPosition(), r, c,
                                kShipTable[static_cast<size_t>(i)].cellCode);
     }
@@ -113,12 +113,12 @@ void Battle(CGameDlg& dlg, IGamePlatform& platform, bool ownTurn) {
     state.m_bReady = true;
 
     // Shots received: the Destroyer sunk, hits on the Carrier, some misses.
-    for (const CellPair& cell : {CellPair{1, 0}, CellPair{2, 0}}) {
+    for (const Cell& cell : {Cell{0, 1}, Cell{0, 2}}) {
         state.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
     }
     state.m_boards.SetCell(1, 6, 5, CELL_HIT);
     state.m_boards.SetCell(1, 6, 6, CELL_HIT);
-    for (const CellPair& cell : {CellPair{8, 8}, CellPair{0, 5}, CellPair{9, 3}, CellPair{3, 3}}) {
+    for (const Cell& cell : {Cell{8, 8}, Cell{5, 0}, Cell{3, 9}, Cell{3, 3}}) {
         state.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
     }
     dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Bob", 2));
@@ -130,8 +130,8 @@ void Battle(CGameDlg& dlg, IGamePlatform& platform, bool ownTurn) {
     }
     state.m_boards.SetCell(2, 7, 2, CELL_HIT);
     state.m_boards.SetCell(2, 7, 3, CELL_HIT);
-    for (const CellPair& cell : {CellPair{1, 1}, CellPair{5, 5}, CellPair{0, 9}, CellPair{4, 2},
-                                 CellPair{9, 6}, CellPair{2, 7}}) {
+    for (const Cell& cell :
+         {Cell{1, 1}, Cell{5, 5}, Cell{9, 0}, Cell{2, 4}, Cell{6, 9}, Cell{7, 2}}) {
         state.m_boards.SetCell(2, cell.row, cell.column, CELL_MISS);
     }
     dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Cat", 3));
@@ -187,13 +187,13 @@ void FinishedMatch(CGameDlg& dlg, bool winner) {
         dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("admiral", ShipLength(lay.ship)));
         dlg.AppendLog(LOG_EVENT, "\r\n");
     }
-    for (const CellPair& cell : {CellPair{2, 2}, CellPair{5, 5}, CellPair{7, 7}, CellPair{8, 1}}) {
+    for (const Cell& cell : {Cell{2, 2}, Cell{5, 5}, Cell{7, 7}, Cell{1, 8}}) {
         state.m_boards.SetCell(0, cell.row, cell.column, CELL_MISS);
     }
     state.m_boards.SetCell(1, 2, 5, CELL_HIT);
     state.m_boards.SetCell(1, 2, 6, CELL_HIT);
-    for (const CellPair& cell : {CellPair{0, 0}, CellPair{0, 1}, CellPair{0, 2}, CellPair{1, 3},
-                                 CellPair{3, 1}, CellPair{5, 6}, CellPair{7, 3}, CellPair{9, 9}}) {
+    for (const Cell& cell : {Cell{0, 0}, Cell{1, 0}, Cell{2, 0}, Cell{3, 1}, Cell{1, 3}, Cell{6, 5},
+                             Cell{3, 7}, Cell{9, 9}}) {
         state.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
     }
     dlg.AppendLog(LOG_OUT, "*** admiral is out of the game. ***\r\n");
@@ -216,7 +216,7 @@ void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
     Battle(dlg, platform, true);
     for (const ShipSlot& ship : dlg.Ships()) {
         for (int k = 0; k < kMaxShipLength; ++k) {
-            const CellPair& cell = ship.cells[static_cast<size_t>(k)];
+            const Cell& cell = ship.cells[static_cast<size_t>(k)];
             if (dlg.Boards().Cell(1, cell.row, cell.column) >= CELL_DESTROYER) {
                 state.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
             }

@@ -200,7 +200,10 @@ TEST_F(Window, ExitAndCloseEndAtOnceWithNothingSent) {
     EXPECT_FALSE(session->window.isVisible());
     // Whatever a handler still running would send goes nowhere.
     EXPECT_FALSE(dlg().SendToHost("C\xFFready"));
-    session->platform.PumpMessagesFor(5000);  // returns at once
+    bool paused = false;
+    session->platform.StartPauseTimer(0, [&] { paused = true; });
+    QTest::qWait(20);
+    EXPECT_FALSE(paused) << "a pause after the end never ends";
     EXPECT_TRUE(posts.empty());
 
     Launch("0 5 tag Bob");
@@ -210,32 +213,33 @@ TEST_F(Window, ExitAndCloseEndAtOnceWithNothingSent) {
     EXPECT_TRUE(posts.empty());
 }
 
-TEST_F(Window, EndingInsideAPauseEndsThePause) {
+TEST_F(Window, EndingInsideAPauseDropsItsEnd) {
     Launch("0 5 tag Bob");
+    bool paused = false;
+    session->platform.StartPauseTimer(40, [&] { paused = true; });
     QTimer::singleShot(10, [this] { session->window.close(); });
-    QElapsedTimer clock;
-    clock.start();
-    session->platform.PumpMessagesFor(2000);
-    EXPECT_LT(clock.elapsed(), 1000);
+    QTest::qWait(80);
     EXPECT_TRUE(session->platform.Ended());
+    EXPECT_FALSE(paused);
 }
 
-// The one timer of the platform: a new one replaces the one waiting, an
-// empty one cancels it, and the clock goes on across the pause.
+// The timer of the platform: a new one replaces the one waiting, an empty
+// one cancels it, and the pause's timer runs apart from it.
 TEST_F(Window, TheTimerRunsOnceAndTheLatestReplacesTheOneWaiting) {
     Launch("0 5 tag Bob");
     IGamePlatform& platform = session->platform;
     std::vector<int> fired;
     platform.StartTimer(20, [&] { fired.push_back(1); });
     platform.StartTimer(30, [&] { fired.push_back(2); });
+    platform.StartPauseTimer(10, [&] { fired.push_back(4); });
     const int64_t before = platform.MonotonicMs();
-    platform.PumpMessagesFor(100);
+    QTest::qWait(100);
     EXPECT_GE(platform.MonotonicMs() - before, 100);
-    EXPECT_EQ(fired, std::vector<int>{2});
+    EXPECT_EQ(fired, (std::vector<int>{4, 2}));
     platform.StartTimer(20, [&] { fired.push_back(3); });
     platform.StartTimer(0, nullptr);
-    platform.PumpMessagesFor(60);
-    EXPECT_EQ(fired, std::vector<int>{2});
+    QTest::qWait(60);
+    EXPECT_EQ(fired, (std::vector<int>{4, 2}));
 }
 
 TEST_F(Window, SelectingEntriesBlocksAndUnblocksTheTarget) {

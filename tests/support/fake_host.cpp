@@ -24,6 +24,7 @@ int FakeHost::Join(const std::string& name, bool owner) {
     member->dlg = std::make_unique<CGameDlg>(*member->platform);
     member->platform->onPost = [this, index](const std::string& text) { Receive(index, text); };
     member->platform->onPump = [this, index](int) { PauseOf(index); };
+    member->platform->holdPauses = true;
     member->present = true;
     m_members.push_back(std::move(member));
 
@@ -118,6 +119,14 @@ bool FakeHost::DeliverNext(int member) {
     } else {
         target.dlg->ReceiveHostText(text);
     }
+    // The pause a fire began lasts while what arrives meanwhile is
+    // delivered; one pause at a time, so a nested delivery leaves it be.
+    if (!target.pausing) {
+        target.pausing = true;
+        while (target.platform->EndPause()) {
+        }
+        target.pausing = false;
+    }
     if (afterDelivery) {
         afterDelivery(member);
     }
@@ -195,14 +204,14 @@ Fleet StandardFleet() {
     return fleet;
 }
 
-std::vector<std::vector<std::pair<int, int>>> ShipCells(const Fleet& fleet) {
-    std::vector<std::vector<std::pair<int, int>>> ships;
+std::vector<std::vector<Cell>> ShipCells(const Fleet& fleet) {
+    std::vector<std::vector<Cell>> ships;
     for (int i = 0; i < kShipCount; ++i) {
         const ShipPlacement& at = fleet[static_cast<size_t>(i)];
         ships.emplace_back();
         for (int j = 0; j < ShipLength(i); ++j) {
-            ships.back().emplace_back(at.row + (at.horizontal ? 0 : j),
-                                      at.column + (at.horizontal ? j : 0));
+            ships.back().push_back(
+                Cell{at.row + (at.horizontal ? 0 : j), at.column + (at.horizontal ? j : 0)});
         }
     }
     return ships;
@@ -242,7 +251,7 @@ void PlaceShip(CGameDlg& dlg, int ship, const ShipPlacement& at) {
     using Key = CGameDlg::BoardKey;
     // Picked up by its first cell, the ship's first cell follows the cursor;
     // a turn while held drops it turned, from the same cell.
-    dlg.MoveCellCursor(Board::Own, {at.column, at.row});
+    dlg.MoveCellCursor(Board::Own, Cell{at.row, at.column});
     dlg.PickUpShipByKey(ship);
     ASSERT_TRUE(dlg.HoldsShip()) << "ship " << ship << " cannot be picked up now";
     const bool turn = dlg.Ships()[static_cast<size_t>(ship)].bHorizontal != at.horizontal;
@@ -258,7 +267,7 @@ void PlaceFleet(CGameDlg& dlg, const Fleet& fleet) {
         for (int j = 0; j < ShipLength(i); ++j) {
             const auto [row, column] = cells[static_cast<size_t>(i)][static_cast<size_t>(j)];
             ASSERT_EQ(dlg.Ships()[static_cast<size_t>(i)].cells[static_cast<size_t>(j)],
-                      (CellPair{column, row}))
+                      (Cell{row, column}))
                 << "ship " << i << " did not land where the fleet puts it";
         }
     }

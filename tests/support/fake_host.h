@@ -2,7 +2,7 @@
 // A chat host for tests: several game instances in one process, each with its
 // own FakePlatform, relayed between exactly as the chat host does. Delivery is
 // queued; Pump() delivers until every queue is empty, and an instance's pause
-// delivers its own queue nested, as the real pause does. The match, computer
+// ends once its own queue is delivered, after the text that began it. The match, computer
 // player and fuzz rooms are layers on it.
 #include <array>
 #include <deque>
@@ -33,6 +33,7 @@ public:
         // Runs once, at the start of this instance's next pause, before the
         // queue is delivered: what "arrives during the two seconds".
         std::function<void()> duringPause;
+        bool pausing = false;  // its pause is ending: what arrives is delivered
         // When set, takes each text in place of the window (a computer
         // player hands it on and then reacts).
         std::function<void(const std::string&)> receive;
@@ -59,7 +60,8 @@ public:
     // Delivers one instance's queue only, until it is empty; the others wait.
     void PumpMember(int member);
 
-    // Delivers the member's next text, if it has one and the budget allows.
+    // Delivers the member's next text, if it has one and the budget allows,
+    // and then ends the pause it began, if any, with its own queue delivered.
     bool DeliverNext(int member);
 
     // Queues a text for one instance, as if the host had sent it.
@@ -122,7 +124,7 @@ using Fleet = std::array<ShipPlacement, kShipCount>;
 // Ship i along row 2i from column 0.
 Fleet StandardFleet();
 // Every ship's cells as (row, column), in the ship's own order.
-std::vector<std::vector<std::pair<int, int>>> ShipCells(const Fleet& fleet);
+std::vector<std::vector<Cell>> ShipCells(const Fleet& fleet);
 // Ships at random free cells; the same generator state gives the same fleet.
 Fleet RandomFleet(std::mt19937& rng);
 // Lays one ship, its first cell at `at`, with the keyboard's placement

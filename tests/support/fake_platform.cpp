@@ -24,11 +24,28 @@ void FakePlatform::LogInsertAtEnd(ColorRef colour, const std::string& text) {
     log.push_back({colour, text});
 }
 
-void FakePlatform::PumpMessagesFor(int milliseconds) {
-    pumps.push_back(milliseconds);
-    if (onPump) {
-        onPump(milliseconds);
+void FakePlatform::StartPauseTimer(int milliseconds, std::function<void()> onEnd) {
+    if (onEnd) {
+        pumps.push_back(milliseconds);
     }
+    pauseMs = milliseconds;
+    onPauseEnd = std::move(onEnd);
+    if (!holdPauses) {
+        EndPause();
+    }
+}
+
+bool FakePlatform::EndPause() {
+    if (!onPauseEnd) {
+        return false;
+    }
+    auto end = std::move(onPauseEnd);
+    onPauseEnd = nullptr;
+    if (onPump) {
+        onPump(pauseMs);
+    }
+    end();
+    return true;
 }
 
 void FakePlatform::StartTimer(int milliseconds, std::function<void()> onTimeout) {

@@ -46,7 +46,10 @@ public:
     void PlayerListChanged() override { ++playerListChanges; }
     void Invalidate() override { ++invalidations; }
     void FlashWindow() override { ++flashes; }
-    void PumpMessagesFor(int milliseconds) override;
+    void StartPauseTimer(int milliseconds, std::function<void()> onEnd) override;
+    // Ends the pause waiting: runs `onPump`, then the game's end of it. False
+    // when none waits.
+    bool EndPause();
     int64_t MonotonicMs() const override { return nowMs; }
     void StartTimer(int milliseconds, std::function<void()> onTimeout) override;
     // Moves the clock on and runs the timer if it falls due.
@@ -85,13 +88,19 @@ public:
     int playerListChanges = 0;
     int invalidations = 0;
     int flashes = 0;
-    std::vector<int> pumps;  // milliseconds asked for, in order
+    std::vector<int> pumps;  // the pauses' milliseconds, in order
     // The clock moves only when a test moves it.
     int64_t nowMs = 0;
     int64_t timerDueMs = -1;  // -1: no timer waiting
     std::function<void()> onTimer;
-    // Runs inside each pump; a fake host delivers what is queued from here.
+    // Runs as each pause ends, before the game's end of it; a fake host
+    // delivers from here what arrives during the pause.
     std::function<void(int)> onPump;
+    // Set by a fake host: a pause waits for EndPause, after the text that
+    // began it is handled, as a real one does. Otherwise it ends at once.
+    bool holdPauses = false;
+    int pauseMs = 0;
+    std::function<void()> onPauseEnd;
     bool aiming = false;
     std::vector<int> sounds;
     std::vector<MessageBoxShown> boxes;

@@ -61,7 +61,7 @@ void HostileMember::Answer(int row, int column) {
         return;
     }
     for (const auto& cells : ShipCells(fleet)) {
-        if (std::find(cells.begin(), cells.end(), std::pair{row, column}) == cells.end()) {
+        if (std::find(cells.begin(), cells.end(), Cell{row, column}) == cells.end()) {
             continue;
         }
         if (answers.hitsAsMisses) {
@@ -69,7 +69,7 @@ void HostileMember::Answer(int row, int column) {
             return;
         }
         Say(CommandStatus(own, row, column, CELL_HIT));
-        m_hits.emplace_back(row, column);
+        m_hits.push_back(Cell{row, column});
         const bool whole = std::all_of(cells.begin(), cells.end(), [this](const auto& cell) {
             return std::find(m_hits.begin(), m_hits.end(), cell) != m_hits.end();
         });

@@ -47,7 +47,7 @@ private:
     FakeHost& m_host;
     std::string m_name;
     int m_member;
-    std::vector<std::pair<int, int>> m_hits;
+    std::vector<Cell> m_hits;
     int m_sunk = 0;
 };
 

@@ -22,9 +22,9 @@ std::string StatusPayload(int position, int row, int column, int result) {
 }
 
 std::string StandardSunkPayload(int position, int ship) {
-    std::vector<std::pair<int, int>> cells;
+    std::vector<Cell> cells;
     for (int j = 0; j < ShipLength(ship); ++j) {
-        cells.emplace_back(2 * ship, j);
+        cells.push_back(Cell{2 * ship, j});
     }
     return CommandSunk(position, cells);
 }
@@ -86,8 +86,8 @@ void Solo::Relay(const std::string& sender, const std::string& payload) {
 
 namespace {
 
-bool Holds(const std::vector<std::pair<int, int>>& cells, int row, int column) {
-    return std::find(cells.begin(), cells.end(), std::pair{row, column}) != cells.end();
+bool Holds(const std::vector<Cell>& cells, int row, int column) {
+    return std::find(cells.begin(), cells.end(), Cell{row, column}) != cells.end();
 }
 
 }  // namespace
@@ -130,13 +130,13 @@ void Solo::Shot(const std::string& target, int row, int column, bool sayOut) {
 
 void Solo::SinkFleetOf(const std::string& target, bool sayOut) {
     const bool own = EqualsNoCase(target, dlg.OwnName());
-    std::vector<std::pair<int, int>> cells;
+    std::vector<Cell> cells;
     if (own) {
         for (int i = 0; i < kShipCount; ++i) {
             for (int j = 0; j < ShipLength(i); ++j) {
-                const CellPair& cell =
+                const Cell& cell =
                     dlg.Ships()[static_cast<size_t>(i)].cells[static_cast<size_t>(j)];
-                cells.emplace_back(cell.row, cell.column);
+                cells.push_back(Cell{cell.row, cell.column});
             }
         }
     } else {
@@ -166,11 +166,11 @@ void Solo::PassTurn() {
     }
     const std::string name = dlg.Players().Text(other);
     const auto known = fleets.find(name);
-    std::vector<std::pair<int, int>> taken;
+    std::vector<Cell> taken;
     if (EqualsNoCase(name, dlg.OwnName())) {
         for (const ShipSlot& ship : dlg.Ships()) {
-            for (const CellPair& cell : ship.cells) {
-                taken.emplace_back(cell.row, cell.column);
+            for (const Cell& cell : ship.cells) {
+                taken.push_back(Cell{cell.row, cell.column});
             }
         }
     } else {
@@ -292,7 +292,7 @@ int NextOpponent(CGameDlg& shooter) {
     return -1;
 }
 
-std::pair<int, int> FirstUnshotCell(CGameDlg& shooter, int target) {
+Cell FirstUnshotCell(CGameDlg& shooter, int target) {
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
             uint8_t code = shooter.Boards().Cell(target, r, c);

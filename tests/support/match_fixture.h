@@ -93,7 +93,7 @@ public:
     // choosing target and cell; returns the roster positions on turn, shot
     // by shot.
     using TargetChooser = std::function<int(CGameDlg& shooter)>;
-    using CellChooser = std::function<std::pair<int, int>(CGameDlg& shooter, int target)>;
+    using CellChooser = std::function<Cell(CGameDlg& shooter, int target)>;
     std::vector<int> PlayOut(const TargetChooser& target, const CellChooser& cell,
                              int maxShots = 5000);
 
@@ -103,7 +103,7 @@ public:
 // The first roster position after the shooter's own that is still in the game.
 int NextOpponent(CGameDlg& shooter);
 // The first cell, row by row, that holds no shot result on the shooter's view.
-std::pair<int, int> FirstUnshotCell(CGameDlg& shooter, int target);
+Cell FirstUnshotCell(CGameDlg& shooter, int target);
 
 // Every present member shows the same turn, roster, boards and log.
 void ExpectSameView(Room& room);

@@ -21,7 +21,7 @@ namespace ironwake::answer_proof_test {
 
 using namespace ironwake::testing;
 
-using Cells = std::vector<std::pair<int, int>>;
+using Cells = std::vector<Cell>;
 
 // One ship as a player commits to it: the ship it claims to be, and its
 // cells part by part.
@@ -106,7 +106,7 @@ public:
             m_hit[k] = true;
             const Laid& laid = m_layout[static_cast<size_t>(e)];
             const bool sinks = std::all_of(laid.cells.begin(), laid.cells.end(), [&](auto cell) {
-                return m_hit[static_cast<size_t>(cell.first * 10 + cell.second)];
+                return m_hit[static_cast<size_t>(cell.row * 10 + cell.column)];
             });
             answers.push_back(CommandStatus(m_position, row, column, CELL_HIT) +
                               OpeningFields(OpenCell(cells, row, column, sinks)));
@@ -218,7 +218,7 @@ public:
                 }
                 Fire("ann", "bob", water / 10, water % 10);
             } else {
-                Fire("bob", "ann", ann[next].first, ann[next].second);
+                Fire("bob", "ann", ann[next].row, ann[next].column);
                 ++next;
             }
         }
@@ -334,6 +334,17 @@ const std::vector<Cheat> kCheats = {
          });
      },
      "a \"sunk\" for its Submarine before row 2, column 2 was hit"},
+    {"sunk_with_a_row_without_its_column",
+     Moment::AtOnce,
+     {{0, 0}, {0, 1}},
+     [](View& v) {
+         Rewrite(v, [](int row, int column, std::vector<std::string>& a) {
+             if (row == 0 && column == 1 && a.size() > 1) {
+                 a[1] += FE + "3";
+             }
+         });
+     },
+     "a \"sunk\" for its Destroyer that does not name its 2 cells"},
     {"sunk_of_a_bent_ship",
      Moment::AtOnce,
      {{2, 0}, {2, 1}, {3, 1}},

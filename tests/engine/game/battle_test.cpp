@@ -33,7 +33,7 @@ struct ClickCase {
     std::function<void(Solo&)> setUp;
     int32_t x;
     int32_t y;
-    std::optional<std::pair<int, int>> fired;  // (row, column)
+    std::optional<Cell> fired;  // (row, column)
 };
 
 void PrintTo(const ClickCase& c, std::ostream* os) {
@@ -96,11 +96,11 @@ void ShootBobAtFirstCell(Solo& s, uint8_t code) {
 INSTANTIATE_TEST_SUITE_P(
     Battle, Click,
     ::testing::Values(
-        ClickCase{"first_cell", nullptr, 317, 17, std::pair{0, 0}},
-        ClickCase{"last_cell", nullptr, 475, 175, std::pair{9, 9}},
-        ClickCase{"middle", nullptr, 300 + 16 * 4 + 3, 16 * 8 + 15, std::pair{7, 3}},
+        ClickCase{"first_cell", nullptr, 317, 17, Cell{0, 0}},
+        ClickCase{"last_cell", nullptr, 475, 175, Cell{9, 9}},
+        ClickCase{"middle", nullptr, 300 + 16 * 4 + 3, 16 * 8 + 15, Cell{7, 3}},
         ClickCase{"unhit_ship_cell_reads_as_unshot", [](Solo& s) { SetCellOfBob(s, CELL_CARRIER); },
-                  317, 17, std::pair{0, 0}},
+                  317, 17, Cell{0, 0}},
         ClickCase{"left_border", nullptr, 316, 17, std::nullopt},
         ClickCase{"top_border", nullptr, 317, 16, std::nullopt},
         ClickCase{"right_of_grid", nullptr, 476, 17, std::nullopt},
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"own_board", nullptr, 20, 20, std::nullopt},
         ClickCase{"pending",
                   [](Solo& s) {
-                      s.dlg.FireAtCell({5, 5});
+                      s.dlg.FireAtCell(Cell{5, 5});
                   },
                   317, 17, std::nullopt},
         ClickCase{"not_own_turn", [](Solo& s) { s.Shot("Bob", 9, 9); }, 317, 17, std::nullopt},
@@ -322,8 +322,7 @@ void PrintTo(const SunkCase& c, std::ostream* os) {
 
 class SunkReceipt : public ::testing::TestWithParam<SunkCase> {};
 
-std::string Sunk(const std::string& p, const std::string& length,
-                 const std::vector<std::pair<int, int>>& cells) {
+std::string Sunk(const std::string& p, const std::string& length, const std::vector<Cell>& cells) {
     std::string payload = "sunk" + FE + p + FE + length;
     for (auto [r, c] : cells) {
         payload += FE + std::to_string(r) + FE + std::to_string(c);

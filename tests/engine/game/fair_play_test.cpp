@@ -61,19 +61,19 @@ TEST(FleetCommitment, WorkedExampleByteForByte) {
 void SinkAll(FairPlayLedger& ledger, const RevealedFleet& fleet, bool out = true) {
     for (int i = 0; i < kShipCount; ++i) {
         const auto cells = FleetShipCells(fleet[static_cast<size_t>(i)], i);
-        std::vector<std::pair<int, int>> sunk(cells.begin(), cells.begin() + ShipLength(i));
+        std::vector<Cell> sunk(cells.begin(), cells.begin() + ShipLength(i));
         for (const auto& [row, column] : sunk) {
             ledger.Status("Bob", row, column, CELL_HIT);
         }
-        ledger.Sunk("Bob", CommandSunk(1, sunk));
+        ledger.Sunk("Bob", ReadSunk(CommandSunk(1, sunk)));
     }
     if (out) {
         ledger.Out("Bob");
     }
 }
 
-std::string Sunk(std::vector<std::pair<int, int>> cells) {
-    return CommandSunk(1, cells);
+SunkCommand Sunk(std::vector<Cell> cells) {
+    return ReadSunk(CommandSunk(1, cells));
 }
 
 struct LedgerCase {

@@ -245,12 +245,12 @@ TEST(Match, SeededMatchSignature) {
         return open[rng() % open.size()];
     };
     auto cell = [&](CGameDlg& shooter, int t) {
-        std::vector<std::pair<int, int>> open;
+        std::vector<Cell> open;
         for (int r = 0; r < 10; ++r) {
             for (int c = 0; c < 10; ++c) {
                 uint8_t code = shooter.Boards().Cell(t, r, c);
                 if (code != CELL_MISS && code != CELL_HIT && code != CELL_WRECK) {
-                    open.emplace_back(r, c);
+                    open.push_back(Cell{r, c});
                 }
             }
         }

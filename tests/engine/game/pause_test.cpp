@@ -17,12 +17,38 @@ bool RelayedContains(FakeHost& host, const std::string& text) {
     return false;
 }
 
-TEST(Pause, IsTwoSecondsOfNestedDelivery) {
+TEST(Pause, IsTwoSecondsOfDeliveryBeforeTheJudgement) {
     Room room({"Ann", "Bob"});
     room.Begin({StandardFleet()});
     room.Shoot(0, 1, 0, 0);
     EXPECT_EQ(room.host.Platform(1).pumps, std::vector<int>{2000});
     EXPECT_TRUE(room.host.Platform(0).pumps.empty());
+}
+
+// The fire's handling returns at once and the judgement waits for the
+// pause's end. A shot of the next match that comes meanwhile waits for that
+// end too, and then has its own pause; the first shot's match is gone.
+TEST(Pause, EndsAfterTheFireIsHandledAndAShotMeanwhileWaitsItsTurn) {
+    Solo bob("Bob");
+    bob.Battle({"Ann", "Bob"}, StandardFleet());
+    bob.TakeCommands();
+    bob.platform.holdPauses = true;
+    bob.Receive("Ann", FirePayload("Bob", 0, 0));
+    EXPECT_TRUE(bob.TakeCommands().empty());
+    EXPECT_EQ(bob.platform.pumps, std::vector<int>{2000});
+
+    bob.Receive("Ann", "reset");
+    bob.Battle({"Ann", "Bob"}, StandardFleet());
+    bob.TakeCommands();
+    bob.Receive("Ann", FirePayload("Bob", 9, 9));
+    EXPECT_EQ(bob.platform.pumps, std::vector<int>{2000}) << "one pause at a time";
+    ASSERT_TRUE(bob.platform.EndPause());
+    EXPECT_TRUE(bob.TakeCommands().empty()) << "the first match's shot is dropped";
+    EXPECT_EQ(bob.platform.pumps, (std::vector<int>{2000, 2000}));
+    ASSERT_TRUE(bob.platform.EndPause());
+    EXPECT_EQ(bob.TakeCommands(), std::vector<std::string>{StatusPayload(1, 9, 9, CELL_MISS)});
+    EXPECT_EQ(bob.dlg.Ships()[0].nHits, 0);
+    EXPECT_FALSE(bob.platform.EndPause());
 }
 
 TEST(Pause, ResetInsideItEndsTheShot) {

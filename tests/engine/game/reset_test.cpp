@@ -43,7 +43,7 @@ void Placed(Solo& b) {
     b.Roster(kRoomOfThree);
     PlaceFleet(b.dlg, kFleetWithATurnedShip);
     GripCarrier(b.dlg, true);
-    ASSERT_EQ(b.dlg.Ships()[3].cells[0], (CellPair{0, 6}));
+    ASSERT_EQ(b.dlg.Ships()[3].cells[0], (Cell{6, 0}));
 }
 
 void ReadiedAll(Solo& b) {
@@ -97,7 +97,7 @@ TEST_P(LateReset, ReturnsToTheLobby) {
         EXPECT_EQ(ship.rcShip, kShipTable[static_cast<size_t>(i)].dock);
         EXPECT_EQ(ship.nHits, 0);
         for (const auto& cell : ship.cells) {
-            EXPECT_EQ(cell, CellPair{});
+            EXPECT_EQ(cell, Cell{});
         }
     }
     EXPECT_EQ(testing::WholeStore(dlg), std::vector<uint8_t>(50 * 100, CELL_WATER));
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Game, LateReset,
                                            b.Shot("b", 0, 0);
                                            ASSERT_EQ(b.dlg.Turn(), 1);
                                            b.dlg.SelectPlayer(2);
-                                           b.dlg.ClickCell(Board::Target, {4, 4});
+                                           b.dlg.ClickCell(Board::Target, Cell{4, 4});
                                            ASSERT_TRUE(b.dlg.ShotPending());
                                            ASSERT_EQ(b.dlg.OutCount(), 1);
                                            ASSERT_EQ(b.dlg.Ships()[0].nHits, 1);

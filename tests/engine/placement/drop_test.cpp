@@ -24,8 +24,8 @@ TEST_F(DropTest, WorkedExample) {
     EXPECT_EQ(Ship(0).rcShip, (Rect{80, 64, 112, 80}));
     EXPECT_EQ(Own(4, 3), CELL_DESTROYER);
     EXPECT_EQ(Own(5, 3), CELL_DESTROYER);
-    EXPECT_EQ(Ship(0).cells[0], (CellPair{4, 3}));
-    EXPECT_EQ(Ship(0).cells[1], (CellPair{5, 3}));
+    EXPECT_EQ(Ship(0).cells[0], (Cell{3, 4}));
+    EXPECT_EQ(Ship(0).cells[1], (Cell{3, 5}));
     EXPECT_EQ(dlg.PlacedMask(), 0x1u);
     EXPECT_FALSE(Ship(0).bDragging);
     EXPECT_EQ(dlg.GrabEdges().left, 20);  // the drop works on copies
@@ -67,7 +67,7 @@ TEST_P(DropTable, LandsOnFreeWaterInsideTheGrid) {
     ExpectAt(c.expected.ship, c.expected.column, c.expected.row, c.expected.horizontal);
     for (const Laid& laid : c.layout) {
         if (laid.ship != c.expected.ship) {
-            EXPECT_EQ(Ship(laid.ship).cells[0], (CellPair{laid.column, laid.row}));
+            EXPECT_EQ(Ship(laid.ship).cells[0], (Cell{laid.row, laid.column}));
         }
     }
     EXPECT_EQ(platform.sounds, std::vector<int>{IDW_DROP});
@@ -125,7 +125,7 @@ struct TwoShipCase {
     std::vector<Laid> layout;
     int32_t secondPressX;  // where ship 1 is picked up in its dock place
     int32_t releaseColumn, releaseRow;
-    CellPair first0, first1;
+    Cell first0, first1;
 };
 
 void PrintTo(const TwoShipCase& c, std::ostream* os) {
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     Drop, TwoFlaggedShips,
     ::testing::Values(
         // Ship 0 moves down a row; from the pointer again ship 1 would end at (6, 3).
-        TwoShipCase{"PointerCellCarries", {{4, 0, 3, true}}, 205, 3, 3, {3, 4}, {5, 4}},
+        TwoShipCase{"PointerCellCarries", {{4, 0, 3, true}}, 205, 3, 3, Cell{4, 3}, Cell{4, 5}},
         // Ship 0's pull-back zeroes the grab (k = 2); with k = 2 still, ship 1's
         // rightward pass could not reach first cell 6 and it would end at (0, 5).
         TwoShipCase{"PulledBackGrabCarries",
@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     235,
                     1,
                     9,
-                    {2, 9},
-                    {6, 9}}),
+                    Cell{9, 2},
+                    Cell{9, 6}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DropTest, ReleaseWithNothingFlaggedOnlyTestsReady) {
@@ -184,7 +184,7 @@ TEST_F(DropTest, ReleaseWithNothingFlaggedOnlyTestsReady) {
     EXPECT_TRUE(platform.sounds.empty());
     EXPECT_GT(platform.invalidations, before);
     for (int i = 0; i < kShipCount; ++i) {
-        EXPECT_EQ(Ship(i).cells[0], (CellPair{0, i}));
+        EXPECT_EQ(Ship(i).cells[0], (Cell{i, 0}));
     }
     EXPECT_TRUE(FleetAgrees(dlg));
 }
@@ -236,7 +236,7 @@ TEST_F(DropTest, HeldShipsGoBackWhenTheFleetFreezes) {
         d.OnLButtonUp(0, PixelOf(6), PixelOf(9));
 
         EXPECT_EQ(d.PlacedMask(), kShipTable[2].placedBit) << byOwnReady;
-        EXPECT_EQ(d.Ships()[2].cells[0], (CellPair{3, 4}));
+        EXPECT_EQ(d.Ships()[2].cells[0], (Cell{4, 3}));
         EXPECT_EQ(d.Ships()[2].rcShip, (Rect{64, 80, 128, 96}));
         EXPECT_EQ(d.Ships()[0].rcShip, kShipTable[0].dock);
         EXPECT_TRUE(FleetAgrees(d));
@@ -257,10 +257,10 @@ TEST_F(DropTest, LiftClearsOnlyThatShip) {
     for (int32_t column = 0; column < 3; ++column) {
         EXPECT_EQ(Own(column, 0), CELL_WATER);
     }
-    EXPECT_EQ(Ship(1).cells[0], CellPair{});
-    EXPECT_EQ(Ship(1).cells[2], CellPair{});
+    EXPECT_EQ(Ship(1).cells[0], Cell{});
+    EXPECT_EQ(Ship(1).cells[2], Cell{});
     EXPECT_EQ(Own(0, 1), CELL_IRONWAKE);
-    EXPECT_EQ(Ship(2).cells[3], (CellPair{3, 1}));
+    EXPECT_EQ(Ship(2).cells[3], (Cell{1, 3}));
     // Codes that are not ships leave the board alone.
     // A hit on the own board in placement, which no match leaves.
     StateOf(dlg).m_boards.SetCell(dlg.OwnPosition(), 9, 9, CELL_HIT);
@@ -290,7 +290,7 @@ TEST_F(NoRoomTest, ShipFromTheDockGoesBackToTheDock) {
     EXPECT_FALSE(Ship(4).bDragging);
     EXPECT_TRUE(platform.sounds.empty());
     EXPECT_FALSE(platform.controlEnabled[IDC_READY]);
-    EXPECT_EQ(Ship(2).cells[0], (CellPair{5, 0}));
+    EXPECT_EQ(Ship(2).cells[0], (Cell{0, 5}));
 }
 
 TEST_F(NoRoomTest, PlacedShipGoesBackToItsCells) {
@@ -309,7 +309,7 @@ TEST_F(DropTest, TurnWithNoRoomGoesBackTurnedAsBefore) {
     Lay(0, 9, 4, false);
     Lay(4, 0, 0, true);
     PressAndRelease(20, 20, 20, 20);  // grabs ship 4 by its first cell
-    ASSERT_EQ(Ship(4).cells[0], (CellPair{0, 0}));
+    ASSERT_EQ(Ship(4).cells[0], (Cell{0, 0}));
     platform.sounds.clear();
 
     dlg.OnRButtonDown(0, 20, 20);

@@ -155,7 +155,7 @@ TEST_F(RotateTest, DockShipDoesNotTurn) {
 TEST_F(RotateTest, NothingTurnsAfterReadyOrInBattle) {
     Declare(dlg);
     const ShipSlot before = Ship(2);
-    const CellPair first = before.cells[0];
+    const Cell first = before.cells[0];
     dlg.OnRButtonDown(0, PixelOf(first.column), PixelOf(first.row));
     EXPECT_EQ(Ship(2).bHorizontal, before.bHorizontal);
     EXPECT_EQ(Ship(2).cells, before.cells);

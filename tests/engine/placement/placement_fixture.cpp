@@ -9,7 +9,7 @@ namespace ironwake::testing {
 namespace {
 
 Rect RestingRect(const ShipSlot& ship, int length) {
-    const CellPair first = ship.cells[0];
+    const Cell first = ship.cells[0];
     const int32_t left = 16 * (first.column + 1);
     const int32_t top = 16 * (first.row + 1);
     return ship.bHorizontal ? Rect{left, top, left + 16 * length, top + 16}
@@ -45,8 +45,8 @@ Rect RestingRect(const ShipSlot& ship, int length) {
             if (onBoard[i] != 0) {
                 return fail() << "not placed but has " << onBoard[i] << " board cells";
             }
-            for (const CellPair& pair : ship.cells) {
-                if (pair != CellPair{}) {
+            for (const Cell& pair : ship.cells) {
+                if (pair != Cell{}) {
                     return fail() << "not placed but keeps cells";
                 }
             }
@@ -59,10 +59,10 @@ Rect RestingRect(const ShipSlot& ship, int length) {
             return fail() << onBoard[i] << " board cells for length " << type.length;
         }
         for (int j = 0; j < type.length; ++j) {
-            const CellPair pair = ship.cells[static_cast<size_t>(j)];
-            const CellPair expected = ship.bHorizontal
-                                          ? CellPair{ship.cells[0].column + j, ship.cells[0].row}
-                                          : CellPair{ship.cells[0].column, ship.cells[0].row + j};
+            const Cell pair = ship.cells[static_cast<size_t>(j)];
+            const Cell expected = ship.bHorizontal
+                                      ? Cell{ship.cells[0].row, ship.cells[0].column + j}
+                                      : Cell{ship.cells[0].row + j, ship.cells[0].column};
             if (pair != expected || pair.column < 0 || pair.column > 9 || pair.row < 0 ||
                 pair.row > 9) {
                 return fail() << "cell " << j << " is (" << pair.column << "," << pair.row << ")";
@@ -93,8 +93,8 @@ PlacementTest::PlacementTest() {
 
 void PlacementTest::Lay(int ship, int32_t column, int32_t row, bool horizontal) {
     testing::PlaceShip(dlg, ship, {row, column, horizontal});
-    const CellPair first = dlg.Ships()[static_cast<size_t>(ship)].cells[0];
-    ASSERT_EQ(first, (CellPair{column, row})) << "ship " << ship << " found no room there";
+    const Cell first = dlg.Ships()[static_cast<size_t>(ship)].cells[0];
+    ASSERT_EQ(first, (Cell{row, column})) << "ship " << ship << " found no room there";
     // The drop sounds of the lay; the tests hear only their own gestures.
     platform.sounds.clear();
 }
@@ -110,7 +110,7 @@ void PlacementTest::ExpectAt(int ship, int32_t column, int32_t row, bool horizon
     const ShipSlot& slot = Ship(ship);
     EXPECT_TRUE(Placed(ship));
     EXPECT_EQ(slot.bHorizontal, horizontal);
-    EXPECT_EQ(slot.cells[0], (CellPair{column, row}));
+    EXPECT_EQ(slot.cells[0], (Cell{row, column}));
     const int32_t left = 16 * (column + 1);
     const int32_t top = 16 * (row + 1);
     const Rect expected = horizontal ? Rect{left, top, left + 16 * type.length, top + 16}

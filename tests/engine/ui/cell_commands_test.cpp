@@ -26,9 +26,9 @@ protected:
 
 struct MoveCase {
     const char* name;
-    CellPair from;
+    Cell from;
     Key key;
-    CellPair to;
+    Cell to;
 };
 
 class CursorMoves : public CellCommands, public ::testing::WithParamInterface<MoveCase> {};
@@ -38,29 +38,30 @@ TEST_P(CursorMoves, StayInsideTheGrid) {
     dlg.MoveCellCursor(Board::Target, c.from);
     dlg.OnBoardKey(Board::Target, c.key);
     EXPECT_EQ(dlg.CellCursor(Board::Target), c.to);
-    EXPECT_EQ(dlg.CellCursor(Board::Own), CellPair{}) << "each board has its own cursor";
+    EXPECT_EQ(dlg.CellCursor(Board::Own), Cell{}) << "each board has its own cursor";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tests, CursorMoves,
-                         ::testing::Values(MoveCase{"Left", {4, 4}, Key::Left, {3, 4}},
-                                           MoveCase{"LeftAtEdge", {0, 4}, Key::Left, {0, 4}},
-                                           MoveCase{"RightAtEdge", {9, 4}, Key::Right, {9, 4}},
-                                           MoveCase{"UpAtEdge", {4, 0}, Key::Up, {4, 0}},
-                                           MoveCase{"Down", {4, 8}, Key::Down, {4, 9}},
-                                           MoveCase{"DownAtEdge", {4, 9}, Key::Down, {4, 9}},
-                                           MoveCase{"Home", {4, 6}, Key::RowStart, {0, 6}},
-                                           MoveCase{"End", {4, 6}, Key::RowEnd, {9, 6}},
-                                           MoveCase{"CtrlHome", {4, 6}, Key::First, {0, 0}},
-                                           MoveCase{"CtrlEnd", {4, 6}, Key::Last, {9, 9}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tests, CursorMoves,
+    ::testing::Values(MoveCase{"Left", Cell{4, 4}, Key::Left, Cell{4, 3}},
+                      MoveCase{"LeftAtEdge", Cell{4, 0}, Key::Left, Cell{4, 0}},
+                      MoveCase{"RightAtEdge", Cell{4, 9}, Key::Right, Cell{4, 9}},
+                      MoveCase{"UpAtEdge", Cell{0, 4}, Key::Up, Cell{0, 4}},
+                      MoveCase{"Down", Cell{8, 4}, Key::Down, Cell{9, 4}},
+                      MoveCase{"DownAtEdge", Cell{9, 4}, Key::Down, Cell{9, 4}},
+                      MoveCase{"Home", Cell{6, 4}, Key::RowStart, Cell{6, 0}},
+                      MoveCase{"End", Cell{6, 4}, Key::RowEnd, Cell{6, 9}},
+                      MoveCase{"CtrlHome", Cell{6, 4}, Key::First, Cell{0, 0}},
+                      MoveCase{"CtrlEnd", Cell{6, 4}, Key::Last, Cell{9, 9}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CellCommands, CursorOutsideTheGridIsHeldInside) {
-    dlg.MoveCellCursor(Board::Own, {-3, 42});
-    EXPECT_EQ(dlg.CellCursor(Board::Own), (CellPair{0, 9}));
+    dlg.MoveCellCursor(Board::Own, Cell{42, -3});
+    EXPECT_EQ(dlg.CellCursor(Board::Own), (Cell{9, 0}));
 }
 
 TEST_F(CellCommands, KeyPickUpCarriesTheShipToTheCursorAndDropsItThere) {
-    dlg.MoveCellCursor(Board::Own, {2, 4});
+    dlg.MoveCellCursor(Board::Own, Cell{4, 2});
     dlg.PickUpShipByKey(3);
     ASSERT_TRUE(dlg.Ships()[3].bDragging);
     // The first cell lies under the cursor, as the ship follows the pointer.
@@ -72,25 +73,25 @@ TEST_F(CellCommands, KeyPickUpCarriesTheShipToTheCursorAndDropsItThere) {
     for (int column = 2; column < 7; ++column) {
         EXPECT_EQ(Own(column, 5), CELL_CARRIER) << column;
     }
-    EXPECT_EQ(dlg.Ships()[3].cells[0], (CellPair{2, 5}));
+    EXPECT_EQ(dlg.Ships()[3].cells[0], (Cell{5, 2}));
     EXPECT_EQ(dlg.PlacedMask(), 0x1000u);
 }
 
 TEST_F(CellCommands, KeyDropSnapsAndSearchesAsAMouseRelease) {
     // The carrier at the row's end is pulled back to fit.
-    dlg.MoveCellCursor(Board::Own, {8, 0});
+    dlg.MoveCellCursor(Board::Own, Cell{0, 8});
     dlg.PickUpShipByKey(3);
     dlg.OnBoardKey(Board::Own, Key::Press);
-    EXPECT_EQ(dlg.Ships()[3].cells[0], (CellPair{5, 0}));
+    EXPECT_EQ(dlg.Ships()[3].cells[0], (Cell{0, 5}));
     // The destroyer dropped onto it searches down its column first.
-    dlg.MoveCellCursor(Board::Own, {6, 0});
+    dlg.MoveCellCursor(Board::Own, Cell{0, 6});
     dlg.PickUpShipByKey(0);
     dlg.OnBoardKey(Board::Own, Key::Press);
-    EXPECT_EQ(dlg.Ships()[0].cells[0], (CellPair{6, 1}));
+    EXPECT_EQ(dlg.Ships()[0].cells[0], (Cell{1, 6}));
 }
 
 TEST_F(CellCommands, TurnWhileHeldTurnsAndDropsAtTheCursor) {
-    dlg.MoveCellCursor(Board::Own, {1, 1});
+    dlg.MoveCellCursor(Board::Own, Cell{1, 1});
     dlg.PickUpShipByKey(1);
     dlg.OnBoardKey(Board::Own, Key::Turn);
     EXPECT_FALSE(dlg.HoldsShip());
@@ -105,18 +106,18 @@ TEST_F(CellCommands, TurnWhileHeldTurnsAndDropsAtTheCursor) {
 }
 
 TEST_F(CellCommands, PressOnAPlacedShipLeavesItWhereItIs) {
-    dlg.MoveCellCursor(Board::Own, {3, 3});
+    dlg.MoveCellCursor(Board::Own, Cell{3, 3});
     dlg.PickUpShipByKey(2);
     dlg.OnBoardKey(Board::Own, Key::Press);
-    dlg.MoveCellCursor(Board::Own, {5, 3});
+    dlg.MoveCellCursor(Board::Own, Cell{3, 5});
     dlg.OnBoardKey(Board::Own, Key::Press);
-    EXPECT_EQ(dlg.Ships()[2].cells[0], (CellPair{3, 3}));
+    EXPECT_EQ(dlg.Ships()[2].cells[0], (Cell{3, 3}));
     EXPECT_FALSE(dlg.HoldsShip());
 }
 
 TEST_F(CellCommands, EscapePutsTheShipBackWhereItLay) {
     const Rect dock = dlg.Ships()[4].rcShip;
-    dlg.MoveCellCursor(Board::Own, {0, 7});
+    dlg.MoveCellCursor(Board::Own, Cell{7, 0});
     dlg.PickUpShipByKey(4);
     dlg.OnBoardKey(Board::Own, Key::PutBack);
     EXPECT_FALSE(dlg.HoldsShip());
@@ -127,7 +128,7 @@ TEST_F(CellCommands, EscapePutsTheShipBackWhereItLay) {
     dlg.PickUpShipByKey(4);
     dlg.OnBoardKey(Board::Own, Key::Press);
     const Rect placed = dlg.Ships()[4].rcShip;
-    dlg.MoveCellCursor(Board::Own, {2, 2});
+    dlg.MoveCellCursor(Board::Own, Cell{2, 2});
     dlg.PickUpShipByKey(4);
     EXPECT_NE(dlg.Ships()[4].rcShip, placed);
     dlg.OnBoardKey(Board::Own, Key::PutBack);
@@ -139,7 +140,7 @@ TEST_F(CellCommands, EscapePutsTheShipBackWhereItLay) {
 TEST_F(CellCommands, KeysPickUpNothingOutsidePlacement) {
     dlg.PlaceRandomly();
     dlg.DeclareReady();
-    dlg.MoveCellCursor(Board::Own, {2, 2});
+    dlg.MoveCellCursor(Board::Own, Cell{2, 2});
     dlg.PickUpShipByKey(0);
     EXPECT_FALSE(dlg.HoldsShip());
     dlg.PickUpShipByKey(7);
@@ -148,7 +149,7 @@ TEST_F(CellCommands, KeysPickUpNothingOutsidePlacement) {
 
 TEST_F(CellCommands, AllFiveShipsByKeyEnableReady) {
     for (int ship = 0; ship < kShipCount; ++ship) {
-        dlg.MoveCellCursor(Board::Own, {0, 2 * ship});
+        dlg.MoveCellCursor(Board::Own, Cell{2 * ship, 0});
         dlg.PickUpShipByKey(ship);
         dlg.OnBoardKey(Board::Own, Key::Press);
     }
@@ -164,7 +165,7 @@ TEST_F(CellCommands, TargetCursorAimsAndSpaceFires) {
 
     platform.posts.clear();
 
-    dlg.MoveCellCursor(Board::Target, {2, 6});
+    dlg.MoveCellCursor(Board::Target, Cell{6, 2});
     EXPECT_TRUE(dlg.OnSetCursor());
     EXPECT_TRUE(platform.aiming);
     dlg.OnBoardKey(Board::Target, Key::Press);

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         HoverCase{"NothingSelected", [](CGameDlg& d) { d.SelectPlayer(-1); }, 400, 100, false},
         HoverCase{"ShotPending",
                   [](CGameDlg& d) {
-                      d.FireAtCell({9, 0});
+                      d.FireAtCell(Cell{0, 9});
                   },
                   400, 100, false},
         // Bob's own entry.
