@@ -449,7 +449,7 @@ void RoomSession::CloseGap() {
             }
             Replace(message);
             Deliver(message);
-            ++recovered;
+            recovered += 1 + message.following.size();
         }
         m_gapsFinal = false;
         m_gap.clear();
@@ -943,7 +943,7 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
         return;
     }
     if (!message.nick.empty() && (message.payload || !message.body.empty())) {
-        ++m_fillRecovered;
+        m_fillRecovered += 1 + message.following.size();
     }
     if (m_fillFor == FillFor::Rejoin) {
         Replace(message);
@@ -1048,10 +1048,9 @@ void RoomSession::Deliver(const RoomMessage& message) {
                 Remember(message.stanzaId);
                 m_lastId = message.stanzaId;
             }
-            Note("dropped command " +
-                 (count == 1
-                      ? std::to_string(message.number)
-                      : "s " + std::to_string(message.number) + " to " + std::to_string(last)) +
+            Note((count == 1 ? "dropped command " + std::to_string(message.number)
+                             : "dropped commands " + std::to_string(message.number) + " to " +
+                                   std::to_string(last)) +
                  " of " + message.nick + ", delivered already");
             return;
         } else if (message.number < occupant->next) {
