@@ -185,7 +185,8 @@ TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
     constexpr size_t kMissed = 120;
     // A move has no text of its own; its body "[Ironwake move]" gets it archived.
     Control("alice", "send:" + BuildCommand(CommandFire("bob", 1, 2)));
-    Control("alice", "burst:" + std::to_string(kMissed));
+    // A message each, more than the join history's 20.
+    Control("alice", "paced:" + std::to_string(kMissed));
     ASSERT_TRUE(
         WaitUntil([&] { return PlayerChats(Received("alice")).size() == kMissed + 1; }, 30000));
     // The session is gone on the server: bob leaves for the others.
@@ -224,7 +225,7 @@ TEST_F(XmppHostTest, ArchiveThatDoesNotReachBackIsSaid) {
     Control("alice", "send:" + BuildCommand(CommandChat("before")));
     ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
     proxy.Cut();
-    Control("alice", "burst:30");
+    Control("alice", "paced:30");
     ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
     proxy.Restore();
     const auto told = [&] {
@@ -566,8 +567,9 @@ TEST_F(XmppHostTest, AThrottledRoomLosesNothingAndRepeatsNothing) {
     Enter("alice", true);
     Enter("bob");
     constexpr size_t kEach = 12;
-    Control("alice", "burst:" + std::to_string(kEach));
-    Control("bob", "burst:" + std::to_string(kEach));
+    // A message each at first, so that the room throttles them.
+    Control("alice", "paced:" + std::to_string(kEach));
+    Control("bob", "paced:" + std::to_string(kEach));
     for (const std::string& name : {"alice", "bob"}) {
         ASSERT_TRUE(
             WaitUntil([&] { return PlayerChats(Received(name)).size() >= 2 * kEach; }, 30000))
