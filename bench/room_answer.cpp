@@ -14,7 +14,7 @@
 // builds turning each round), and each build's median is printed with its
 // ratio to the first's. Settings from the environment: ROOM_ANSWER_MEMBERS
 // (4), _SHOTS (40), _DELAY_MS (100), _PAUSE_MS (2000), _SINK_EVERY (4),
-// _ROUNDS (1).
+// _ROUNDS (1); ROOM_ANSWER_OUT, a directory for the hosts' output.
 //
 // The program is also the game that zorvex-host starts (five arguments).
 #include <arpa/inet.h>
@@ -315,12 +315,15 @@ Match Play(const std::string& host, const std::string& self, int members, const 
                      EnvInt("ROOM_ANSWER_DELAY_MS", 100));
     const std::string server = "127.0.0.1:" + std::to_string(relay.Port());
     std::vector<std::unique_ptr<testing::ChildProcess>> hosts;
+    const std::string out = Env("ROOM_ANSWER_OUT");  // the hosts' output there, if set
     for (int i = 0; i < members; ++i) {
         const std::string nick = "p" + std::to_string(i + 1);
         hosts.push_back(std::make_unique<testing::ChildProcess>(
             std::vector<std::string>{host, "--game", self, "--xmpp", room, "--nick", nick,
                                      "--server", server, "--insecure"},
-            std::map<std::string, std::string>{}, "/dev/null", "/dev/null"));
+            std::map<std::string, std::string>{},
+            out.empty() ? "/dev/null" : out + "/" + nick + ".out",
+            out.empty() ? "/dev/null" : out + "/" + nick + ".err"));
         std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 1500 : 300));
     }
     Match match;

@@ -28,6 +28,9 @@ namespace {
 
 // What was sent is acknowledged by the server this long after the first of it.
 constexpr int kAckAfterMs = 1000;
+// The game writes a sinking's commands one right after the other, and the
+// host reads one at a time: this long for the rest before the first goes.
+constexpr int kGatherMs = 1;
 const char* const kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 // ZORVEX_XMPP_TRACE set: every byte on the wire to stderr, for finding out
@@ -244,7 +247,7 @@ void XmppRoom::Arm() {
         if (m_unacked) {
             consider(m_ackDueMs);
         }
-        consider(m_resend.NextDueMs(now));
+        consider(m_gatherAtMs >= 0 ? m_gatherAtMs : m_resend.NextDueMs(now));
     }
     if (due < 0) {
         m_tick.stop();
@@ -481,6 +484,7 @@ void XmppRoom::Enter(int historyStanzas) {
     m_nickRenamed = false;
     m_enterHistory = historyStanzas;
     m_resend.Clear();  // the session sends again what the room did not echo
+    m_gatherAtMs = -1;
     m_beacon.ClearPlayers();
     m_muc = std::make_unique<ErrorReadingRoom>(m_client.get(),
                                                gloox::JID(m_room + "/" + m_settings.nick),
@@ -542,7 +546,8 @@ void XmppRoom::SendCommand(const std::string& command, const std::string& origin
     if (!m_olderSeen) {
         // What the game says in one go (a sinking's status, sunk and out)
         // leaves in one stanza, when this turn of the event loop is over.
-        if (m_resend.Queue(said, NowMs())) {
+        if (m_resend.Queue(said, NowMs()) && m_gatherAtMs < 0) {
+            m_gatherAtMs = NowMs() + kGatherMs;
             Arm();
         }
     } else if (m_resend.Said(said, NowMs())) {
@@ -948,9 +953,10 @@ void XmppRoom::Unacked() {
 }
 
 void XmppRoom::ResendDue() {
-    if (!m_streamUp || !m_resend.Holding()) {
+    if (!m_streamUp || !m_resend.Holding() || NowMs() < m_gatherAtMs) {
         return;
     }
+    m_gatherAtMs = -1;
     Put(m_resend.Due(NowMs(), m_olderSeen ? 1 : 1 + kMostFollowing));
 }
 
