@@ -366,6 +366,34 @@ TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     EXPECT_TRUE(Has(heard, "end\n")) << heard;
 }
 
+// A burst leaves in few messages, a line of the body for each command; once
+// a host that reads one command a message is in the room, one each.
+TEST_F(XmppHostTest, BurstsGoCombinedUntilAnOlderHostIsSeen) {
+    Enter("alice", true);
+    Enter("bob");
+    auto dave = StartPlainClient("dave", "hello", 6000);
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>dave", 10000));
+    Control("alice", "burst:15");
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>alice#14"));
+    auto older = StartPlainClient("old", "older:hi", 6000);
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>old", 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "old reads one command"); }))
+        << Output("alice.out");
+    Control("alice", "burst:30");
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>alice#29"));
+    ASSERT_GE(dave->WaitFor(20000), 0);
+    ASSERT_GE(older->WaitFor(20000), 0);
+    const std::string heard = Output("dave.plain");
+    // The first burst: a message of several lines.
+    EXPECT_TRUE(Has(heard, "\nalice#")) << heard;
+    // The second: one each, as the older host reads them.
+    const std::string late = Output("old.plain");
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_TRUE(Has(late, "alice: alice#" + std::to_string(i) + "\n")) << i << late;
+    }
+    EXPECT_EQ(PlayerChats(Received("bob")), PlayerChats(Received("alice")));
+}
+
 // Only the room's messages reach the game; one to the player's own address
 // is not dropped without a word.
 TEST_F(XmppHostTest, AMessageFromOutsideTheRoomIsToldAndNotPassedOn) {
