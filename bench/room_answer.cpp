@@ -14,7 +14,9 @@
 // builds turning each round), and each build's median is printed with its
 // ratio to the first's. Settings from the environment: ROOM_ANSWER_MEMBERS
 // (4), _SHOTS (40), _DELAY_MS (100), _PAUSE_MS (2000), _SINK_EVERY (4),
-// _ROUNDS (1); ROOM_ANSWER_OUT, a directory for the hosts' output.
+// _ROUNDS (1); ROOM_ANSWER_OUT, a directory for the hosts' output;
+// ROOM_ANSWER_LAST_HOST, another build for the last member of every match
+// (a room of two builds).
 //
 // The program is also the game that zorvex-host starts (five arguments).
 #include <arpa/inet.h>
@@ -99,6 +101,9 @@ int RunGame(int argc, char** argv) {
     game.link.onText = [&](const std::string& text) {
         HostText split = SplitHostText(text);
         if (split.sender == "[ENTER]") {
+            if (split.payload == name) {
+                Touch(dir / ("in-" + name));
+            }
             entered.insert(split.payload);
             if (static_cast<int>(entered.size()) == members) {
                 me = static_cast<int>(std::distance(entered.begin(), entered.find(name)));
@@ -318,13 +323,20 @@ Match Play(const std::string& host, const std::string& self, int members, const 
     const std::string out = Env("ROOM_ANSWER_OUT");  // the hosts' output there, if set
     for (int i = 0; i < members; ++i) {
         const std::string nick = "p" + std::to_string(i + 1);
+        const std::string last = Env("ROOM_ANSWER_LAST_HOST");
         hosts.push_back(std::make_unique<testing::ChildProcess>(
-            std::vector<std::string>{host, "--game", self, "--xmpp", room, "--nick", nick,
-                                     "--server", server, "--insecure"},
+            std::vector<std::string>{i + 1 == members && !last.empty() ? last : host, "--game",
+                                     self, "--xmpp", room, "--nick", nick, "--server", server,
+                                     "--insecure"},
             std::map<std::string, std::string>{},
             out.empty() ? "/dev/null" : out + "/" + nick + ".out",
             out.empty() ? "/dev/null" : out + "/" + nick + ".err"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 1500 : 300));
+        // The first creates the room; hosts of older builds do not wait for
+        // a room its creator has not opened yet.
+        if (i == 0 && WaitFor(dir, "in-", 1, 60)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     Match match;
     if (WaitFor(dir, "ready-", members, 60)) {
