@@ -208,6 +208,7 @@ private:
                 fds.push_back({link.fd[1], POLLIN, 0});
             }
             poll(fds.data(), fds.size(), 2);
+            const size_t polled = m_links.size();  // a link accepted now is read next time
             if ((fds[0].revents & POLLIN) != 0) {
                 int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
                 int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -230,7 +231,8 @@ private:
             for (size_t i = 0; i < m_links.size(); ++i) {
                 Link& link = m_links[i];
                 for (int side = 0; side < 2; ++side) {
-                    if ((fds[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                    if (i >= polled || link.gone ||
+                        (fds[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
                         continue;
                     }
                     char buffer[16384];
