@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "xmpp/xmpp_codec.h"
+
 namespace ironwake::zorvex {
 
 ResendQueue::ResendQueue(int firstDelayMs, int mostDelayMs, size_t remembered, int echoWaitMs)
@@ -116,7 +118,8 @@ ResendQueue::Bounce ResendQueue::Bounced(const std::string& id, bool again, int6
     return Bounce::Again;
 }
 
-std::vector<ResendQueue::Message> ResendQueue::Due(int64_t nowMs, size_t most) {
+std::vector<ResendQueue::Message> ResendQueue::Due(int64_t nowMs, size_t most,
+                                                   size_t mostBodyBytes) {
     if (m_dueAtMs >= 0 && nowMs >= m_dueAtMs) {
         m_dueAtMs = -1;
     }
@@ -130,11 +133,15 @@ std::vector<ResendQueue::Message> ResendQueue::Due(int64_t nowMs, size_t most) {
     }
     // Those that follow in one stanza: the same run, numbered one after the
     // other, so a reader can place every one by the first.
+    // A room may refuse a long body for good, so the body stays short.
     auto end = next + 1;
+    size_t body = ReadableBody(next->message.command).size();
     while (end != m_entries.end() && static_cast<size_t>(end - next) < most &&
            end->state != State::Sent && next->message.number > 0 &&
            end->message.session == next->message.session &&
-           end->message.number == (end - 1)->message.number + 1) {
+           end->message.number == (end - 1)->message.number + 1 &&
+           body + 1 + ReadableBody(end->message.command).size() <= mostBodyBytes) {
+        body += 1 + ReadableBody(end->message.command).size();
         ++end;
     }
     const std::string stanza = (end - 1)->message.id;  // its echo answers for all

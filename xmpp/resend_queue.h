@@ -51,8 +51,10 @@ public:
     Bounce Bounced(const std::string& id, bool again, int64_t nowMs,
                    std::vector<std::string>* lostIds = nullptr);
     // What goes out now, in one stanza: at most `most` messages, one after
-    // the other in their numbers; they are then awaited like the rest.
-    std::vector<Message> Due(int64_t nowMs, size_t most = 1);
+    // the other in their numbers, their body lines (ReadableBody) together
+    // at most `mostBodyBytes` unless the first alone is longer; they are
+    // then awaited like the rest.
+    std::vector<Message> Due(int64_t nowMs, size_t most = 1, size_t mostBodyBytes = 100);
     // A new entry: what was unanswered is the session's to send again.
     void Clear();
 

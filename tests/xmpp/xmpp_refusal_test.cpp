@@ -148,6 +148,13 @@ TEST(ResendQueue, WhatWaitsGoesInOneStanzaAnsweredByItsLast) {
     EXPECT_EQ(Ids(queue.Due(1004, 16)), (Sent{"j=j"}));
     queue.Echoed("j");
     EXPECT_FALSE(queue.Holding());
+
+    // A room may refuse a long body: the lines stay within the bound.
+    const std::string line(40, 'x');
+    for (uint64_t n = 1; n <= 3; ++n) {
+        queue.Queue({"k" + std::to_string(n), "chat\xFE" + line, "u", n}, 1005);
+    }
+    EXPECT_EQ(queue.Due(1005, 16).size(), 2u);  // 40 + 1 + 40; a third would pass 100
 }
 
 // One is out at a time, so a throttled room that bounces one and takes the
