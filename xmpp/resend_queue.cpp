@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "xmpp/xmpp_codec.h"
+
 namespace ironwake::zorvex {
 
 ResendQueue::ResendQueue(int firstDelayMs, int mostDelayMs, size_t remembered, int echoWaitMs)
@@ -20,65 +22,95 @@ bool ResendQueue::MayPut(int64_t nowMs) const {
     return m_dueAtMs < 0 && (m_out.empty() || nowMs - m_outAtMs >= m_echoWaitMs);
 }
 
-void ResendQueue::Out(const Message& message, int64_t nowMs) {
-    m_out = message.id;
+void ResendQueue::Out(Entry& entry, const std::string& stanza, int64_t nowMs) {
+    entry.state = State::Sent;
+    entry.stanza = stanza;
+    m_out = stanza;
     m_outAtMs = nowMs;
-    m_mostPut = std::max(m_mostPut, message.number);
+    m_mostPut = std::max(m_mostPut, entry.message.number);
+}
+
+bool ResendQueue::Queue(const Message& message, int64_t nowMs) {
+    m_entries.push_back({message, State::Waiting, {}});
+    Forget();
+    return MayPut(nowMs);
+}
+
+void ResendQueue::Forget() {
+    // A room that never answers some: the oldest sent are forgotten, never
+    // one still to be sent.
+    while (m_entries.size() > m_remembered && m_entries.front().state == State::Sent &&
+           m_entries.front().stanza != m_out) {
+        m_entries.pop_front();
+    }
 }
 
 bool ResendQueue::Said(const Message& message, int64_t nowMs) {
     const bool now = !Holding() && MayPut(nowMs);
-    m_entries.push_back({message, now ? State::Sent : State::Waiting});
+    m_entries.push_back({message, State::Waiting, {}});
     if (now) {
-        Out(message, nowMs);
+        Out(m_entries.back(), message.id, nowMs);
     }
-    // A room that never answers some: the oldest sent are forgotten, never
-    // one still to be sent.
-    while (m_entries.size() > m_remembered && m_entries.front().state == State::Sent &&
-           m_entries.front().message.id != m_out) {
-        m_entries.pop_front();
-    }
+    Forget();
     return now;
 }
 
 void ResendQueue::Echoed(const std::string& id) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                           [&](const Entry& e) { return e.message.id == id; });
-    if (it == m_entries.end() || it->state != State::Sent) {
+    const auto carried = [&](const Entry& e) { return e.state == State::Sent && e.stanza == id; };
+    auto end = std::remove_if(m_entries.begin(), m_entries.end(), carried);
+    if (id.empty() || end == m_entries.end()) {
         return;
     }
-    m_entries.erase(it);
+    m_entries.erase(end, m_entries.end());
     if (id == m_out) {
         m_out.clear();
         m_delayMs = m_firstDelayMs;  // the room takes them again
     }
 }
 
-ResendQueue::Bounce ResendQueue::Bounced(const std::string& id, bool again, int64_t nowMs) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-        return e.message.id == id && e.state == State::Sent;
-    });
-    if (id.empty() || it == m_entries.end()) {
+ResendQueue::Bounce ResendQueue::Bounced(const std::string& id, bool again, int64_t nowMs,
+                                         std::vector<std::string>* lostIds) {
+    const auto carried = [&](const Entry& e) { return e.state == State::Sent && e.stanza == id; };
+    if (id.empty() || std::none_of(m_entries.begin(), m_entries.end(), carried)) {
         return Bounce::NotOurs;
     }
     if (id == m_out) {
         m_out.clear();
     }
     if (!again) {
-        const Message lost = it->message;
-        m_entries.erase(it);
-        if (lost.number == 0 || lost.number != m_mostPut) {
+        std::vector<Message> lost;
+        for (const Entry& e : m_entries) {
+            if (carried(e)) {
+                lost.push_back(e.message);
+            }
+        }
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), carried),
+                        m_entries.end());
+        if (lostIds != nullptr) {
+            // The highest first: each leaves its number to those above it.
+            for (auto it = lost.rbegin(); it != lost.rend(); ++it) {
+                lostIds->push_back(it->id);
+            }
+        }
+        const Message& first = lost.front();
+        const Message& last = lost.back();
+        if (first.number == 0 || last.number != m_mostPut) {
             return Bounce::Lost;
         }
-        m_mostPut = lost.number - 1;
+        const uint64_t count = last.number - first.number + 1;
+        m_mostPut = first.number - 1;
         for (Entry& e : m_entries) {
-            if (e.message.session == lost.session && e.message.number > lost.number) {
-                --e.message.number;
+            if (e.message.session == last.session && e.message.number > last.number) {
+                e.message.number -= count;
             }
         }
         return Bounce::LostNumberReused;
     }
-    it->state = State::Bounced;
+    for (Entry& e : m_entries) {
+        if (carried(e)) {
+            e.state = State::Bounced;
+        }
+    }
     if (m_dueAtMs < 0) {
         m_dueAtMs = nowMs + m_delayMs;
         m_delayMs = std::min(m_delayMs * 2, m_mostDelayMs);
@@ -86,7 +118,8 @@ ResendQueue::Bounce ResendQueue::Bounced(const std::string& id, bool again, int6
     return Bounce::Again;
 }
 
-std::vector<ResendQueue::Message> ResendQueue::Due(int64_t nowMs) {
+std::vector<ResendQueue::Message> ResendQueue::Due(int64_t nowMs, size_t most,
+                                                   size_t mostBodyBytes) {
     if (m_dueAtMs >= 0 && nowMs >= m_dueAtMs) {
         m_dueAtMs = -1;
     }
@@ -98,9 +131,26 @@ std::vector<ResendQueue::Message> ResendQueue::Due(int64_t nowMs) {
     if (next == m_entries.end()) {
         return {};
     }
-    next->state = State::Sent;
-    Out(next->message, nowMs);
-    return {next->message};
+    // Those that follow in one stanza: the same run, numbered one after the
+    // other, so a reader can place every one by the first.
+    // A room may refuse a long body for good, so the body stays short.
+    auto end = next + 1;
+    size_t body = ReadableBody(next->message.command).size();
+    while (end != m_entries.end() && static_cast<size_t>(end - next) < most &&
+           end->state != State::Sent && next->message.number > 0 &&
+           end->message.session == next->message.session &&
+           end->message.number == (end - 1)->message.number + 1 &&
+           body + 1 + ReadableBody(end->message.command).size() <= mostBodyBytes) {
+        body += 1 + ReadableBody(end->message.command).size();
+        ++end;
+    }
+    const std::string stanza = (end - 1)->message.id;  // its echo answers for all
+    std::vector<Message> out;
+    for (auto it = next; it != end; ++it) {
+        Out(*it, stanza, nowMs);
+        out.push_back(it->message);
+    }
+    return out;
 }
 
 int64_t ResendQueue::NextDueMs(int64_t nowMs) const {

@@ -7,7 +7,8 @@
 // after a delay, still in its place; nothing is lost, and nothing the room
 // took is sent twice. Each is known by the id the bounce carries back. A
 // room that neither echoes nor bounces one for `echoWaitMs` does not stop
-// the rest.
+// the rest. Where every reader takes combined messages, those waiting go out
+// together in one stanza, known by the id of its last.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -40,11 +41,20 @@ public:
     bool Said(const std::string& id, const std::string& command, int64_t nowMs) {
         return Said(Message{id, command, {}, 0}, nowMs);
     }
+    // A message that goes out only through Due, with those queued after it
+    // in the same turn; true when Due would give it now.
+    bool Queue(const Message& message, int64_t nowMs);
+    // `id`: that of the stanza, the last of the messages it carries.
     void Echoed(const std::string& id);
-    // `again` when the server said to wait; else the message is given up.
-    Bounce Bounced(const std::string& id, bool again, int64_t nowMs);
-    // What goes out now; it is then awaited like the rest.
-    std::vector<Message> Due(int64_t nowMs);
+    // `again` when the server said to wait; else every message of the stanza
+    // is given up, and `lostIds` gets their ids, the highest number first.
+    Bounce Bounced(const std::string& id, bool again, int64_t nowMs,
+                   std::vector<std::string>* lostIds = nullptr);
+    // What goes out now, in one stanza: at most `most` messages, one after
+    // the other in their numbers, their body lines (ReadableBody) together
+    // at most `mostBodyBytes` unless the first alone is longer; they are
+    // then awaited like the rest.
+    std::vector<Message> Due(int64_t nowMs, size_t most = 1, size_t mostBodyBytes = 100);
     // A new entry: what was unanswered is the session's to send again.
     void Clear();
 
@@ -60,10 +70,12 @@ private:
     struct Entry {
         Message message;
         State state;
+        std::string stanza;  // the id of the stanza that carried it, once sent
     };
 
     bool MayPut(int64_t nowMs) const;
-    void Out(const Message& message, int64_t nowMs);
+    void Out(Entry& entry, const std::string& stanza, int64_t nowMs);
+    void Forget();
 
     int m_firstDelayMs;
     int m_mostDelayMs;
@@ -71,7 +83,7 @@ private:
     int m_echoWaitMs;
     int m_delayMs;
     int64_t m_dueAtMs = -1;  // a bounced one waits for this
-    std::string m_out;       // the one out, not yet back
+    std::string m_out;       // the stanza out, not yet back
     int64_t m_outAtMs = 0;
     uint64_t m_mostPut = 0;       // the highest number out so far
     std::deque<Entry> m_entries;  // in the order said

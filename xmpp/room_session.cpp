@@ -453,7 +453,7 @@ void RoomSession::CloseGap() {
             }
             Replace(message);
             Deliver(message);
-            ++recovered;
+            recovered += 1 + message.following.size();
         }
         m_gapsFinal = false;
         m_gap.clear();
@@ -963,7 +963,7 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
         return;
     }
     if (!message.nick.empty() && (message.payload || !message.body.empty())) {
-        ++m_fillRecovered;
+        m_fillRecovered += 1 + message.following.size();
     }
     if (m_fillFor == FillFor::Rejoin) {
         Replace(message);
@@ -1171,18 +1171,27 @@ void RoomSession::Deliver(const RoomMessage& message) {
              ": another occupant than the one the game knows by that nick sent it");
         return;
     }
+    // A combined message numbers its commands from `number` on; those the
+    // game has had already (sent again, combined otherwise) are skipped.
+    const uint64_t count = 1 + (message.number == 0 ? 0 : message.following.size());
+    uint64_t skip = 0;
     if (Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick)) {
+        const uint64_t last = message.number + count - 1;
         if (occupant->session != message.session) {
             occupant->session = message.session;  // its first, or a new run of its host
             occupant->missTold = false;
-        } else if (message.number < occupant->next) {
+        } else if (last < occupant->next) {
             if (!message.stanzaId.empty()) {
                 Remember(message.stanzaId);
                 m_lastId = message.stanzaId;
             }
-            Note("dropped command " + std::to_string(message.number) + " of " + message.nick +
-                 ", delivered already");
+            Note((count == 1 ? "dropped command " + std::to_string(message.number)
+                             : "dropped commands " + std::to_string(message.number) + " to " +
+                                   std::to_string(last)) +
+                 " of " + message.nick + ", delivered already");
             return;
+        } else if (message.number < occupant->next) {
+            skip = occupant->next - message.number;
         } else if (message.number > occupant->next) {
             const uint64_t missing = message.number - occupant->next;
             Note("the commands " + std::to_string(occupant->next) + " to " +
@@ -1198,7 +1207,7 @@ void RoomSession::Deliver(const RoomMessage& message) {
         } else {
             occupant->archiveTried = false;
         }
-        occupant->next = message.number + 1;
+        occupant->next = last + 1;
     }
     if (!message.stanzaId.empty()) {
         Remember(message.stanzaId);
@@ -1225,19 +1234,23 @@ void RoomSession::Deliver(const RoomMessage& message) {
     // cutting it short here would leave this game behind the others. It
     // still counts, or a member skipping numbers would get all it sends
     // delivered through the archive.
-    if (Occupant* occupant = Find(message.nick); occupant != nullptr) {
-        if (message.history || m_filling) {
-            Charge(*occupant);
-        } else if (!WithinBound(*occupant)) {
-            return;
+    // Each command of a combined message counts on its own.
+    for (uint64_t i = skip; i < count; ++i) {
+        if (Occupant* occupant = Find(message.nick); occupant != nullptr) {
+            if (message.history || m_filling) {
+                Charge(*occupant);
+            } else if (!WithinBound(*occupant)) {
+                return;
+            }
         }
-    }
-    DecodedMessage decoded = DecodeRoomMessage(message.payload, message.body);
-    if (!decoded.problem.empty()) {
-        Note("ignored a message from " + message.nick + ": " + decoded.problem);
-    }
-    if (decoded.command && m_listener != nullptr) {
-        m_listener->OnCommand(name, *decoded.command);
+        DecodedMessage decoded = i == 0 ? DecodeRoomMessage(message.payload, message.body)
+                                        : DecodeRoomMessage(message.following[i - 1], {});
+        if (!decoded.problem.empty()) {
+            Note("ignored a message from " + message.nick + ": " + decoded.problem);
+        }
+        if (decoded.command && m_listener != nullptr) {
+            m_listener->OnCommand(name, *decoded.command);
+        }
     }
 }
 

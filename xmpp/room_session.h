@@ -155,6 +155,9 @@ struct RoomMessage {
     // The sending host's numbering of its commands; 0: not numbered.
     std::string session;
     uint64_t number = 0;
+    // The commands after the first in a combined message (undecoded),
+    // numbered from `number` + 1.
+    std::vector<std::string> following;
     std::string occupantId;  // the room's id of its sender (XEP-0421), if any
 };
 

@@ -63,6 +63,19 @@ void ReadCommand(const gloox::Tag& command, MessageParts& out) {
     }
 }
 
+// A command after the first of a combined message: it counts only numbered
+// next after the one before in the same run, so a message can never put a
+// command out of its place or under another's number.
+void ReadFollowing(const gloox::Tag& command, MessageParts& out) {
+    if (out.followingIgnored || out.number == 0 || out.following.size() >= kMostFollowing ||
+        command.findAttribute("session") != out.session ||
+        ReadNumber(command.findAttribute("n")) != out.number + out.following.size() + 1) {
+        out.followingIgnored = true;
+        return;
+    }
+    out.following.push_back(command.cdata());
+}
+
 // The archive's <result>: <forwarded> holds the stamp and the message.
 void ReadArchived(const gloox::Tag& result, MessageReader::Archived& out) {
     out.queryId = result.findAttribute("queryid");
@@ -154,6 +167,7 @@ gloox::Tag* GameMarkExtension::tag() const {
     if (m_owner) {
         element->addAttribute("owner", "true");
     }
+    element->addAttribute("combined", "true");
     return element;
 }
 
@@ -279,8 +293,13 @@ void ReadMessageParts(const gloox::Tag& message, MessageParts& out) {
     for (const gloox::Tag* child : message.children()) {
         const std::string& name = child->name();
         if (name == kCommandElement) {
-            if (child->xmlns() == kCommandNamespace && !out.payload) {
+            if (child->xmlns() != kCommandNamespace) {
+                continue;
+            }
+            if (!out.payload) {
                 ReadCommand(*child, out);
+            } else {
+                ReadFollowing(*child, out);
             }
         } else if (name == "stanza-id") {
             if (child->xmlns() == kSidNamespace && child->hasAttribute("id")) {
@@ -359,6 +378,7 @@ PresenceReader::PresenceReader(const gloox::Tag* tag) : gloox::StanzaExtension(k
             if (child->xmlns() == kCommandNamespace) {
                 m_game = true;
                 m_claimsOwner = child->findAttribute("owner") == "true";
+                m_readsCombined = child->findAttribute("combined") == "true";
             }
         } else if (name == "error") {
             ReadError(*child, m_error);

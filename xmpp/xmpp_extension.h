@@ -2,7 +2,8 @@
 // What the host writes into stanzas and reads out of them. A game command
 // travels in a room message as <command xmlns='urn:x-ironwake:command:1'
 // session='S' n='N'>Base64 of the bytes</command>, N numbering the commands
-// of the sending host's run S.
+// of the sending host's run S. A combined message carries several, numbered
+// N, N+1, ...; a host that reads them marks its presence combined='true'.
 #include <gloox/mucroom.h>
 #include <gloox/stanzaextension.h>
 #include <gloox/tag.h>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace ironwake::zorvex {
+
+// The most commands after the first that one message carries.
+inline constexpr size_t kMostFollowing = 15;
 
 // Elements the host sends. Each is only ever written: what comes from the
 // server is read by the readers below.
@@ -52,7 +56,8 @@ private:
 };
 
 // The mark on a host's presence in the room: <game xmlns='urn:x-ironwake:command:1'/>,
-// with owner='true' from the host started as the battle's owner.
+// with owner='true' from the host started as the battle's owner, and
+// combined='true': this host reads every command of a combined message.
 class GameMarkExtension : public gloox::StanzaExtension {
 public:
     static const int kType = gloox::ExtUser + 0x1C2;
@@ -157,8 +162,12 @@ struct MessageParts {
     std::optional<std::string> payload;
     std::string session;
     uint64_t number = 0;
-    std::string originId;    // the sender's id of it; empty if none
-    std::string occupantId;  // the room's id of its sender (XEP-0421); empty if none
+    // The commands after the first of a combined message (undecoded),
+    // numbered from `number` + 1; only while each is numbered next.
+    std::vector<std::string> following;
+    bool followingIgnored = false;  // more commands, out of that order or too many
+    std::string originId;           // the sender's id of it; empty if none
+    std::string occupantId;         // the room's id of its sender (XEP-0421); empty if none
     std::vector<StampedId> stanzaIds;
     // A delay (XEP-0203): who stamped it, and when.
     bool delayed = false;
@@ -215,6 +224,7 @@ public:
     const std::string& OccupantId() const { return m_occupantId; }
     bool Game() const { return m_game; }
     bool ClaimsOwner() const { return m_claimsOwner; }
+    bool ReadsCombined() const { return m_readsCombined; }
     const StanzaErrorParts& Error() const { return m_error; }
 
     const std::string& filterString() const override;
@@ -226,6 +236,7 @@ private:
     std::string m_occupantId;
     bool m_game = false;
     bool m_claimsOwner = false;
+    bool m_readsCombined = false;
     StanzaErrorParts m_error;
 };
 

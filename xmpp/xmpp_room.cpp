@@ -28,6 +28,9 @@ namespace {
 
 // What was sent is acknowledged by the server this long after the first of it.
 constexpr int kAckAfterMs = 1000;
+// The game writes a sinking's commands one right after the other, and the
+// host reads one at a time: this long for the rest before the first goes.
+constexpr int kGatherMs = 1;
 const char* const kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 // ZORVEX_XMPP_TRACE set: every byte on the wire to stderr, for finding out
@@ -180,6 +183,7 @@ bool ReadArchived(const MessageReader::Archived& archived, const std::string& ro
     out.payload = parts.payload;
     out.session = parts.session;
     out.number = parts.number;
+    out.following = parts.following;
     out.originId = parts.originId;
     out.occupantId = parts.occupantId;
     return true;
@@ -244,7 +248,7 @@ void XmppRoom::Arm() {
         if (m_unacked) {
             consider(m_ackDueMs);
         }
-        consider(m_resend.NextDueMs(now));
+        consider(m_gatherAtMs >= 0 ? m_gatherAtMs : m_resend.NextDueMs(now));
     }
     if (due < 0) {
         m_tick.stop();
@@ -485,6 +489,7 @@ void XmppRoom::Enter(int historyStanzas) {
     m_nickRenamed = false;
     m_enterHistory = historyStanzas;
     m_resend.Clear();  // the session sends again what the room did not echo
+    m_gatherAtMs = -1;
     m_beacon.ClearPlayers();
     m_muc = std::make_unique<ErrorReadingRoom>(m_client.get(),
                                                gloox::JID(m_room + "/" + m_settings.nick),
@@ -543,8 +548,15 @@ void XmppRoom::Say(const std::string& sender, const std::string& command) {
 void XmppRoom::SendCommand(const std::string& command, const std::string& originId,
                            const std::string& session, uint64_t number) {
     const ResendQueue::Message said{originId, command, session, number};
-    if (m_resend.Said(said, NowMs())) {
-        Put(said);
+    if (!m_olderSeen) {
+        // What the game says in one go (a sinking's status, sunk and out)
+        // leaves in one stanza, when this turn of the event loop is over.
+        if (m_resend.Queue(said, NowMs()) && m_gatherAtMs < 0) {
+            m_gatherAtMs = NowMs() + kGatherMs;
+            Arm();
+        }
+    } else if (m_resend.Said(said, NowMs())) {
+        Put({said});
     }
 }
 
@@ -569,13 +581,24 @@ void XmppRoom::GrantMember(const std::string& nick) {
     m_client->send(iq);
 }
 
-void XmppRoom::Put(const ResendQueue::Message& said) {
-    gloox::Message message(gloox::Message::Groupchat, m_roomJid, ReadableBody(said.command));
-    message.setID(said.id);  // a bounce carries it back
+void XmppRoom::Put(const std::vector<ResendQueue::Message>& said) {
+    if (said.empty()) {
+        return;
+    }
+    // A line of the body for each command, for people with a chat client.
+    std::string body;
+    for (const ResendQueue::Message& one : said) {
+        body += (body.empty() ? "" : "\n") + ReadableBody(one.command);
+    }
+    const std::string& id = said.back().id;
+    gloox::Message message(gloox::Message::Groupchat, m_roomJid, body);
+    message.setID(id);  // a bounce carries it back
     // Sent again, a command keeps its number.
-    message.addExtension(
-        new CommandExtension(Base64Encode(said.command), said.session, said.number));
-    message.addExtension(new OriginIdExtension(said.id));
+    for (const ResendQueue::Message& one : said) {
+        message.addExtension(
+            new CommandExtension(Base64Encode(one.command), one.session, one.number));
+    }
+    message.addExtension(new OriginIdExtension(id));
     m_client->send(message);
     Unacked();
 }
@@ -593,6 +616,14 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
         said.occupantId = read->OccupantId();
         said.game = read->Game();
         said.claimsOwner = read->ClaimsOwner();
+        if (!gone && read->Game() && !read->ReadsCombined() &&
+            (participant.flags & gloox::UserSelf) == 0 && !m_olderSeen) {
+            // A host of an older build reads one command a message. Once seen
+            // it stays in mind: back after a cut, it fills its gap from the
+            // history, which must not hold a combined message of ours.
+            m_olderSeen = true;
+            Note(nick + " reads one command a message; ours go one at a time from now on");
+        }
     }
     if (gone) {
         m_realJids.erase(nick);
@@ -824,11 +855,23 @@ void XmppRoom::handleMUCMessage(gloox::MUCRoom* /*room*/, const gloox::Message& 
         message.payload = parts.payload;
         message.session = parts.session;
         message.number = parts.number;
+        message.following = parts.following;
         message.occupantId = parts.occupantId;
+        if (parts.followingIgnored) {
+            Note("ignored commands of a message from " + message.nick +
+                 " that are not numbered one after the other, or too many");
+        }
     }
     if (!message.history && message.payload) {
-        if (std::optional<std::string> command = Base64Decode(*message.payload)) {
-            m_beacon.Command(*command);
+        bool changed = false;
+        for (size_t i = 0; i <= message.following.size(); ++i) {
+            if (std::optional<std::string> command =
+                    Base64Decode(i == 0 ? *message.payload : message.following[i - 1])) {
+                m_beacon.Command(*command);
+                changed = true;
+            }
+        }
+        if (changed) {
             Describe();
         }
     }
@@ -954,7 +997,8 @@ bool XmppRoom::RetryEntry(const std::string& condition) {
 
 void XmppRoom::OnBounce(const RoomError& error) {
     const bool again = error.type == "wait";
-    const ResendQueue::Bounce bounce = m_resend.Bounced(error.id, again, NowMs());
+    std::vector<std::string> lost;
+    const ResendQueue::Bounce bounce = m_resend.Bounced(error.id, again, NowMs(), &lost);
     switch (bounce) {
         case ResendQueue::Bounce::NotOurs:
             Note("the room returned a message that is not one waiting here (" + error.condition +
@@ -966,7 +1010,9 @@ void XmppRoom::OnBounce(const RoomError& error) {
             break;
         case ResendQueue::Bounce::Lost:
         case ResendQueue::Bounce::LostNumberReused: {
-            m_session.OnRefused(error.id, bounce == ResendQueue::Bounce::LostNumberReused);
+            for (const std::string& id : lost) {
+                m_session.OnRefused(id, bounce == ResendQueue::Bounce::LostNumberReused);
+            }
             const std::string words = BounceRefusal(error.condition, false);
             Note("the room refused a command (" + error.condition + "): " + words);
             if (m_listener != nullptr) {
@@ -986,12 +1032,11 @@ void XmppRoom::Unacked() {
 }
 
 void XmppRoom::ResendDue() {
-    if (!m_streamUp || !m_resend.Holding()) {
+    if (!m_streamUp || !m_resend.Holding() || NowMs() < m_gatherAtMs) {
         return;
     }
-    for (const ResendQueue::Message& message : m_resend.Due(NowMs())) {
-        Put(message);
-    }
+    m_gatherAtMs = -1;
+    Put(m_resend.Due(NowMs(), m_olderSeen ? 1 : 1 + kMostFollowing));
 }
 
 void XmppRoom::handleMessage(const gloox::Message& msg, gloox::MessageSession* /*session*/) {

@@ -170,7 +170,8 @@ private:
     bool RetryEntry(const std::string& condition);
     void OnBounce(const RoomError& error);
     void ResendDue();
-    void Put(const ResendQueue::Message& message);
+    // One stanza carrying these commands.
+    void Put(const std::vector<ResendQueue::Message>& said);
 
     // Arms the timer for what is due next, or stops it.
     void Arm();
@@ -211,6 +212,8 @@ private:
     RoomListener* m_listener = nullptr;
     int m_downReports = 0;  // onDisconnect calls, so that a failure is told once
     ResendQueue m_resend;
+    int64_t m_gatherAtMs = -1;  // what the game says meanwhile goes with the first
+    bool m_olderSeen = false;   // a host that reads one command a message was in the room
     QTimer m_enterRetry;
     int m_enterHistory = 0;       // what the last entry asked for
     int64_t m_enterSinceMs = -1;  // the room has not been open since

@@ -570,6 +570,86 @@ TEST_F(RoomSessionTest, NumberedCommandsShowEveryGapAndFillItFromTheArchive) {
               "1");
 }
 
+// One message carrying the commands first..first+count-1 of bob's run s1.
+RoomMessage Combined(const std::string& id, uint64_t first, uint64_t count) {
+    RoomMessage m = Numbered("bob", id, first);
+    for (uint64_t n = first + 1; n < first + count; ++n) {
+        m.following.push_back(Base64Encode("chat\xFE" + std::to_string(n)));
+    }
+    return m;
+}
+
+Lines BobSaid(std::initializer_list<int> numbers) {
+    Lines out;
+    for (int n : numbers) {
+        out.push_back("bob: chat\xFE" + std::to_string(n));
+    }
+    return out;
+}
+
+// Every command of a combined message reaches the game once, in its place,
+// whether the message comes live, again, regrouped or from the archive.
+TEST_F(RoomSessionTest, CombinedMessagesGiveEachCommandOnceInOrder) {
+    InRoom();
+    session.OnMessage(Numbered("bob", "m2", 1));
+    session.OnMessage(Combined("m3", 2, 3));
+    session.OnMessage(Combined("m3", 2, 3));  // the same stanza again
+    session.OnMessage(Combined("m4", 3, 4));  // sent again after a cut, grouped otherwise
+    session.OnMessage(Combined("m5", 4, 3));
+    EXPECT_TRUE(Noted("dropped commands 4 to 6 of bob, delivered already"));
+    EXPECT_EQ(fake.game, BobSaid({1, 2, 3, 4, 5, 6}));
+
+    // 7 and 8 missing: the archive gives them, combined as they were sent.
+    fake.game.clear();
+    session.OnMessage(Combined("m7", 9, 2));
+    EXPECT_EQ(fake.wire.back(), "archive fill1 after m5");
+    session.OnArchiveMessage("fill1", Combined("m6", 7, 2));
+    session.OnArchiveMessage("fill1", Combined("m7", 9, 2));
+    session.OnArchivePage("fill1", true, "m7");
+    EXPECT_EQ(fake.game, BobSaid({7, 8, 9, 10}));
+    EXPECT_TRUE(Matching(fake.game, "# ").empty());
+
+    // A bad command among them is dropped alone.
+    fake.game.clear();
+    RoomMessage bad = Combined("m8", 11, 3);
+    bad.following[0] = "not base64!";
+    session.OnMessage(bad);
+    EXPECT_EQ(fake.game, BobSaid({11, 13}));
+    EXPECT_TRUE(Noted("its command is not Base64"));
+}
+
+TEST_F(RoomSessionTest, EachCommandOfACombinedMessageCountsAgainstTheBound) {
+    InRoom();
+    fake.game.clear();
+    for (uint64_t i = 0; i < 120; ++i) {
+        session.OnMessage(Combined("c" + std::to_string(i), 1 + i * 5, 5));
+    }
+    EXPECT_EQ(Matching(fake.game, "bob: ").size(), 499u);  // after "hi" in InRoom
+    EXPECT_TRUE(Noted("cut off bob"));
+}
+
+// Our commands echoed in one message: none of them goes again after a cut.
+TEST_F(RoomSessionTest, OneEchoOfACombinedMessageAnswersForAllItCarries) {
+    InRoom();
+    for (const char* said : {"status", "sunk", "out"}) {
+        session.Say(said);
+    }
+    CutAndReconnect();
+    session.OnSelfEntered("cap");
+    RoomMessage echo = Command("cap", "m2", "status", true);
+    echo.session = fake.sessions.front();
+    echo.number = fake.numbers.front();
+    echo.following = {Base64Encode("sunk"), Base64Encode("out")};
+    echo.originId = fake.origins.back();
+    session.OnMessage(Command("bob", "m1", "chat\xFEhi", true));
+    session.OnMessage(echo);
+    session.OnSubject();
+    EXPECT_EQ(Matching(fake.wire, "send ").size(), 3u);
+    EXPECT_EQ(Matching(fake.game, "cap: "), (Lines{"cap: status", "cap: sunk", "cap: out"}));
+    EXPECT_EQ(fake.game.back(),
+              "# Back in the room; 3 missed command(s) recovered from the room's history.");
+}
+
 // A command the room refused for good leaves its number to the next when
 // the wire could give it (none after it was out): the others see no gap.
 TEST_F(RoomSessionTest, OwnCommandsAreNumberedAndSentAgainUnderTheirNumber) {

@@ -185,7 +185,8 @@ TEST_F(XmppHostTest, LongCutIsFilledFromTheArchive) {
     constexpr size_t kMissed = 120;
     // A move has no text of its own; its body "[Ironwake move]" gets it archived.
     Control("alice", "send:" + BuildCommand(CommandFire("bob", 1, 2)));
-    Control("alice", "burst:" + std::to_string(kMissed));
+    // A message each, more than the join history's 20.
+    Control("alice", "paced:" + std::to_string(kMissed));
     ASSERT_TRUE(
         WaitUntil([&] { return PlayerChats(Received("alice")).size() == kMissed + 1; }, 30000));
     // The session is gone on the server: bob leaves for the others.
@@ -224,7 +225,7 @@ TEST_F(XmppHostTest, ArchiveThatDoesNotReachBackIsSaid) {
     Control("alice", "send:" + BuildCommand(CommandChat("before")));
     ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
     proxy.Cut();
-    Control("alice", "burst:30");
+    Control("alice", "paced:30");
     ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
     proxy.Restore();
     const auto told = [&] {
@@ -363,6 +364,34 @@ TEST_F(XmppHostTest, PlainClientsChatWithTheGameWithoutHistory) {
     EXPECT_FALSE(Has(heard, "said before")) << "the room replayed its history: " << heard;
     EXPECT_FALSE(Has(heard, "fire")) << heard;
     EXPECT_TRUE(Has(heard, "end\n")) << heard;
+}
+
+// A burst leaves in few messages, a line of the body for each command; once
+// a host that reads one command a message is in the room, one each.
+TEST_F(XmppHostTest, BurstsGoCombinedUntilAnOlderHostIsSeen) {
+    Enter("alice", true);
+    Enter("bob");
+    auto dave = StartPlainClient("dave", "hello", 6000);
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>dave", 10000));
+    Control("alice", "burst:15");
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>alice#14"));
+    auto older = StartPlainClient("old", "older:hi", 6000);
+    ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>old", 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "old reads one command"); }))
+        << Output("alice.out");
+    Control("alice", "burst:30");
+    ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>alice#29"));
+    ASSERT_GE(dave->WaitFor(20000), 0);
+    ASSERT_GE(older->WaitFor(20000), 0);
+    const std::string heard = Output("dave.plain");
+    // The first burst: a message of several lines.
+    EXPECT_TRUE(Has(heard, "\nalice#")) << heard;
+    // The second: one each, as the older host reads them.
+    const std::string late = Output("old.plain");
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_TRUE(Has(late, "alice: alice#" + std::to_string(i) + "\n")) << i << late;
+    }
+    EXPECT_EQ(PlayerChats(Received("bob")), PlayerChats(Received("alice")));
 }
 
 // Only the room's messages reach the game; one to the player's own address
@@ -597,8 +626,9 @@ TEST_F(XmppHostTest, AThrottledRoomLosesNothingAndRepeatsNothing) {
     Enter("alice", true);
     Enter("bob");
     constexpr size_t kEach = 12;
-    Control("alice", "burst:" + std::to_string(kEach));
-    Control("bob", "burst:" + std::to_string(kEach));
+    // A message each at first, so that the room throttles them.
+    Control("alice", "paced:" + std::to_string(kEach));
+    Control("bob", "paced:" + std::to_string(kEach));
     for (const std::string& name : {"alice", "bob"}) {
         ASSERT_TRUE(
             WaitUntil([&] { return PlayerChats(Received(name)).size() >= 2 * kEach; }, 30000))

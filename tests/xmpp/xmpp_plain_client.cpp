@@ -11,7 +11,8 @@
 // TEXT "to:JID:TEXT" is said to JID's own address instead; "kick:NICK:WHY"
 // kicks NICK out when it comes in (the client must own the room);
 // "claim:TEXT" first marks its presence as a game's host that owns the
-// battle, as a forger would, then says TEXT.
+// battle, as a forger would, then says TEXT; "older:TEXT" marks it as the
+// host of an older build, which reads one command a message.
 // Output, one line each: "jid <own address>", "joined", "<nick>: <body>"
 // for every message with a body ("history " before it for one the room
 // replays), "invited to <room>: <reason>" for a direct invitation (with
@@ -115,13 +116,15 @@ public:
                 gloox::Message direct(gloox::Message::Chat, gloox::JID(m_text.substr(3, colon - 3)),
                                       m_text.substr(colon + 1));
                 m_client.send(direct);
-            } else if (m_text.rfind("claim:", 0) == 0) {
+            } else if (m_text.rfind("claim:", 0) == 0 || m_text.rfind("older:", 0) == 0) {
                 auto* presence = new gloox::Tag("presence");
                 presence->addAttribute(
                     "to", m_room.name() + "@" + m_room.service() + "/" + m_room.nick());
                 auto* mark = new gloox::Tag(presence, "game");
                 mark->setXmlns("urn:x-ironwake:command:1");
-                mark->addAttribute("owner", "true");
+                if (m_text[0] == 'c') {
+                    mark->addAttribute("owner", "true");
+                }
                 m_client.send(presence);
                 m_room.send(m_text.substr(6));
             } else if (m_count == 0) {

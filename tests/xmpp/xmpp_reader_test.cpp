@@ -62,6 +62,61 @@ TEST(MessageReader, ReadsACommandWithItsIdsInOnePass) {
     EXPECT_EQ(read->ArchiveResult(), nullptr);
 }
 
+// A combined message: the commands after the first count only numbered one
+// after the other in the first's run; the first is what an older host reads.
+TEST(MessageReader, CombinedCommandsCountOnlyNumberedOneAfterTheOther) {
+    const std::string head = "<message type='groupchat' from='" + kRoom +
+                             "/cap'><body>[Ironwake move]\n[Ironwake move]</body>";
+    const std::string first =
+        "<command session='s1' n='7' xmlns='urn:x-ironwake:command:1'>QQ==</command>";
+    struct Case {
+        const char* label;
+        std::string more;
+        std::vector<std::string> following;
+        bool ignored;
+    };
+    auto command = [](const std::string& session, const std::string& n, const std::string& text) {
+        return "<command session='" + session + "' n='" + n +
+               "' xmlns='urn:x-ironwake:command:1'>" + text + "</command>";
+    };
+    const std::vector<Case> cases = {
+        {"in order",
+         command("s1", "8", "Qg==") + command("s1", "9", "Qw=="),
+         {"Qg==", "Qw=="},
+         false},
+        {"a number skipped",
+         command("s1", "8", "Qg==") + command("s1", "10", "Qw=="),
+         {"Qg=="},
+         true},
+        {"back in its numbers", command("s1", "7", "Qg=="), {}, true},
+        {"another run", command("s2", "8", "Qg=="), {}, true},
+        {"another namespace",
+         "<command session='s1' n='8' xmlns='urn:x-other'>Qg==</command>",
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        auto read = Read<MessageReader>(head + first + c.more + "</message>");
+        ASSERT_NE(read, nullptr) << c.label;
+        EXPECT_EQ(read->Parts().payload, "QQ==") << c.label;
+        EXPECT_EQ(read->Parts().number, 7u) << c.label;
+        EXPECT_EQ(read->Parts().following, c.following) << c.label;
+        EXPECT_EQ(read->Parts().followingIgnored, c.ignored) << c.label;
+    }
+    std::string many;
+    for (int n = 8; n < 8 + static_cast<int>(kMostFollowing) + 3; ++n) {
+        many += command("s1", std::to_string(n), "Qg==");
+    }
+    auto read = Read<MessageReader>(head + first + many + "</message>");
+    EXPECT_EQ(read->Parts().following.size(), kMostFollowing);
+    EXPECT_TRUE(read->Parts().followingIgnored);
+    // An unnumbered command carries no others.
+    auto plain =
+        Read<MessageReader>(head + "<command xmlns='urn:x-ironwake:command:1'>QQ==</command>" +
+                            command("s1", "1", "Qg==") + "</message>");
+    EXPECT_TRUE(plain->Parts().following.empty());
+}
+
 TEST(MessageReader, ElementsOfOtherNamespacesOrBadNumbersAreNotOurs) {
     struct Case {
         std::string children;
@@ -179,7 +234,12 @@ TEST(StanzaReaders, PresenceMarksAndTheRoomsOwnItem) {
         "<item affiliation='owner' role='moderator'/><status code='110'/></x></presence>");
     EXPECT_TRUE(read->Game());
     EXPECT_TRUE(read->ClaimsOwner());
+    EXPECT_FALSE(read->ReadsCombined());  // an older host's mark
     EXPECT_EQ(read->OccupantId(), "occ");
+    auto newer = Read<PresenceReader>(
+        "<presence><game xmlns='urn:x-ironwake:command:1' combined='true'/></presence>");
+    EXPECT_TRUE(newer->ReadsCombined());
+    EXPECT_FALSE(newer->ClaimsOwner());
 
     auto chat = Read<PresenceReader>("<presence><game xmlns='urn:x-other'/></presence>");
     EXPECT_FALSE(chat->Game());

@@ -97,6 +97,66 @@ Sent Ids(const std::vector<ResendQueue::Message>& messages) {
     return ids;
 }
 
+// Combined: what waits goes in one stanza, one after the other in its
+// numbers, answered by the echo or the bounce of its last.
+TEST(ResendQueue, WhatWaitsGoesInOneStanzaAnsweredByItsLast) {
+    ResendQueue queue(1000, 4000);
+    auto said = [&](const std::string& id, uint64_t number, const std::string& session = "s") {
+        return queue.Queue({id, id, session, number}, 0);
+    };
+    EXPECT_TRUE(said("a", 1));
+    EXPECT_TRUE(said("b", 2));
+    EXPECT_EQ(queue.NextDueMs(0), 0);
+    EXPECT_EQ(Ids(queue.Due(0, 16)), (Sent{"a=a", "b=b"}));
+    EXPECT_FALSE(said("c", 3));  // behind the stanza out
+    EXPECT_FALSE(said("d", 4));
+    queue.Echoed("a");  // not a stanza's id: no answer
+    EXPECT_TRUE(Ids(queue.Due(1, 16)).empty());
+    queue.Echoed("b");
+    EXPECT_EQ(queue.Size(), 2u);
+
+    // Bounced to wait: all it carried go again, with what came since.
+    EXPECT_EQ(Ids(queue.Due(1, 16)), (Sent{"c=c", "d=d"}));
+    EXPECT_FALSE(said("e", 5));
+    EXPECT_EQ(queue.Bounced("c", true, 2), ResendQueue::Bounce::NotOurs);
+    EXPECT_EQ(queue.Bounced("d", true, 2), ResendQueue::Bounce::Again);
+    EXPECT_EQ(Ids(queue.Due(1002, 2)), (Sent{"c=c", "d=d"}));  // at most two
+    // Given up for good: every one of them, the highest first, and the next
+    // takes the first's number.
+    std::vector<std::string> lost;
+    EXPECT_EQ(queue.Bounced("d", false, 1003, &lost), ResendQueue::Bounce::LostNumberReused);
+    EXPECT_EQ(lost, (std::vector<std::string>{"d", "c"}));
+    auto next = queue.Due(1003, 16);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].number, 3u);
+    queue.Echoed("e");
+
+    // Not numbered one after the other (another run, a gap, none): apart.
+    said("f", 9);
+    said("g", 1, "t");
+    said("h", 3, "t");
+    said("i", 0);
+    said("j", 0);
+    EXPECT_EQ(Ids(queue.Due(1004, 16)), (Sent{"f=f"}));
+    queue.Echoed("f");
+    EXPECT_EQ(Ids(queue.Due(1004, 16)), (Sent{"g=g"}));
+    queue.Echoed("g");
+    EXPECT_EQ(Ids(queue.Due(1004, 16)), (Sent{"h=h"}));
+    queue.Echoed("h");
+    EXPECT_EQ(Ids(queue.Due(1004, 16)), (Sent{"i=i"}));
+    queue.Echoed("i");
+    EXPECT_EQ(Ids(queue.Due(1004, 16)), (Sent{"j=j"}));
+    queue.Echoed("j");
+    EXPECT_FALSE(queue.Holding());
+
+    // A room may refuse a long body: the lines stay within the bound.
+    const std::string line(40, 'x');
+    for (uint64_t n = 1; n <= 3; ++n) {
+        queue.Queue({"k" + std::to_string(n), "chat\xFE" + line, "u", n}, 1005);
+    }
+    EXPECT_EQ(queue.Due(1005, 16).size(), 2u);  // 40 + 1 + 40; a third would pass 100
+}
+
 // One is out at a time, so a throttled room that bounces one and takes the
 // next a moment later cannot change their order.
 TEST(ResendQueue, OneGoesOutAtATimeAndABouncedOneAgainInItsPlace) {

@@ -9,7 +9,8 @@
 //                          "secret <variable>" for each of the host's secrets it got,
 //                          "fds <n> <n>..." the descriptors it was started with
 //   FAKE_GAME_CONTROL_DIR  its control endpoint <dir>/wnd-<pid>; each text there is
-//                          "send:<body>", "burst:<n>" (n chat lines "<name>#<i>"), "identify"
+//                          "send:<body>", "burst:<n>" (n chat lines "<name>#<i>"),
+//                          "paced:<n>" (the same, 20 ms apart: a room message each), "identify"
 //                          or "exit"
 //   FAKE_GAME_HOLD         names that wait for "identify" before sending "I"
 //   FAKE_GAME_IGNORE_TERM  set: SIGTERM is written down and otherwise ignored
@@ -169,6 +170,21 @@ int main(int argc, char** argv) {
                 }
             });
             timer->start(2);
+        } else if (order->rfind("paced:", 0) == 0) {
+            // Far enough apart that the host never puts two in one message.
+            int count = std::atoi(order->c_str() + 6);
+            auto* timer = new QTimer(&app);
+            auto next = std::make_shared<int>(0);
+            QObject::connect(timer, &QTimer::timeout, [=, &post] {
+                if (*next < count) {
+                    post(BuildCommand(
+                        CommandChat(params.m_strPlayerName + "#" + std::to_string((*next)++))));
+                }
+                if (*next >= count) {
+                    timer->deleteLater();
+                }
+            });
+            timer->start(20);
         } else if (*order == "identify") {
             identify();
         } else if (*order == "exit") {
