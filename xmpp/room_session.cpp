@@ -1086,12 +1086,17 @@ void RoomSession::CollectForCatchUp(const RoomMessage& message) {
         }
         sender = name.bytes;
     }
-    DecodedMessage decoded = DecodeRoomMessage(message.payload, message.body);
-    if (!decoded.command) {
-        return;
+    // A combined message carries its commands numbered on from the first.
+    const size_t count = 1 + (message.number == 0 ? 0 : message.following.size());
+    for (size_t i = 0; i < count; ++i) {
+        DecodedMessage decoded = i == 0 ? DecodeRoomMessage(message.payload, message.body)
+                                        : DecodeRoomMessage(message.following[i - 1], {});
+        if (decoded.command) {
+            m_catchUpPage.push_back({message.stanzaId, message.nick, sender, *decoded.command,
+                                     message.session,
+                                     message.number == 0 ? 0 : message.number + i});
+        }
     }
-    m_catchUpPage.push_back({message.stanzaId, message.nick, sender, *decoded.command,
-                             message.session, message.number});
 }
 
 void RoomSession::HandOver(bool answered, const std::string& why) {

@@ -1068,6 +1068,39 @@ TEST_F(CatchUpTest, LateHostIsHandedTheMatchFromTheOwnersStart) {
     EXPECT_EQ(f.wire.back(), "send ready");
 }
 
+// A defender's answer kept as one message of several commands is handed
+// over whole, and the same commands coming live again are not told twice.
+TEST_F(CatchUpTest, ACombinedAnswerInTheArchiveIsHandedOverWhole) {
+    Fake f;
+    RoomSession s(CatchUpSettings(), f, f);
+    EnterLate(s, f);
+    RoomMessage start = Command("bob", "m1",
+                                "start\xFE"
+                                "2\xFE"
+                                "bob\xFE"
+                                "dan");
+    start.session = "s1";
+    start.number = 1;
+    RoomMessage answer = Command("bob", "m2", "status");
+    answer.session = "s1";
+    answer.number = 2;
+    answer.following = {Base64Encode("sunk"), Base64Encode("out")};
+    Page(s, "watch1", {start, answer}, true);
+    const Lines told(f.game.begin() + 3, f.game.end());
+    EXPECT_EQ(told, (Lines{"bob: start\xFE"
+                           "2\xFE"
+                           "bob\xFE"
+                           "dan",
+                           "bob: status", "bob: sunk", "bob: out", "enter cap"}));
+    RoomMessage again = answer;
+    again.stanzaId = "m3";  // sent again after a cut, under another id
+    s.OnMessage(again);
+    RoomMessage next = Numbered("bob", "m4", 5);
+    s.OnMessage(next);
+    EXPECT_EQ(Lines(f.game.begin() + 3 + told.size(), f.game.end()), (Lines{"bob: chat\xFE"
+                                                                            "5"}));
+}
+
 // Nothing is handed over when no battle is on, or the archive cannot say;
 // the game then enters as ever.
 TEST_F(CatchUpTest, NoBattleOrNoArchiveHandsOverNothing) {
