@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "xmpp/xmpp_stanza_error.h"
+
 namespace ironwake::zorvex {
 namespace {
 
@@ -28,27 +30,6 @@ public:
 
 // A service may hold any number of rooms; this many are asked about.
 constexpr size_t kMostRoomsAsked = 500;
-
-std::string ListingConnectionError(gloox::ConnectionError e) {
-    switch (e) {
-        case gloox::ConnConnectionRefused:
-            return "the server refused the connection";
-        case gloox::ConnDnsError:
-            return "the server's name cannot be resolved";
-        case gloox::ConnNoSupportedAuth:
-            return "the server offers no way of logging in that we know (anonymous login not "
-                   "allowed? then give --jid)";
-        case gloox::ConnTlsFailed:
-            return "TLS could not be set up, or the server's certificate was refused";
-        case gloox::ConnTlsNotAvailable:
-            return "the server offers no TLS (--insecure allows a plain connection, for loopback "
-                   "tests)";
-        case gloox::ConnAuthenticationFailed:
-            return "the login was refused (wrong JID or password?)";
-        default:
-            return "the connection to the server broke";
-    }
-}
 
 }  // namespace
 
@@ -114,7 +95,7 @@ void RoomLister::onDisconnect(gloox::ConnectionError e) {
     if (!m_done) {
         m_done = true;
         m_listing.ok = false;
-        m_listing.error = ListingConnectionError(e);
+        m_listing.error = ConnectionErrorText(e);
     }
 }
 

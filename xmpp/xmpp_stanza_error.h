@@ -3,9 +3,14 @@
 // alone, and knows those of RFC 3920 only (no policy-violation), so the
 // room here keeps the error as the host's readers found it
 // (xmpp_extension.h), with the id of the stanza it answers.
+#include <gloox/gloox.h>
 #include <gloox/mucroom.h>
 
 #include <string>
+
+namespace gloox {
+class Client;
+}
 
 namespace ironwake::zorvex {
 
@@ -29,5 +34,9 @@ public:
 private:
     RoomError m_lastError;
 };
+
+// Why gloox gave up the connection, in words; with the client, its stream
+// error's text too.
+std::string ConnectionErrorText(gloox::ConnectionError e, gloox::Client* client = nullptr);
 
 }  // namespace ironwake::zorvex
