@@ -30,11 +30,11 @@ public:
     CGameDlg(const CGameDlg&) = delete;
     CGameDlg& operator=(const CGameDlg&) = delete;
 
-    // Start-up (host/init_dialog.cpp). `commandLine` is the text after the
+    // Start-up. `commandLine` is the text after the
     // program's name. Returns true.
     bool OnInitDialog(const std::string& commandLine);
 
-    // Host channel (host/channel.cpp, host/dispatch.cpp).
+    // Host channel.
     // Frames a body and posts it; false when it was not sent (too long for
     // the channel, or no host).
     bool SendToHost(const std::string& body);
@@ -45,7 +45,7 @@ public:
     void OnHostUnreachable();
     void DispatchHostMessage(std::string sender, std::string payload);
 
-    // Receipts (game/roster.cpp, game/battle.cpp, ui/chat.cpp).
+    // Receipts.
     void OnHostRoomEnter(const std::string& sender, const std::string& payload);
     void OnHostRoomExit(const std::string& sender, const std::string& payload);
     void OnHostChat(const std::string& sender, const std::string& payload);
@@ -56,10 +56,10 @@ public:
     void OnHostReset(const std::string& sender, const std::string& payload);
     void OnHostReady(const std::string& sender, const std::string& payload);
     void OnHostOut(const std::string& sender, const OutCommand& command);
-    // The host names the member who owns the battle (game/authority.cpp).
+    // The host names the member who owns the battle.
     void OnHostOwner(const std::string& sender, const std::string& payload);
     void OnHostCheckStatusError(const std::string& sender, const std::string& payload);
-    // The turn clock (game/clock.cpp): the owner's turn time, and the
+    // The turn clock: the owner's turn time, and the
     // command that puts a late player out.
     void OnHostClock(const std::string& sender, const ClockCommand& command);
     void OnHostTimeout(const std::string& sender, const TimeoutCommand& command);
@@ -75,7 +75,7 @@ public:
     void SetClockTimes(const TurnClock::Settings& times);
     const TurnClock& Clock() const { return m_clock; }
 
-    // Fair play (game/fair_play.cpp). Without a crypto source the instance
+    // Fair play. Without a crypto source the instance
     // sends no commitment and ignores those of others.
     void SetFairPlayCrypto(IFairPlayCrypto* crypto);
     void OnHostCommit(const std::string& sender, const std::string& payload);
@@ -86,17 +86,17 @@ public:
     // Grows by one with every fleet revealed and judged, over every match.
     int RevealsTaken() const { return m_fairPlayLedger.RevealsTaken(); }
 
-    // Game state (game/reset.cpp).
+    // Game state.
     void ResetGame();
     // The owner's next match in one step once a winner is declared: the
     // reset, then the start with everyone listed.
     void PlayAgain();
 
-    // Roster and readiness (game/roster.cpp).
+    // Roster and readiness.
     void StartBattle();
     void DeclareReady();
 
-    // Shots and turns (game/battle.cpp).
+    // Shots and turns.
     // The battle half of the left press; sends "fire" when every test holds.
     void FireAt(int32_t x, int32_t y);
     // The same shot named by its cell of the selected player's board.
@@ -104,7 +104,7 @@ public:
     void ResolveIncomingShot(uint8_t row, uint8_t column);
     void AdvanceTurn();
 
-    // Placement (placement/*.cpp).
+    // Placement.
     void PickUpShip(int32_t x, int32_t y);
     void DragShips(int32_t x, int32_t y);
     void RotateShip(uint32_t flags, int32_t x, int32_t y);
@@ -113,7 +113,7 @@ public:
     void PlaceRandomly();
     void SetRandomSource(IRandomSource* source);
 
-    // Window messages and commands (ui/message_table.cpp).
+    // Window messages and commands.
     void OnMouseMove(uint32_t flags, int32_t x, int32_t y);
     void OnLButtonDown(uint32_t flags, int32_t x, int32_t y);
     void OnLButtonUp(uint32_t flags, int32_t x, int32_t y);
@@ -123,16 +123,16 @@ public:
     void OnClose();
     void OnSoundOn();
 
-    // Hints (ui/hints.cpp): lines for the own player alone, never sent.
+    // Hints: lines for the own player alone, never sent.
     void SetHintsOn(bool on);
     void OnHintsOn();
     bool HintsOn() const { return m_bHints; }
-    // A log line for every shot's result (ui/log.cpp); on unless turned off.
+    // A log line for every shot's result; on unless turned off.
     void SetShotLogOn(bool on);
     void OnShotLogOn();
     bool ShotLogOn() const { return m_bShotLog; }
-    // The columns' letters and the rows' numbers around both grids
-    // (ui/paint.cpp); off unless turned on.
+    // The columns' letters and the rows' numbers around both grids; off
+    // unless turned on.
     void SetCoordinatesOn(bool on);
     void OnCoordinatesOn();
     bool CoordinatesOn() const { return m_bCoordinates; }
@@ -140,11 +140,11 @@ public:
     // The target grid is the own grid moved right by this many pixels.
     static constexpr int32_t TARGET_OFFSET_X = 300;
 
-    // Rendering (ui/paint.cpp): composes the whole frame of a client area of
+    // Rendering: composes the whole frame of a client area of
     // width by height pixels.
     void OnPaint(ICanvas& canvas, int width, int height, bool iconic) const;
 
-    // Targeting (ui/targeting.cpp).
+    // Targeting.
     void OnSelchangePlayers();
     // A click in the player list: the selection, then its change handled.
     void SelectPlayer(int position);
@@ -155,7 +155,7 @@ public:
     // selection that is a target is taken as one.
     void TargetWhatIsShown();
 
-    // Chat and log (ui/chat.cpp, ui/log.cpp).
+    // Chat and log.
     void SetLogColor(ColorRef colour);
     void AppendLog(ColorRef colour, const std::string& text);
     void SendChat();
@@ -163,7 +163,7 @@ public:
     // Plays a wave resource while sound is on.
     void PlayGameSound(int resourceId);
 
-    // Cell-level commands (ui/cell_commands.cpp): the keys work the mouse's
+    // Cell-level commands: the keys work the mouse's
     // own handlers at the centre of a cell.
     enum class Board { Own, Target };
     enum class BoardKey {
@@ -297,11 +297,11 @@ private:
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
     // The own board and position move to `to`; the board left is open water.
-    // A position past the store has no board: the fleet goes back to the dock
-    // (game/roster.cpp).
+    // A position past the store has no board: the fleet goes back to the
+    // dock.
     void MoveOwnBoard(int to);
 
-    // Placement helpers (placement/drop.cpp, placement/random_placement.cpp).
+    // Placement helpers.
     // Drops every flagged ship; false when one found no room and went back
     // to where it lay before.
     bool DropFlaggedShips(int32_t x, int32_t y);
@@ -320,7 +320,7 @@ private:
     bool DropShipAtRandom(int ship);
     void Repaint() { m_platform.Invalidate(); }
 
-    // Authority (game/authority.cpp): whether the sender may send this now.
+    // Authority: whether the sender may send this now.
     // A refused command changes nothing but, at most once a second per
     // sender, one grey line naming it.
     bool Admit(HostRoute route, const std::string& sender, const HostCommand& command);
@@ -343,7 +343,7 @@ private:
     // The defender that sank its last ship and did not say "out" is out all
     // the same, judged for it.
     void CloseAnswers();
-    // The player at `position` is out (game/results.cpp); `name` goes in the line.
+    // The player at `position` is out; `name` goes in the line.
     void PutOut(int position, const std::string& name);
     // A match begins or ends: nothing of the last one's shots is owed.
     void ForgetShots();
@@ -351,7 +351,7 @@ private:
     void OnAnswerOverdue(uint32_t shot);
     // Writes the winner line when one roster member is left in the game.
     bool DeclareWinnerIfLast();
-    // The status line names the player on turn (game/results.cpp).
+    // The status line names the player on turn.
     void ShowTurnLine();
     // An owed answer is slow: the others see whom the room waits for.
     void OnAnswerSlow(uint32_t shot);
@@ -370,7 +370,7 @@ private:
     // "timeout": 0 for the owner, then the list in order; -1: never.
     int TimeoutRank(const std::string& late) const;
 
-    // Hints (ui/hints.cpp), one per moment something is up to the player.
+    // Hints, one per moment something is up to the player.
     void WriteHint(const std::string& text);
     // Before a match: the owner starts it, a member waits for the owner.
     void HintLobby();
@@ -378,10 +378,10 @@ private:
     // The own turn without a confirmed target: at most once a turn.
     void HintTurn();
     void HintOutcome(int winner);
-    // Judges one shot at the own board after its pause (game/battle.cpp).
+    // Judges one shot at the own board after its pause.
     void JudgeIncomingShot(uint8_t row, uint8_t column);
 
-    // Fair play helpers (game/fair_play.cpp).
+    // Fair play helpers.
     void SendFleetCommitment();
     // What the ledger learns of a received text, before its branch runs.
     void NoteForFairPlay(HostRoute route, const std::string& sender, const HostCommand& command);
@@ -399,7 +399,7 @@ private:
     std::optional<std::string> SunkProofFault(const std::string& name, int ship,
                                               const std::vector<Cell>& cells, Cell sinking);
     void DrawCoordinates(ICanvas& canvas) const;
-    // The revealed ships not sunk, on the target grid (ui/revealed_fleet_paint.cpp).
+    // The revealed ships not sunk, on the target grid.
     void DrawRevealedShips(ICanvas& canvas, int position) const;
 
     std::array<Cell, 2> m_cellCursor{};
