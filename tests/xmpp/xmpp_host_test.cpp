@@ -225,7 +225,7 @@ TEST_F(XmppHostTest, ArchiveThatDoesNotReachBackIsSaid) {
     Control("alice", "send:" + BuildCommand(CommandChat("before")));
     ASSERT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>before"));
     proxy.Cut();
-    Control("alice", "paced:30");
+    Control("alice", "paced:40");
     ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>bob", (ResumeSecs() + 10) * 1000));
     proxy.Restore();
     const auto told = [&] {
@@ -237,12 +237,24 @@ TEST_F(XmppHostTest, ArchiveThatDoesNotReachBackIsSaid) {
     EXPECT_TRUE(Matching(Received("bob"), "nothing was missed").empty());
     EXPECT_TRUE(Has(Output("bob.out"), "the room's archive cannot fill the gap"))
         << Output("bob.out");
-    // The history's last 20 reach bob; the numbers name the 10 before them.
-    EXPECT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>alice#29"));
-    EXPECT_EQ(
-        Matching(Received("bob"), "zorvex host<FF>chat<FE>Missed 10 command(s) of alice").size(),
-        1u)
-        << ::testing::PrintToString(Received("bob"));
+    // The history's last 20 messages reach bob; the numbers name the
+    // commands before them that bob never had. Which those are depends on
+    // the machine: a chat may still reach bob live as the cut takes hold in
+    // the proxy's own thread, and a loaded host sends two chats of one
+    // wait in one message.
+    EXPECT_TRUE(WaitReceived("bob", "alice<FF>chat<FE>alice#39"));
+    const Lines got = Received("bob");
+    size_t missed = 0;
+    for (int k = 0; k < 40; ++k) {
+        const std::string chat = "alice<FF>chat<FE>alice#" + std::to_string(k);
+        missed += std::find(got.begin(), got.end(), chat) == got.end() ? 1 : 0;
+    }
+    ASSERT_GT(missed, 0u) << ::testing::PrintToString(got);
+    EXPECT_EQ(Matching(got, "zorvex host<FF>chat<FE>Missed " + std::to_string(missed) +
+                                " command(s) of alice")
+                  .size(),
+              1u)
+        << ::testing::PrintToString(got);
     unsequenced.push_back("alice");  // bob's game was told of its gap
 }
 
