@@ -427,11 +427,15 @@ TEST_F(XmppHostTest, AKickIsSaidWithTheRoomsReason) {
     ASSERT_TRUE(WaitUntil([&] { return Has(Output("warden.plain"), "joined"); }, 10000))
         << Output("warden.plain");
     Enter("alice");
-    ASSERT_TRUE(WaitUntil([&] { return Has(Output("alice.out"), "kicked out"); }, 10000))
+    // The host writes the notice and its own line one after the other: wait
+    // for the second.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return Has(Output("alice.out"),
+                       "# removed from the room: kicked out of the room (no games here)");
+        },
+        10000))
         << Output("alice.out") << Output("warden.plain");
-    EXPECT_TRUE(
-        Has(Output("alice.out"), "# removed from the room: kicked out of the room (no games here)"))
-        << Output("alice.out");
     EXPECT_FALSE(Has(Output("alice.out"), "removed from the room: removed")) << Output("alice.out");
     EXPECT_TRUE(WaitUntil([&] {
         return !Matching(Received("alice"),
