@@ -67,24 +67,27 @@ GameWindow GameScreen::Find(pid_t pid) const {
         return window;
     }
     window.id = found.substr(0, found.find('\n'));
-    // Mapped is not yet laid out: a slow start (under valgrind, say) shows
-    // the window at another width for a while.
-    Picture picture;
+    // Mapped is not yet laid out, nor painted: a slow start (under
+    // valgrind, say) shows the window at another width, or without its sea,
+    // for a while.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((picture = Shoot(window)).width != DialogUnitsToPixelsX(kDialogWidthUnits)) {
+    for (;;) {
+        const Picture picture = Shoot(window);
+        if (picture.width == DialogUnitsToPixelsX(kDialogWidthUnits)) {
+            // The menu bar ends where the sea begins.
+            window.top = 0;
+            while (window.top < picture.height && !(picture.At(24, window.top) == kSea)) {
+                ++window.top;
+            }
+            if (window.top < 40) {
+                return window;
+            }
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             return {};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // The menu bar ends where the sea begins.
-    while (window.top < picture.height && !(picture.At(24, window.top) == kSea)) {
-        ++window.top;
-    }
-    if (window.top >= 40) {
-        return {};
-    }
-    return window;
 }
 
 Cells GameScreen::Fleet(const GameWindow& window) const {
