@@ -12,21 +12,10 @@
 #include <filesystem>
 
 #include "xmpp/xmpp_stanza_error.h"
+#include "xmpp/xmpp_trace.h"
 
 namespace ironwake::zorvex {
 namespace {
-
-// ZORVEX_XMPP_TRACE set: every byte on the wire to stderr.
-class ListerTrace : public gloox::LogHandler {
-public:
-    void handleLog(gloox::LogLevel, gloox::LogArea area, const std::string& message) override {
-        std::fprintf(stderr, "xmpp %s %s\n",
-                     area == gloox::LogAreaXmlIncoming   ? "<<"
-                     : area == gloox::LogAreaXmlOutgoing ? ">>"
-                                                         : "--",
-                     message.c_str());
-    }
-};
 
 // A service may hold any number of rooms; this many are asked about.
 constexpr size_t kMostRoomsAsked = 500;
@@ -56,7 +45,7 @@ RoomListing RoomLister::Run() {
     }
     m_client->disableRoster();
     if (const char* trace = std::getenv("ZORVEX_XMPP_TRACE"); trace != nullptr && *trace != '\0') {
-        static ListerTrace log;
+        static XmppTraceLog log;
         m_client->logInstance().registerLogHandler(gloox::LogLevelDebug, gloox::LogAreaAll, &log);
     }
     m_client->registerConnectionListener(this);

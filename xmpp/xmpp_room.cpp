@@ -22,6 +22,7 @@
 #include "xmpp/xmpp_codec.h"
 #include "xmpp/xmpp_extension.h"
 #include "xmpp/xmpp_refusal.h"
+#include "xmpp/xmpp_trace.h"
 
 namespace ironwake::zorvex {
 namespace {
@@ -32,19 +33,6 @@ constexpr int kAckAfterMs = 1000;
 // host reads one at a time: this long for the rest before the first goes.
 constexpr int kGatherMs = 1;
 const char* const kCaBundle = "/etc/ssl/certs/ca-certificates.crt";
-
-// ZORVEX_XMPP_TRACE set: every byte on the wire to stderr, for finding out
-// what a server does.
-class TraceLog : public gloox::LogHandler {
-public:
-    void handleLog(gloox::LogLevel, gloox::LogArea area, const std::string& message) override {
-        std::fprintf(stderr, "xmpp %s %s\n",
-                     area == gloox::LogAreaXmlIncoming   ? "<<"
-                     : area == gloox::LogAreaXmlOutgoing ? ">>"
-                                                         : "--",
-                     message.c_str());
-    }
-};
 
 SessionSettings SessionSettingsOf(const XmppRoomSettings& s) {
     SessionSettings out;
@@ -281,7 +269,7 @@ void XmppRoom::MakeClient() {
     // Resumable: a cut the server bridges costs neither presence nor messages.
     m_client->setStreamManagement(true, true);
     if (const char* trace = std::getenv("ZORVEX_XMPP_TRACE"); trace != nullptr && *trace != '\0') {
-        static TraceLog log;
+        static XmppTraceLog log;
         m_client->logInstance().registerLogHandler(gloox::LogLevelDebug, gloox::LogAreaAll, &log);
     }
     m_client->registerConnectionListener(this);
