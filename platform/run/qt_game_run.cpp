@@ -38,6 +38,19 @@ void QtGameRun::StartOneShot(int milliseconds, std::function<void()> onTimeout) 
     }
 }
 
+bool QtGameRun::EndPauseNow() {
+    if (!m_pauseTimer.isActive()) {
+        return false;
+    }
+    m_pauseTimer.stop();
+    auto due = std::move(m_onPauseEnd);
+    m_onPauseEnd = nullptr;
+    if (due && !m_ended) {
+        due();
+    }
+    return true;
+}
+
 bool QtGameRun::Post(int32_t hostWnd, const std::string& text) {
     if (m_ended || !post) {
         return false;

@@ -27,6 +27,9 @@ public:
     bool Ended() const { return m_ended; }
     int ExitStatus() const { return m_exitStatus; }
     HostTrace& Trace() { return m_trace; }
+    // Ends a shot's pause now, for a tool that plays a match to a scene;
+    // false when none is running.
+    bool EndPauseNow();
 
 protected:
     // Once ended nothing more leaves, not even what a handler still running

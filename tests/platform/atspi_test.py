@@ -127,7 +127,6 @@ def check_events(tool, window_id, display, checks):
         lambda: key("Down", "Right"),
         # The placement buttons are off in the battle: Tab goes on to the list.
         lambda: key("Tab", "Up"),
-        lambda: say("status Cat's Turn."),
         lambda: say("log Cat    ahoy there"),
         # Bob's shot at Cat's board, shown, and its answer; then Cat's at
         # Bob's Carrier, judged after the two-second pause.

@@ -1,9 +1,9 @@
 // Shows the window in one of a few set scenes, for screenshots of the real
 // window (under Xvfb: start it, wait for its "ready" line, capture the
-// screen). The scenes are set on the game's state directly. Lines on the
-// standard input change the scene: "status TEXT" sets the status line, "log
-// TEXT" adds a chat line to the log, "host TEXT" is a text from the host with
-// its separators written <FF> and <FE> (for the screen reader's test).
+// screen). Each scene is a match played to its point (docs/match-text.md),
+// with the other members as games of this program. Lines on the
+// standard input change the scene: "log TEXT" adds a chat line to the log, "host TEXT" is a text
+// from the host with its separators written <FF> and <FE> (for the screen reader's test).
 //
 //   ironwake_screenshot lobby|placement|battle|waiting|won|lost|revealed|hints
 //                       [--zoom PERCENT] [--coordinates] [--grab FILE.png]
@@ -15,246 +15,179 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "fairplay/fleet_commitment.h"
 #include "platform/media/resource_loader.h"
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
 #include "protocol/catalogue.h"
 #include "res/resource_ids.h"
-#include "tests/support/engine_probe.h"
+#include "tests/support/match_loader.h"
 
 namespace ironwake {
 namespace {
 
-void Enter(CGameDlg& dlg, const char* name) {
-    PlayersOf(dlg).Append(name, 1);
-    dlg.AppendLog(LOG_ROOM, std::string(name) + " entered the room.\r\n");
-}
+using testing::MatchLoader;
+
+// Plays the scene's match into the window: the room's other members are
+// games here that answer for their fleets, and the pauses end at once.
+class Scene {
+public:
+    Scene(QtGameSession& session, bool fairPlay) : m_session(session) {
+        session.platform.post = [this](int64_t, const std::string& text) {
+            m_posts.push_back(text);
+            return true;
+        };
+        m_loader = std::make_unique<MatchLoader>(
+            testing::LoadTarget{session.dialog, [this] { return std::exchange(m_posts, {}); },
+                                [&session] { return session.platform.EndPauseNow(); }},
+            fairPlay ? SodiumFairPlay() : nullptr);
+    }
+    ~Scene() { m_session.platform.post = nullptr; }
+
+    // The shots are left out of the log, which shows the match's events.
+    bool Load(const std::string& text) {
+        const bool shotLog = m_session.dialog.ShotLogOn();
+        m_session.dialog.SetShotLogOn(false);
+        const std::string why = m_loader->Load(text);
+        m_session.dialog.SetShotLogOn(shotLog);
+        if (!why.empty()) {
+            std::fprintf(stderr, "the scene cannot be played: %s\n", why.c_str());
+        }
+        return why.empty();
+    }
+
+private:
+    QtGameSession& m_session;
+    std::vector<std::string> m_posts;
+    std::unique_ptr<MatchLoader> m_loader;
+};
 
 void Chat(CGameDlg& dlg, const std::string& sender, const std::string& text) {
     ColorRef colour = sender == dlg.OwnName() ? LOG_CHAT_OWN : LOG_CHAT_OTHER;
     dlg.AppendLog(colour, sender + "    " + text + "\r\n");
 }
 
-void Lobby(CGameDlg& dlg) {
-    for (const char* name : {"Ann", "Bob", "Cat"}) {
-        Enter(dlg, name);
-    }
+void LobbyChat(CGameDlg& dlg) {
     Chat(dlg, "Bob", "evening all");
     Chat(dlg, "Ann", "one more round? I'll start it");
     dlg.AppendLog(LOG_CHAT_BACKSLASH, "Cat waves\r\n");
 }
 
-// The roster a start gives, as every instance builds it.
-void Start(CGameDlg& dlg, uint8_t own) {
-    GameState& state = StateOf(dlg);
-    PlayersOf(dlg).Clear();
-    for (const char* name : {"Ann", "Bob", "Cat"}) {
-        PlayersOf(dlg).Append(name, 0);
+constexpr const char* kRoom = "members Ann Bob Cat\n";
+
+// Bob's fleet and Cat's, and the shots of the battle: Bob's Destroyer sunk
+// and two hits on its Carrier, Cat's Submarine sunk and a hit on its
+// Carrier, misses on both; Ann's board, never shown, takes the rest. Bob's
+// Destroyer goes down before Cat's Submarine, as the log tells it.
+std::string BattleText(bool ownTurn) {
+    std::string text = std::string(kRoom) +
+                       "roster Ann Bob Cat\n"
+                       "fleet Bob 01h 27v 80h 64h 12v\n"
+                       "fleet Cat 03h 38v 91h 73h 16v\n"
+                       "ready Cat Ann Bob\n";
+    // In turns: Ann, Bob, Cat.
+    const char* shots[] = {"Ann Bob 01", "Bob Cat 11", "Cat Bob 88", "Ann Bob 02", "Bob Cat 55",
+                           "Cat Bob 50", "Ann Cat 38", "Bob Cat 90", "Cat Bob 65", "Ann Cat 48",
+                           "Bob Cat 24", "Cat Bob 66", "Ann Cat 58", "Bob Cat 69", "Cat Bob 39",
+                           "Ann Cat 73", "Bob Ann 99", "Cat Bob 33", "Ann Cat 72"};
+    for (const char* shot : shots) {
+        text += std::string("shot ") + shot + "\n";
     }
-    state.m_nPlayers = 3;
-    state.m_nOwnIndex = own;
-    PlayersOf(dlg).Select(0);
-    state.m_bRosterSet = true;
-    state.m_strStatus = "Waiting for all players ready.";
+    if (!ownTurn) {
+        text += "shot Bob Ann 98\n";
+    }
+    return text;
 }
 
-// Ship i on the own board from (row, column), its cells recorded.
-void Place(CGameDlg& dlg, int i, int row, int column, bool horizontal) {
-    GameState& state = StateOf(dlg);
-    ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
-    const int length = ShipLength(i);
-    ship.bHorizontal = horizontal;
-    ship.bmp = (horizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + i;
-    const int left = 16 * (column + 1);
-    const int top = 16 * (row + 1);
-    ship.rcShip = horizontal ? Rect{left, top, left + 16 * length, top + 16}
-                             : Rect{left, top, left + 16, top + 16 * length};
-    for (int k = 0; k < length; ++k) {
-        const int r = horizontal ? row : row + k;
-        const int c = horizontal ? column + k : column;
-        ship.cells[static_cast<size_t>(k)] = Cell{r, c};
-        state.m_boards.SetCell(dlg.OwnPosition(), r, c,
-                               kShipTable[static_cast<size_t>(i)].cellCode);
+bool Placement(CGameDlg& dlg, Scene& scene) {
+    if (!scene.Load(std::string(kRoom) +
+                    "own Ann; roster Ann Bob Cat; fleet Ann 11h 36v - 82h -")) {
+        return false;
     }
-    state.m_nPlacedMask |= kShipTable[static_cast<size_t>(i)].placedBit;
-}
-
-void Placement(CGameDlg& dlg, IGamePlatform& platform) {
-    Lobby(dlg);
-    Start(dlg, 0);
-    platform.EnableControl(IDC_RANDOM, true);
-    Place(dlg, 0, 1, 1, true);
-    Place(dlg, 1, 3, 6, false);
-    Place(dlg, 3, 8, 2, true);
+    LobbyChat(dlg);
     // The Ironwake is being dragged across the board, the Command Ship waits
     // in the dock.
-    ShipSlot& dragged = StateOf(dlg).m_ships[2];
-    dragged.bDragging = true;
-    dragged.rcShip = {60, 92, 124, 108};
+    dlg.OnLButtonDown(0, 210, 68);
+    dlg.OnMouseMove(0, 70, 100);
+    return true;
 }
 
-void Battle(CGameDlg& dlg, IGamePlatform& platform, bool ownTurn) {
-    GameState& state = StateOf(dlg);
-    Lobby(dlg);
-    Start(dlg, 1);
-    Place(dlg, 0, 0, 1, true);
-    Place(dlg, 1, 2, 7, false);
-    Place(dlg, 2, 8, 0, true);
-    Place(dlg, 3, 6, 4, true);
-    Place(dlg, 4, 1, 2, false);
-    for (const char* name : {"Cat", "Ann", "Bob"}) {
-        dlg.AppendLog(LOG_EVENT, std::string(name) + " is ready.\r\n");
+bool Battle(CGameDlg& dlg, Scene& scene, bool ownTurn) {
+    if (!scene.Load(BattleText(ownTurn) + "own Bob")) {
+        return false;
     }
-    dlg.AppendLog(LOG_EVENT, "All players ready. Game starting.\r\n");
-    state.m_bBattleOn = true;
-    state.m_bReady = true;
-
-    // Shots received: the Destroyer sunk, hits on the Carrier, some misses.
-    for (const Cell& cell : {Cell{0, 1}, Cell{0, 2}}) {
-        state.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
-    }
-    state.m_boards.SetCell(1, 6, 5, CELL_HIT);
-    state.m_boards.SetCell(1, 6, 6, CELL_HIT);
-    for (const Cell& cell : {Cell{8, 8}, Cell{5, 0}, Cell{3, 9}, Cell{3, 3}}) {
-        state.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
-    }
-    dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Bob", 2));
-    dlg.AppendLog(LOG_EVENT, "\r\n");
-
-    // Cat's board as this instance knows it: a wreck, two hits, misses.
-    for (int row = 3; row <= 5; ++row) {
-        state.m_boards.SetCell(2, row, 8, CELL_WRECK);
-    }
-    state.m_boards.SetCell(2, 7, 2, CELL_HIT);
-    state.m_boards.SetCell(2, 7, 3, CELL_HIT);
-    for (const Cell& cell :
-         {Cell{1, 1}, Cell{5, 5}, Cell{9, 0}, Cell{2, 4}, Cell{6, 9}, Cell{7, 2}}) {
-        state.m_boards.SetCell(2, cell.row, cell.column, CELL_MISS);
-    }
-    dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("Cat", 3));
-    dlg.AppendLog(LOG_EVENT, "\r\n");
     Chat(dlg, "Cat", "ouch");
-
-    PlayersOf(dlg).Select(2);
-    state.m_bTargetBlocked = false;
-    state.m_nTurn = ownTurn ? 1 : 2;
-    state.m_strStatus = ownTurn ? "Bob's Turn." : "Cat's Turn.";
-    platform.EnableControl(IDC_READY, false);
+    dlg.SelectPlayer(2);
+    return true;
 }
-
-struct Lay {
-    int ship;
-    int row;
-    int column;
-    bool horizontal;
-};
-
-// The two fleets of the finished match: the admiral's at roster position 0,
-// the captain's at 1.
-constexpr Lay kAdmiralFleet[] = {
-    {0, 0, 0, true}, {1, 3, 6, false}, {2, 9, 3, true}, {3, 4, 0, true}, {4, 1, 9, false}};
-constexpr Lay kCaptainFleet[] = {
-    {0, 6, 0, true}, {1, 8, 5, true}, {2, 4, 9, false}, {3, 2, 4, true}, {4, 3, 2, false}};
 
 // One match, two players, the captain the winner; the scene is the window of
-// the winner or of the loser.
-void FinishedMatch(CGameDlg& dlg, bool winner) {
-    GameState& state = StateOf(dlg);
-    for (const char* name : {"admiral", "captain"}) {
-        PlayersOf(dlg).Append(name, 0);
-        dlg.AppendLog(LOG_ROOM, std::string(name) + " entered the room.\r\n");
+// the winner or of the loser. Every ship of the admiral's sank; the
+// captain's Carrier took two hits.
+bool FinishedMatch(bool winner, Scene& scene, CGameDlg& dlg) {
+    std::string text =
+        "members admiral captain; roster admiral captain\n"
+        "fleet admiral 00h 36v 93h 40h 19v\n"
+        "fleet captain 60h 85h 49v 24h 32v\n"
+        "ready captain admiral\n";
+    const char* admiral[] = {"00", "10", "20", "31", "13", "65", "37", "99",
+                             "25", "26", "01", "11", "21", "41", "51", "55",
+                             "75", "95", "05", "15", "35", "45", "67", "77"};
+    const char* captain[] = {"00", "01", "22", "36", "46", "56", "55", "93",
+                             "94", "95", "96", "40", "41", "42", "43", "44",
+                             "77", "18", "19", "29", "39", "49", "59", "69"};
+    for (size_t i = 0; i < std::size(captain); ++i) {
+        text += std::string("shot admiral captain ") + admiral[i] + "\n";
+        text += std::string("shot captain admiral ") + captain[i] + "\n";
     }
-    state.m_nPlayers = 2;
-    state.m_nOwnIndex = winner ? 1 : 0;
-    state.m_bRosterSet = true;
-    for (const Lay& lay : winner ? kCaptainFleet : kAdmiralFleet) {
-        Place(dlg, lay.ship, lay.row, lay.column, lay.horizontal);
+    if (!scene.Load(text + (winner ? "own captain" : "own admiral"))) {
+        return false;
     }
-    for (const char* name : {"captain", "admiral"}) {
-        dlg.AppendLog(LOG_EVENT, std::string(name) + " is ready.\r\n");
-    }
-    dlg.AppendLog(LOG_EVENT, "All players ready. Game starting.\r\n");
-
-    // Every ship of the admiral's sank; the captain's Carrier took two hits.
-    for (const Lay& lay : kAdmiralFleet) {
-        for (int k = 0; k < ShipLength(lay.ship); ++k) {
-            state.m_boards.SetCell(0, lay.horizontal ? lay.row : lay.row + k,
-                                   lay.horizontal ? lay.column + k : lay.column, CELL_WRECK);
-        }
-        dlg.AppendLog(LOG_EVENT, *ShipDestroyedSentence("admiral", ShipLength(lay.ship)));
-        dlg.AppendLog(LOG_EVENT, "\r\n");
-    }
-    for (const Cell& cell : {Cell{2, 2}, Cell{5, 5}, Cell{7, 7}, Cell{1, 8}}) {
-        state.m_boards.SetCell(0, cell.row, cell.column, CELL_MISS);
-    }
-    state.m_boards.SetCell(1, 2, 5, CELL_HIT);
-    state.m_boards.SetCell(1, 2, 6, CELL_HIT);
-    for (const Cell& cell : {Cell{0, 0}, Cell{1, 0}, Cell{2, 0}, Cell{3, 1}, Cell{1, 3}, Cell{6, 5},
-                             Cell{3, 7}, Cell{9, 9}}) {
-        state.m_boards.SetCell(1, cell.row, cell.column, CELL_MISS);
-    }
-    dlg.AppendLog(LOG_OUT, "*** admiral is out of the game. ***\r\n");
-    dlg.AppendLog(LOG_WIN, "*** captain wins the game!! ***\r\n");
-
-    PlayersOf(dlg).SetMark(0, 1);
-    PlayersOf(dlg).Select(winner ? 0 : 1);
-    state.m_bTargetBlocked = winner;  // the admiral is out
-    state.m_bBattleOn = true;
-    state.m_bReady = true;
-    state.m_bGameOver = true;
-    state.m_nTurn = 1;
-    state.m_strStatus = "*** captain wins the game!! ***";
+    dlg.SelectPlayer(winner ? 0 : 1);
+    return true;
 }
 
 // The match is over and Cat, the winner, has revealed its fleet: the ships
-// that did not sink show on its board, pale over a lighter sea.
-void Revealed(CGameDlg& dlg, IGamePlatform& platform) {
-    GameState& state = StateOf(dlg);
-    Battle(dlg, platform, true);
-    for (const ShipSlot& ship : dlg.Ships()) {
-        for (int k = 0; k < kMaxShipLength; ++k) {
-            const Cell& cell = ship.cells[static_cast<size_t>(k)];
-            if (dlg.Boards().Cell(1, cell.row, cell.column) >= CELL_DESTROYER) {
-                state.m_boards.SetCell(1, cell.row, cell.column, CELL_WRECK);
-            }
+// that did not sink show on its board, pale over a lighter sea. On from the
+// battle, Ann and Bob sink each other's fleets, Bob's shots at Ann's water
+// first, until Bob's last ship is Cat's and Cat is left.
+bool Revealed(CGameDlg& dlg, Scene& scene) {
+    std::string text = BattleText(true);
+    const std::vector<std::string> annShips = {"00", "01", "20", "21", "22", "40", "41",
+                                               "42", "43", "60", "61", "62", "63", "64",
+                                               "80", "81", "82", "83", "84", "85"};
+    const std::vector<std::string> bobShips = {"27", "37", "47", "80", "81", "82", "83", "64",
+                                               "67", "68", "12", "22", "32", "42", "52", "62"};
+    size_t ann = 0;
+    size_t bob = 0;
+    for (int round = 1; round <= 13; ++round) {
+        text +=
+            "shot Bob Ann " + (round <= 2 ? "9" + std::to_string(round) : annShips[ann++]) + "\n";
+        text +=
+            (round <= 9 ? "shot Cat Ann " + annShips[ann++] : "shot Cat Bob " + bobShips[bob++]) +
+            "\n";
+        if (round < 13) {
+            text += "shot Ann Bob " + bobShips[bob++] + "\n";
         }
     }
-    dlg.AppendLog(LOG_OUT, "*** Ann is out of the game. ***\r\n");
-    dlg.AppendLog(LOG_OUT, "*** Bob is out of the game. ***\r\n");
-    dlg.AppendLog(LOG_WIN, "*** Cat wins the game!! ***\r\n");
-    PlayersOf(dlg).SetMark(0, 1);
-    PlayersOf(dlg).SetMark(1, 1);
-    state.m_strStatus = "*** Cat wins the game!! ***";
-
-    // Cat's fleet agrees with what its board shows: the Submarine sunk down
-    // column 8, two hits on the Carrier, water wherever a shot missed.
-    const FleetReveal cat{"5d2f8a41c09b7e3614f0aa28c3d9e751",
-                          {{{0, 3, 0}, {3, 8, 1}, {9, 0, 0}, {7, 1, 0}, {1, 9, 1}}}};
-    IFairPlayCrypto* crypto = SodiumFairPlay();
-    if (crypto != nullptr) {
-        dlg.DispatchHostMessage("Cat", CommandCommit(CommitmentDigest(*crypto, cat)));
+    if (!scene.Load(text + "own Bob")) {
+        return false;
     }
-    state.m_bGameOver = true;
-    dlg.DispatchHostMessage("Cat", CommandReveal(cat));
+    Chat(dlg, "Cat", "ouch");
+    dlg.SelectPlayer(2);
+    return true;
 }
 
 // A first match against the computer, as the room gives it, with the hints
 // the game writes on the way: start, place, then the own turn.
-void FirstMatch(CGameDlg& dlg, IGamePlatform& platform) {
+bool FirstMatch(CGameDlg& dlg, Scene& scene) {
     dlg.SetHintsOn(true);
-    dlg.DispatchHostMessage("[ENTER]", "hal");
-    dlg.DispatchHostMessage("[ENTER]", "you");
-    dlg.DispatchHostMessage("[OWNER]", "you");
-    dlg.DispatchHostMessage("you", CommandStart({"you", "hal"}));
-    dlg.PlaceRandomly();
-    for (const char* name : {"hal", "you"}) {
-        dlg.DispatchHostMessage(name, "ready");
-    }
-    platform.EnableControl(IDC_READY, false);
-    platform.EnableControl(IDC_RANDOM, false);
+    return scene.Load(
+        "members you hal; own you; roster you hal; fleet you 11h 36v 82h 04h 39v; ready hal you");
 }
 
 QIcon StandInIcon() {
@@ -304,27 +237,39 @@ int main(int argc, char** argv) {
     QtGameSession session(media);
     CGameDlg& dlg = session.dialog;
     const bool owner = scene == "lobby" || scene == "placement" || scene == "hints";
-    const char* launch = scene == "hints"  ? "1 0 tag you"
-                         : owner           ? "1 0 tag Ann"
-                         : scene == "won"  ? "0 0 tag captain"
-                         : scene == "lost" ? "0 0 tag admiral"
-                                           : "0 0 tag Bob";
+    const char* launch = scene == "hints"  ? "1 77 tag you"
+                         : owner           ? "1 77 tag Ann"
+                         : scene == "won"  ? "0 77 tag captain"
+                         : scene == "lost" ? "0 77 tag admiral"
+                                           : "0 77 tag Bob";
     dlg.OnInitDialog(launch);
+    // The battle scene takes scripted answers on the standard input, which
+    // carry no openings: there nobody takes part in fair play.
+    const bool fairPlay = scene == "revealed" || scene == "won" || scene == "lost";
+    if (!fairPlay) {
+        dlg.SetFairPlayCrypto(nullptr);
+    }
+    Scene play(session, fairPlay);
+    bool shown = true;
     if (scene == "lobby") {
-        Lobby(dlg);
+        shown = play.Load(std::string(kRoom) + "own Ann");
+        LobbyChat(dlg);
     } else if (scene == "placement") {
-        Placement(dlg, session.platform);
+        shown = Placement(dlg, play);
     } else if (scene == "battle" || scene == "waiting") {
-        Battle(dlg, session.platform, scene == "battle");
+        shown = Battle(dlg, play, scene == "battle");
     } else if (scene == "won" || scene == "lost") {
-        FinishedMatch(dlg, scene == "won");
+        shown = FinishedMatch(scene == "won", play, dlg);
     } else if (scene == "revealed") {
-        Revealed(dlg, session.platform);
+        shown = Revealed(dlg, play);
     } else if (scene == "hints") {
-        FirstMatch(dlg, session.platform);
+        shown = FirstMatch(dlg, play);
     } else {
         std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
         return 2;
+    }
+    if (!shown) {
+        return 1;
     }
     session.platform.PlayerListChanged();
     dlg.SetCoordinatesOn(coordinates);
@@ -346,10 +291,7 @@ int main(int argc, char** argv) {
         for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            if (line.rfind("status ", 0) == 0) {
-                StateOf(dlg).m_strStatus = line.substr(7);
-                session.platform.Invalidate();
-            } else if (line.rfind("log ", 0) == 0) {
+            if (line.rfind("log ", 0) == 0) {
                 dlg.AppendLog(LOG_CHAT_OTHER, line.substr(4) + "\r\n");
             } else if (line.rfind("host ", 0) == 0) {
                 std::string text = line.substr(5);

@@ -15,7 +15,7 @@ set_tests_properties(window_at_scale_factor_2 PROPERTIES LABELS platform
 
 # Shows the window in a set scene for the screenshots in docs/ (not a test).
 add_executable(ironwake_screenshot ${CMAKE_CURRENT_LIST_DIR}/screenshot_tool.cpp)
-target_link_libraries(ironwake_screenshot PRIVATE ironwake_window ironwake_media)
+target_link_libraries(ironwake_screenshot PRIVATE ironwake_window ironwake_media ironwake_match_loader)
 
 # The real window through AT-SPI, as a screen reader reads it, on a private
 # virtual screen and accessibility bus.

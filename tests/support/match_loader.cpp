@@ -204,6 +204,7 @@ std::string MatchLoader::LayFleet(int member, const FleetLay& fleet) {
     using Board = CGameDlg::Board;
     using Key = CGameDlg::BoardKey;
     CGameDlg& dlg = Game(member);
+    const Cell cursor = dlg.CellCursor(Board::Own);
     for (int ship = 0; ship < kShipCount; ++ship) {
         const auto& lay = fleet[static_cast<size_t>(ship)];
         if (!lay) {
@@ -224,6 +225,7 @@ std::string MatchLoader::LayFleet(int member, const FleetLay& fleet) {
                    CellText(lay->first);
         }
     }
+    dlg.MoveCellCursor(Board::Own, cursor);
     Settle(member);
     return {};
 }
