@@ -5,44 +5,56 @@
 #include <QApplication>
 #include <QPainter>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/window/qt_board_surface.h"
 #include "platform/window/qt_game_session.h"
-#include "tests/support/engine_probe.h"
 #include "tests/support/synthetic_media.h"
+#include "tests/support/window_load_target.h"
 
 namespace ironwake {
 namespace {
 
-// A battle on the own turn: every ship on the board, shots on both boards.
-void SetUpBattle(CGameDlg& dlg) {
-    GameState& state = StateOf(dlg);
-    dlg.OnInitDialog("0 5 tag Bob");
-    PlayersOf(dlg).Append("Ann", 0);
-    PlayersOf(dlg).Append("Bob", 0);
-    PlayersOf(dlg).Select(0);
-    state.m_nPlayers = 2;
-    state.m_nOwnIndex = 1;
-    state.m_bRosterSet = state.m_bBattleOn = true;
-    state.m_bTargetBlocked = false;
-    for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
-        ship.rcShip = {16, 16 * (2 * i + 1), 16 + 16 * ShipLength(i), 16 * (2 * i + 2)};
+// A battle on the own turn, every ship on the board: on Ann's board ten
+// hits and ten misses, on the own a wreck or two, hits and misses.
+std::string BattleText() {
+    std::string text = "members Ann Bob; own Bob; roster Ann Bob; ready Ann Bob\n";
+    std::vector<std::string> atAnn;
+    for (int ship = 1; ship <= 4; ++ship) {
+        for (int k = 0; k < ship; ++k) {
+            atAnn.push_back(CellText({2 * (ship - 1), k}));  // one short of sinking
+        }
     }
-    state.m_ships[2].bDragging = true;
+    std::vector<std::string> atBob = {"00", "01", "20", "21", "22", "40", "41", "42", "60", "61"};
     for (int k = 0; k < 10; ++k) {
-        state.m_boards.SetCell(0, k, k, CELL_MISS);
-        state.m_boards.SetCell(0, k, 9 - k, CELL_HIT);
-        state.m_boards.SetCell(1, k, 5, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
+        atAnn.push_back(CellText({1, k}));
+        atBob.push_back(CellText({9, k}));
     }
-    state.m_strStatus = "It is Bob's turn.";
+    atBob.push_back("79");
+    for (size_t i = 0; i < atBob.size(); ++i) {
+        text += "shot Ann Bob " + atBob[i] + "\n";
+        if (i < atAnn.size()) {
+            text += "shot Bob Ann " + atAnn[i] + "\n";
+        }
+    }
+    return text;
 }
 
 QtGameSession& Session() {
     static QtGameSession* session = [] {
         auto* made = new QtGameSession(testing::SyntheticMedia());
-        SetUpBattle(made->dialog);
+        static std::vector<std::string> posts;
+        static testing::MatchLoader loader(testing::WindowTarget(*made, posts));
+        made->dialog.OnInitDialog("0 5 tag Bob");
+        const std::string why = loader.Load(BattleText());
+        if (!why.empty()) {
+            std::fprintf(stderr, "the battle cannot be played: %s\n", why.c_str());
+            std::exit(1);
+        }
+        made->dialog.SelectPlayer(0);
         return made;
     }();
     return *session;

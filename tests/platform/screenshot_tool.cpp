@@ -25,7 +25,7 @@
 #include "platform/window/qt_game_session.h"
 #include "protocol/catalogue.h"
 #include "res/resource_ids.h"
-#include "tests/support/match_loader.h"
+#include "tests/support/window_load_target.h"
 
 namespace ironwake {
 namespace {
@@ -36,16 +36,10 @@ using testing::MatchLoader;
 // games here that answer for their fleets, and the pauses end at once.
 class Scene {
 public:
-    Scene(QtGameSession& session, bool fairPlay) : m_session(session) {
-        session.platform.post = [this](int64_t, const std::string& text) {
-            m_posts.push_back(text);
-            return true;
-        };
-        m_loader = std::make_unique<MatchLoader>(
-            testing::LoadTarget{session.dialog, [this] { return std::exchange(m_posts, {}); },
-                                [&session] { return session.platform.EndPauseNow(); }},
-            fairPlay ? SodiumFairPlay() : nullptr);
-    }
+    Scene(QtGameSession& session, bool fairPlay)
+        : m_session(session),
+          m_loader(std::make_unique<MatchLoader>(testing::WindowTarget(session, m_posts),
+                                                 fairPlay ? SodiumFairPlay() : nullptr)) {}
     ~Scene() { m_session.platform.post = nullptr; }
 
     // The shots are left out of the log, which shows the match's events.
