@@ -400,13 +400,14 @@ protected:
 
 TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     Launch("0 5 tag Bob");
-    BattleOnOwnTurn();
-    // One cell of each kind on given places, read out: set by hand.
-    StateOf(dlg()).m_boards.SetCell(1, 6, 2, CELL_CARRIER);
-    StateOf(dlg()).m_boards.SetCell(1, 0, 0, CELL_HIT);
-    StateOf(dlg()).m_boards.SetCell(0, 6, 2, CELL_MISS);
-    StateOf(dlg()).m_boards.SetCell(0, 1, 1, CELL_WRECK);
-    StateOf(dlg()).m_boards.SetCell(0, 2, 2, CELL_SUBMARINE);
+    // One cell of each kind: the own Carrier at (6, 2), a hit on the own
+    // Destroyer at (0, 0); on Ann's board a miss at (6, 2), her Destroyer
+    // sunk through (1, 1) and her Submarine unseen at (2, 2).
+    Load(
+        "members Ann Bob; own Bob; roster Ann Bob; fleet Ann 11h 20h 40h 70h 80h;"
+        "ready Ann Bob; shot Ann Bob 00; shot Bob Ann 11; shot Ann Bob 91; shot Bob Ann 12;"
+        "shot Ann Bob 92; shot Bob Ann 62; shot Ann Bob 93");
+    dlg().SelectPlayer(0);
 
     QAccessibleInterface* fleet = Of(own());
     ASSERT_NE(fleet, nullptr);
@@ -417,7 +418,7 @@ TEST_F(ScreenReader, EachBoardIsATableOfNamedCells) {
     EXPECT_EQ(fleet->tableInterface()->columnCount(), 10);
     EXPECT_EQ(fleet->childCount(), 100);
     EXPECT_EQ(fleet->tableInterface()->cellAt(6, 2)->text(QAccessible::Name), "C7 your Carrier");
-    EXPECT_EQ(fleet->child(0)->text(QAccessible::Name), "A1 hit");
+    EXPECT_EQ(fleet->child(0)->text(QAccessible::Name), "A1 your Destroyer, hit");
     EXPECT_EQ(fleet->child(99)->text(QAccessible::Name), "J10 water");
     EXPECT_EQ(fleet->child(99)->role(), QAccessible::Cell);
     EXPECT_EQ(fleet->child(99)->tableCellInterface()->rowIndex(), 9);
@@ -451,9 +452,12 @@ TEST_F(ScreenReader, ShotsAreToldAtTheirCellsAndNamesFollowTheChoice) {
     window().SyncAccessibleState();
     EXPECT_EQ(Of(target())->text(QAccessible::Name), "Target: nobody selected");
 
-    // A cell of the own Destroyer, wherever random placement put it.
+    // Ann's shot at a cell of the own Destroyer, wherever random placement
+    // put it, judged once the pause is over.
     const Cell at = dlg().Ships()[0].cells[0];
-    StateOf(dlg()).m_boards.SetCell(1, at.row, at.column, CELL_HIT);
+    dlg().DispatchHostMessage("Ann", CommandFire("Bob", at.row, at.column));
+    ASSERT_TRUE(session->platform.EndPauseNow());
+    ASSERT_EQ(dlg().Boards().Cell(1, at.row, at.column), CELL_HIT);
     window().SyncAccessibleState();
     const QString name = CellCoordinate(at.column, at.row) + " your Destroyer, hit";
     EXPECT_EQ(Of(own())->child(at.row * 10 + at.column)->text(QAccessible::Name), name);
@@ -473,13 +477,18 @@ TEST_F(ScreenReader, EveryControlHasAName) {
 
 TEST_F(ScreenReader, TheListTellsWhoseTurnItIsAndWhoIsOut) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob", "Cat"});
-    dlg().PlaceRandomly();
-    dlg().DeclareReady();
-    for (const char* name : {"Ann", "Bob", "Cat"}) {
-        dlg().DispatchHostMessage(name, "ready");
+    // Ann and Bob sink Cat's fleet, Cat shooting at Ann's water between.
+    std::string text = "members Ann Bob Cat; own Bob; roster Ann Bob Cat; ready Ann Bob Cat";
+    for (int ship = 0, hits = 0; ship < kShipCount; ++ship) {
+        for (int k = 0; k < ShipLength(ship); ++k, ++hits) {
+            text += std::string("; shot ") + (hits % 2 == 0 ? "Ann" : "Bob") + " Cat " +
+                    CellText({2 * ship, k});
+            if (hits % 2 == 1 && hits < kFleetCells - 1) {
+                text += "; shot Cat Ann " + CellText({1, hits / 2});
+            }
+        }
     }
-    PlayersOf(dlg()).SetMark(2, 1);  // Cat's fleet sunk, which takes a match
+    Load(text);
     session->platform.Invalidate();
     QAccessibleInterface* list = Of(players());
     ASSERT_EQ(list->childCount(), 3);

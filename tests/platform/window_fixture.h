@@ -12,8 +12,8 @@
 #include "platform/window/qt_game_session.h"
 #include "platform/window/qt_player_list_view.h"
 #include "protocol/catalogue.h"
-#include "tests/support/engine_probe.h"
 #include "tests/support/synthetic_media.h"
+#include "tests/support/window_load_target.h"
 
 namespace ironwake::testing {
 
@@ -53,13 +53,18 @@ protected:
         dlg().DispatchHostMessage(roster.front(), CommandStart(roster));
     }
 
-    // The battle on the own turn, aiming at Ann's board. The turn is handed
-    // on by hand: Ann's shot at the own board would pause for seconds.
+    // Plays the window to a match written as text (docs/match-text.md); the
+    // other members' games stay in `loader`.
+    void Load(const std::string& text) {
+        loader = std::make_unique<MatchLoader>(WindowTarget(*session, posts));
+        ASSERT_EQ(loader->Load(text), "");
+        posts.clear();
+    }
+
+    // The battle on the own turn (Ann's shot at Bob's row 9 missed),
+    // aiming at Ann's board; both fleets ship i along row 2i.
     void BattleOnOwnTurn() {
-        Roster({"Ann", "Bob"});
-        dlg().DispatchHostMessage("Ann", "ready");
-        dlg().DispatchHostMessage("Bob", "ready");
-        StateOf(dlg()).m_nTurn = 1;
+        Load("members Ann Bob; own Bob; roster Ann Bob; ready Ann Bob; shot Ann Bob 91");
         dlg().SelectPlayer(0);
     }
 
@@ -73,6 +78,7 @@ protected:
     }
 
     std::unique_ptr<QtGameSession> session;
+    std::unique_ptr<MatchLoader> loader;  // after the session, which it plays
     std::vector<std::string> posts;
     std::vector<int> sounds;
     int endStatus = -1;

@@ -451,8 +451,10 @@ TEST_F(Window, TheAimingCursorFollowsTheHoverAtOnce) {
 
 TEST_F(Window, CellsCarryTheirOwnBevels) {
     Launch("0 5 tag Bob");
-    // The bevels of an open target in the lobby, a state painted by hand.
-    StateOf(dlg()).m_bTargetBlocked = false;
+    // The bevels of an open target in placement, the ships in the dock.
+    Load("members Ann Bob; own Bob; roster Ann Bob");
+    dlg().SelectPlayer(0);
+    ASSERT_FALSE(dlg().TargetBlocked());
     QImage frame = Frame();
     const QRgb light = Rgb(200, 200, 200);
     const QRgb dark = Rgb(0, 0, 0);
@@ -494,25 +496,29 @@ TEST_F(Window, TheSeaBandIsDarkOnAnotherPlayersTurn) {
     QColor face = surface()->palette().color(QPalette::Window);
     for (bool ownTurn : {true, false}) {
         SCOPED_TRACE(ownTurn);
-        // By hand both ways: a shot at the own board would pause for seconds.
-        StateOf(dlg()).m_nTurn = ownTurn ? 1 : 0;
+        if (!ownTurn) {
+            dlg().FireAtCell({9, 9});  // Ann's water, and the turn is hers
+            loader->Pump();
+            ASSERT_EQ(dlg().Turn(), 0);
+        }
         QImage frame = Frame();
         QRgb band = ownTurn ? Rgb(0, 0, 255) : Rgb(0, 0, 100);
         EXPECT_EQ(frame.pixel(250, 0), band);
         EXPECT_EQ(frame.pixel(190, 100), band);
         EXPECT_EQ(frame.pixel(250, 207), band);
         EXPECT_EQ(frame.pixel(250, 208), face.rgb());
-        EXPECT_EQ(frame.pixel(20, 20), Rgb(0, 0, 255));  // cells keep the sea
+        EXPECT_EQ(frame.pixel(20, 36), Rgb(0, 0, 255));  // cells keep the sea
     }
 }
 
 TEST_F(Window, ADraggedShipIsCombinedByOr) {
     Launch("0 5 tag Bob");
     Roster({"Ann", "Bob"});
-    // A given picture rectangle, painted: set by hand.
-    ShipSlot& destroyer = StateOf(dlg()).m_ships[0];
-    destroyer.bDragging = true;
-    destroyer.rcShip = {16, 16, 48, 32};  // over own cells (0, 0) and (0, 1)
+    // The Destroyer taken from the dock by (8, 8) of its picture and held
+    // over own cells (0, 0) and (0, 1).
+    dlg().OnLButtonDown(0, 208, 28);
+    dlg().OnMouseMove(0, 24, 24);
+    ASSERT_EQ(dlg().Ships()[0].rcShip, (Rect{16, 16, 48, 32}));
     QImage frame = Frame();
     // The picture's blue over the light bevel: the bevel shows, fully blue.
     EXPECT_EQ(frame.pixel(16, 16), Rgb(200, 200, 255));
@@ -522,7 +528,8 @@ TEST_F(Window, ADraggedShipIsCombinedByOr) {
     // The grey hull over the sea brightens it.
     EXPECT_EQ(frame.pixel(20, 24), Rgb(192, 192, 255));
 
-    destroyer.bDragging = false;
+    dlg().OnLButtonUp(0, 24, 24);
+    ASSERT_FALSE(dlg().Ships()[0].bDragging);
     frame = Frame();
     EXPECT_EQ(frame.pixel(16, 16), Rgb(0, 0, 255));
     EXPECT_EQ(frame.pixel(31, 24), kHullGrey.rgb());
@@ -530,9 +537,8 @@ TEST_F(Window, ADraggedShipIsCombinedByOr) {
 
 TEST_F(Window, TheLongestShipLeavesItsLastPixelColumnUncovered) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"});
-    // A given rectangle, painted: set by hand.
-    StateOf(dlg()).m_ships[4].rcShip = {16, 16, 112, 32};  // six cells from (0, 0)
+    Load("members Ann Bob; own Bob; roster Ann Bob; fleet Bob - - - - 00h");
+    ASSERT_EQ(dlg().Ships()[4].rcShip, (Rect{16, 16, 112, 32}));  // six cells from (0, 0)
     QImage frame = Frame();
     EXPECT_EQ(frame.pixel(110, 16), Rgb(0, 0, 255));  // the picture's last column
     EXPECT_EQ(frame.pixel(111, 16), Rgb(0, 0, 0));    // the sixth cell's dark bevel
@@ -541,11 +547,11 @@ TEST_F(Window, TheLongestShipLeavesItsLastPixelColumnUncovered) {
 
 TEST_F(Window, MarksLieOverShips) {
     Launch("0 5 tag Bob");
-    Roster({"Ann", "Bob"});
-    // A given board in placement, painted: set by hand.
-    StateOf(dlg()).m_ships[0].rcShip = {16, 16, 48, 32};
-    StateOf(dlg()).m_boards.SetCell(1, 0, 1, CELL_HIT);
-    StateOf(dlg()).m_boards.SetCell(0, 2, 2, CELL_MISS);  // Ann's board, the selected one
+    // The own Destroyer at (0, 0) hit at (0, 1); a miss at Ann's (2, 2).
+    Load(
+        "members Ann Bob; own Bob; roster Ann Bob; fleet Ann 00h 30h 50h 70h 90h;"
+        "ready Ann Bob; shot Ann Bob 01; shot Bob Ann 22");
+    dlg().SelectPlayer(0);
     QImage frame = Frame();
     EXPECT_EQ(frame.pixel(32 + 8, 16 + 8), kHitRed.rgb());
     EXPECT_EQ(frame.pixel(20, 24), kHullGrey.rgb());  // the unhit cell shows the ship

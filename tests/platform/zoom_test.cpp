@@ -12,82 +12,67 @@
 #include "protocol/host_text.h"
 #include "res/resource_ids.h"
 #include "tests/platform/window_fixture.h"
-#include "tests/support/engine_probe.h"
 
 namespace ironwake {
 namespace {
 
-// A frame with every kind of element the paint draws at 100 %: ships placed
-// both ways, one dragged (combined by OR), marks on both grids, the target
-// open, the dark band of another player's turn.
-void PaintEverything(CGameDlg& dlg) {
-    GameState& state = StateOf(dlg);
-    for (const char* name : {"Ann", "Bob", "Cat"}) {
-        PlayersOf(dlg).Append(name, 0);
-    }
-    state.m_nPlayers = 3;
-    state.m_nOwnIndex = 1;
-    PlayersOf(dlg).Select(2);
-    state.m_bRosterSet = state.m_bBattleOn = state.m_bReady = true;
-    state.m_bTargetBlocked = false;
-    state.m_nTurn = 2;
-    for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
-        const int length = kShipTable[static_cast<size_t>(i)].length;
-        ship.bHorizontal = i % 2 == 0;
-        ship.bmp = (ship.bHorizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + i;
-        const int column = 2 * i;
-        const int left = 16 * (column + 1);
-        const int top = 16 * (i + 1);
-        ship.rcShip = ship.bHorizontal ? Rect{left, top, left + 16 * length, top + 16}
-                                       : Rect{left, top, left + 16, top + 16 * length};
-        for (int k = 0; k < length; ++k) {
-            state.m_boards.SetCell(1, ship.bHorizontal ? i : i + k,
-                                   ship.bHorizontal ? column + k : column,
-                                   kShipTable[static_cast<size_t>(i)].cellCode);
-        }
-    }
-    state.m_ships[2].bDragging = true;
-    state.m_ships[2].rcShip = {61, 150, 125, 166};
-    for (int k = 0; k < 10; ++k) {
-        state.m_boards.SetCell(1, 9, k, k % 3 == 0 ? CELL_MISS : CELL_HIT);
-        state.m_boards.SetCell(2, k, k, CELL_MISS);
-        state.m_boards.SetCell(2, k, 9 - k, k % 2 == 0 ? CELL_WRECK : CELL_HIT);
-    }
-}
+// Two frames that hold every kind of element the paint draws at 100 %: in
+// placement, ships laid both ways, one dragged (combined by OR) and the
+// target open; in the battle, marks on both grids and the dark band of
+// another player's turn.
+constexpr const char* kRoom =
+    "members Ann Bob Cat; own Bob; roster Ann Bob Cat;"
+    "fleet Bob 00h 12v 24h 36v 90h";
+constexpr const char* kBattle =
+    "ready Ann Bob Cat;"
+    "shot Ann Bob 90; shot Bob Cat 00; shot Cat Bob 00;"
+    "shot Ann Bob 88; shot Bob Cat 01; shot Cat Bob 01;"
+    "shot Ann Bob 55; shot Bob Cat 20; shot Cat Ann 99;"
+    "shot Ann Bob 77; shot Bob Cat 11; shot Cat Ann 98;"
+    "shot Ann Bob 36; shot Bob Cat 33";
 
 class Zoom : public testing::Window {
 protected:
     QImage Composed() { return surface()->ComposeFrame().copy(); }
 };
 
-// The frame at 100 % hashes as it did before the window could zoom (the
-// value was taken from the code of that time). The status line is left out:
-// its text is in the system's font.
+// The frames at 100 % hash as the paint drew them when the window could not
+// zoom yet (the value was taken from code whose frames matched that time's
+// pixel for pixel). The status line is left out: its text is in the
+// system's font.
 TEST_F(Zoom, AtOneHundredPercentEveryPixelIsAsBefore) {
-    Launch("0 5 tag Bob");
-    PaintEverything(dlg());
-    session->platform.PlayerListChanged();
-    QImage frame = Composed();
-    ASSERT_EQ(frame.size(), QSize(492, 348));
-    for (int y = 185; y < 205; ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            frame.setPixel(x, y, 0);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (bool battle : {false, true}) {
+        SCOPED_TRACE(battle);
+        Launch("0 5 tag Bob");
+        Load(std::string(kRoom) + (battle ? ";" + std::string(kBattle) : ""));
+        if (!battle) {
+            // The Ironwake taken from the board and held below it.
+            dlg().OnLButtonDown(0, 90, 56);
+            dlg().OnMouseMove(0, 71, 158);
+            ASSERT_TRUE(dlg().Ships()[2].bDragging);
+        }
+        dlg().SelectPlayer(2);
+        ASSERT_FALSE(dlg().TargetBlocked());
+        QImage frame = Composed();
+        ASSERT_EQ(frame.size(), QSize(492, 348));
+        for (int y = 185; y < 205; ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                frame.setPixel(x, y, 0);
+            }
+        }
+        for (int y = 0; y < frame.height(); ++y) {
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(frame.constScanLine(y)),
+                                        frame.width() * 4));
         }
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (int y = 0; y < frame.height(); ++y) {
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(frame.constScanLine(y)),
-                                    frame.width() * 4));
-    }
     EXPECT_EQ(hash.result().toHex().toStdString(),
-              "553605cea8abac96e1976693ba6618f8992198852e669455dcfe99d6cb28d37a");
+              "36f095963930839edea283cc3bc1d9394b5449c4ab5658390c13091e2449c9fa");
 }
 
 TEST_F(Zoom, TheBoardGrowsByWholeBoardPixels) {
     Launch("0 5 tag Bob");
-    BattleOnOwnTurn();
-    StateOf(dlg()).m_bTargetBlocked = true;  // both grids of plain cells
+    Roster({"Ann", "Bob"});  // both grids of plain cells, the target blocked
     const QImage small = Composed();
     session->window.SetZoomLevel(2.0);
     ASSERT_EQ(surface()->size(), QSize(984, 696));
@@ -163,8 +148,7 @@ TEST_F(Zoom, AZoomedWindowKeepsItsCornerAndClipsNothing) {
 // pixel a block of them, none enlarged from a frame of the window's size.
 TEST_F(Zoom, TheFrameIsDrawnInTheScreensPixels) {
     Launch("0 5 tag Bob");
-    BattleOnOwnTurn();
-    StateOf(dlg()).m_bTargetBlocked = true;
+    Roster({"Ann", "Bob"});
     const double ratio = surface()->devicePixelRatioF();
     const QImage& frame = surface()->ComposeFrame();
     EXPECT_EQ(frame.size(), surface()->size() * ratio);

@@ -187,6 +187,12 @@ void MatchLoader::Settle(int from) {
 }
 
 bool MatchLoader::Pump() {
+    // What a test had a game do since: sent on first.
+    for (size_t m = 0; m < m_present.size(); ++m) {
+        if (m_present[m]) {
+            Settle(static_cast<int>(m));
+        }
+    }
     for (int delivered = 0; !m_queue.empty(); ++delivered) {
         if (delivered == kDeliveryLimit) {
             return false;

@@ -47,8 +47,9 @@ public:
     // The game of a member, the own window's for the own name.
     CGameDlg& Game(int member);
     FakePlatform& PlatformOf(int member);  // another member's
-    // Delivers what the room still holds, and what that sends, until quiet.
-    // False when it never went quiet.
+    // Sends on what the games posted since (a test's own moves), then
+    // delivers what the room holds, and what that sends, until quiet. False
+    // when it never went quiet.
     bool Pump();
 
 private:
