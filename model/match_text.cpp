@@ -223,9 +223,6 @@ private:
         if (line->words.size() < 2) {
             Refuse(*line, "a room of nobody");
         }
-        if (line->words.size() - 1 > static_cast<size_t>(BoardStore::kBoards)) {
-            Refuse(*line, "more than 50 members");
-        }
         for (size_t i = 1; i < line->words.size(); ++i) {
             const std::string& name = line->words[i];
             if (name.front() == '[' || name == "-") {
@@ -271,6 +268,9 @@ private:
             if (Member(*line, line->words[i + 1]) != static_cast<int>(i)) {
                 Refuse(*line, "the start names the members then present, in the order they came");
             }
+        }
+        if (size > static_cast<size_t>(BoardStore::kBoards)) {
+            Refuse(*line, "at most 50 players take part");
         }
         m_setup.rosterSize = static_cast<int>(size);
         if (m_setup.owner >= m_setup.rosterSize) {

@@ -134,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SecondOwn", "members A B; own A; own B", 3, "a second own line"},
         RefusalCase{"RosterOutOfOrder", "members A B; own A; roster B A", 3,
                     "the start names the members then present, in the order they came"},
+        RefusalCase{"RosterOfFiftyOne",
+                    [] {
+                        std::string names;
+                        for (int i = 0; i < 51; ++i) {
+                            names += " p" + std::to_string(i);
+                        }
+                        return "members" + names + "; own p0; roster" + names;
+                    }(),
+                    3, "at most 50 players take part"},
         RefusalCase{"OwnerCameLate", "members A B; owner B; own A; roster A", 4,
                     "the owner starts the battle, so is on the roster"},
         RefusalCase{"FleetInTheLobby", "members A B; own A; fleet A 00h 20h 40h 60h 80h", 3,

@@ -5,8 +5,8 @@
 #include "engine/game_dlg.h"
 #include "res/resource_ids.h"
 #include "tests/engine/ui/recording_canvas.h"
-#include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
+#include "tests/support/match_loader.h"
 
 namespace ironwake {
 namespace {
@@ -37,9 +37,23 @@ protected:
         return found;
     }
 
+    // Plays Ann's window to a match written as text.
+    void Load(const std::string& text) {
+        loader = std::make_unique<testing::MatchLoader>(testing::FakeTarget(dlg, platform));
+        ASSERT_EQ(loader->Load(text), "");
+    }
+
+    // Marks are the 16-pixel pictures; ships are drawn larger.
+    static std::vector<CanvasOp> MarksIn(const RecordingCanvas& canvas, const Rect& area) {
+        std::vector<CanvasOp> marks = PicturesIn(canvas, area);
+        std::erase_if(marks, [](const CanvasOp& op) { return op.maxWidth != 16; });
+        return marks;
+    }
+
     testing::Solo solo{"Ann"};
     FakePlatform& platform = solo.platform;
     CGameDlg& dlg = solo.dlg;
+    std::unique_ptr<testing::MatchLoader> loader;
 };
 
 const Rect kOwnGrid = {16, 16, 176, 176};
@@ -87,9 +101,7 @@ TEST_F(Render, CoordinatesAreOffUntilTurnedOnThenAroundBothGrids) {
 }
 
 struct BandCase {
-    bool battleOn;
-    uint8_t turn;
-    uint8_t own;
+    const char* match;
     ColorRef band;
 };
 
@@ -97,9 +109,7 @@ class SeaBand : public Render, public ::testing::WithParamInterface<BandCase> {}
 
 TEST_P(SeaBand, IsDarkOnlyWhileAnotherPlayerIsToShoot) {
     const BandCase& c = GetParam();
-    StateOf(dlg).m_bBattleOn = c.battleOn;
-    StateOf(dlg).m_nTurn = c.turn;
-    StateOf(dlg).m_nOwnIndex = c.own;
+    Load(c.match);
     RecordingCanvas canvas = Paint();
     EXPECT_EQ(canvas.ops[1].colour, c.band);
     // Grid cells keep the plain sea whatever the band shows.
@@ -107,17 +117,27 @@ TEST_P(SeaBand, IsDarkOnlyWhileAnotherPlayerIsToShoot) {
     EXPECT_EQ(canvas.ops[3].colour, CLR_SEA);
 }
 
-INSTANTIATE_TEST_SUITE_P(TurnRule, SeaBand,
-                         ::testing::Values(BandCase{false, 0, 0, CLR_SEA},
-                                           BandCase{false, 2, 0, CLR_SEA},
-                                           BandCase{true, 1, 1, CLR_SEA},
-                                           BandCase{true, 0, 1, CLR_SEA_DARK},
-                                           BandCase{true, 3, 0, CLR_SEA_DARK}));
+INSTANTIATE_TEST_SUITE_P(
+    TurnRule, SeaBand,
+    ::testing::Values(
+        // In placement the first is on turn, the own player third.
+        BandCase{"members Ann Bob; own Ann; roster Ann Bob", CLR_SEA},
+        BandCase{"members A B Ann; own Ann; roster A B Ann", CLR_SEA},
+        BandCase{"members Bob Ann; own Ann; roster Bob Ann; ready Bob Ann; shot Bob Ann 99",
+                 CLR_SEA},
+        BandCase{"members Bob Ann; own Ann; roster Bob Ann; ready Bob Ann", CLR_SEA_DARK},
+        BandCase{"members Ann B C D; own Ann; roster Ann B C D; ready Ann B C D;"
+                 "shot Ann B 99; shot B C 99; shot C D 99",
+                 CLR_SEA_DARK}));
 
 TEST_F(Render, EveryCellHasItsOwnFillAndBevel) {
+    // In placement, the ships in the dock: Bob's board open, or the own
+    // entry chosen, which blocks it.
+    Load("members Bob Ann; own Ann; roster Bob Ann");
     for (bool blocked : {false, true}) {
         SCOPED_TRACE(blocked);
-        StateOf(dlg).m_bTargetBlocked = blocked;
+        dlg.SelectPlayer(blocked ? 1 : 0);
+        ASSERT_EQ(dlg.TargetBlocked(), blocked);
         RecordingCanvas canvas = Paint();
         std::vector<CanvasOp> bevels = canvas.Of(CanvasOp::Bevel);
         ASSERT_EQ(bevels.size(), 200u);
@@ -148,12 +168,15 @@ TEST_F(Render, NoShipInTheLobbyNotEvenInTheDock) {
 }
 
 TEST_F(Render, ShipsInIndexOrderOpaqueOrCombinedWhileDragged) {
-    solo.Roster({"Ann"});
-    StateOf(dlg).m_ships[1].bDragging = true;
-    StateOf(dlg).m_ships[1].rcShip = {-20, 170, 28, 186};  // dragged off the grid's corner
-    StateOf(dlg).m_ships[4].bHorizontal = false;
-    StateOf(dlg).m_ships[4].bmp = 136;
-    StateOf(dlg).m_ships[4].rcShip = {32, 48, 999, 999};  // right and bottom play no part
+    // The Command Ship laid down from row 2, column 1; the Submarine taken
+    // from the dock by (20, 8) of its picture and dragged off the grid's
+    // corner; the rest in the dock.
+    Load("members Ann; own Ann; roster Ann; fleet Ann - - - - 21v");
+    dlg.OnLButtonDown(0, 220, 48);
+    dlg.OnMouseMove(0, 0, 178);
+    ASSERT_EQ(dlg.Ships()[1].rcShip, (Rect{-20, 170, 28, 186}));
+    ASSERT_EQ(dlg.Ships()[4].rcShip.left, 32);
+    ASSERT_EQ(dlg.Ships()[4].rcShip.top, 48);
     std::vector<CanvasOp> ships = Paint().Of(CanvasOp::Picture);
     ASSERT_EQ(ships.size(), 5u);
     const int pictures[] = {139, 140, 141, 142, 136};
@@ -169,7 +192,12 @@ TEST_F(Render, ShipsInIndexOrderOpaqueOrCombinedWhileDragged) {
 }
 
 struct MarkCase {
-    uint8_t code;
+    const char* name;
+    // What lies at row 3, column 7 of Ann's own board and at row 9, column 0
+    // of d's, the board shown: a miss, a hit, a wreck or an unshot ship
+    // (which another player's board never shows).
+    const char* fleets;
+    const char* shots;
     int picture;  // 0: none
 };
 
@@ -177,17 +205,14 @@ class Marks : public Render, public ::testing::WithParamInterface<MarkCase> {};
 
 TEST_P(Marks, OnlyMissHitAndWreckShow) {
     const MarkCase& c = GetParam();
-    StateOf(dlg).m_nOwnIndex = 2;
-    StateOf(dlg).m_boards.SetCell(2, 3, 7, c.code);  // own board, row 3, column 7
-    StateOf(dlg).m_boards.SetCell(4, 9, 0, c.code);  // the selected player's board
-    PlayersOf(dlg).Append("a", 0);
-    for (int i = 0; i < 4; ++i) {
-        PlayersOf(dlg).Append("b", 0);
-    }
-    PlayersOf(dlg).Select(4);
+    // Ann at roster position 2, d at 4.
+    Load(std::string("members a b Ann c d; own Ann; roster a b Ann c d;") + c.fleets +
+         "; ready a b Ann c d" + c.shots);
+    dlg.SelectPlayer(4);
     RecordingCanvas canvas = Paint();
-    std::vector<CanvasOp> own = PicturesIn(canvas, kOwnGrid);
-    std::vector<CanvasOp> target = PicturesIn(canvas, kTargetGrid);
+    // The two cells alone: a sunk ship's other cells are wrecks too.
+    std::vector<CanvasOp> own = MarksIn(canvas, {128, 64, 144, 80});
+    std::vector<CanvasOp> target = MarksIn(canvas, {316, 160, 332, 176});
     if (c.picture == 0) {
         EXPECT_TRUE(own.empty());
         EXPECT_TRUE(target.empty());
@@ -206,43 +231,86 @@ TEST_P(Marks, OnlyMissHitAndWreckShow) {
     EXPECT_EQ(target[0].rect.top, 16 * 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(CellCodes, Marks,
-                         ::testing::Values(MarkCase{CELL_WATER, 0}, MarkCase{CELL_MISS, 154},
-                                           MarkCase{CELL_HIT, 153}, MarkCase{CELL_DESTROYER, 0},
-                                           MarkCase{CELL_IRONWAKE, 0}, MarkCase{CELL_COMMAND, 0},
-                                           MarkCase{CELL_WRECK, 155}));
+INSTANTIATE_TEST_SUITE_P(
+    CellCodes, Marks,
+    ::testing::Values(MarkCase{"Water", "", "", 0},
+                      MarkCase{"Miss", "", "; shot a Ann 37; shot b d 90", 154},
+                      MarkCase{"Hit", "fleet Ann 00h 37h 40h 60h 80h; fleet d 00h 90h 40h 60h 80h",
+                               "; shot a Ann 37; shot b d 90", 153},
+                      MarkCase{"Destroyer", "fleet Ann 37h 20h 40h 60h 80h", "", 0},
+                      MarkCase{"Ironwake", "fleet Ann 00h 20h 36h 60h 80h", "", 0},
+                      MarkCase{"CommandShip", "fleet Ann 00h 20h 40h 60h 37v", "", 0},
+                      // The Destroyers sunk by a second shot each.
+                      MarkCase{
+                          "Wreck", "fleet Ann 37h 20h 40h 60h 80h; fleet d 90h 20h 40h 60h 80h",
+                          "; shot a Ann 37; shot b d 90; shot Ann a 99; shot c a 98; shot d a 97;"
+                          "shot a Ann 38; shot b d 91",
+                          155}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Render, MarksLieOnTopOfTheShips) {
-    solo.Roster({"Ann"});
+    // The own Destroyer at (0, 0) sunk by Bob's two shots.
+    Load(
+        "members Ann Bob; own Ann; roster Ann Bob; ready Ann Bob;"
+        "shot Ann Bob 99; shot Bob Ann 00; shot Ann Bob 98; shot Bob Ann 01");
     dlg.SelectPlayer(PlayerList::kNone);  // the own board on the target grid too otherwise
-    StateOf(dlg).m_ships[0].rcShip = {16, 16, 48, 32};
-    StateOf(dlg).m_boards.SetCell(0, 0, 0, CELL_WRECK);
     std::vector<CanvasOp> pictures = Paint().Of(CanvasOp::Picture);
-    ASSERT_EQ(pictures.size(), 6u);
-    EXPECT_EQ(pictures.back().picture, 155);
-    EXPECT_EQ(pictures.back().rect.left, 16);
+    ASSERT_EQ(pictures.size(), 7u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(pictures[i].maxWidth, 100) << "ship " << i;
+    }
+    EXPECT_EQ(pictures[5].picture, 155);
+    EXPECT_EQ(pictures[5].rect.left, 16);
+    EXPECT_EQ(pictures[6].picture, 155);
+    EXPECT_EQ(pictures[6].rect.left, 32);
 }
 
 TEST_F(Render, TargetMarksFollowTheSelectionWhateverTheShading) {
-    StateOf(dlg).m_boards.SetCell(0, 0, 0, CELL_HIT);
-    PlayersOf(dlg).Append("Ann", 0);
+    // A hit on the own board, at position 0.
+    Load(
+        "members Ann Bob; own Ann; roster Ann Bob; ready Ann Bob;"
+        "shot Ann Bob 99; shot Bob Ann 00");
     // Nothing selected: no marks on the target grid.
+    dlg.SelectPlayer(PlayerList::kNone);
     EXPECT_TRUE(PicturesIn(Paint(), kTargetGrid).empty());
-    // Blocked (after the start's own selection) still shows the board's marks.
-    PlayersOf(dlg).Select(0);
-    StateOf(dlg).m_bTargetBlocked = true;
+    // Blocked (the own entry chosen) still shows the board's marks.
+    dlg.SelectPlayer(0);
+    ASSERT_TRUE(dlg.TargetBlocked());
     EXPECT_EQ(PicturesIn(Paint(), kTargetGrid).size(), 1u);
 }
 
 TEST_F(Render, SelectionBeyondTheStoreShowsNoMarks) {
+    // A battle of 50, ten more members who came after the start, and a hit
+    // on the last board: each player in turn shoots the next one's water
+    // until p48 hits p49's Destroyer.
+    std::string names;
     for (int i = 0; i < 60; ++i) {
-        PlayersOf(dlg).Append("p" + std::to_string(i), 1);
+        names += " p" + std::to_string(i);
     }
-    StateOf(dlg).m_boards.SetCell(49, 0, 0, CELL_HIT);
-    PlayersOf(dlg).Select(49);
+    names.insert(names.find(" p1 "), " Ann");  // Ann at position 1
+    names.erase(names.rfind(" p59"));
+    std::vector<std::string> roster;
+    for (size_t at = 0; roster.size() < 50;) {
+        const size_t end = names.find(' ', at + 1);
+        roster.push_back(names.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    std::string text = "members" + names + "; own Ann; roster";
+    for (const std::string& name : roster) {
+        text += " " + name;
+    }
+    text += "; ready";
+    for (const std::string& name : roster) {
+        text += " " + name;
+    }
+    for (size_t p = 0; p + 1 < 50; ++p) {
+        text += "; shot " + roster[p] + " " + roster[p + 1] + (p + 2 < 50 ? " 99" : " 00");
+    }
+    Load(text);
+    dlg.SelectPlayer(49);
     EXPECT_EQ(PicturesIn(Paint(), kTargetGrid).size(), 1u);
     for (int position : {50, 59}) {
-        PlayersOf(dlg).Select(position);
+        dlg.SelectPlayer(position);
         EXPECT_TRUE(PicturesIn(Paint(), kTargetGrid).empty());
     }
 }
