@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "protocol/cp1252.h"
-#include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake {
@@ -69,12 +68,6 @@ TEST_P(Click, FiresOnlyWhenEveryTestHolds) {
     EXPECT_EQ(ann.platform.sounds, std::vector<int>{IDW_SHOT});
 }
 
-// A ship code on another player's board, which no match writes there: set
-// by hand.
-void SetCellOfBob(Solo& s, uint8_t code) {
-    StateOf(s.dlg).m_boards.SetCell(1, 0, 0, code);
-}
-
 // Ann's shot at (0, 0) of Bob's board leaves `code` there, and the turn comes
 // round to her again. Bob's destroyer lies on (0, 0) and (0, 1) unless the
 // result is a miss.
@@ -99,8 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"first_cell", nullptr, 317, 17, Cell{0, 0}},
         ClickCase{"last_cell", nullptr, 475, 175, Cell{9, 9}},
         ClickCase{"middle", nullptr, 300 + 16 * 4 + 3, 16 * 8 + 15, Cell{7, 3}},
-        ClickCase{"unhit_ship_cell_reads_as_unshot", [](Solo& s) { SetCellOfBob(s, CELL_CARRIER); },
-                  317, 17, Cell{0, 0}},
         ClickCase{"left_border", nullptr, 316, 17, std::nullopt},
         ClickCase{"top_border", nullptr, 317, 16, std::nullopt},
         ClickCase{"right_of_grid", nullptr, 476, 17, std::nullopt},
@@ -113,10 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                   317, 17, std::nullopt},
         ClickCase{"not_own_turn", [](Solo& s) { s.Shot("Bob", 9, 9); }, 317, 17, std::nullopt},
         ClickCase{"blocked", [](Solo& s) { s.dlg.SelectPlayer(0); }, 317, 17, std::nullopt},
-        // Once a winner is declared every other player is out as
-        // well: only by hand does the end stand alone.
-        ClickCase{"game_over", [](Solo& s) { StateOf(s.dlg).m_bGameOver = true; }, 317, 17,
-                  std::nullopt},
+        // Ann sinks both fleets and wins; Bob, still aimed at, is out too.
+        ClickCase{"game_over",
+                  [](Solo& s) {
+                      s.SinkFleetOf("Bob");
+                      s.SinkFleetOf("Cy");
+                      ASSERT_TRUE(s.dlg.GameOver());
+                  },
+                  317, 17, std::nullopt},
         ClickCase{"no_selection", [](Solo& s) { s.dlg.SelectPlayer(-1); }, 317, 17, std::nullopt},
         ClickCase{"battle_off", [](Solo& s) { s.dlg.ResetGame(); }, 317, 17, std::nullopt},
         ClickCase{"already_missed", [](Solo& s) { ShootBobAtFirstCell(s, CELL_MISS); }, 317, 17,
@@ -434,9 +429,9 @@ TEST_F(Defender, WrecksTheOwnBoardOnlyWhereAnOwnShipSank) {
 
 struct OutCase {
     const char* name;
-    int turn;
     std::vector<std::string> outBefore;
     std::string leaver;
+    int lastShooter;  // who sinks the leaver's last ship
     std::string payload;
     int turnAfter;
     bool winner;
@@ -445,6 +440,25 @@ struct OutCase {
 
 void PrintTo(const OutCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+// Sinks the standard fleet of `target`, the last shot by the player at
+// `shooter`, with no "out" said: the turn lies past that shooter.
+void SinkWithLastShotBy(Solo& s, const std::string& target, int shooter) {
+    std::vector<Cell> cells;
+    for (const auto& ship : ShipCells(StandardFleet())) {
+        cells.insert(cells.end(), ship.begin(), ship.end());
+    }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const bool last = i + 1 == cells.size();
+        if (last) {
+            s.PassTurnTo(shooter);
+        }
+        while (EqualsNoCase(s.dlg.Players().Text(s.dlg.Turn()), target)) {
+            s.PassTurn();
+        }
+        s.Shot(target, cells[i].row, cells[i].column, !last);
+    }
 }
 
 class OutReceipt : public ::testing::TestWithParam<OutCase> {};
@@ -456,12 +470,8 @@ TEST_P(OutReceipt, MovesTheTurnBeforeMarking) {
     for (const std::string& name : c.outBefore) {
         ann.SinkFleetOf(name);
     }
-    ann.SinkFleetOf(c.leaver, false);
-    // By hand: after the last sinking the turn lies past its shooter, and a
-    // shot that moved it would close the owed "out"; the sentinel shows a
-    // status written again.
-    StateOf(ann.dlg).m_nTurn = static_cast<uint8_t>(c.turn);
-    StateOf(ann.dlg).m_strStatus = "before";
+    SinkWithLastShotBy(ann, c.leaver, c.lastShooter);
+    const std::string status = ann.dlg.Status();
     ann.platform.log.clear();
     const int outs = ann.dlg.OutCount();
     ann.Receive(c.leaver, c.payload);
@@ -470,7 +480,7 @@ TEST_P(OutReceipt, MovesTheTurnBeforeMarking) {
     EXPECT_EQ(ann.dlg.OutCount(), outs + 1);
     EXPECT_EQ(ann.dlg.Players().Mark(ann.dlg.Players().Find(c.leaver)), 1u);
     EXPECT_EQ(ann.dlg.GameOver(), c.winner);
-    EXPECT_EQ(ann.dlg.Status(), c.status.empty() ? "before" : c.status);
+    EXPECT_EQ(ann.dlg.Status(), c.status.empty() ? status : c.status);
     std::vector<LogInsertion> lines = {{LOG_OUT, "*** " + c.leaver + " is out of the game. ***"}};
     if (c.winner) {
         lines.push_back({LOG_WIN, "*** Ann wins the game!! ***"});
@@ -478,31 +488,25 @@ TEST_P(OutReceipt, MovesTheTurnBeforeMarking) {
     EXPECT_EQ(ann.platform.LogLines(), lines);
 }
 
+// Ann's last shot at a fleet hands the turn to the next player still in,
+// the leaver itself when it sits next.
 INSTANTIATE_TEST_SUITE_P(
     Battle, OutReceipt,
     ::testing::Values(
-        OutCase{"holder_passes_to_next", 1, {}, "Bob", "out1", 2, false, "Cy's Turn."},
+        OutCase{"holder_passes_to_next", {}, "Bob", 0, "out1", 2, false, "Cy's Turn."},
         OutCase{"holder_passes_to_the_winner",
-                1,
                 {"Cy"},
                 "Bob",
+                0,
                 "out1",
                 0,
                 true,
                 "*** Ann wins the game!! ***"},
-        OutCase{"not_the_holder", 0, {}, "Cy", "out2", 0, false, ""},
-        OutCase{"last_but_not_holder",
-                0,
-                {"Bob"},
-                "Cy",
-                "out2",
-                0,
-                true,
-                "*** Ann wins the game!! ***"},
+        OutCase{"not_the_holder", {}, "Cy", 0, "out2", 1, false, ""},
         // Only ever for its sender's own position, whatever number it carries.
-        OutCase{"bare_keyword_is_its_senders", 1, {}, "Bob", "out", 2, false, "Cy's Turn."},
-        OutCase{"another_position_is_its_senders", 0, {}, "Cy", "out0", 0, false, ""},
-        OutCase{"position_past_the_store", 0, {}, "Cy", "out77", 0, false, ""}),
+        OutCase{"bare_keyword_is_its_senders", {}, "Bob", 0, "out", 2, false, "Cy's Turn."},
+        OutCase{"another_position_is_its_senders", {}, "Cy", 0, "out0", 1, false, ""},
+        OutCase{"position_past_the_store", {}, "Cy", 0, "out77", 1, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A shot fired at Bob just before his "out" arrived is refused; an "out" said
@@ -604,8 +608,8 @@ TEST(ShotLog, EveryResultGetsALineUnlessTurnedOff) {
 
 struct TurnCase {
     const char* name;
-    std::vector<uint32_t> marks;
-    int players;
+    std::vector<std::string> roster;
+    std::vector<std::string> out;  // their fleets sunk, in this order
     int from;
     int to;
 };
@@ -619,26 +623,31 @@ class Turn : public ::testing::TestWithParam<TurnCase> {};
 TEST_P(Turn, SkipsMarkedPositionsAndAlwaysEnds) {
     const TurnCase& c = GetParam();
     Solo s("Zed");  // not on any roster: never flashed
-    // Marks and sizes no roster pairs (a missing entry, an empty roster with
-    // an entry), set by hand.
-    for (uint32_t mark : c.marks) {
-        PlayersOf(s.dlg).Append("p", mark);
+    s.Battle(c.roster);
+    s.Receive("[ENTER]", "Zed");
+    for (const std::string& name : c.out) {
+        s.SinkFleetOf(name);
     }
-    StateOf(s.dlg).m_nPlayers = c.players;
-    StateOf(s.dlg).m_nOwnIndex = 49;
-    StateOf(s.dlg).m_nTurn = static_cast<uint8_t>(c.from);
+    if (!s.dlg.GameOver()) {
+        s.PassTurnTo(c.from);
+    }
+    ASSERT_EQ(s.dlg.Turn(), c.from);
+    const int flashes = s.platform.flashes;
     s.dlg.AdvanceTurn();
     EXPECT_EQ(s.dlg.Turn(), c.to);
-    EXPECT_EQ(s.platform.flashes, 0);
+    EXPECT_EQ(s.platform.flashes, flashes);
 }
 
+const std::vector<std::string> kPs = {"p0", "p1", "p2"};
+
 INSTANTIATE_TEST_SUITE_P(Battle, Turn,
-                         ::testing::Values(TurnCase{"skips_the_one_out", {0, 1, 0}, 3, 0, 2},
-                                           TurnCase{"wraps", {0, 1, 0}, 3, 2, 0},
-                                           TurnCase{"missing_entry_counts_as_in", {0, 1}, 3, 0, 2},
-                                           TurnCase{"all_out_stays", {1, 1, 1}, 3, 1, 1},
-                                           TurnCase{"empty_roster_with_marked_entry", {1}, 0, 0, 0},
-                                           TurnCase{"holder_alone_comes_back", {1, 0, 1}, 3, 1, 1}),
+                         ::testing::Values(TurnCase{"skips_the_one_out", kPs, {"p1"}, 0, 2},
+                                           TurnCase{"wraps", kPs, {"p1"}, 2, 0},
+                                           // A start that names nobody, and Zed, who came after it.
+                                           TurnCase{"empty_roster_with_marked_entry", {}, {}, 0, 0},
+                                           // p1 won: every other position is marked.
+                                           TurnCase{
+                                               "holder_alone_comes_back", kPs, {"p0", "p2"}, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Turn, FlashesOnlyWhereItReachesTheOwnPosition) {

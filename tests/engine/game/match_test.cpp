@@ -6,7 +6,6 @@
 #include <random>
 
 #include "protocol/catalogue.h"
-#include "tests/support/engine_probe.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake {
@@ -78,13 +77,13 @@ TEST(Match, TwoPlayersToAWinner) {
     }
     EXPECT_EQ(announced, logged);
 
-    // After the winner nothing more is fired, even at a shootable target.
+    // After the winner nothing more is fired: every other player is out, so
+    // no target opens.
     const size_t relayed = room.host.Relayed().size();
     CGameDlg& ann = room.host.Dlg(0);
     EXPECT_EQ(ann.Turn(), ann.OwnPosition());
     Aim(ann, 1);
-    // By hand: after the win every other player is out, so no target opens.
-    StateOf(ann).m_bTargetBlocked = false;
+    EXPECT_TRUE(ann.TargetBlocked());
     ClickTargetCell(ann, 9, 9);
     room.host.Pump();
     EXPECT_EQ(room.host.Relayed().size(), relayed);

@@ -7,8 +7,9 @@
 #include "protocol/catalogue.h"
 #include "res/resource_ids.h"
 #include "tests/engine/placement/placement_fixture.h"
-#include "tests/support/engine_probe.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/match_fixture.h"
+#include "tests/support/match_loader.h"
 
 namespace ironwake::testing {
 namespace {
@@ -189,34 +190,17 @@ TEST_F(DropTest, ReleaseWithNothingFlaggedOnlyTestsReady) {
     EXPECT_TRUE(FleetAgrees(dlg));
 }
 
-TEST_F(DropTest, FifthShipEnablesReadyOnlyBeforeReadyAndBattle) {
-    struct {
-        bool ready, battle, enabled;
-    } const rows[] = {{false, false, true}, {true, false, false}, {false, true, false}};
-    for (const auto& row : rows) {
-        FakePlatform p;
-        CGameDlg d(p);
-        d.OnInitDialog("0 5 tag bob");
-        OpenPlacement(d);
-        // Flagged by hand: a ready or battle instance picks nothing up, so
-        // only a ship flagged so reaches the drop's own test of both.
-        StateOf(d).m_ships[0].bDragging = true;
-        d.DropShip(0, PixelOf(0), PixelOf(0));
-        StateOf(d).m_ships[1].bDragging = true;
-        d.DropShip(0, PixelOf(0), PixelOf(1));
-        StateOf(d).m_ships[2].bDragging = true;
-        d.DropShip(0, PixelOf(0), PixelOf(2));
-        StateOf(d).m_ships[3].bDragging = true;
-        d.DropShip(0, PixelOf(0), PixelOf(3));
-        EXPECT_FALSE(p.controlEnabled[IDC_READY]);
-        StateOf(d).m_bReady = row.ready;
-        StateOf(d).m_bBattleOn = row.battle;
-        StateOf(d).m_ships[4].bDragging = true;
-        d.DropShip(0, PixelOf(0), PixelOf(4));
-        EXPECT_EQ(d.PlacedMask(), kAllShipsPlaced);
-        EXPECT_EQ(p.controlEnabled[IDC_READY], row.enabled)
-            << "ready " << row.ready << " battle " << row.battle;
+// Only the fifth ship's drop enables "Ready!". (A ready or battle instance
+// holds no ship: its held ships went back as the fleet froze, below.)
+TEST_F(DropTest, FifthShipEnablesReady) {
+    for (int i = 0; i < kShipCount; ++i) {
+        EXPECT_FALSE(platform.controlEnabled[IDC_READY]) << "before ship " << i;
+        PressAndRelease(kShipTable[static_cast<size_t>(i)].dock.left + 4,
+                        kShipTable[static_cast<size_t>(i)].dock.top + 4, PixelOf(0) - 4,
+                        PixelOf(2 * i) - 4);
     }
+    EXPECT_EQ(dlg.PlacedMask(), kAllShipsPlaced);
+    EXPECT_TRUE(platform.controlEnabled[IDC_READY]);
 }
 
 // "Ready!" by key, or the others' readies, while the button is still held.
@@ -261,12 +245,25 @@ TEST_F(DropTest, LiftClearsOnlyThatShip) {
     EXPECT_EQ(Ship(1).cells[2], Cell{});
     EXPECT_EQ(Own(0, 1), CELL_IRONWAKE);
     EXPECT_EQ(Ship(2).cells[3], (Cell{1, 3}));
-    // Codes that are not ships leave the board alone.
-    // A hit on the own board in placement, which no match leaves.
-    StateOf(dlg).m_boards.SetCell(dlg.OwnPosition(), 9, 9, CELL_HIT);
-    dlg.LiftShip(CELL_HIT);
-    dlg.LiftShip(CELL_WRECK);
-    EXPECT_EQ(Own(9, 9), CELL_HIT);
+}
+
+// Codes that are not ships leave the board alone: a hit and a wreck on the
+// own board in the battle.
+TEST(Lift, LeavesMarksOfShotsAlone) {
+    FakePlatform p;
+    CGameDlg d(p);
+    d.OnInitDialog("0 5 tag bob");
+    MatchLoader loader(FakeTarget(d, p));
+    ASSERT_EQ(loader.Load("members ann bob; own bob; roster ann bob; ready ann bob;"
+                          "shot ann bob 00; shot bob ann 99; shot ann bob 01; shot bob ann 98;"
+                          "shot ann bob 20"),
+              "");
+    const auto before = WholeStore(d);
+    ASSERT_EQ(d.Boards().Cell(1, 2, 0), CELL_HIT);
+    ASSERT_EQ(d.Boards().Cell(1, 0, 0), CELL_WRECK);
+    d.LiftShip(CELL_HIT);
+    d.LiftShip(CELL_WRECK);
+    EXPECT_EQ(WholeStore(d), before);
 }
 
 // The pointer's row and column are full: ship 3 and ship 1 and ship 0 fill

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "protocol/catalogue.h"
 #include "res/resource_ids.h"
 #include "tests/engine/placement/placement_fixture.h"
-#include "tests/support/engine_probe.h"
 
 namespace ironwake::testing {
 namespace {
@@ -58,10 +58,18 @@ TEST_F(RandomPlacementTest, FrozenFleetStaysWhereItLies) {
     ScriptedRandom first(kFifteen);
     Use(first);
     dlg.PlaceRandomly();
-    // Each freeze alone, which the own "ready" and its echo never leave.
-    for (bool* frozen : {&StateOf(dlg).m_bReady, &StateOf(dlg).m_bBattleOn}) {
-        StateOf(dlg).m_bReady = StateOf(dlg).m_bBattleOn = false;
-        *frozen = true;
+    // A second player on the roster: the own "ready" freezes the fleet
+    // first, then the battle. (No match has the battle on without the own
+    // "ready".)
+    dlg.DispatchHostMessage("bob", CommandStart({"bob", "ann"}));
+    dlg.DeclareReady();
+    for (bool battle : {false, true}) {
+        if (battle) {
+            dlg.DispatchHostMessage("bob", "ready");
+            dlg.DispatchHostMessage("ann", "ready");
+        }
+        ASSERT_TRUE(dlg.OwnReady());
+        ASSERT_EQ(dlg.BattleOn(), battle);
         ScriptedRandom again({5, 5, 1});
         Use(again);
         dlg.PlaceRandomly();
