@@ -4,7 +4,7 @@
 #include "bot/bot_player.h"
 #include "protocol/catalogue.h"
 #include "tests/bot/fake_clock.h"
-#include "tests/support/engine_probe.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/match_fixture.h"
 
 namespace ironwake::bot {
@@ -97,22 +97,78 @@ TEST(BotView, AMemberOffTheRosterNeitherPlacesNorShoots) {
     EXPECT_EQ(e.dlg.PlacedMask(), 0u);
 }
 
+// Hands the room's echo of what A's own game sent since `seen` back to it,
+// its "out" left out unless `withOut`.
+void EchoOwn(LoneBot& a, size_t& seen, bool withOut = true) {
+    const std::vector<std::string> commands = a.Commands();
+    for (; seen < commands.size(); ++seen) {
+        if (withOut || commands[seen].rfind("out", 0) != 0) {
+            a.Receive("A", commands[seen]);
+        }
+    }
+}
+
+// The cells of A's own fleet, as its bot laid it, and the rest.
+std::vector<Cell> OwnCells(const LoneBot& a, bool ships) {
+    std::vector<Cell> cells;
+    for (int cell = 0; cell < 100; ++cell) {
+        if (IsShipCode(a.dlg.Boards().Cell(0, cell / 10, cell % 10)) == ships) {
+            cells.push_back({cell / 10, cell % 10});
+        }
+    }
+    return cells;
+}
+
 // With nothing left to shoot at, the bot presses nothing and arms no further
 // tick until the host has news: no busy loop on the timer.
 TEST(BotView, AShotThatFindsNoTargetWaitsForNews) {
     LoneBot a("A");
     a.Receive("[OWNER]", "A");
-    a.Receive("A", CommandStart({"A", "B"}));
-    a.Receive("A", "ready");
-    a.Receive("B", "ready");
+    a.Receive("A", CommandStart({"A", "B", "C"}));
+    for (const char* name : {"A", "B", "C"}) {
+        a.Receive(name, "ready");
+    }
     ASSERT_TRUE(a.dlg.BattleOn());
-    // B's board shows every cell shot, yet B is not out: nothing to press.
-    // No match leaves that, so the board is written by hand.
-    for (int r = 0; r < 10; ++r) {
-        for (int c = 0; c < 10; ++c) {
-            StateOf(a.dlg).m_boards.SetCell(1, r, c, CELL_MISS);
+    size_t seen = a.Commands().size();
+    // B answers every shot at its board with a miss, so is never out. First
+    // B sinks C's fleet (ship i along row 2i) while A and C shoot at B.
+    int atB = 0;
+    const auto cShips = ::ironwake::testing::ShipCells(::ironwake::testing::StandardFleet());
+    for (int ship = 0; ship < kShipCount; ++ship) {
+        for (size_t k = 0; k < cShips[static_cast<size_t>(ship)].size(); ++k) {
+            a.Receive("A", CommandFire("B", atB / 10, atB % 10));
+            a.Receive("B", CommandStatus(1, atB / 10, atB % 10, CELL_MISS));
+            ++atB;
+            const Cell cell = cShips[static_cast<size_t>(ship)][k];
+            a.Receive("B", CommandFire("C", cell.row, cell.column));
+            a.Receive("C", CommandStatus(2, cell.row, cell.column, CELL_HIT));
+            if (k + 1 < cShips[static_cast<size_t>(ship)].size()) {
+                a.Receive("C", CommandFire("B", atB / 10, atB % 10));
+                a.Receive("B", CommandStatus(1, atB / 10, atB % 10, CELL_MISS));
+                ++atB;
+                continue;
+            }
+            a.Receive("C", ::ironwake::testing::StandardSunkPayload(2, ship));
+            if (ship + 1 < kShipCount) {
+                a.Receive("C", CommandFire("B", atB / 10, atB % 10));
+                a.Receive("B", CommandStatus(1, atB / 10, atB % 10, CELL_MISS));
+                ++atB;
+            }
         }
     }
+    a.Receive("C", "out2");
+    // Then A fills B's board, B shooting A's water, answered by A.
+    const std::vector<Cell> water = OwnCells(a, false);
+    for (size_t shot = 0; atB < 100; ++shot) {
+        ASSERT_EQ(a.dlg.Turn(), 0);
+        a.Receive("A", CommandFire("B", atB / 10, atB % 10));
+        a.Receive("B", CommandStatus(1, atB / 10, atB % 10, CELL_MISS));
+        ++atB;
+        a.Receive("B", CommandFire("A", water[shot].row, water[shot].column));
+        EchoOwn(a, seen);
+    }
+    ASSERT_EQ(a.dlg.Turn(), 0);
+    ASSERT_EQ(a.dlg.OutCount(), 1);
     a.clock.Advance(800);
     EXPECT_FALSE(a.dlg.ShotPending());
     EXPECT_TRUE(a.clock.Idle());
@@ -129,30 +185,49 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
         a.Receive(name, "ready");
     }
     ASSERT_TRUE(a.dlg.BattleOn());
-    // B is closest to elimination by all it has seen: one hit, no sinking.
-    // Twenty hits with no "sunk" no honest match gives: by hand.
-    for (int cell = 0; cell < kFleetCells; ++cell) {
-        StateOf(a.dlg).m_boards.SetCell(1, cell / 10, cell % 10, CELL_HIT);
+    const std::vector<Cell> own = OwnCells(a, true);
+    ASSERT_EQ(own.size(), static_cast<size_t>(kFleetCells));
+    size_t seen = a.Commands().size();
+    size_t hitOnA = 0;
+    // B's shot at A's fleet, answered by A.
+    auto bShootsA = [&] {
+        a.Receive("B", CommandFire("A", own[hitOnA].row, own[hitOnA].column));
+        ++hitOnA;
+        EchoOwn(a, seen, hitOnA < own.size());
+    };
+    // Ten rounds: A and C hit B, which never says "sunk", twenty hits in
+    // all; B hits A's fleet.
+    for (int round = 0; round < 10; ++round) {
+        a.Receive("A", CommandFire("B", round / 5, 2 * round % 10));
+        a.Receive("B", CommandStatus(1, round / 5, 2 * round % 10, CELL_HIT));
+        bShootsA();
+        a.Receive("C", CommandFire("B", round / 5, 2 * round % 10 + 1));
+        a.Receive("B", CommandStatus(1, round / 5, 2 * round % 10 + 1, CELL_HIT));
     }
-    StateOf(a.dlg).m_boards.SetCell(2, 9, 9, CELL_MISS);
+    // B is gone by all A has seen: its shot goes at C.
     a.clock.Advance(800);
     ASSERT_TRUE(a.dlg.ShotPending());
     EXPECT_EQ(Field(a.Commands().back(), 1), "C");
-
-    // The turn goes round to A again, whose last ship has just been hit.
     const std::string shot = a.Commands().back();
     a.Receive("A", shot);
+    ++seen;
     a.Receive("C", CommandStatus(2, FieldInt(shot, 2), FieldInt(shot, 3), CELL_MISS));
-    // B shoots anywhere A did not.
-    const int other = FieldInt(shot, 2) == 5 && FieldInt(shot, 3) == 5 ? 4 : 5;
-    a.Receive("B", CommandFire("C", other, other));
-    a.Receive("C", CommandStatus(2, other, other, CELL_MISS));
-    // Every own ship hit through, with no shot that did it: by hand.
-    for (size_t i = 0; i < a.dlg.Ships().size(); ++i) {
-        StateOf(a.dlg).m_ships[i].nHits = static_cast<uint8_t>(ShipLength(static_cast<int>(i)));
+
+    // B and C sink A's fleet, C the last ship; A's "out" has not come back
+    // when the turn reaches A again.
+    for (int shots = 0; hitOnA < own.size(); ++shots) {
+        ASSERT_LT(shots, 100) << "the turn stopped at " << a.dlg.Turn();
+        if (a.dlg.Turn() == 1) {
+            bShootsA();
+        } else if (a.dlg.Turn() == 2) {
+            a.Receive("C", CommandFire("A", own[hitOnA].row, own[hitOnA].column));
+            ++hitOnA;
+            EchoOwn(a, seen, hitOnA < own.size());
+        } else {
+            a.Receive("A", CommandFire("C", 8, shots % 10));
+            a.Receive("C", CommandStatus(2, 8, shots % 10, CELL_MISS));
+        }
     }
-    a.Receive("C", CommandFire("B", 9, 9));
-    a.Receive("B", CommandStatus(1, 9, 9, CELL_MISS));
     ASSERT_EQ(a.dlg.Turn(), 0);
     ASSERT_FALSE(a.dlg.ShotPending());
     const size_t sent = a.Commands().size();
