@@ -22,7 +22,6 @@
 #include "protocol/catalogue.h"
 #include "protocol/host_text.h"
 #include "tests/platform/window_fixture.h"
-#include "tests/support/engine_probe.h"
 
 namespace ironwake {
 namespace {

@@ -26,7 +26,6 @@
 #include "protocol/catalogue.h"
 #include "protocol/host_text.h"
 #include "tests/platform/window_fixture.h"
-#include "tests/support/engine_probe.h"
 #include "tests/support/qt_environment.h"
 #include "tests/support/synthetic_media.h"
 
