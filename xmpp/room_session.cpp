@@ -929,7 +929,7 @@ bool RoomSession::InOrder(const RoomMessage& message) {
     if (m_gapsFinal || m_filling || occupant->archiveTried || !m_connected || !m_inRoom) {
         return true;
     }
-    if (!MayAskArchive(*occupant)) {
+    if (!occupant->bound.MayAskArchive(m_clock.NowMs())) {
         return true;  // Deliver reports it
     }
     Note("missed " + std::to_string(message.number - occupant->next) + " command(s) of " +
@@ -1243,7 +1243,7 @@ void RoomSession::Deliver(const RoomMessage& message) {
     for (uint64_t i = skip; i < count; ++i) {
         if (Occupant* occupant = Find(message.nick); occupant != nullptr) {
             if (message.history || m_filling) {
-                Charge(*occupant);
+                occupant->bound.Charge(m_clock.NowMs());
             } else if (!WithinBound(*occupant)) {
                 return;
             }
@@ -1259,58 +1259,20 @@ void RoomSession::Deliver(const RoomMessage& message) {
     }
 }
 
-void RoomSession::Refill(Occupant& occupant) {
-    const int64_t now = m_clock.NowMs();
-    const double most = m_settings.memberBurst;
-    if (occupant.allowanceMs < 0) {
-        occupant.allowance = most;
-    } else {
-        occupant.allowance =
-            std::min(most, occupant.allowance + static_cast<double>(now - occupant.allowanceMs) *
-                                                    m_settings.memberPerSecond / 1000.0);
-    }
-    occupant.allowanceMs = now;
-}
-
-void RoomSession::Charge(Occupant& occupant) {
-    Refill(occupant);
-    occupant.allowance = std::max(0.0, occupant.allowance - 1);
-}
-
-bool RoomSession::MayAskArchive(Occupant& occupant) {
-    const int64_t now = m_clock.NowMs();
-    while (!occupant.gapQueries.empty() && now - occupant.gapQueries.front() >= 60000) {
-        occupant.gapQueries.pop_front();
-    }
-    if (occupant.gapQueries.size() >= static_cast<size_t>(m_settings.gapQueriesPerMinute)) {
-        return false;
-    }
-    occupant.gapQueries.push_back(now);
-    return true;
-}
-
 bool RoomSession::WithinBound(Occupant& occupant) {
-    Refill(occupant);
-    const double most = m_settings.memberBurst;
-    // Once cut off, it comes back only when half its allowance is back:
-    // a steady flood is not let through one message in twenty.
-    if (occupant.allowance >= (occupant.dropped > 0 ? most / 2 : 1)) {
-        if (occupant.dropped > 0) {
-            Note(occupant.nick + " keeps to the bound again; " + std::to_string(occupant.dropped) +
-                 " of its messages were dropped");
-            occupant.dropped = 0;
-        }
-        occupant.allowance -= 1;
-        return true;
+    const MemberBound::Verdict verdict = occupant.bound.Offer(m_clock.NowMs());
+    if (verdict.endsCutOf > 0) {
+        Note(occupant.nick + " keeps to the bound again; " + std::to_string(verdict.endsCutOf) +
+             " of its messages were dropped");
     }
-    if (occupant.dropped++ == 0) {
+    if (verdict.cutNow) {
         Note("cut off " + occupant.nick + ": it sends more than " +
              std::to_string(m_settings.memberBurst) + " messages at once or " +
              std::to_string(m_settings.memberPerSecond) +
              " a second; dropping its messages until it keeps to that");
         Notice(occupant.nick + " floods the room; its messages are dropped until it stops.");
     }
-    return false;
+    return verdict.take;
 }
 
 bool RoomSession::Seen(const std::string& id) const {
@@ -1380,6 +1342,8 @@ void RoomSession::Admit(const Listed& listed) {
     occupant.nick = nick;
     occupant.name = name.bytes;
     occupant.presence = listed.presence;
+    occupant.bound = MemberBound(m_settings.memberBurst, m_settings.memberPerSecond,
+                                 m_settings.gapQueriesPerMinute);
     m_occupants.push_back(occupant);
     if (m_settings.owner && m_self.roomOwner && Standing(listed.presence) == 0) {
         // The room then says to every host that comes later which of two

@@ -24,6 +24,7 @@
 
 #include "room/room.h"
 #include "xmpp/match_catch_up.h"
+#include "xmpp/member_bound.h"
 
 namespace ironwake::zorvex {
 
@@ -232,20 +233,11 @@ private:
         std::string session;
         uint64_t next = 0;
         bool archiveTried = false;  // the archive was asked since its last command in order
-        // Its allowance of messages (see SessionSettings::memberBurst).
-        double allowance = 0;
-        int64_t allowanceMs = -1;
-        size_t dropped = 0;              // since it was cut off; 0: not cut off
-        std::deque<int64_t> gapQueries;  // when its gaps asked the archive, the last minute
-        bool missTold = false;           // the game was told of commands lost, this run
+        MemberBound bound;          // see SessionSettings::memberBurst
+        bool missTold = false;      // the game was told of commands lost, this run
     };
     // False when the member has used up its allowance: the message is dropped.
     bool WithinBound(Occupant& occupant);
-    // A replay (history, archive) is never dropped, but it uses the allowance.
-    void Charge(Occupant& occupant);
-    void Refill(Occupant& occupant);
-    // Whether a gap of this member may ask the archive now; counts it if so.
-    bool MayAskArchive(Occupant& occupant);
     enum class FillFor { Gap, Rejoin, CatchUp };
 
     void SetState(LinkState state, const std::string& why);
