@@ -66,7 +66,10 @@ std::string FreshRoomOffered(const std::string& why) {
 }
 
 RoomSession::RoomSession(SessionSettings settings, RoomWire& wire, const SessionClock& clock)
-    : m_settings(std::move(settings)), m_wire(wire), m_clock(clock) {
+    : m_settings(std::move(settings)),
+      m_wire(wire),
+      m_clock(clock),
+      m_fill(m_settings.archiveAnswerMs) {
     // Another run of the same player, even within the same second, numbers
     // its commands apart.
     std::random_device random;
@@ -104,7 +107,7 @@ void RoomSession::Say(const std::string& command) {
     if (m_state == LinkState::Gone) {
         Note("not in the room any more; dropped the command " + VisibleText(command));
     } else if (m_state == LinkState::InRoom && m_connected && m_inRoom &&
-               !(m_gapOpen && m_rejoining) && !m_filling) {
+               !(m_gapOpen && m_rejoining) && !m_fill.Active()) {
         Send(command);
     } else if (m_kept.size() >= kMostKept) {
         Note("too much kept while out of the room; dropped the command " + VisibleText(command));
@@ -147,7 +150,7 @@ void RoomSession::OnRefused(const std::string& originId, bool numberReused) {
 }
 
 void RoomSession::Flush() {
-    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected && !m_filling) {
+    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected && !m_fill.Active()) {
         KeptCommand kept = std::move(m_kept.front());
         m_kept.pop_front();
         if (kept.number == 0) {
@@ -266,7 +269,7 @@ void RoomSession::Tick() {
     if (m_gapOpen && now >= m_gapQuietAtMs) {
         CloseGap();
     }
-    if (m_filling && now >= m_fillDeadlineMs) {
+    if (m_fill.Active() && now >= m_fill.DeadlineMs()) {
         FinishFill(false, "the room's archive did not answer within " +
                               Seconds(m_settings.archiveAnswerMs));
     }
@@ -339,8 +342,8 @@ int64_t RoomSession::NextDueMs() const {
     if (m_gapOpen) {
         consider(m_gapQuietAtMs);
     }
-    if (m_filling) {
-        consider(m_fillDeadlineMs);
+    if (m_fill.Active()) {
+        consider(m_fill.DeadlineMs());
     } else if (m_settleAtMs >= 0) {
         consider(m_settleAtMs);  // a fill releases what is held when it ends
     }
@@ -798,7 +801,7 @@ bool RoomSession::IsAway(const std::string& nick) const {
 }
 
 bool RoomSession::Hold(std::function<void()> event) {
-    if ((m_settleAtMs < 0 && !m_filling) || m_replaying) {
+    if ((m_settleAtMs < 0 && !m_fill.Active()) || m_replaying) {
         return false;
     }
     m_held.push_back(std::move(event));
@@ -806,10 +809,10 @@ bool RoomSession::Hold(std::function<void()> event) {
 }
 
 void RoomSession::ReleaseHeld(bool linkLost) {
-    if (m_filling && !linkLost) {
+    if (m_fill.Active() && !linkLost) {
         return;  // after the fill, which came first
     }
-    if (m_filling) {
+    if (m_fill.Active()) {
         FinishFill(false, "the link went while the room's archive was asked", false);
     }
     if (m_settleAtMs < 0 && m_held.empty()) {
@@ -830,7 +833,7 @@ void RoomSession::ReleaseHeld(bool linkLost) {
     m_replaying = true;
     m_replayLost = linkLost;
     while (!held.empty()) {
-        if (m_filling) {
+        if (m_fill.Active()) {
             // A gap found among them: the rest waits behind the fill.
             for (auto& event : held) {
                 m_held.push_back(std::move(event));
@@ -926,7 +929,7 @@ bool RoomSession::InOrder(const RoomMessage& message) {
         message.number <= occupant->next) {
         return true;  // Deliver judges it
     }
-    if (m_gapsFinal || m_filling || occupant->archiveTried || !m_connected || !m_inRoom) {
+    if (m_gapsFinal || m_fill.Active() || occupant->archiveTried || !m_connected || !m_inRoom) {
         return true;
     }
     if (!occupant->bound.MayAskArchive(m_clock.NowMs())) {
@@ -936,26 +939,28 @@ bool RoomSession::InOrder(const RoomMessage& message) {
          message.nick + " (numbers " + std::to_string(occupant->next) + " to " +
          std::to_string(message.number - 1) + "); asking the room's archive");
     StartFill(FillFor::Gap);
-    m_gapNick = message.nick;
-    m_gapNumber = message.number;
+    m_fill.ForGap(message.nick, message.number);
     return false;
 }
 
 void RoomSession::StartFill(FillFor why) {
-    m_filling = true;
-    m_fillFor = why;
-    m_fillRecovered = 0;
-    m_queryId = "fill" + std::to_string(++m_queries);
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-    m_wire.QueryArchive(m_queryId, m_lastId, m_lastId.empty() ? m_enteredSecs : -1);
+    Ask(m_fill.Start(why, m_lastId, m_enteredSecs, m_clock.NowMs()));
+}
+
+void RoomSession::Ask(const ArchiveQuery& query) {
+    if (query.backwards) {
+        m_wire.QueryArchiveBefore(query.id, query.beforeId);
+    } else {
+        m_wire.QueryArchive(query.id, query.afterId, query.startSecs);
+    }
 }
 
 void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage& message) {
-    if (!m_filling || queryId != m_queryId || message.stanzaId.empty()) {
+    if (!m_fill.Answers(queryId) || message.stanzaId.empty()) {
         return;
     }
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-    if (m_fillFor == FillFor::CatchUp) {
+    m_fill.Heard(m_clock.NowMs());
+    if (m_fill.Why() == FillFor::CatchUp) {
         CollectForCatchUp(message);
         return;
     }
@@ -963,9 +968,9 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
         return;
     }
     if (!message.nick.empty() && (message.payload || !message.body.empty())) {
-        m_fillRecovered += 1 + message.following.size();
+        m_fill.Recovered(1 + message.following.size());
     }
-    if (m_fillFor == FillFor::Rejoin) {
+    if (m_fill.Why() == FillFor::Rejoin) {
         Replace(message);
     }
     Deliver(message);
@@ -973,58 +978,52 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
 
 void RoomSession::OnArchivePage(const std::string& queryId, bool complete,
                                 const std::string& lastId, const std::string& firstId) {
-    if (!m_filling || queryId != m_queryId) {
+    if (!m_fill.Answers(queryId)) {
         return;
     }
-    if (m_fillFor == FillFor::CatchUp) {
+    bool enough = false;
+    if (m_fill.Why() == FillFor::CatchUp) {
         m_catchUp->AddPage(std::move(m_catchUpPage));
         m_catchUpPage.clear();
-        if (m_catchUp->Settled() || complete || firstId.empty()) {
-            FinishFill(true, "");
-            return;
-        }
-        m_queryId = "watch" + std::to_string(++m_queries);
-        m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-        m_wire.QueryArchiveBefore(m_queryId, firstId);
-        return;
+        enough = m_catchUp->Settled();
     }
-    if (complete || lastId.empty()) {
+    if (std::optional<ArchiveQuery> next =
+            m_fill.Page(complete, lastId, firstId, enough, m_clock.NowMs())) {
+        Ask(*next);
+    } else {
         FinishFill(true, "");
-        return;
     }
-    m_queryId = "fill" + std::to_string(++m_queries);
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-    m_wire.QueryArchive(m_queryId, lastId, -1);
 }
 
 void RoomSession::OnArchiveFailed(const std::string& queryId, const std::string& why) {
-    if (m_filling && queryId == m_queryId) {
+    if (m_fill.Answers(queryId)) {
         FinishFill(false, why);
     }
 }
 
 void RoomSession::FinishFill(bool answered, const std::string& why, bool release) {
-    m_filling = false;
-    m_queryId.clear();
-    if (m_fillFor == FillFor::CatchUp) {
+    m_fill.Finish();
+    const FillFor fillFor = m_fill.Why();
+    const size_t recovered = m_fill.RecoveredCount();
+    if (fillFor == FillFor::CatchUp) {
         HandOver(answered, why);
         if (release && (m_settleAtMs < 0 || m_clock.NowMs() >= m_settleAtMs)) {
             ReleaseHeld(false);
         }
         return;
     }
-    if (Occupant* occupant = m_fillFor == FillFor::Gap ? Find(m_gapNick) : nullptr;
-        occupant != nullptr && occupant->next < m_gapNumber) {
+    if (Occupant* occupant = fillFor == FillFor::Gap ? Find(m_fill.GapNick()) : nullptr;
+        occupant != nullptr && occupant->next < m_fill.GapNumber()) {
         occupant->archiveTried = true;  // its gap is reported when it comes again
     }
     if (answered) {
-        Note("the room's archive gave " + std::to_string(m_fillRecovered) + " missed message(s)");
+        Note("the room's archive gave " + std::to_string(recovered) + " missed message(s)");
     } else {
         Note("the room's archive cannot fill the gap: " + why);
     }
     std::vector<RoomMessage> unplaced;
     unplaced.swap(m_unplaced);
-    if (m_fillFor == FillFor::Rejoin && !answered) {
+    if (fillFor == FillFor::Rejoin && !answered) {
         // The history is all there is; the numbers drop what was delivered
         // already and name what is missing.
         m_gapsFinal = true;
@@ -1036,17 +1035,17 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
         }
         m_gapsFinal = false;
     }
-    if (m_fillFor == FillFor::Rejoin) {
+    if (fillFor == FillFor::Rejoin) {
         Reconcile();
     }
-    if (m_fillFor == FillFor::Rejoin) {
+    if (fillFor == FillFor::Rejoin) {
         if (!answered) {
             Notice(
                 "Back in the room, but commands sent while cut off may be lost (neither the "
                 "room's history nor its archive reaches back far enough): the battle should be "
                 "reset.");
-        } else if (m_fillRecovered > 0) {
-            Notice("Back in the room; " + std::to_string(m_fillRecovered) +
+        } else if (recovered > 0) {
+            Notice("Back in the room; " + std::to_string(recovered) +
                    " missed command(s) recovered from the room's archive.");
         } else {
             Notice("Back in the room; nothing was missed.");
@@ -1064,12 +1063,7 @@ void RoomSession::StartCatchUp() {
     const std::optional<Listed> owner = OwnerClaim();
     m_catchUp.emplace(owner ? NameOf(owner->nick) : std::string(), kMaxMatchSoFar);
     m_catchUpPage.clear();
-    m_filling = true;
-    m_fillFor = FillFor::CatchUp;
-    m_fillRecovered = 0;
-    m_queryId = "watch" + std::to_string(++m_queries);
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-    m_wire.QueryArchiveBefore(m_queryId, "");
+    StartFill(FillFor::CatchUp);
 }
 
 void RoomSession::CollectForCatchUp(const RoomMessage& message) {
@@ -1242,7 +1236,7 @@ void RoomSession::Deliver(const RoomMessage& message) {
     // Each command of a combined message counts on its own.
     for (uint64_t i = skip; i < count; ++i) {
         if (Occupant* occupant = Find(message.nick); occupant != nullptr) {
-            if (message.history || m_filling) {
+            if (message.history || m_fill.Active()) {
                 occupant->bound.Charge(m_clock.NowMs());
             } else if (!WithinBound(*occupant)) {
                 return;

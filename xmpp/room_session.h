@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "room/room.h"
+#include "xmpp/archive_fill.h"
 #include "xmpp/match_catch_up.h"
 #include "xmpp/member_bound.h"
 
@@ -238,7 +239,7 @@ private:
     };
     // False when the member has used up its allowance: the message is dropped.
     bool WithinBound(Occupant& occupant);
-    enum class FillFor { Gap, Rejoin, CatchUp };
+    using FillFor = ArchiveFill::For;
 
     void SetState(LinkState state, const std::string& why);
     void Lost(const std::string& why);
@@ -251,6 +252,7 @@ private:
     // False when the message waits for the archive to fill a gap before it.
     bool InOrder(const RoomMessage& message);
     void StartFill(FillFor why);
+    void Ask(const ArchiveQuery& query);
     void FinishFill(bool answered, const std::string& why, bool release = true);
     // The first entry: the match going on from the archive, then our own entry.
     void StartCatchUp();
@@ -346,15 +348,8 @@ private:
     int64_t m_enteredSecs = 0;
 
     // Filling a gap from the room's archive; what comes meanwhile is held.
-    bool m_filling = false;
-    FillFor m_fillFor = FillFor::Gap;
-    std::string m_queryId;
-    uint64_t m_queries = 0;
-    int64_t m_fillDeadlineMs = -1;
-    size_t m_fillRecovered = 0;
+    ArchiveFill m_fill;
     bool m_gapsFinal = false;  // a gap found now is reported, not filled
-    std::string m_gapNick;     // whose gap the fill is for
-    uint64_t m_gapNumber = 0;  // the number that showed it
     std::deque<std::string> m_seenOrder;
     std::set<std::string> m_seen;
     std::string m_lastId;  // of the last message delivered
