@@ -69,7 +69,9 @@ RoomSession::RoomSession(SessionSettings settings, RoomWire& wire, const Session
     : m_settings(std::move(settings)),
       m_wire(wire),
       m_clock(clock),
-      m_fill(m_settings.archiveAnswerMs) {
+      m_gap(m_settings.historyQuietMs),
+      m_fill(m_settings.archiveAnswerMs),
+      m_seen(m_settings.seenIds) {
     // Another run of the same player, even within the same second, numbers
     // its commands apart.
     std::random_device random;
@@ -107,7 +109,7 @@ void RoomSession::Say(const std::string& command) {
     if (m_state == LinkState::Gone) {
         Note("not in the room any more; dropped the command " + VisibleText(command));
     } else if (m_state == LinkState::InRoom && m_connected && m_inRoom &&
-               !(m_gapOpen && m_rejoining) && !m_fill.Active()) {
+               !(m_gap.IsOpen() && m_rejoining) && !m_fill.Active()) {
         Send(command);
     } else if (m_kept.size() >= kMostKept) {
         Note("too much kept while out of the room; dropped the command " + VisibleText(command));
@@ -266,7 +268,7 @@ void RoomSession::Tick() {
     if (m_state == LinkState::Gone) {
         return;
     }
-    if (m_gapOpen && now >= m_gapQuietAtMs) {
+    if (m_gap.IsOpen() && now >= m_gap.QuietAtMs()) {
         CloseGap();
     }
     if (m_fill.Active() && now >= m_fill.DeadlineMs()) {
@@ -339,8 +341,8 @@ int64_t RoomSession::NextDueMs() const {
             due = at;
         }
     };
-    if (m_gapOpen) {
-        consider(m_gapQuietAtMs);
+    if (m_gap.IsOpen()) {
+        consider(m_gap.QuietAtMs());
     }
     if (m_fill.Active()) {
         consider(m_fill.DeadlineMs());
@@ -409,10 +411,7 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
         if (!AdmitListed()) {
             return;
         }
-        m_gapOpen = true;  // only to learn where we came in
-        m_gapFound = true;
-        m_gap.clear();
-        m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+        m_gap.Open(true, m_clock.NowMs());  // only to learn where we came in
         if (m_settings.catchUp && OwnerClaim()) {
             SetState(LinkState::InRoom, "");
             OccupantsChanged();
@@ -426,31 +425,28 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
         Flush();        // what the game said before we were in
         return;
     }
-    m_gapOpen = true;
     // Without a stanza id of the last message delivered (a room that
     // stamps none), nothing tells where the history meets what was seen.
-    m_gapFound = m_lastId.empty() && !m_deliveredAny;
-    m_gap.clear();
-    m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+    m_gap.Open(m_lastId.empty() && !m_deliveredAny, m_clock.NowMs());
 }
 
 void RoomSession::CloseGap() {
-    if (!m_gapOpen) {
+    if (!m_gap.IsOpen()) {
         return;
     }
-    m_gapOpen = false;
+    const std::vector<RoomMessage> after = m_gap.Close();
     if (!m_rejoining) {
         // The first entry: the history only told where we came in.
-        m_gap.clear();
         Flush();
         return;
     }
     m_rejoining = false;
     size_t recovered = 0;
-    if (m_gapFound) {
+    const bool found = m_gap.Found();
+    if (found) {
         // All since the last one delivered: a gap left is the server's.
         m_gapsFinal = true;
-        for (const RoomMessage& message : m_gap) {
+        for (const RoomMessage& message : after) {
             if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
                 continue;
             }
@@ -459,15 +455,12 @@ void RoomSession::CloseGap() {
             recovered += 1 + message.following.size();
         }
         m_gapsFinal = false;
-        m_gap.clear();
     }
-    m_unplaced.swap(m_gap);  // delivered only if the archive cannot do better
-    m_gap.clear();
     m_retryMs = 0;
     m_tries = 0;
     m_holdUp.clear();
     SetState(LinkState::InRoom, "");
-    if (!m_gapFound) {
+    if (!found) {
         // The join history is short (prosody gives 20 at most); the archive
         // reaches back further. Who came and went is settled after it.
         Note(
@@ -870,7 +863,7 @@ void RoomSession::OnMessage(const RoomMessage& message) {
         return;
     }
     if (message.history) {
-        if (!m_gapOpen) {
+        if (!m_gap.IsOpen()) {
             Note("ignored a message of the room's history from " + message.nick);
             return;
         }
@@ -879,7 +872,7 @@ void RoomSession::OnMessage(const RoomMessage& message) {
                  ": its time lies in the future");
             return;
         }
-        m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+        m_gap.Heard(m_clock.NowMs());
         if (!m_rejoining) {
             // Where we came in, unless the archive has told the game more.
             if (!message.stanzaId.empty()) {
@@ -890,12 +883,7 @@ void RoomSession::OnMessage(const RoomMessage& message) {
             }
             return;
         }
-        if (!m_lastId.empty() && message.stanzaId == m_lastId) {
-            m_gapFound = true;
-            m_gap.clear();  // all before it was seen
-        } else {
-            m_gap.push_back(message);
-        }
+        m_gap.Add(message, m_lastId);
         return;
     }
     CloseGap();
@@ -1021,8 +1009,7 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
     } else {
         Note("the room's archive cannot fill the gap: " + why);
     }
-    std::vector<RoomMessage> unplaced;
-    unplaced.swap(m_unplaced);
+    const std::vector<RoomMessage> unplaced = m_gap.TakeUnplaced();
     if (fillFor == FillFor::Rejoin && !answered) {
         // The history is all there is; the numbers drop what was delivered
         // already and name what is missing.
@@ -1270,18 +1257,11 @@ bool RoomSession::WithinBound(Occupant& occupant) {
 }
 
 bool RoomSession::Seen(const std::string& id) const {
-    return m_seen.count(id) != 0;
+    return m_seen.Has(id);
 }
 
 void RoomSession::Remember(const std::string& id) {
-    if (!m_seen.insert(id).second) {
-        return;
-    }
-    m_seenOrder.push_back(id);
-    while (m_seenOrder.size() > m_settings.seenIds) {
-        m_seen.erase(m_seenOrder.front());
-        m_seenOrder.pop_front();
-    }
+    m_seen.Add(id);
 }
 
 std::string RoomSession::NameOf(const std::string& nick) const {

@@ -18,14 +18,16 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "room/room.h"
 #include "xmpp/archive_fill.h"
+#include "xmpp/history_gap.h"
 #include "xmpp/match_catch_up.h"
 #include "xmpp/member_bound.h"
+#include "xmpp/room_message.h"
+#include "xmpp/seen_ids.h"
 
 namespace ironwake::zorvex {
 
@@ -143,24 +145,6 @@ struct OccupantPresence {
     bool claimsOwner = false;  // that mark says its player owns the battle
     bool roomOwner = false;    // the room made it an owner (affiliation), which no one forges
     bool affiliated = false;   // the room made it an owner, admin or member
-};
-
-// A room message as the adapter read it.
-struct RoomMessage {
-    std::string nick;                    // the sender's nick in the room; empty: the room
-    std::string stanzaId;                // the room's id for it, empty if none
-    std::string originId;                // the sender's id for it, empty if none
-    bool history = false;                // delayed: a replay of the room's history
-    int64_t stampSecs = -1;              // the history's time stamp, if any
-    std::optional<std::string> payload;  // our command element's text, if any
-    std::string body;                    // UTF-8
-    // The sending host's numbering of its commands; 0: not numbered.
-    std::string session;
-    uint64_t number = 0;
-    // The commands after the first in a combined message (undecoded),
-    // numbered from `number` + 1.
-    std::vector<std::string> following;
-    std::string occupantId;  // the room's id of its sender (XEP-0421), if any
 };
 
 class RoomSession {
@@ -323,12 +307,8 @@ private:
     std::string m_ownerNick;          // the claimant chosen last
     bool m_ownerByRoom = false;       // it was an owner of the room
     int64_t m_ownerKeptUntilMs = -1;  // gone, it keeps the battle until then
-    bool m_gapOpen = false;
-    bool m_gapFound = false;  // the last id seen before the cut came back in the history
-    std::vector<RoomMessage> m_gap;
-    std::vector<RoomMessage> m_unplaced;  // a history whose place is not known
+    HistoryGap m_gap;
     bool m_deliveredAny = false;
-    int64_t m_gapQuietAtMs = -1;
 
     struct KeptCommand {
         std::string command;
@@ -350,8 +330,7 @@ private:
     // Filling a gap from the room's archive; what comes meanwhile is held.
     ArchiveFill m_fill;
     bool m_gapsFinal = false;  // a gap found now is reported, not filled
-    std::deque<std::string> m_seenOrder;
-    std::set<std::string> m_seen;
+    SeenIds m_seen;
     std::string m_lastId;  // of the last message delivered
     std::optional<MatchCatchUp> m_catchUp;
     std::vector<ArchivedCommand> m_catchUpPage;  // the page coming in
