@@ -12,10 +12,15 @@
 namespace ironwake::zorvex {
 namespace {
 
-// Kept while cut off; a game that says more than this in one cut is broken.
-constexpr size_t kMostKept = 10000;
 // A history stamp this far ahead of our clock is not the room's.
 constexpr int64_t kFutureSlackSecs = 300;
+
+// Another run of the same player, even within the same second, numbers
+// its commands apart.
+std::string NewSessionId(const SessionClock& clock) {
+    std::random_device random;
+    return std::to_string(clock.WallSecs()) + "-" + std::to_string(random() % 1000000000);
+}
 
 std::string Seconds(int ms) {
     std::string text = std::to_string(ms / 1000);
@@ -70,14 +75,9 @@ RoomSession::RoomSession(SessionSettings settings, RoomWire& wire, const Session
       m_wire(wire),
       m_clock(clock),
       m_gap(m_settings.historyQuietMs),
+      m_own(NewSessionId(clock)),
       m_fill(m_settings.archiveAnswerMs),
-      m_seen(m_settings.seenIds) {
-    // Another run of the same player, even within the same second, numbers
-    // its commands apart.
-    std::random_device random;
-    m_sessionId = std::to_string(m_clock.WallSecs()) + "-" + std::to_string(random() % 1000000000);
-    m_originPrefix = m_sessionId + "-";
-}
+      m_seen(m_settings.seenIds) {}
 
 void RoomSession::Open() {
     m_lastTrafficMs = m_clock.NowMs();
@@ -110,56 +110,23 @@ void RoomSession::Say(const std::string& command) {
         Note("not in the room any more; dropped the command " + VisibleText(command));
     } else if (m_state == LinkState::InRoom && m_connected && m_inRoom &&
                !(m_gap.IsOpen() && m_rejoining) && !m_fill.Active()) {
-        Send(command);
-    } else if (m_kept.size() >= kMostKept) {
+        Send(m_own.Send(command));
+    } else if (!m_own.Keep(command)) {  // sent in order once back in the room
         Note("too much kept while out of the room; dropped the command " + VisibleText(command));
-    } else {
-        m_kept.push_back({command, 0});  // sent in order once back in the room
     }
 }
 
-void RoomSession::Send(const std::string& command) {
-    Send(command, ++m_lastNumber);
-}
-
-void RoomSession::Send(const std::string& command, uint64_t number) {
-    std::string origin = m_originPrefix + std::to_string(++m_nextOrigin);
-    m_unechoed.push_back({origin, command, number});
-    if (m_unechoed.size() > kMostKept) {
-        m_unechoed.pop_front();
-    }
-    m_wire.SendCommand(command, origin, m_sessionId, number);
+void RoomSession::Send(const OwnCommands::Outgoing& outgoing) {
+    m_wire.SendCommand(outgoing.command, outgoing.originId, m_own.SessionId(), outgoing.number);
 }
 
 void RoomSession::OnRefused(const std::string& originId, bool numberReused) {
-    auto it = std::find_if(m_unechoed.begin(), m_unechoed.end(),
-                           [&](const Unechoed& u) { return u.originId == originId; });
-    if (it == m_unechoed.end()) {
-        return;
-    }
-    const uint64_t number = it->number;
-    m_unechoed.erase(it);
-    if (!numberReused || number == 0 || m_lastNumber < number) {
-        return;
-    }
-    for (Unechoed& unechoed : m_unechoed) {
-        unechoed.number -= unechoed.number > number ? 1 : 0;
-    }
-    for (KeptCommand& kept : m_kept) {
-        kept.number -= kept.number > number ? 1 : 0;
-    }
-    --m_lastNumber;
+    m_own.Refused(originId, numberReused);
 }
 
 void RoomSession::Flush() {
-    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected && !m_fill.Active()) {
-        KeptCommand kept = std::move(m_kept.front());
-        m_kept.pop_front();
-        if (kept.number == 0) {
-            Send(kept.command);
-        } else {
-            Send(kept.command, kept.number);  // again, under the number it had
-        }
+    while (m_own.Kept() > 0 && m_state == LinkState::InRoom && m_connected && !m_fill.Active()) {
+        Send(m_own.SendKept());  // again under the number it had, if it had one
     }
 }
 
@@ -533,11 +500,7 @@ void RoomSession::Replace(const RoomMessage& message) {
 void RoomSession::SendAgainUnechoed() {
     // What we sent and the room never reflected did not reach it: again,
     // before what was said while away.
-    std::deque<Unechoed> again;
-    again.swap(m_unechoed);
-    for (auto it = again.rbegin(); it != again.rend(); ++it) {
-        m_kept.push_front({it->command, it->number});
-    }
+    m_own.KeepUnechoed();
     Flush();
 }
 
@@ -1203,11 +1166,7 @@ void RoomSession::Deliver(const RoomMessage& message) {
         return;  // the room's own words
     }
     if (message.nick == m_settings.nick && !message.originId.empty()) {
-        auto it = std::find_if(m_unechoed.begin(), m_unechoed.end(),
-                               [&](const Unechoed& u) { return u.originId == message.originId; });
-        if (it != m_unechoed.end()) {
-            m_unechoed.erase(m_unechoed.begin(), it + 1);  // the room keeps our order
-        }
+        m_own.Echoed(message.originId);
     }
     std::string name = NameOf(message.nick);
     if (name.empty()) {

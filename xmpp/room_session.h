@@ -26,6 +26,7 @@
 #include "xmpp/history_gap.h"
 #include "xmpp/match_catch_up.h"
 #include "xmpp/member_bound.h"
+#include "xmpp/own_commands.h"
 #include "xmpp/room_message.h"
 #include "xmpp/seen_ids.h"
 
@@ -202,7 +203,7 @@ public:
     LinkState State() const { return m_state; }
     // UTF-8 nicks the game knows, ours first when in the room.
     std::vector<std::string> Occupants() const;
-    size_t Kept() const { return m_kept.size(); }
+    size_t Kept() const { return m_own.Kept(); }
 
 private:
     // An occupant as the room lists it.
@@ -254,8 +255,7 @@ private:
     bool Seen(const std::string& id) const;
     void Remember(const std::string& id);
     void Flush();
-    void Send(const std::string& command);
-    void Send(const std::string& command, uint64_t number);
+    void Send(const OwnCommands::Outgoing& outgoing);
     void Note(const std::string& line);
     void Notice(const std::string& utf8);
     void Fatal(const std::string& why);
@@ -310,21 +310,7 @@ private:
     HistoryGap m_gap;
     bool m_deliveredAny = false;
 
-    struct KeptCommand {
-        std::string command;
-        uint64_t number = 0;  // 0: not numbered yet
-    };
-    std::deque<KeptCommand> m_kept;  // said while not in the room
-    struct Unechoed {
-        std::string originId;
-        std::string command;
-        uint64_t number = 0;
-    };
-    std::deque<Unechoed> m_unechoed;  // sent, its echo not yet back
-    uint64_t m_nextOrigin = 0;
-    std::string m_originPrefix;
-    std::string m_sessionId;  // numbers this run's commands
-    uint64_t m_lastNumber = 0;
+    OwnCommands m_own;
     int64_t m_enteredSecs = 0;
 
     // Filling a gap from the room's archive; what comes meanwhile is held.
