@@ -876,19 +876,19 @@ RoomSession::Occupant* RoomSession::Find(const std::string& nick) {
 
 bool RoomSession::InOrder(const RoomMessage& message) {
     Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick);
-    if (occupant == nullptr || occupant->session != message.session ||
-        message.number <= occupant->next) {
+    if (occupant == nullptr || !occupant->numbers.ShowsGap(message.session, message.number)) {
         return true;  // Deliver judges it
     }
-    if (m_gapsFinal || m_fill.Active() || occupant->archiveTried || !m_connected || !m_inRoom) {
+    if (m_gapsFinal || m_fill.Active() || !m_connected || !m_inRoom) {
         return true;
     }
     if (!occupant->bound.MayAskArchive(m_clock.NowMs())) {
         return true;  // Deliver reports it
     }
-    Note("missed " + std::to_string(message.number - occupant->next) + " command(s) of " +
-         message.nick + " (numbers " + std::to_string(occupant->next) + " to " +
-         std::to_string(message.number - 1) + "); asking the room's archive");
+    const uint64_t next = occupant->numbers.Next();
+    Note("missed " + std::to_string(message.number - next) + " command(s) of " + message.nick +
+         " (numbers " + std::to_string(next) + " to " + std::to_string(message.number - 1) +
+         "); asking the room's archive");
     StartFill(FillFor::Gap);
     m_fill.ForGap(message.nick, message.number);
     return false;
@@ -963,9 +963,8 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
         }
         return;
     }
-    if (Occupant* occupant = fillFor == FillFor::Gap ? Find(m_fill.GapNick()) : nullptr;
-        occupant != nullptr && occupant->next < m_fill.GapNumber()) {
-        occupant->archiveTried = true;  // its gap is reported when it comes again
+    if (Occupant* occupant = fillFor == FillFor::Gap ? Find(m_fill.GapNick()) : nullptr) {
+        occupant->numbers.ArchiveAsked(m_fill.GapNumber());  // reported when it comes again
     }
     if (answered) {
         Note("the room's archive gave " + std::to_string(recovered) + " missed message(s)");
@@ -1083,8 +1082,7 @@ void RoomSession::HandOver(bool answered, const std::string& why) {
             m_lastId = c.stanzaId;
             m_deliveredAny = true;
             if (Occupant* occupant = c.number == 0 ? nullptr : Find(c.nick)) {
-                occupant->session = c.session;
-                occupant->next = c.number + 1;
+                occupant->numbers.HandedOver(c.session, c.number);
             }
             m_listener->OnCommand(c.sender, c.command);
             ++commands;
@@ -1126,10 +1124,10 @@ void RoomSession::Deliver(const RoomMessage& message) {
     uint64_t skip = 0;
     if (Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick)) {
         const uint64_t last = message.number + count - 1;
-        if (occupant->session != message.session) {
-            occupant->session = message.session;  // its first, or a new run of its host
-            occupant->missTold = false;
-        } else if (last < occupant->next) {
+        using Kind = MemberNumbers::Take::Kind;
+        const MemberNumbers::Take take =
+            occupant->numbers.Taken(message.session, message.number, count);
+        if (take.kind == Kind::Had) {
             if (!message.stanzaId.empty()) {
                 Remember(message.stanzaId);
                 m_lastId = message.stanzaId;
@@ -1139,24 +1137,17 @@ void RoomSession::Deliver(const RoomMessage& message) {
                                    std::to_string(last)) +
                  " of " + message.nick + ", delivered already");
             return;
-        } else if (message.number < occupant->next) {
-            skip = occupant->next - message.number;
-        } else if (message.number > occupant->next) {
-            const uint64_t missing = message.number - occupant->next;
-            Note("the commands " + std::to_string(occupant->next) + " to " +
+        }
+        skip = take.skip;
+        if (take.kind == Kind::Lost) {
+            Note("the commands " + std::to_string(take.from) + " to " +
                  std::to_string(message.number - 1) + " of " + message.nick + " are lost");
-            // Once is enough for the player to reset; a member that skips
-            // numbers on purpose would bury the game in these.
-            if (!occupant->missTold) {
-                occupant->missTold = true;
-                Notice("Missed " + std::to_string(missing) + " command(s) of " + message.nick +
+            if (take.tell) {
+                Notice("Missed " + std::to_string(take.missing) + " command(s) of " + message.nick +
                        " that neither the room nor its archive still has: the boards may now "
                        "differ, and the battle should be reset.");
             }
-        } else {
-            occupant->archiveTried = false;
         }
-        occupant->next = last + 1;
     }
     if (!message.stanzaId.empty()) {
         Remember(message.stanzaId);

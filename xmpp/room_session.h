@@ -26,6 +26,7 @@
 #include "xmpp/history_gap.h"
 #include "xmpp/match_catch_up.h"
 #include "xmpp/member_bound.h"
+#include "xmpp/member_numbers.h"
 #include "xmpp/own_commands.h"
 #include "xmpp/room_message.h"
 #include "xmpp/seen_ids.h"
@@ -215,12 +216,8 @@ private:
         std::string nick;
         std::string name;  // Windows-1252
         OccupantPresence presence;
-        // Its host's numbering: the session and the number expected next.
-        std::string session;
-        uint64_t next = 0;
-        bool archiveTried = false;  // the archive was asked since its last command in order
-        MemberBound bound;          // see SessionSettings::memberBurst
-        bool missTold = false;      // the game was told of commands lost, this run
+        MemberNumbers numbers;  // its host's numbering
+        MemberBound bound;      // see SessionSettings::memberBurst
     };
     // False when the member has used up its allowance: the message is dropped.
     bool WithinBound(Occupant& occupant);
