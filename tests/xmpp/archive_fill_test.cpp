@@ -7,15 +7,15 @@
 namespace ironwake::zorvex {
 namespace {
 
-using For = ArchiveFill::For;
+using FillFor = ArchiveFill::For;
 
 TEST(ArchiveFill, AGapOrARejoinReadsForwardsAPageAtATime) {
     ArchiveFill fill(100);
-    ArchiveQuery first = fill.Start(For::Rejoin, "", 1700000000, 0);
+    ArchiveQuery first = fill.Start(FillFor::Rejoin, "", 1700000000, 0);
     EXPECT_FALSE(first.backwards);
     EXPECT_EQ(first.afterId, "");
     EXPECT_EQ(first.startSecs, 1700000000);  // nothing delivered yet: since we came in
-    first = fill.Start(For::Gap, "m7", 1700000000, 0);
+    first = fill.Start(FillFor::Gap, "m7", 1700000000, 0);
     EXPECT_EQ(first.afterId, "m7");
     EXPECT_EQ(first.startSecs, -1);
     EXPECT_TRUE(fill.Answers(first.id));
@@ -34,14 +34,14 @@ TEST(ArchiveFill, AGapOrARejoinReadsForwardsAPageAtATime) {
     fill.Finish();
     EXPECT_FALSE(fill.Active());
     EXPECT_FALSE(fill.Answers(next->id));
-    EXPECT_EQ(fill.Why(), For::Gap);
-    fill.Start(For::Gap, "m12", -1, 30);
+    EXPECT_EQ(fill.Why(), FillFor::Gap);
+    fill.Start(FillFor::Gap, "m12", -1, 30);
     EXPECT_EQ(fill.RecoveredCount(), 0u);
 }
 
 TEST(ArchiveFill, ACatchUpReadsBackFromTheNewestUntilItHasEnough) {
     ArchiveFill fill(100);
-    const ArchiveQuery first = fill.Start(For::CatchUp, "m3", -1, 0);
+    const ArchiveQuery first = fill.Start(FillFor::CatchUp, "m3", -1, 0);
     EXPECT_TRUE(first.backwards);
     EXPECT_EQ(first.beforeId, "");  // the newest page
     const std::optional<ArchiveQuery> next = fill.Page(false, "m9", "m5", false, 0);
@@ -55,7 +55,7 @@ TEST(ArchiveFill, ACatchUpReadsBackFromTheNewestUntilItHasEnough) {
 
 TEST(ArchiveFill, EachAnswerGivesTheArchiveItsTimeAgain) {
     ArchiveFill fill(100);
-    fill.Start(For::Gap, "m1", -1, 1000);
+    fill.Start(FillFor::Gap, "m1", -1, 1000);
     EXPECT_EQ(fill.DeadlineMs(), 1100);
     fill.Heard(1090);
     EXPECT_EQ(fill.DeadlineMs(), 1190);

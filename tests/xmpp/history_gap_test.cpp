@@ -9,7 +9,7 @@
 namespace ironwake::zorvex {
 namespace {
 
-RoomMessage Message(const std::string& id) {
+RoomMessage HistoryMessage(const std::string& id) {
     RoomMessage message;
     message.nick = "bob";
     message.stanzaId = id;
@@ -17,7 +17,7 @@ RoomMessage Message(const std::string& id) {
     return message;
 }
 
-std::vector<std::string> Ids(const std::vector<RoomMessage>& messages) {
+std::vector<std::string> StanzaIds(const std::vector<RoomMessage>& messages) {
     std::vector<std::string> ids;
     for (const RoomMessage& message : messages) {
         ids.push_back(message.stanzaId);
@@ -44,12 +44,12 @@ TEST(HistoryGap, WhatCameAfterTheLastDeliveredOrNothingPlaced) {
         gap.Open(c.foundAtOpen, 0);
         EXPECT_TRUE(gap.IsOpen());
         for (const char* id : {"m1", "m2", "m3", "m4"}) {
-            gap.Add(Message(id), c.lastId);
+            gap.Add(HistoryMessage(id), c.lastId);
         }
-        EXPECT_EQ(Ids(gap.Close()), c.after) << c.label;
+        EXPECT_EQ(StanzaIds(gap.Close()), c.after) << c.label;
         EXPECT_FALSE(gap.IsOpen());
         EXPECT_EQ(gap.Found(), c.unplaced.empty()) << c.label;
-        EXPECT_EQ(Ids(gap.TakeUnplaced()), c.unplaced) << c.label;
+        EXPECT_EQ(StanzaIds(gap.TakeUnplaced()), c.unplaced) << c.label;
         EXPECT_TRUE(gap.TakeUnplaced().empty()) << c.label;
     }
 }
@@ -57,14 +57,14 @@ TEST(HistoryGap, WhatCameAfterTheLastDeliveredOrNothingPlaced) {
 TEST(HistoryGap, ANewEntryStartsAfreshAndEachMessageKeepsItOpen) {
     HistoryGap gap(2000);
     gap.Open(false, 1000);
-    gap.Add(Message("m1"), "m9");
+    gap.Add(HistoryMessage("m1"), "m9");
     EXPECT_EQ(gap.QuietAtMs(), 3000);
     gap.Heard(2500);
     EXPECT_EQ(gap.QuietAtMs(), 4500);
     gap.Open(false, 5000);  // the one before never closed: its messages go
-    gap.Add(Message("m9"), "m9");
-    gap.Add(Message("m10"), "m9");
-    EXPECT_EQ(Ids(gap.Close()), IdList{"m10"});
+    gap.Add(HistoryMessage("m9"), "m9");
+    gap.Add(HistoryMessage("m10"), "m9");
+    EXPECT_EQ(StanzaIds(gap.Close()), IdList{"m10"});
 }
 
 TEST(SeenIds, KnowsTheNewestAndForgetsTheOldest) {

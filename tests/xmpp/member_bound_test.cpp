@@ -7,7 +7,7 @@ namespace ironwake::zorvex {
 namespace {
 
 // How many of `count` live messages at `nowMs` are taken.
-int Taken(MemberBound& bound, int count, int64_t nowMs) {
+int TakenLive(MemberBound& bound, int count, int64_t nowMs) {
     int taken = 0;
     for (int i = 0; i < count; ++i) {
         taken += bound.Offer(nowMs).take ? 1 : 0;
@@ -17,7 +17,7 @@ int Taken(MemberBound& bound, int count, int64_t nowMs) {
 
 TEST(MemberBound, ABurstAtOnceThenCutOffUntilHalfOfItIsBack) {
     MemberBound bound(10, 2);
-    EXPECT_EQ(Taken(bound, 10, 0), 10);
+    EXPECT_EQ(TakenLive(bound, 10, 0), 10);
     const MemberBound::Verdict first = bound.Offer(0);
     EXPECT_FALSE(first.take);
     EXPECT_TRUE(first.cutNow);
@@ -25,14 +25,14 @@ TEST(MemberBound, ABurstAtOnceThenCutOffUntilHalfOfItIsBack) {
     EXPECT_FALSE(second.take || second.cutNow);  // told once a cut
     // One message a second would be back at once were it not cut off: it
     // stays cut off until five are back (2.5 s at 2 a second).
-    EXPECT_EQ(Taken(bound, 1, 1000), 0);
-    EXPECT_EQ(Taken(bound, 1, 2000), 0);
+    EXPECT_EQ(TakenLive(bound, 1, 1000), 0);
+    EXPECT_EQ(TakenLive(bound, 1, 2000), 0);
     const MemberBound::Verdict back = bound.Offer(2500);
     EXPECT_TRUE(back.take);
     EXPECT_EQ(back.endsCutOf, 4u);
     EXPECT_EQ(bound.Offer(2500).endsCutOf, 0u);
     // Never more than the burst, however long it kept quiet.
-    EXPECT_EQ(Taken(bound, 20, 1000000), 10);
+    EXPECT_EQ(TakenLive(bound, 20, 1000000), 10);
 }
 
 TEST(MemberBound, AReplayIsNeverDroppedButUsesTheAllowance) {
@@ -41,7 +41,7 @@ TEST(MemberBound, AReplayIsNeverDroppedButUsesTheAllowance) {
         bound.Charge(0);
     }
     EXPECT_FALSE(bound.Offer(0).take);
-    EXPECT_EQ(Taken(bound, 10, 10000), 10);  // empty, not in debt
+    EXPECT_EQ(TakenLive(bound, 10, 10000), 10);  // empty, not in debt
 }
 
 TEST(MemberBound, GapsAskTheArchiveAFewTimesAMinute) {

@@ -7,24 +7,24 @@
 namespace ironwake::zorvex {
 namespace {
 
-using Kind = MemberNumbers::Take::Kind;
+using TakeKind = MemberNumbers::Take::Kind;
 
 TEST(MemberNumbers, EachMessageJudgedAgainstTheNumberExpectedNext) {
     struct Step {
         const char* session;
         uint64_t number;
         uint64_t count;
-        Kind kind;
+        TakeKind kind;
         uint64_t skip;
         uint64_t missing;  // from the number expected before it
         uint64_t next;     // expected after it
     } const steps[] = {
-        {"r1", 1, 1, Kind::NewRun, 0, 0, 2},     // its first
-        {"r1", 2, 3, Kind::InOrder, 0, 0, 5},    // combined: 2 to 4
-        {"r1", 3, 1, Kind::Had, 0, 0, 5},        // sent again
-        {"r1", 3, 4, Kind::PartlyHad, 2, 0, 7},  // 3 to 6, of which 3 and 4 were had
-        {"r1", 9, 1, Kind::Lost, 0, 2, 10},      // 7 and 8 never came
-        {"r2", 1, 1, Kind::NewRun, 0, 0, 2},     // its host started again
+        {"r1", 1, 1, TakeKind::NewRun, 0, 0, 2},     // its first
+        {"r1", 2, 3, TakeKind::InOrder, 0, 0, 5},    // combined: 2 to 4
+        {"r1", 3, 1, TakeKind::Had, 0, 0, 5},        // sent again
+        {"r1", 3, 4, TakeKind::PartlyHad, 2, 0, 7},  // 3 to 6, of which 3 and 4 were had
+        {"r1", 9, 1, TakeKind::Lost, 0, 2, 10},      // 7 and 8 never came
+        {"r2", 1, 1, TakeKind::NewRun, 0, 0, 2},     // its host started again
     };
     MemberNumbers numbers;
     for (const Step& step : steps) {
@@ -33,7 +33,7 @@ TEST(MemberNumbers, EachMessageJudgedAgainstTheNumberExpectedNext) {
         EXPECT_EQ(take.kind, step.kind) << step.number;
         EXPECT_EQ(take.skip, step.skip) << step.number;
         EXPECT_EQ(take.missing, step.missing) << step.number;
-        if (take.kind == Kind::Lost) {
+        if (take.kind == TakeKind::Lost) {
             EXPECT_EQ(take.from, before);
         }
         EXPECT_EQ(numbers.Next(), step.next) << step.number;
@@ -71,7 +71,7 @@ TEST(MemberNumbers, AGapAsksTheArchiveOnceUntilACommandComesInOrder) {
     // A match handed over from the archive goes on from its last command.
     numbers.HandedOver("r3", 40);
     EXPECT_EQ(numbers.Next(), 41u);
-    EXPECT_EQ(numbers.Taken("r3", 41, 1).kind, Kind::InOrder);
+    EXPECT_EQ(numbers.Taken("r3", 41, 1).kind, TakeKind::InOrder);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 namespace ironwake::zorvex {
 namespace {
 
-using Sent = std::vector<std::pair<std::string, uint64_t>>;
+using SentCommands = std::vector<std::pair<std::string, uint64_t>>;
 
 // Every kept command, as it goes out now.
-Sent SendAllKept(OwnCommands& own, std::vector<std::string>* origins = nullptr) {
-    Sent sent;
+SentCommands SendAllKept(OwnCommands& own, std::vector<std::string>* origins = nullptr) {
+    SentCommands sent;
     while (own.Kept() > 0) {
         const OwnCommands::Outgoing out = own.SendKept();
         sent.emplace_back(out.command, out.number);
@@ -39,11 +39,11 @@ TEST(OwnCommands, NumberedInOrderAndWhatNeverCameBackGoesAgainFirst) {
     EXPECT_TRUE(own.Keep("d"));
     own.KeepUnechoed();
     std::vector<std::string> origins;
-    EXPECT_EQ(SendAllKept(own, &origins), (Sent{{"c", 3}, {"d", 4}}));
+    EXPECT_EQ(SendAllKept(own, &origins), (SentCommands{{"c", 3}, {"d", 4}}));
     EXPECT_NE(origins.front(), c.originId);  // a new stanza, the same number
     // Both are out and unechoed again; nothing kept is numbered twice.
     own.KeepUnechoed();
-    EXPECT_EQ(SendAllKept(own), (Sent{{"c", 3}, {"d", 4}}));
+    EXPECT_EQ(SendAllKept(own), (SentCommands{{"c", 3}, {"d", 4}}));
     EXPECT_EQ(own.Send("e").number, 5u);
 }
 
@@ -55,7 +55,7 @@ TEST(OwnCommands, ARefusedNumberGoesToTheNextWhenTheWireMovedThemDown) {
     own.Refused(b.originId, true);
     own.Refused(b.originId, true);  // once only
     own.KeepUnechoed();
-    EXPECT_EQ(SendAllKept(own), (Sent{{"a", 1}, {"c", 2}}));
+    EXPECT_EQ(SendAllKept(own), (SentCommands{{"a", 1}, {"c", 2}}));
     EXPECT_EQ(own.Send("d").number, 3u);
     // Refused without its number reused: the gap stays, the others keep theirs.
     const OwnCommands::Outgoing e = own.Send("e");
@@ -69,7 +69,7 @@ TEST(OwnCommands, TooMuchKeptIsDropped) {
     EXPECT_TRUE(own.Keep("a"));
     EXPECT_TRUE(own.Keep("b"));
     EXPECT_FALSE(own.Keep("c"));
-    EXPECT_EQ(SendAllKept(own), (Sent{{"a", 1}, {"b", 2}}));
+    EXPECT_EQ(SendAllKept(own), (SentCommands{{"a", 1}, {"b", 2}}));
 }
 
 }  // namespace
