@@ -249,16 +249,7 @@ void RoomSession::Tick() {
         UpdateOwner();
     }
     if (m_state == LinkState::InRoom) {
-        std::vector<std::string> gone;
-        for (const Away& a : m_away) {
-            if (now >= a.untilMs) {
-                gone.push_back(a.nick);
-            }
-        }
-        for (const std::string& nick : gone) {
-            m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
-                                        [&](const Away& a) { return a.nick == nick; }),
-                         m_away.end());
+        for (const std::string& nick : m_away.TakeDue(now)) {
             Note(nick + " did not come back to the room");
             Notice(nick +
                    " did not come back after the connection was lost; if the boards "
@@ -319,10 +310,8 @@ int64_t RoomSession::NextDueMs() const {
     if (m_ownerKeptUntilMs >= 0) {
         consider(m_ownerKeptUntilMs);
     }
-    if (m_state == LinkState::InRoom) {
-        for (const Away& a : m_away) {
-            consider(a.untilMs);
-        }
+    if (m_state == LinkState::InRoom && m_away.NextDueMs() >= 0) {
+        consider(m_away.NextDueMs());
     }
     if (m_retryAtMs >= 0) {
         consider(m_retryAtMs);
@@ -457,9 +446,7 @@ void RoomSession::Reconcile() {
         }
     }
     for (const Listed& listed : m_fresh) {
-        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
-                                    [&](const Away& a) { return a.nick == listed.nick; }),
-                     m_away.end());
+        m_away.Remove(listed.nick);
         if (const Occupant* occupant = Find(listed.nick);
             occupant != nullptr && !occupant->presence.occupantId.empty() &&
             !listed.presence.occupantId.empty() &&
@@ -563,17 +550,12 @@ void RoomSession::OnOccupantEntered(const std::string& nick, const OccupantPrese
         known->presence.occupantId != occupantId) {
         // Another occupant under a nick the game knows: a new member.
         Note(nick + " entered as another occupant than the one the game knows");
-        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
-                                    [&](const Away& a) { return a.nick == nick; }),
-                     m_away.end());
+        m_away.Remove(nick);
         Dismiss(nick);
         Admit(listed);
         return;
     }
-    auto away =
-        std::find_if(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
-    if (away != m_away.end()) {
-        m_away.erase(away);  // back in time: the game never knew it was gone
+    if (m_away.Remove(nick)) {  // back in time: the game never knew it was gone
         Note(nick + " is back in the room");
         OccupantsChanged();
         return;
@@ -753,7 +735,7 @@ void RoomSession::OnOccupantLeft(const std::string& nick) {
 }
 
 bool RoomSession::IsAway(const std::string& nick) const {
-    return std::any_of(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
+    return m_away.Has(nick);
 }
 
 bool RoomSession::Hold(std::function<void()> event) {
@@ -805,13 +787,9 @@ void RoomSession::ReleaseHeld(bool linkLost) {
 }
 
 void RoomSession::MarkAway(const std::string& nick) {
-    if (NameOf(nick).empty()) {
-        return;
+    if (!NameOf(nick).empty()) {
+        m_away.Mark(nick, m_clock.NowMs() + m_settings.awayGraceMs);
     }
-    if (IsAway(nick)) {
-        return;
-    }
-    m_away.push_back({nick, m_clock.NowMs() + m_settings.awayGraceMs});
 }
 
 void RoomSession::OnSubject() {

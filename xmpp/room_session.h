@@ -23,6 +23,7 @@
 
 #include "room/room.h"
 #include "xmpp/archive_fill.h"
+#include "xmpp/away_members.h"
 #include "xmpp/history_gap.h"
 #include "xmpp/match_catch_up.h"
 #include "xmpp/member_bound.h"
@@ -323,11 +324,7 @@ private:
     bool m_replayLost = false;
     std::deque<std::function<void()>> m_held;
     std::vector<std::string> m_settling;  // the leaves held
-    struct Away {
-        std::string nick;
-        int64_t untilMs;
-    };
-    std::vector<Away> m_away;  // not in the room now, not yet reported gone
+    AwayMembers m_away;
 
     std::vector<Occupant> m_occupants;   // reported, in the order they entered (not us)
     std::vector<std::string> m_ignored;  // nicks the game cannot carry
