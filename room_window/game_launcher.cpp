@@ -32,13 +32,14 @@ bool Runnable(const std::string& path) {
     return access(path.c_str(), X_OK) == 0;
 }
 
-// The games the host starts inherit these: the Hints choice, and a place
+// What the games the host starts are given: the Hints choice, and a place
 // beside the room window, on its right when the screen has room there, else
 // on its left, never over it. The game's Zoom grows its window to the right:
 // on the left it is given room for its largest zoom (200 %) when the screen
 // has it.
-void PassGameSettings(const RoomChoices& choices, const QWidget& window) {
-    qputenv("IRONWAKE_HINTS", choices.hints ? "1" : "0");
+GameSettings GameSettingsOf(const RoomChoices& choices, const QWidget& window) {
+    GameSettings settings;
+    settings.hints = choices.hints;
     constexpr int kGap = 12;
     constexpr int kGameWidth = 520;
     const QRect frame = window.frameGeometry();
@@ -53,8 +54,9 @@ void PassGameSettings(const RoomChoices& choices, const QWidget& window) {
             }
         }
     }
-    qputenv("ZORVEX_WINDOW_ORIGIN", QByteArray::number(std::max(x, 0)) + "," +
-                                        QByteArray::number(std::max(frame.top(), 0)));
+    settings.windowOrigin =
+        std::to_string(std::max(x, 0)) + "," + std::to_string(std::max(frame.top(), 0));
+    return settings;
 }
 
 // Marks the window busy for as long as a game runs.
@@ -129,19 +131,16 @@ private:
     static QString Q(const std::string& text) { return QString::fromStdString(text); }
 
     bool StartOne(const std::string& name, std::string& error) {
-        QStringList args = {"--xmpp", Q(m_choices.room), "--nick",
-                            Q(name),  "--game",          Q(m_programs.bot)};
-        if (!m_choices.server.empty()) {
-            args << "--server" << Q(m_choices.server);
-        }
-        if (m_choices.plain) {
-            args << "--insecure";
-        }
+        // The player's own game, under the computer player's nick, owning
+        // nothing and inviting no one.
+        OnlineGame game = OnlineGameOf(m_choices, {});
+        game.nick = name;
+        game.owner = false;
+        game.invite.clear();
         // The read end of a pipe that holds the password, left open across
         // exec for this child alone.
         int pipeEnds[2] = {-1, -1};
         if (!m_choices.anonymous) {
-            const std::string bare = m_choices.jid.substr(0, m_choices.jid.find('/'));
             const std::string line = m_password + "\n";
             if (pipe2(pipeEnds, O_CLOEXEC) != 0 ||
                 write(pipeEnds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
@@ -152,11 +151,18 @@ private:
             }
             close(pipeEnds[1]);
             pipeEnds[1] = -1;
-            args << "--jid" << Q(bare + "/ironwake-" + name) << "--password-fd"
-                 << QString::number(pipeEnds[0]);
+            game.jid = game.jid.substr(0, game.jid.find('/')) + "/ironwake-" + name;
+            game.passwordFd = pipeEnds[0];
+        }
+        QStringList args;
+        for (const std::string& arg : game.HostArguments(m_programs.bot)) {
+            args << Q(arg);
         }
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The level reaches the computer player as its environment: its
+        // command line is its four tokens, and zorvex-host's --bot-level
+        // is for a local room's computer players.
         env.insert("IRONWAKE_BOT_LEVEL", Q(m_choices.onlineBotLevel));
         env.remove(kPasswordVariable);
         process->setProcessEnvironment(env);
@@ -285,7 +291,7 @@ int GameLauncher::RunComputerGame(const RoomChoices& choices) {
         return 2;
     }
     BusyWindow busy(m_window, m_running);
-    PassGameSettings(choices, m_window);
+    const GameSettings game = GameSettingsOf(choices, m_window);
     LocalRoom local;
     RoomTap tap(local);
     tap.onMembers = [this](const std::vector<std::string>& members) {
@@ -297,6 +303,7 @@ int GameLauncher::RunComputerGame(const RoomChoices& choices) {
     };
     m_window.SetState(ShownState::InRoom);
     HostApp host(m_programs.game, names, tap, true, bots);
+    host.SetGameSettings(game);
     host.onQuitSignal = [this] { m_endRequested = !m_stopping; };
     const int status = host.Run();
     m_window.SetState(ShownState::Gone);
@@ -322,7 +329,7 @@ int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& p
     }
 
     BusyWindow busy(m_window, m_running);
-    PassGameSettings(choices, m_window);
+    const GameSettings game = GameSettingsOf(choices, m_window);
     m_window.SetState(ShownState::Connecting);
     // Computer players come once this player is in the room, which then
     // exists, made by a player and not by one of them.
@@ -354,7 +361,7 @@ int GameLauncher::RunOnlineGame(const RoomChoices& choices, const std::string& p
         m_window.OfferInvitation(room, from, reason);
     };
     hooks.onQuitSignal = [this] { m_endRequested = !m_stopping; };
-    const int status = PlayOnline(settings, m_programs.game, hooks);
+    const int status = PlayOnline(settings, m_programs.game, hooks, {}, game);
     if (watch.View().state != ShownState::NotEntered) {
         m_window.SetState(ShownState::Gone);
     }

@@ -13,6 +13,7 @@
 
 #include "room/member_name.h"
 #include "xmpp/room_directory.h"
+#include "xmpp/xmpp_account.h"
 #include "zorvex/host_app.h"
 
 namespace ironwake::zorvex::window {
@@ -130,16 +131,9 @@ std::vector<std::string> ComputerGameNames(const std::string& nick, int count) {
 }
 
 std::string ExplainFailure(const std::string& why, const RoomChoices& choices) {
-    const std::string service = choices.room.substr(choices.room.find('@') + 1);
-    // Where the connection went: the server given, else the account's
-    // domain; an anonymous login's is the service's without its first label.
-    const size_t dot = service.find('.');
-    const std::string domain =
-        !choices.anonymous && choices.jid.find('@') != std::string::npos
-            ? choices.jid.substr(choices.jid.find('@') + 1,
-                                 choices.jid.find('/') - choices.jid.find('@') - 1)
-        : dot == std::string::npos ? service
-                                   : service.substr(dot + 1);
+    // Where the connection went: the server given, else the login's domain.
+    const std::string domain = LoginDomain(choices.anonymous ? std::string() : choices.jid, {},
+                                           choices.room.substr(choices.room.find('@') + 1));
     const std::string where = !choices.server.empty() ? choices.server : domain;
     // The room's refusals come in words already: what happened, what to try.
     const std::string entry = "cannot enter the room " + choices.room + ": ";

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "xmpp/xmpp_account.h"
+
 namespace ironwake::zorvex {
 namespace {
 
@@ -278,12 +280,9 @@ std::string RoomLink(const std::string& room) {
 }
 
 bool IsChatAddress(const std::string& jid) {
-    const std::string bare = jid.substr(0, jid.find('/'));
-    const size_t at = bare.find('@');
-    return at != std::string::npos && at > 0 && at + 1 < bare.size() &&
-           bare.find('@', at + 1) == std::string::npos &&
-           std::none_of(jid.begin(), jid.end(),
-                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+    // An account's address, as a login checks it; its resource without
+    // spaces too, as addresses are written apart by them.
+    return JidProblem(jid).empty() && jid.find(' ') == std::string::npos;
 }
 
 std::vector<std::string> SplitAddresses(const std::string& text) {

@@ -12,10 +12,15 @@
 namespace ironwake::zorvex {
 namespace {
 
-// Kept while cut off; a game that says more than this in one cut is broken.
-constexpr size_t kMostKept = 10000;
 // A history stamp this far ahead of our clock is not the room's.
 constexpr int64_t kFutureSlackSecs = 300;
+
+// Another run of the same player, even within the same second, numbers
+// its commands apart.
+std::string NewSessionId(const SessionClock& clock) {
+    std::random_device random;
+    return std::to_string(clock.WallSecs()) + "-" + std::to_string(random() % 1000000000);
+}
 
 std::string Seconds(int ms) {
     std::string text = std::to_string(ms / 1000);
@@ -66,13 +71,13 @@ std::string FreshRoomOffered(const std::string& why) {
 }
 
 RoomSession::RoomSession(SessionSettings settings, RoomWire& wire, const SessionClock& clock)
-    : m_settings(std::move(settings)), m_wire(wire), m_clock(clock) {
-    // Another run of the same player, even within the same second, numbers
-    // its commands apart.
-    std::random_device random;
-    m_sessionId = std::to_string(m_clock.WallSecs()) + "-" + std::to_string(random() % 1000000000);
-    m_originPrefix = m_sessionId + "-";
-}
+    : m_settings(std::move(settings)),
+      m_wire(wire),
+      m_clock(clock),
+      m_gap(m_settings.historyQuietMs),
+      m_own(NewSessionId(clock)),
+      m_fill(m_settings.archiveAnswerMs),
+      m_seen(m_settings.seenIds) {}
 
 void RoomSession::Open() {
     m_lastTrafficMs = m_clock.NowMs();
@@ -104,57 +109,24 @@ void RoomSession::Say(const std::string& command) {
     if (m_state == LinkState::Gone) {
         Note("not in the room any more; dropped the command " + VisibleText(command));
     } else if (m_state == LinkState::InRoom && m_connected && m_inRoom &&
-               !(m_gapOpen && m_rejoining) && !m_filling) {
-        Send(command);
-    } else if (m_kept.size() >= kMostKept) {
+               !(m_gap.IsOpen() && m_rejoining) && !m_fill.Active()) {
+        Send(m_own.Send(command));
+    } else if (!m_own.Keep(command)) {  // sent in order once back in the room
         Note("too much kept while out of the room; dropped the command " + VisibleText(command));
-    } else {
-        m_kept.push_back({command, 0});  // sent in order once back in the room
     }
 }
 
-void RoomSession::Send(const std::string& command) {
-    Send(command, ++m_lastNumber);
-}
-
-void RoomSession::Send(const std::string& command, uint64_t number) {
-    std::string origin = m_originPrefix + std::to_string(++m_nextOrigin);
-    m_unechoed.push_back({origin, command, number});
-    if (m_unechoed.size() > kMostKept) {
-        m_unechoed.pop_front();
-    }
-    m_wire.SendCommand(command, origin, m_sessionId, number);
+void RoomSession::Send(const OwnCommands::Outgoing& outgoing) {
+    m_wire.SendCommand(outgoing.command, outgoing.originId, m_own.SessionId(), outgoing.number);
 }
 
 void RoomSession::OnRefused(const std::string& originId, bool numberReused) {
-    auto it = std::find_if(m_unechoed.begin(), m_unechoed.end(),
-                           [&](const Unechoed& u) { return u.originId == originId; });
-    if (it == m_unechoed.end()) {
-        return;
-    }
-    const uint64_t number = it->number;
-    m_unechoed.erase(it);
-    if (!numberReused || number == 0 || m_lastNumber < number) {
-        return;
-    }
-    for (Unechoed& unechoed : m_unechoed) {
-        unechoed.number -= unechoed.number > number ? 1 : 0;
-    }
-    for (KeptCommand& kept : m_kept) {
-        kept.number -= kept.number > number ? 1 : 0;
-    }
-    --m_lastNumber;
+    m_own.Refused(originId, numberReused);
 }
 
 void RoomSession::Flush() {
-    while (!m_kept.empty() && m_state == LinkState::InRoom && m_connected && !m_filling) {
-        KeptCommand kept = std::move(m_kept.front());
-        m_kept.pop_front();
-        if (kept.number == 0) {
-            Send(kept.command);
-        } else {
-            Send(kept.command, kept.number);  // again, under the number it had
-        }
+    while (m_own.Kept() > 0 && m_state == LinkState::InRoom && m_connected && !m_fill.Active()) {
+        Send(m_own.SendKept());  // again under the number it had, if it had one
     }
 }
 
@@ -263,10 +235,10 @@ void RoomSession::Tick() {
     if (m_state == LinkState::Gone) {
         return;
     }
-    if (m_gapOpen && now >= m_gapQuietAtMs) {
+    if (m_gap.IsOpen() && now >= m_gap.QuietAtMs()) {
         CloseGap();
     }
-    if (m_filling && now >= m_fillDeadlineMs) {
+    if (m_fill.Active() && now >= m_fill.DeadlineMs()) {
         FinishFill(false, "the room's archive did not answer within " +
                               Seconds(m_settings.archiveAnswerMs));
     }
@@ -277,16 +249,7 @@ void RoomSession::Tick() {
         UpdateOwner();
     }
     if (m_state == LinkState::InRoom) {
-        std::vector<std::string> gone;
-        for (const Away& a : m_away) {
-            if (now >= a.untilMs) {
-                gone.push_back(a.nick);
-            }
-        }
-        for (const std::string& nick : gone) {
-            m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
-                                        [&](const Away& a) { return a.nick == nick; }),
-                         m_away.end());
+        for (const std::string& nick : m_away.TakeDue(now)) {
             Note(nick + " did not come back to the room");
             Notice(nick +
                    " did not come back after the connection was lost; if the boards "
@@ -336,21 +299,19 @@ int64_t RoomSession::NextDueMs() const {
             due = at;
         }
     };
-    if (m_gapOpen) {
-        consider(m_gapQuietAtMs);
+    if (m_gap.IsOpen()) {
+        consider(m_gap.QuietAtMs());
     }
-    if (m_filling) {
-        consider(m_fillDeadlineMs);
+    if (m_fill.Active()) {
+        consider(m_fill.DeadlineMs());
     } else if (m_settleAtMs >= 0) {
         consider(m_settleAtMs);  // a fill releases what is held when it ends
     }
     if (m_ownerKeptUntilMs >= 0) {
         consider(m_ownerKeptUntilMs);
     }
-    if (m_state == LinkState::InRoom) {
-        for (const Away& a : m_away) {
-            consider(a.untilMs);
-        }
+    if (m_state == LinkState::InRoom && m_away.NextDueMs() >= 0) {
+        consider(m_away.NextDueMs());
     }
     if (m_retryAtMs >= 0) {
         consider(m_retryAtMs);
@@ -406,10 +367,7 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
         if (!AdmitListed()) {
             return;
         }
-        m_gapOpen = true;  // only to learn where we came in
-        m_gapFound = true;
-        m_gap.clear();
-        m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+        m_gap.Open(true, m_clock.NowMs());  // only to learn where we came in
         if (m_settings.catchUp && OwnerClaim()) {
             SetState(LinkState::InRoom, "");
             OccupantsChanged();
@@ -423,31 +381,28 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
         Flush();        // what the game said before we were in
         return;
     }
-    m_gapOpen = true;
     // Without a stanza id of the last message delivered (a room that
     // stamps none), nothing tells where the history meets what was seen.
-    m_gapFound = m_lastId.empty() && !m_deliveredAny;
-    m_gap.clear();
-    m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+    m_gap.Open(m_lastId.empty() && !m_deliveredAny, m_clock.NowMs());
 }
 
 void RoomSession::CloseGap() {
-    if (!m_gapOpen) {
+    if (!m_gap.IsOpen()) {
         return;
     }
-    m_gapOpen = false;
+    const std::vector<RoomMessage> after = m_gap.Close();
     if (!m_rejoining) {
         // The first entry: the history only told where we came in.
-        m_gap.clear();
         Flush();
         return;
     }
     m_rejoining = false;
     size_t recovered = 0;
-    if (m_gapFound) {
+    const bool found = m_gap.Found();
+    if (found) {
         // All since the last one delivered: a gap left is the server's.
         m_gapsFinal = true;
-        for (const RoomMessage& message : m_gap) {
+        for (const RoomMessage& message : after) {
             if (!message.stanzaId.empty() && Seen(message.stanzaId)) {
                 continue;
             }
@@ -456,15 +411,12 @@ void RoomSession::CloseGap() {
             recovered += 1 + message.following.size();
         }
         m_gapsFinal = false;
-        m_gap.clear();
     }
-    m_unplaced.swap(m_gap);  // delivered only if the archive cannot do better
-    m_gap.clear();
     m_retryMs = 0;
     m_tries = 0;
     m_holdUp.clear();
     SetState(LinkState::InRoom, "");
-    if (!m_gapFound) {
+    if (!found) {
         // The join history is short (prosody gives 20 at most); the archive
         // reaches back further. Who came and went is settled after it.
         Note(
@@ -494,9 +446,7 @@ void RoomSession::Reconcile() {
         }
     }
     for (const Listed& listed : m_fresh) {
-        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
-                                    [&](const Away& a) { return a.nick == listed.nick; }),
-                     m_away.end());
+        m_away.Remove(listed.nick);
         if (const Occupant* occupant = Find(listed.nick);
             occupant != nullptr && !occupant->presence.occupantId.empty() &&
             !listed.presence.occupantId.empty() &&
@@ -537,11 +487,7 @@ void RoomSession::Replace(const RoomMessage& message) {
 void RoomSession::SendAgainUnechoed() {
     // What we sent and the room never reflected did not reach it: again,
     // before what was said while away.
-    std::deque<Unechoed> again;
-    again.swap(m_unechoed);
-    for (auto it = again.rbegin(); it != again.rend(); ++it) {
-        m_kept.push_front({it->command, it->number});
-    }
+    m_own.KeepUnechoed();
     Flush();
 }
 
@@ -604,17 +550,12 @@ void RoomSession::OnOccupantEntered(const std::string& nick, const OccupantPrese
         known->presence.occupantId != occupantId) {
         // Another occupant under a nick the game knows: a new member.
         Note(nick + " entered as another occupant than the one the game knows");
-        m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
-                                    [&](const Away& a) { return a.nick == nick; }),
-                     m_away.end());
+        m_away.Remove(nick);
         Dismiss(nick);
         Admit(listed);
         return;
     }
-    auto away =
-        std::find_if(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
-    if (away != m_away.end()) {
-        m_away.erase(away);  // back in time: the game never knew it was gone
+    if (m_away.Remove(nick)) {  // back in time: the game never knew it was gone
         Note(nick + " is back in the room");
         OccupantsChanged();
         return;
@@ -794,11 +735,11 @@ void RoomSession::OnOccupantLeft(const std::string& nick) {
 }
 
 bool RoomSession::IsAway(const std::string& nick) const {
-    return std::any_of(m_away.begin(), m_away.end(), [&](const Away& a) { return a.nick == nick; });
+    return m_away.Has(nick);
 }
 
 bool RoomSession::Hold(std::function<void()> event) {
-    if ((m_settleAtMs < 0 && !m_filling) || m_replaying) {
+    if ((m_settleAtMs < 0 && !m_fill.Active()) || m_replaying) {
         return false;
     }
     m_held.push_back(std::move(event));
@@ -806,10 +747,10 @@ bool RoomSession::Hold(std::function<void()> event) {
 }
 
 void RoomSession::ReleaseHeld(bool linkLost) {
-    if (m_filling && !linkLost) {
+    if (m_fill.Active() && !linkLost) {
         return;  // after the fill, which came first
     }
-    if (m_filling) {
+    if (m_fill.Active()) {
         FinishFill(false, "the link went while the room's archive was asked", false);
     }
     if (m_settleAtMs < 0 && m_held.empty()) {
@@ -830,7 +771,7 @@ void RoomSession::ReleaseHeld(bool linkLost) {
     m_replaying = true;
     m_replayLost = linkLost;
     while (!held.empty()) {
-        if (m_filling) {
+        if (m_fill.Active()) {
             // A gap found among them: the rest waits behind the fill.
             for (auto& event : held) {
                 m_held.push_back(std::move(event));
@@ -846,13 +787,9 @@ void RoomSession::ReleaseHeld(bool linkLost) {
 }
 
 void RoomSession::MarkAway(const std::string& nick) {
-    if (NameOf(nick).empty()) {
-        return;
+    if (!NameOf(nick).empty()) {
+        m_away.Mark(nick, m_clock.NowMs() + m_settings.awayGraceMs);
     }
-    if (IsAway(nick)) {
-        return;
-    }
-    m_away.push_back({nick, m_clock.NowMs() + m_settings.awayGraceMs});
 }
 
 void RoomSession::OnSubject() {
@@ -867,7 +804,7 @@ void RoomSession::OnMessage(const RoomMessage& message) {
         return;
     }
     if (message.history) {
-        if (!m_gapOpen) {
+        if (!m_gap.IsOpen()) {
             Note("ignored a message of the room's history from " + message.nick);
             return;
         }
@@ -876,7 +813,7 @@ void RoomSession::OnMessage(const RoomMessage& message) {
                  ": its time lies in the future");
             return;
         }
-        m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
+        m_gap.Heard(m_clock.NowMs());
         if (!m_rejoining) {
             // Where we came in, unless the archive has told the game more.
             if (!message.stanzaId.empty()) {
@@ -887,12 +824,7 @@ void RoomSession::OnMessage(const RoomMessage& message) {
             }
             return;
         }
-        if (!m_lastId.empty() && message.stanzaId == m_lastId) {
-            m_gapFound = true;
-            m_gap.clear();  // all before it was seen
-        } else {
-            m_gap.push_back(message);
-        }
+        m_gap.Add(message, m_lastId);
         return;
     }
     CloseGap();
@@ -922,40 +854,42 @@ RoomSession::Occupant* RoomSession::Find(const std::string& nick) {
 
 bool RoomSession::InOrder(const RoomMessage& message) {
     Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick);
-    if (occupant == nullptr || occupant->session != message.session ||
-        message.number <= occupant->next) {
+    if (occupant == nullptr || !occupant->numbers.ShowsGap(message.session, message.number)) {
         return true;  // Deliver judges it
     }
-    if (m_gapsFinal || m_filling || occupant->archiveTried || !m_connected || !m_inRoom) {
+    if (m_gapsFinal || m_fill.Active() || !m_connected || !m_inRoom) {
         return true;
     }
-    if (!MayAskArchive(*occupant)) {
+    if (!occupant->bound.MayAskArchive(m_clock.NowMs())) {
         return true;  // Deliver reports it
     }
-    Note("missed " + std::to_string(message.number - occupant->next) + " command(s) of " +
-         message.nick + " (numbers " + std::to_string(occupant->next) + " to " +
-         std::to_string(message.number - 1) + "); asking the room's archive");
+    const uint64_t next = occupant->numbers.Next();
+    Note("missed " + std::to_string(message.number - next) + " command(s) of " + message.nick +
+         " (numbers " + std::to_string(next) + " to " + std::to_string(message.number - 1) +
+         "); asking the room's archive");
     StartFill(FillFor::Gap);
-    m_gapNick = message.nick;
-    m_gapNumber = message.number;
+    m_fill.ForGap(message.nick, message.number);
     return false;
 }
 
 void RoomSession::StartFill(FillFor why) {
-    m_filling = true;
-    m_fillFor = why;
-    m_fillRecovered = 0;
-    m_queryId = "fill" + std::to_string(++m_queries);
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-    m_wire.QueryArchive(m_queryId, m_lastId, m_lastId.empty() ? m_enteredSecs : -1);
+    Ask(m_fill.Start(why, m_lastId, m_enteredSecs, m_clock.NowMs()));
+}
+
+void RoomSession::Ask(const ArchiveQuery& query) {
+    if (query.backwards) {
+        m_wire.QueryArchiveBefore(query.id, query.beforeId);
+    } else {
+        m_wire.QueryArchive(query.id, query.afterId, query.startSecs);
+    }
 }
 
 void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage& message) {
-    if (!m_filling || queryId != m_queryId || message.stanzaId.empty()) {
+    if (!m_fill.Answers(queryId) || message.stanzaId.empty()) {
         return;
     }
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-    if (m_fillFor == FillFor::CatchUp) {
+    m_fill.Heard(m_clock.NowMs());
+    if (m_fill.Why() == FillFor::CatchUp) {
         CollectForCatchUp(message);
         return;
     }
@@ -963,9 +897,9 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
         return;
     }
     if (!message.nick.empty() && (message.payload || !message.body.empty())) {
-        m_fillRecovered += 1 + message.following.size();
+        m_fill.Recovered(1 + message.following.size());
     }
-    if (m_fillFor == FillFor::Rejoin) {
+    if (m_fill.Why() == FillFor::Rejoin) {
         Replace(message);
     }
     Deliver(message);
@@ -973,58 +907,50 @@ void RoomSession::OnArchiveMessage(const std::string& queryId, const RoomMessage
 
 void RoomSession::OnArchivePage(const std::string& queryId, bool complete,
                                 const std::string& lastId, const std::string& firstId) {
-    if (!m_filling || queryId != m_queryId) {
+    if (!m_fill.Answers(queryId)) {
         return;
     }
-    if (m_fillFor == FillFor::CatchUp) {
+    bool enough = false;
+    if (m_fill.Why() == FillFor::CatchUp) {
         m_catchUp->AddPage(std::move(m_catchUpPage));
         m_catchUpPage.clear();
-        if (m_catchUp->Settled() || complete || firstId.empty()) {
-            FinishFill(true, "");
-            return;
-        }
-        m_queryId = "watch" + std::to_string(++m_queries);
-        m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-        m_wire.QueryArchiveBefore(m_queryId, firstId);
-        return;
+        enough = m_catchUp->Settled();
     }
-    if (complete || lastId.empty()) {
+    if (std::optional<ArchiveQuery> next =
+            m_fill.Page(complete, lastId, firstId, enough, m_clock.NowMs())) {
+        Ask(*next);
+    } else {
         FinishFill(true, "");
-        return;
     }
-    m_queryId = "fill" + std::to_string(++m_queries);
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-    m_wire.QueryArchive(m_queryId, lastId, -1);
 }
 
 void RoomSession::OnArchiveFailed(const std::string& queryId, const std::string& why) {
-    if (m_filling && queryId == m_queryId) {
+    if (m_fill.Answers(queryId)) {
         FinishFill(false, why);
     }
 }
 
 void RoomSession::FinishFill(bool answered, const std::string& why, bool release) {
-    m_filling = false;
-    m_queryId.clear();
-    if (m_fillFor == FillFor::CatchUp) {
+    m_fill.Finish();
+    const FillFor fillFor = m_fill.Why();
+    const size_t recovered = m_fill.RecoveredCount();
+    if (fillFor == FillFor::CatchUp) {
         HandOver(answered, why);
         if (release && (m_settleAtMs < 0 || m_clock.NowMs() >= m_settleAtMs)) {
             ReleaseHeld(false);
         }
         return;
     }
-    if (Occupant* occupant = m_fillFor == FillFor::Gap ? Find(m_gapNick) : nullptr;
-        occupant != nullptr && occupant->next < m_gapNumber) {
-        occupant->archiveTried = true;  // its gap is reported when it comes again
+    if (Occupant* occupant = fillFor == FillFor::Gap ? Find(m_fill.GapNick()) : nullptr) {
+        occupant->numbers.ArchiveAsked(m_fill.GapNumber());  // reported when it comes again
     }
     if (answered) {
-        Note("the room's archive gave " + std::to_string(m_fillRecovered) + " missed message(s)");
+        Note("the room's archive gave " + std::to_string(recovered) + " missed message(s)");
     } else {
         Note("the room's archive cannot fill the gap: " + why);
     }
-    std::vector<RoomMessage> unplaced;
-    unplaced.swap(m_unplaced);
-    if (m_fillFor == FillFor::Rejoin && !answered) {
+    const std::vector<RoomMessage> unplaced = m_gap.TakeUnplaced();
+    if (fillFor == FillFor::Rejoin && !answered) {
         // The history is all there is; the numbers drop what was delivered
         // already and name what is missing.
         m_gapsFinal = true;
@@ -1036,17 +962,17 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
         }
         m_gapsFinal = false;
     }
-    if (m_fillFor == FillFor::Rejoin) {
+    if (fillFor == FillFor::Rejoin) {
         Reconcile();
     }
-    if (m_fillFor == FillFor::Rejoin) {
+    if (fillFor == FillFor::Rejoin) {
         if (!answered) {
             Notice(
                 "Back in the room, but commands sent while cut off may be lost (neither the "
                 "room's history nor its archive reaches back far enough): the battle should be "
                 "reset.");
-        } else if (m_fillRecovered > 0) {
-            Notice("Back in the room; " + std::to_string(m_fillRecovered) +
+        } else if (recovered > 0) {
+            Notice("Back in the room; " + std::to_string(recovered) +
                    " missed command(s) recovered from the room's archive.");
         } else {
             Notice("Back in the room; nothing was missed.");
@@ -1064,12 +990,7 @@ void RoomSession::StartCatchUp() {
     const std::optional<Listed> owner = OwnerClaim();
     m_catchUp.emplace(owner ? NameOf(owner->nick) : std::string(), kMaxMatchSoFar);
     m_catchUpPage.clear();
-    m_filling = true;
-    m_fillFor = FillFor::CatchUp;
-    m_fillRecovered = 0;
-    m_queryId = "watch" + std::to_string(++m_queries);
-    m_fillDeadlineMs = m_clock.NowMs() + m_settings.archiveAnswerMs;
-    m_wire.QueryArchiveBefore(m_queryId, "");
+    StartFill(FillFor::CatchUp);
 }
 
 void RoomSession::CollectForCatchUp(const RoomMessage& message) {
@@ -1139,8 +1060,7 @@ void RoomSession::HandOver(bool answered, const std::string& why) {
             m_lastId = c.stanzaId;
             m_deliveredAny = true;
             if (Occupant* occupant = c.number == 0 ? nullptr : Find(c.nick)) {
-                occupant->session = c.session;
-                occupant->next = c.number + 1;
+                occupant->numbers.HandedOver(c.session, c.number);
             }
             m_listener->OnCommand(c.sender, c.command);
             ++commands;
@@ -1182,10 +1102,10 @@ void RoomSession::Deliver(const RoomMessage& message) {
     uint64_t skip = 0;
     if (Occupant* occupant = message.number == 0 ? nullptr : Find(message.nick)) {
         const uint64_t last = message.number + count - 1;
-        if (occupant->session != message.session) {
-            occupant->session = message.session;  // its first, or a new run of its host
-            occupant->missTold = false;
-        } else if (last < occupant->next) {
+        using Kind = MemberNumbers::Take::Kind;
+        const MemberNumbers::Take take =
+            occupant->numbers.Taken(message.session, message.number, count);
+        if (take.kind == Kind::Had) {
             if (!message.stanzaId.empty()) {
                 Remember(message.stanzaId);
                 m_lastId = message.stanzaId;
@@ -1195,24 +1115,17 @@ void RoomSession::Deliver(const RoomMessage& message) {
                                    std::to_string(last)) +
                  " of " + message.nick + ", delivered already");
             return;
-        } else if (message.number < occupant->next) {
-            skip = occupant->next - message.number;
-        } else if (message.number > occupant->next) {
-            const uint64_t missing = message.number - occupant->next;
-            Note("the commands " + std::to_string(occupant->next) + " to " +
+        }
+        skip = take.skip;
+        if (take.kind == Kind::Lost) {
+            Note("the commands " + std::to_string(take.from) + " to " +
                  std::to_string(message.number - 1) + " of " + message.nick + " are lost");
-            // Once is enough for the player to reset; a member that skips
-            // numbers on purpose would bury the game in these.
-            if (!occupant->missTold) {
-                occupant->missTold = true;
-                Notice("Missed " + std::to_string(missing) + " command(s) of " + message.nick +
+            if (take.tell) {
+                Notice("Missed " + std::to_string(take.missing) + " command(s) of " + message.nick +
                        " that neither the room nor its archive still has: the boards may now "
                        "differ, and the battle should be reset.");
             }
-        } else {
-            occupant->archiveTried = false;
         }
-        occupant->next = last + 1;
     }
     if (!message.stanzaId.empty()) {
         Remember(message.stanzaId);
@@ -1222,11 +1135,7 @@ void RoomSession::Deliver(const RoomMessage& message) {
         return;  // the room's own words
     }
     if (message.nick == m_settings.nick && !message.originId.empty()) {
-        auto it = std::find_if(m_unechoed.begin(), m_unechoed.end(),
-                               [&](const Unechoed& u) { return u.originId == message.originId; });
-        if (it != m_unechoed.end()) {
-            m_unechoed.erase(m_unechoed.begin(), it + 1);  // the room keeps our order
-        }
+        m_own.Echoed(message.originId);
     }
     std::string name = NameOf(message.nick);
     if (name.empty()) {
@@ -1242,8 +1151,8 @@ void RoomSession::Deliver(const RoomMessage& message) {
     // Each command of a combined message counts on its own.
     for (uint64_t i = skip; i < count; ++i) {
         if (Occupant* occupant = Find(message.nick); occupant != nullptr) {
-            if (message.history || m_filling) {
-                Charge(*occupant);
+            if (message.history || m_fill.Active()) {
+                occupant->bound.Charge(m_clock.NowMs());
             } else if (!WithinBound(*occupant)) {
                 return;
             }
@@ -1259,73 +1168,28 @@ void RoomSession::Deliver(const RoomMessage& message) {
     }
 }
 
-void RoomSession::Refill(Occupant& occupant) {
-    const int64_t now = m_clock.NowMs();
-    const double most = m_settings.memberBurst;
-    if (occupant.allowanceMs < 0) {
-        occupant.allowance = most;
-    } else {
-        occupant.allowance =
-            std::min(most, occupant.allowance + static_cast<double>(now - occupant.allowanceMs) *
-                                                    m_settings.memberPerSecond / 1000.0);
-    }
-    occupant.allowanceMs = now;
-}
-
-void RoomSession::Charge(Occupant& occupant) {
-    Refill(occupant);
-    occupant.allowance = std::max(0.0, occupant.allowance - 1);
-}
-
-bool RoomSession::MayAskArchive(Occupant& occupant) {
-    const int64_t now = m_clock.NowMs();
-    while (!occupant.gapQueries.empty() && now - occupant.gapQueries.front() >= 60000) {
-        occupant.gapQueries.pop_front();
-    }
-    if (occupant.gapQueries.size() >= static_cast<size_t>(m_settings.gapQueriesPerMinute)) {
-        return false;
-    }
-    occupant.gapQueries.push_back(now);
-    return true;
-}
-
 bool RoomSession::WithinBound(Occupant& occupant) {
-    Refill(occupant);
-    const double most = m_settings.memberBurst;
-    // Once cut off, it comes back only when half its allowance is back:
-    // a steady flood is not let through one message in twenty.
-    if (occupant.allowance >= (occupant.dropped > 0 ? most / 2 : 1)) {
-        if (occupant.dropped > 0) {
-            Note(occupant.nick + " keeps to the bound again; " + std::to_string(occupant.dropped) +
-                 " of its messages were dropped");
-            occupant.dropped = 0;
-        }
-        occupant.allowance -= 1;
-        return true;
+    const MemberBound::Verdict verdict = occupant.bound.Offer(m_clock.NowMs());
+    if (verdict.endsCutOf > 0) {
+        Note(occupant.nick + " keeps to the bound again; " + std::to_string(verdict.endsCutOf) +
+             " of its messages were dropped");
     }
-    if (occupant.dropped++ == 0) {
+    if (verdict.cutNow) {
         Note("cut off " + occupant.nick + ": it sends more than " +
              std::to_string(m_settings.memberBurst) + " messages at once or " +
              std::to_string(m_settings.memberPerSecond) +
              " a second; dropping its messages until it keeps to that");
         Notice(occupant.nick + " floods the room; its messages are dropped until it stops.");
     }
-    return false;
+    return verdict.take;
 }
 
 bool RoomSession::Seen(const std::string& id) const {
-    return m_seen.count(id) != 0;
+    return m_seen.Has(id);
 }
 
 void RoomSession::Remember(const std::string& id) {
-    if (!m_seen.insert(id).second) {
-        return;
-    }
-    m_seenOrder.push_back(id);
-    while (m_seenOrder.size() > m_settings.seenIds) {
-        m_seen.erase(m_seenOrder.front());
-        m_seenOrder.pop_front();
-    }
+    m_seen.Add(id);
 }
 
 std::string RoomSession::NameOf(const std::string& nick) const {
@@ -1380,6 +1244,8 @@ void RoomSession::Admit(const Listed& listed) {
     occupant.nick = nick;
     occupant.name = name.bytes;
     occupant.presence = listed.presence;
+    occupant.bound = MemberBound(m_settings.memberBurst, m_settings.memberPerSecond,
+                                 m_settings.gapQueriesPerMinute);
     m_occupants.push_back(occupant);
     if (m_settings.owner && m_self.roomOwner && Standing(listed.presence) == 0) {
         // The room then says to every host that comes later which of two

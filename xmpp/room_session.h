@@ -18,12 +18,19 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "room/room.h"
+#include "xmpp/archive_fill.h"
+#include "xmpp/away_members.h"
+#include "xmpp/history_gap.h"
 #include "xmpp/match_catch_up.h"
+#include "xmpp/member_bound.h"
+#include "xmpp/member_numbers.h"
+#include "xmpp/own_commands.h"
+#include "xmpp/room_message.h"
+#include "xmpp/seen_ids.h"
 
 namespace ironwake::zorvex {
 
@@ -143,24 +150,6 @@ struct OccupantPresence {
     bool affiliated = false;   // the room made it an owner, admin or member
 };
 
-// A room message as the adapter read it.
-struct RoomMessage {
-    std::string nick;                    // the sender's nick in the room; empty: the room
-    std::string stanzaId;                // the room's id for it, empty if none
-    std::string originId;                // the sender's id for it, empty if none
-    bool history = false;                // delayed: a replay of the room's history
-    int64_t stampSecs = -1;              // the history's time stamp, if any
-    std::optional<std::string> payload;  // our command element's text, if any
-    std::string body;                    // UTF-8
-    // The sending host's numbering of its commands; 0: not numbered.
-    std::string session;
-    uint64_t number = 0;
-    // The commands after the first in a combined message (undecoded),
-    // numbered from `number` + 1.
-    std::vector<std::string> following;
-    std::string occupantId;  // the room's id of its sender (XEP-0421), if any
-};
-
 class RoomSession {
 public:
     RoomSession(SessionSettings settings, RoomWire& wire, const SessionClock& clock);
@@ -216,7 +205,7 @@ public:
     LinkState State() const { return m_state; }
     // UTF-8 nicks the game knows, ours first when in the room.
     std::vector<std::string> Occupants() const;
-    size_t Kept() const { return m_kept.size(); }
+    size_t Kept() const { return m_own.Kept(); }
 
 private:
     // An occupant as the room lists it.
@@ -228,25 +217,12 @@ private:
         std::string nick;
         std::string name;  // Windows-1252
         OccupantPresence presence;
-        // Its host's numbering: the session and the number expected next.
-        std::string session;
-        uint64_t next = 0;
-        bool archiveTried = false;  // the archive was asked since its last command in order
-        // Its allowance of messages (see SessionSettings::memberBurst).
-        double allowance = 0;
-        int64_t allowanceMs = -1;
-        size_t dropped = 0;              // since it was cut off; 0: not cut off
-        std::deque<int64_t> gapQueries;  // when its gaps asked the archive, the last minute
-        bool missTold = false;           // the game was told of commands lost, this run
+        MemberNumbers numbers;  // its host's numbering
+        MemberBound bound;      // see SessionSettings::memberBurst
     };
     // False when the member has used up its allowance: the message is dropped.
     bool WithinBound(Occupant& occupant);
-    // A replay (history, archive) is never dropped, but it uses the allowance.
-    void Charge(Occupant& occupant);
-    void Refill(Occupant& occupant);
-    // Whether a gap of this member may ask the archive now; counts it if so.
-    bool MayAskArchive(Occupant& occupant);
-    enum class FillFor { Gap, Rejoin, CatchUp };
+    using FillFor = ArchiveFill::For;
 
     void SetState(LinkState state, const std::string& why);
     void Lost(const std::string& why);
@@ -259,6 +235,7 @@ private:
     // False when the message waits for the archive to fill a gap before it.
     bool InOrder(const RoomMessage& message);
     void StartFill(FillFor why);
+    void Ask(const ArchiveQuery& query);
     void FinishFill(bool answered, const std::string& why, bool release = true);
     // The first entry: the match going on from the archive, then our own entry.
     void StartCatchUp();
@@ -276,8 +253,7 @@ private:
     bool Seen(const std::string& id) const;
     void Remember(const std::string& id);
     void Flush();
-    void Send(const std::string& command);
-    void Send(const std::string& command, uint64_t number);
+    void Send(const OwnCommands::Outgoing& outgoing);
     void Note(const std::string& line);
     void Notice(const std::string& utf8);
     void Fatal(const std::string& why);
@@ -329,42 +305,16 @@ private:
     std::string m_ownerNick;          // the claimant chosen last
     bool m_ownerByRoom = false;       // it was an owner of the room
     int64_t m_ownerKeptUntilMs = -1;  // gone, it keeps the battle until then
-    bool m_gapOpen = false;
-    bool m_gapFound = false;  // the last id seen before the cut came back in the history
-    std::vector<RoomMessage> m_gap;
-    std::vector<RoomMessage> m_unplaced;  // a history whose place is not known
+    HistoryGap m_gap;
     bool m_deliveredAny = false;
-    int64_t m_gapQuietAtMs = -1;
 
-    struct KeptCommand {
-        std::string command;
-        uint64_t number = 0;  // 0: not numbered yet
-    };
-    std::deque<KeptCommand> m_kept;  // said while not in the room
-    struct Unechoed {
-        std::string originId;
-        std::string command;
-        uint64_t number = 0;
-    };
-    std::deque<Unechoed> m_unechoed;  // sent, its echo not yet back
-    uint64_t m_nextOrigin = 0;
-    std::string m_originPrefix;
-    std::string m_sessionId;  // numbers this run's commands
-    uint64_t m_lastNumber = 0;
+    OwnCommands m_own;
     int64_t m_enteredSecs = 0;
 
     // Filling a gap from the room's archive; what comes meanwhile is held.
-    bool m_filling = false;
-    FillFor m_fillFor = FillFor::Gap;
-    std::string m_queryId;
-    uint64_t m_queries = 0;
-    int64_t m_fillDeadlineMs = -1;
-    size_t m_fillRecovered = 0;
+    ArchiveFill m_fill;
     bool m_gapsFinal = false;  // a gap found now is reported, not filled
-    std::string m_gapNick;     // whose gap the fill is for
-    uint64_t m_gapNumber = 0;  // the number that showed it
-    std::deque<std::string> m_seenOrder;
-    std::set<std::string> m_seen;
+    SeenIds m_seen;
     std::string m_lastId;  // of the last message delivered
     std::optional<MatchCatchUp> m_catchUp;
     std::vector<ArchivedCommand> m_catchUpPage;  // the page coming in
@@ -374,11 +324,7 @@ private:
     bool m_replayLost = false;
     std::deque<std::function<void()>> m_held;
     std::vector<std::string> m_settling;  // the leaves held
-    struct Away {
-        std::string nick;
-        int64_t untilMs;
-    };
-    std::vector<Away> m_away;  // not in the room now, not yet reported gone
+    AwayMembers m_away;
 
     std::vector<Occupant> m_occupants;   // reported, in the order they entered (not us)
     std::vector<std::string> m_ignored;  // nicks the game cannot carry

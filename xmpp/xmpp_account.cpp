@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,7 +30,37 @@ std::string FirstLine(std::string text) {
     return text;
 }
 
+// Spaces, tabs and control bytes: an address never holds them.
+bool HasBlankOrControl(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b <= 0x20 || b == 0x7F;
+    });
+}
+
 }  // namespace
+
+std::string JidProblem(const std::string& jid) {
+    // A resource after "/" may hold anything but control bytes.
+    const std::string bare = jid.substr(0, jid.find('/'));
+    const size_t at = bare.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == bare.size() ||
+        bare.find('@', at + 1) != std::string::npos || HasBlankOrControl(bare) ||
+        std::any_of(jid.begin(), jid.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        return "an account is written name@server, such as you@example.org";
+    }
+    return {};
+}
+
+std::string LoginDomain(const std::string& jid, const std::string& domain,
+                        const std::string& service) {
+    if (const size_t at = jid.find('@'); at != std::string::npos) {
+        return jid.substr(at + 1, jid.find('/', at) - at - 1);
+    }
+    const size_t dot = service.find('.');
+    return !domain.empty() ? domain : dot == std::string::npos ? service : service.substr(dot + 1);
+}
 
 std::optional<std::string> ReadPasswordPipe(int fd, std::string& error) {
     const std::string what = "the password descriptor " + std::to_string(fd);
@@ -101,24 +132,19 @@ std::optional<XmppAccount> ChooseXmppAccount(const std::string& jid,
                                              const char* envPassword, const std::string& domain,
                                              const std::string& service, std::string& error) {
     XmppAccount account;
+    account.domain = LoginDomain(jid, domain, service);
     if (jid.empty()) {
         if (!passwordFile.empty()) {
             error = "--password-file needs --jid (without one the login is anonymous)";
             return std::nullopt;
         }
-        size_t dot = service.find('.');
-        account.domain = !domain.empty()            ? domain
-                         : dot == std::string::npos ? service
-                                                    : service.substr(dot + 1);
         return account;
     }
-    size_t at = jid.find('@');
-    if (at == 0 || at == std::string::npos || at + 1 >= jid.size()) {
-        error = "--jid " + jid + " is not of the form user@domain";
+    if (std::string problem = JidProblem(jid); !problem.empty()) {
+        error = "--jid " + jid + ": " + problem;
         return std::nullopt;
     }
     account.jid = jid;
-    account.domain = jid.substr(at + 1, jid.find('/', at) - at - 1);
     if (!passwordFile.empty()) {
         std::optional<std::string> password = ReadPasswordFile(passwordFile, error);
         if (!password) {

@@ -15,10 +15,20 @@ struct XmppAccount {
     std::string domain;    // the server's domain (the JID's, or where to log in anonymously)
 };
 
+// Why `jid` is not an account's address (name@server, with any resource
+// after "/"), or empty when it is one. The one check of a JID, for the
+// command line and the room window alike.
+std::string JidProblem(const std::string& jid);
+
+// The domain a login goes to: the JID's, or without one (anonymous)
+// `domain` when given, else the service's parent domain
+// ("conference.example.org" gives "example.org").
+std::string LoginDomain(const std::string& jid, const std::string& domain,
+                        const std::string& service);
+
 // `jid` and `passwordFile` as given (either may be empty), `envPassword` the
 // variable's value or null, `domain` as given by --domain, `service` the
-// room's service. Without a JID: anonymous on `domain`, else on the
-// service's parent domain ("conference.example.org" gives "example.org").
+// room's service. Without a JID: anonymous on LoginDomain's domain.
 std::optional<XmppAccount> ChooseXmppAccount(const std::string& jid,
                                              const std::string& passwordFile,
                                              const char* envPassword, const std::string& domain,

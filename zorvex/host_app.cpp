@@ -163,11 +163,15 @@ bool HostApp::StartGames() {
 }
 
 bool HostApp::StartGame(size_t i) {
-    InstanceLaunch launch{TagOf(i), m_names[i], i == 0 && m_firstOwns, static_cast<int>(i), {}};
+    InstanceLaunch launch{TagOf(i), m_names[i], i == 0 && m_firstOwns, static_cast<int>(i), {}, {}};
     const bool bot = m_bots.Plays(i);
     if (bot) {
         launch.env = ComputerPlayerEnvironment(m_bots, launch.owner, m_names.size());
     }
+    if (m_gameSettings.hints) {
+        launch.env.emplace_back("IRONWAKE_HINTS", *m_gameSettings.hints ? "1" : "0");
+    }
+    launch.windowOrigin = m_gameSettings.windowOrigin;
     m_relay.AddInstance(launch.tag, launch.name, launch.owner);
     std::string error;
     pid_t pid = m_runner.Start(bot ? m_bots.program : m_gamePath, launch, getpid(),

@@ -52,6 +52,8 @@ public:
     // Where and what the match records are written; before Run. Without a
     // call, every match goes to the default folder as the local room's.
     void SetRecording(const RecordSettings& settings, const std::string& room);
+    // What the games are started with beyond their tokens; before Run.
+    void SetGameSettings(const GameSettings& settings) { m_gameSettings = settings; }
     // Told of the first SIGINT or SIGTERM, as the room begins to end.
     std::function<void()> onQuitSignal;
 
@@ -79,6 +81,7 @@ private:
     std::string m_gamePath;
     std::vector<std::string> m_names;
     ComputerPlayers m_bots;
+    GameSettings m_gameSettings;
     Room& m_room;
     bool m_firstOwns = true;
     Relay m_relay;

@@ -47,7 +47,9 @@ std::vector<std::string> ChildEnvironment(const InstanceLaunch& launch,
         }
     }
     env.push_back("IRONWAKE_WINDOW_POS=" +
-                  WindowPosition(launch.index, std::getenv("ZORVEX_WINDOW_ORIGIN")));
+                  WindowPosition(launch.index, !launch.windowOrigin.empty()
+                                                   ? launch.windowOrigin.c_str()
+                                                   : std::getenv("ZORVEX_WINDOW_ORIGIN")));
     // The folder this room really uses, whatever the game would work out.
     env.push_back("ZORVEX_RUNTIME_DIR=" + runtimeDir);
     for (const auto& [name, value] : launch.env) {

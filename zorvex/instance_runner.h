@@ -5,11 +5,22 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace ironwake::zorvex {
+
+// What the room window chooses for the games it starts, beyond their four
+// tokens. The game's command line is those tokens alone, so each reaches the
+// game through the environment of that game only.
+struct GameSettings {
+    // "X,Y", where the first window opens; empty: the host's
+    // ZORVEX_WINDOW_ORIGIN, when it has one.
+    std::string windowOrigin;
+    std::optional<bool> hints;  // IRONWAKE_HINTS; unset: the host's own
+};
 
 struct InstanceLaunch {
     std::string tag;
@@ -18,6 +29,7 @@ struct InstanceLaunch {
     int index = 0;  // 0-based, for the window's place
     // Set for this instance alone, over what the host's environment says.
     std::vector<std::pair<std::string, std::string>> env;
+    std::string windowOrigin;  // as GameSettings::windowOrigin
 };
 
 // Where window `index` opens: side by side along the top of the screen, or

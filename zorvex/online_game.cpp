@@ -38,19 +38,6 @@ std::string RoomProblem(const std::string& room) {
     return {};
 }
 
-std::string JidProblem(const std::string& jid) {
-    // A resource after "/" may hold anything but control bytes.
-    const std::string bare = jid.substr(0, jid.find('/'));
-    const size_t at = bare.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 == bare.size() ||
-        bare.find('@', at + 1) != std::string::npos || HasBlankOrControl(bare) ||
-        std::any_of(jid.begin(), jid.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
-        return "an account is written name@server, such as you@example.org";
-    }
-    return {};
-}
-
 // What was typed, as the command line shows it back: control bytes written
 // <XX>, so that a terminal never acts on them.
 std::string Printable(const std::string& text) {
@@ -186,8 +173,35 @@ bool OnlineGame::Settings(XmppRoomSettings& settings, std::string& error) const 
     return true;
 }
 
+std::vector<std::string> OnlineGame::HostArguments(const std::string& gamePath) const {
+    std::vector<std::string> args = {"--xmpp", room, "--nick", nick, "--game", gamePath};
+    if (!server.empty()) {
+        args.insert(args.end(), {"--server", server});
+    }
+    if (insecure) {
+        args.push_back("--insecure");
+    }
+    if (owner) {
+        args.push_back("--owner");
+    }
+    if (!jid.empty()) {
+        args.insert(args.end(), {"--jid", jid});
+        if (passwordFd >= 0) {
+            args.insert(args.end(), {"--password-fd", std::to_string(passwordFd)});
+        } else if (!passwordFile.empty()) {
+            args.insert(args.end(), {"--password-file", passwordFile});
+        }
+    } else if (!domain.empty()) {
+        args.insert(args.end(), {"--domain", domain});
+    }
+    for (const std::string& friendJid : invite) {
+        args.insert(args.end(), {"--invite", friendJid});
+    }
+    return args;
+}
+
 int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
-               const OnlineHooks& hooks, const RecordSettings& record) {
+               const OnlineHooks& hooks, const RecordSettings& record, const GameSettings& game) {
     int status = 0;
     {
         XmppRoom room(settings);
@@ -196,6 +210,7 @@ int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
         }
         HostApp host(gamePath, {settings.name}, room, settings.owner);
         host.SetRecording(record, settings.room);
+        host.SetGameSettings(game);
         host.onQuitSignal = hooks.onQuitSignal;
         room.onFatal = [&host](const std::string& why) { host.Abort(why); };
         room.onNote = [&host](const std::string& line) { host.Remark(line); };

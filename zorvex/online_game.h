@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "zorvex/instance_runner.h"
 #include "zorvex/match_record.h"
 
 namespace ironwake::zorvex {
@@ -61,14 +62,22 @@ struct OnlineGame {
     // server split, the pace. False, and why, when Problems() has any (the
     // first, in the command line's words) or the account cannot be used.
     bool Settings(XmppRoomSettings& settings, std::string& error) const;
+
+    // The arguments of a zorvex-host that plays this game with the game at
+    // `gamePath`, which its command line reads back as this game. Never the
+    // password: an account's goes by `passwordFd` or `passwordFile`. The
+    // pace (`pingMs`, `enterWaitMs`) is not the command line's.
+    std::vector<std::string> HostArguments(const std::string& gamePath) const;
 };
 
 // Runs this player's game over the room of `settings` until the room ends;
 // the game starts once the server has let us in, so that a refused
 // connection never opens its window. Needs a QCoreApplication; gives the
-// host's exit status. Its matches are recorded as `record` says.
+// host's exit status. Its matches are recorded as `record` says, and its
+// game started as `game` says.
 int PlayOnline(const XmppRoomSettings& settings, const std::string& gamePath,
-               const OnlineHooks& hooks = {}, const RecordSettings& record = {});
+               const OnlineHooks& hooks = {}, const RecordSettings& record = {},
+               const GameSettings& game = {});
 
 // Host and port of `server` ("host", "host:port", "[v6]:port"); false when it
 // is not of that form.

@@ -432,6 +432,7 @@ TEST_F(GameLauncherTest, AComputerPlayerThatCannotComeSaysWhy) {
 TEST_F(GameLauncherTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
     RoomChoices choices = Choices(Env("IRONWAKE_XMPP_MUC"));
     choices.owner = true;
+    choices.hints = false;
     auto* members = window->findChild<QListWidget*>("members");
     std::vector<std::string> seen;
     std::string state;
@@ -464,6 +465,14 @@ TEST_F(GameLauncherTest, InTheRoomTheOwnerIsNamedToItsGameAndSeesWhoIsThere) {
     }
     EXPECT_EQ(State(), "Left the room.");
     EXPECT_TRUE(Failure().empty()) << Failure();
+    // The window's choices reach its game alone, beside the window, and
+    // leave the window's own environment as it was.
+    const ::ironwake::zorvex::testing::Lines report = Report("captain");
+    EXPECT_NE(std::find(report.begin(), report.end(), "hints 0"), report.end());
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.front().find(" pos=20,40 "), std::string::npos) << report.front();
+    EXPECT_EQ(std::getenv("IRONWAKE_HINTS"), nullptr);
+    EXPECT_EQ(std::getenv("ZORVEX_WINDOW_ORIGIN"), nullptr);
 }
 
 // A loopback relay to the chat server that can cut every connection through

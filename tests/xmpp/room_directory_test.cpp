@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "xmpp/xmpp_account.h"
+
 namespace ironwake::zorvex {
 namespace {
 
@@ -177,6 +181,27 @@ TEST(RoomDirectoryTest, ARoomsLinkReadsBackAsTheRoom) {
     EXPECT_EQ(RoomLink("bay@c.example"), "xmpp:bay@c.example?join");
     EXPECT_EQ(InvitationBody("bay@c.example"),
               "Join my Ironwake battle in bay@c.example: xmpp:bay@c.example?join");
+}
+
+// One check of a JID's form for a login and an invitation, which also
+// refuses a space anywhere: addresses are written apart by spaces.
+TEST(RoomDirectoryTest, AChatAddressIsAnAccountsAddressWithoutSpaces) {
+    const std::tuple<const char*, bool, bool> cases[] = {
+        {"f@example.org", true, true},
+        {"f@example.org/phone", true, true},
+        {"f@example.org/phone 2", true, false},
+        {"friend", false, false},
+        {"@example.org", false, false},
+        {"f@", false, false},
+        {"f@a@b", false, false},
+        {"f@ex ample.org", false, false},
+        {"f@example.org/\x01", false, false},
+        {"f@example.org/\x7F", false, false},
+    };
+    for (const auto& [jid, account, invitable] : cases) {
+        EXPECT_EQ(JidProblem(jid).empty(), account) << jid;
+        EXPECT_EQ(IsChatAddress(jid), invitable) << jid;
+    }
 }
 
 }  // namespace

@@ -121,6 +121,11 @@ TEST(XmppAccountChoice, AnonymousUnlessAJidIsGiven) {
     EXPECT_FALSE(ChooseXmppAccount("me@example.org", "", "", "", "muc.x", error));
     EXPECT_FALSE(ChooseXmppAccount("example.org", "", "pw", "", "muc.x", error));
     EXPECT_FALSE(ChooseXmppAccount("", "/some/file", nullptr, "", "muc.x", error));
+
+    // The window explains a failure by the same domain the login went to.
+    EXPECT_EQ(LoginDomain("me@example.org/ironwake-hal", "", "muc.x"), "example.org");
+    EXPECT_EQ(LoginDomain("", "", "service"), "service");
+    EXPECT_EQ(LoginDomain("", "", "conference.example.org"), "example.org");
 }
 
 TEST(XmppAccountChoice, PasswordFileMustBeTheOwnersAlone) {

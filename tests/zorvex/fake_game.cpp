@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
            " pos=" + Env("IRONWAKE_WINDOW_POS") + " args=" + std::to_string(argc - 1));
 
     Report("fds" + inherited);
+    if (const char* hints = std::getenv("IRONWAKE_HINTS"); hints != nullptr) {
+        Report(std::string("hints ") + hints);
+    }
     if (std::getenv("ZORVEX_XMPP_PASSWORD") != nullptr) {
         Report("secret ZORVEX_XMPP_PASSWORD");
     }

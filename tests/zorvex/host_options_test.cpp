@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace ironwake::zorvex {
 namespace {
 
@@ -205,6 +207,47 @@ TEST(Options, RecordingIsOnByDefaultAndTheCommandLineMovesOrStopsIt) {
     EXPECT_FALSE(ParseHostOptions({"--no-record", "--record=/tmp/m", "ann"}, error));
     EXPECT_NE(error.find("--no-record goes with neither"), std::string::npos) << error;
     EXPECT_FALSE(ParseHostOptions({"--record"}, error));
+}
+
+}  // namespace
+}  // namespace ironwake::zorvex
+
+namespace ironwake::zorvex {
+namespace {
+
+// The room window starts a zorvex-host for each computer player it brings
+// into an online room: the host has to read back the very game it was given.
+TEST(Options, AnOnlineGamesOwnArgumentsAreReadBackAsThatGame) {
+    OnlineGame anonymous;
+    anonymous.room = "bay@conference.example.org";
+    anonymous.nick = "hal";
+    anonymous.server = "[::1]:5222";
+    anonymous.insecure = true;
+    anonymous.owner = true;
+    anonymous.domain = "anon.example.org";
+    anonymous.invite = {"f@example.org", "g@example.org/phone"};
+    OnlineGame lent = anonymous;
+    lent.domain.clear();
+    lent.owner = false;
+    lent.invite.clear();
+    lent.jid = "me@example.org/ironwake-hal";
+    lent.passwordFd = 7;
+    OnlineGame filed = lent;
+    filed.passwordFd = -1;
+    filed.passwordFile = "/home/me/.pw";
+    for (const OnlineGame& game : {anonymous, lent, filed}) {
+        std::string error;
+        std::optional<HostOptions> read =
+            ParseHostOptions(game.HostArguments("/usr/games/ironwake-bot"), error);
+        ASSERT_TRUE(read && read->xmpp) << error;
+        const OnlineGame& back = *read->xmpp;
+        EXPECT_EQ(read->gamePath.value_or(""), "/usr/games/ironwake-bot");
+        EXPECT_EQ(std::tie(back.room, back.nick, back.owner, back.server, back.insecure, back.jid,
+                           back.passwordFile, back.passwordFd, back.domain, back.invite),
+                  std::tie(game.room, game.nick, game.owner, game.server, game.insecure, game.jid,
+                           game.passwordFile, game.passwordFd, game.domain, game.invite))
+            << game.nick << " " << game.jid;
+    }
 }
 
 }  // namespace
