@@ -1,29 +1,24 @@
 #pragma once
-// The game window: every rule of the game, with no toolkit in sight. Its
-// members are defined in one file per concern, in the folder of each concern below this one.
+// The game window: it owns the match and shows it (placement, targeting,
+// hints, chat, the log and the frame), with no toolkit in sight.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/game/turn_clock.h"
 #include "engine/game_platform.h"
 #include "engine/placement/random_source.h"
-#include "engine/player_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/log_palette.h"
-#include "fairplay/fair_play_crypto.h"
-#include "fairplay/fair_play_ledger.h"
-#include "model/game_state.h"
+#include "match/match.h"
 #include "protocol/host_command.h"
-#include "protocol/launch_params.h"
 
 namespace ironwake {
 
 enum class HostRoute;
 
-class CGameDlg : private GameState, private LaunchParams {
+class CGameDlg : private MatchPort, private MatchListener {
 public:
     explicit CGameDlg(IGamePlatform& platform);
     ~CGameDlg();
@@ -64,16 +59,16 @@ public:
     void OnHostClock(const std::string& sender, const ClockCommand& command);
     void OnHostTimeout(const std::string& sender, const TimeoutCommand& command);
 
-    static constexpr int kDefaultTurnSeconds = 60;
+    static constexpr int kDefaultTurnSeconds = Match::kDefaultTurnSeconds;
     // The turn time this instance sends when it owns the battle (Options),
     // in seconds; 0: no limit.
     void SetTurnTime(int seconds);
-    int TurnTime() const { return m_nTurnSeconds; }
+    int TurnTime() const { return m_match.TurnTime(); }
     // The turn time the room runs on: the owner's, as it said at the start.
-    int RoomTurnTime() const { return m_nRoomTurnSeconds; }
+    int RoomTurnTime() const { return m_match.RoomTurnTime(); }
     // The clock's other times; only tests and test runs change them.
     void SetClockTimes(const TurnClock::Settings& times);
-    const TurnClock& Clock() const { return m_clock; }
+    const TurnClock& Clock() const { return m_match.Clock(); }
 
     // Fair play. Without a crypto source the instance
     // sends no commitment and ignores those of others.
@@ -84,7 +79,7 @@ public:
     // The fleet the player at `position` revealed, or null.
     const RevealedFleet* RevealedFleetAt(int position) const;
     // Grows by one with every fleet revealed and judged, over every match.
-    int RevealsTaken() const { return m_fairPlayLedger.RevealsTaken(); }
+    int RevealsTaken() const { return m_match.Ledger().RevealsTaken(); }
 
     // Game state.
     void ResetGame();
@@ -199,68 +194,65 @@ public:
 
     IGamePlatform& Platform() { return m_platform; }
 
+    // The match the window shows.
+    const Match& CurrentMatch() const { return m_match; }
     // Bit i: ship i of the roster member of that name sank in this match.
-    uint8_t SunkShipsOf(const std::string& name) const;
+    uint8_t SunkShipsOf(const std::string& name) const { return m_match.SunkShipsOf(name); }
     // Whether the roster member of that name said "ready" in this match.
-    bool IsReady(const std::string& name) const;
+    bool IsReady(const std::string& name) const { return m_match.IsReady(name); }
 
     // What the others read of the match; they change it only by the
     // commands above.
     // The room and the roster: every member in the room, the roster first
     // once it is set, and how many of them are on it.
-    const PlayerList& Players() const { return m_listPlayers; }
-    int RosterSize() const { return m_nPlayers; }
-    bool RosterSet() const { return m_bRosterSet; }
-    int ReadyCount() const { return m_nReadyCount; }
-    int OutCount() const { return m_nOutCount; }
+    const PlayerList& Players() const { return m_match.m_listPlayers; }
+    int RosterSize() const { return m_match.m_nPlayers; }
+    bool RosterSet() const { return m_match.m_bRosterSet; }
+    int ReadyCount() const { return m_match.m_nReadyCount; }
+    int OutCount() const { return m_match.m_nOutCount; }
 
     // This instance's player, from the launch tokens and the roster.
-    const std::string& OwnName() const { return m_strPlayerName; }
-    bool IsOwner() const { return m_bOwner; }
+    const std::string& OwnName() const { return m_match.m_strPlayerName; }
+    bool IsOwner() const { return m_match.m_bOwner; }
     // This instance's player owns the battle now: named by the host, the
     // first to start under a host that names nobody, or passed the battle
     // by an owner who left.
-    bool OwnsBattle() const { return IsOwnerName(m_strPlayerName); }
-    int32_t HostWindow() const { return m_hHostWnd; }
-    int OwnPosition() const { return m_nOwnIndex; }
+    bool OwnsBattle() const { return m_match.OwnsBattle(); }
+    int32_t HostWindow() const { return m_match.m_hHostWnd; }
+    int OwnPosition() const { return m_match.m_nOwnIndex; }
 
     // The phase: the lobby until a roster is set, placement until every
     // player is ready, the battle until a winner is declared.
-    enum class Phase { Lobby, Placement, Battle, Over };
-    Phase CurrentPhase() const {
-        return !m_bRosterSet ? Phase::Lobby
-               : m_bGameOver ? Phase::Over
-               : m_bBattleOn ? Phase::Battle
-                             : Phase::Placement;
-    }
-    bool OwnReady() const { return m_bReady; }
-    bool BattleOn() const { return m_bBattleOn; }
-    int Turn() const { return m_nTurn; }
-    bool ShotPending() const { return m_bShotPending; }
-    bool GameOver() const { return m_bGameOver; }
+    using Phase = Match::Phase;
+    Phase CurrentPhase() const { return m_match.CurrentPhase(); }
+    bool OwnReady() const { return m_match.m_bReady; }
+    bool BattleOn() const { return m_match.m_bBattleOn; }
+    int Turn() const { return m_match.m_nTurn; }
+    bool ShotPending() const { return m_match.m_bShotPending; }
+    bool GameOver() const { return m_match.m_bGameOver; }
     // Counts every reset and adopted roster: a new value is a new match or none.
-    uint32_t MatchSerial() const { return m_nMatch; }
+    uint32_t MatchSerial() const { return m_match.MatchSerial(); }
     // The selected player may not be shot at.
-    bool TargetBlocked() const { return m_bTargetBlocked; }
+    bool TargetBlocked() const { return m_match.m_bTargetBlocked; }
 
     // Boards and the own fleet: a ship's bit (ShipType::placedBit) is set
     // once it lies on the own board; the grab edges are where the held ship
     // was taken, from its sides.
-    const BoardStore& Boards() const { return m_boards; }
-    const std::array<ShipSlot, kShipCount>& Ships() const { return m_ships; }
-    uint32_t PlacedMask() const { return m_nPlacedMask; }
-    Rect GrabEdges() const { return {m_grabLeft, m_grabTop, m_grabRight, m_grabBottom}; }
+    const BoardStore& Boards() const { return m_match.m_boards; }
+    const std::array<ShipSlot, kShipCount>& Ships() const { return m_match.m_ships; }
+    uint32_t PlacedMask() const { return m_match.m_nPlacedMask; }
+    Rect GrabEdges() const {
+        return {m_match.m_grabLeft, m_match.m_grabTop, m_match.m_grabRight, m_match.m_grabBottom};
+    }
 
     // What the window shows besides.
-    const std::string& Status() const { return m_strStatus; }
+    const std::string& Status() const { return m_match.m_strStatus; }
     // The status line as a screen reader hears it: the clock's countdown
     // once, at its first second, not at every second after.
-    const std::string& SpokenStatus() const {
-        return m_strStatus == m_strCountdownLine ? m_strCountdownSpoken : m_strStatus;
-    }
-    int32_t GridSize() const { return m_nGridSize; }
-    int32_t CellSize() const { return m_nCellSize; }
-    bool SoundOn() const { return m_bSoundOn; }
+    const std::string& SpokenStatus() const { return m_match.SpokenStatus(); }
+    int32_t GridSize() const { return m_match.m_nGridSize; }
+    int32_t CellSize() const { return m_match.m_nCellSize; }
+    bool SoundOn() const { return m_match.m_bSoundOn; }
     // The pictures loaded for the three shot results.
     struct MarkPictures {
         int hit;
@@ -281,7 +273,7 @@ public:
             }
         }
     };
-    MarkPictures Marks() const { return {m_bmpHit, m_bmpMiss, m_bmpWreck}; }
+    MarkPictures Marks() const { return {m_match.m_bmpHit, m_match.m_bmpMiss, m_match.m_bmpWreck}; }
     const std::string& ChatLine() const { return m_strChat; }
 
 private:
@@ -292,7 +284,6 @@ private:
     // Every ship picture is smaller; only its own pixels reach the frame.
     static constexpr int kShipCopySize = 100;
 
-    PlayerList m_listPlayers;
     std::string m_strChat;
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
@@ -314,24 +305,27 @@ private:
     // The fleet may still be moved: not yet declared, not in the battle, and
     // there is an own board to lay it on.
     bool FleetCanMove() const {
-        return !m_bReady && !m_bBattleOn && BoardStore::Contains(m_nOwnIndex, 0, 0);
+        return !m_match.m_bReady && !m_match.m_bBattleOn &&
+               BoardStore::Contains(m_match.m_nOwnIndex, 0, 0);
     }
     // One random try for a ship: three draws and a drop; true when it landed.
     bool DropShipAtRandom(int ship);
-    void Repaint() { m_platform.Invalidate(); }
+
+    // The match's port and listener.
+    bool PostCommand(const std::string& body) override { return SendToHost(body); }
+    int64_t NowMs() const override { return m_platform.MonotonicMs(); }
+    void StartTimer(int milliseconds, std::function<void()> onDue) override;
+    void StartPauseTimer(int milliseconds, std::function<void()> onEnd) override;
+    void LogLine(Line kind, const std::string& text) override;
+    void PlaySound(int resourceId) override { PlayGameSound(resourceId); }
+    void Repaint() override { m_platform.Invalidate(); }
 
     // Authority: whether the sender may send this now.
-    // A refused command changes nothing but, at most once a second per
-    // sender, one grey line naming it.
     bool Admit(HostRoute route, const std::string& sender, const HostCommand& command);
-    bool Refuse(const std::string& sender, const char* keyword, const std::string& reason);
-    bool IsOwnerName(const std::string& name) const;
     // The owner left: the next member still present, in list order, owns it.
     void PassOwnership(int leftAt);
     // The commands of the owner, for an instance that has just become it.
     void OfferOwnerCommands();
-    // The first roster position holding the name, or -1.
-    int RosterPosition(const std::string& name) const;
     bool AdmitFire(const std::string& sender, const FireCommand& fire);
     bool AdmitStatus(const std::string& sender, const StatusCommand& status);
     bool AdmitSunk(const std::string& sender, const SunkCommand& sunk);
@@ -357,19 +351,6 @@ private:
     void OnAnswerSlow(uint32_t shot);
     // Waits for an owed answer: first the slow mark, then the overdue one.
     void WaitForAnswer(uint32_t shot);
-    // The one platform timer serves the owed answers' waits and the clock.
-    void SetAnswerWake(int milliseconds, std::function<void()> onDue);
-    void ArmTimer();
-    void OnTimerDue();
-    // The clock follows what the room waits for now: a fresh wait when
-    // `fresh`, or when whom or what it waits for changed.
-    void ClockFollows(bool fresh);
-    void ScheduleClock();
-    void OnClockDue();
-    // Where this instance stands among those who send the late player's
-    // "timeout": 0 for the owner, then the list in order; -1: never.
-    int TimeoutRank(const std::string& late) const;
-
     // Hints, one per moment something is up to the player.
     void WriteHint(const std::string& text);
     // Before a match: the owner starts it, a member waits for the owner.
@@ -404,85 +385,14 @@ private:
 
     std::array<Cell, 2> m_cellCursor{};
     IGamePlatform& m_platform;
+    Match m_match;
     StdRandomSource m_stdRandom;
     IRandomSource* m_pRandom = &m_stdRandom;
     ColorRef m_nLogColor = LOG_CHAT_OWN;
     bool m_bHostUnreachableShown = false;
-    IFairPlayCrypto* m_pFairPlay = nullptr;
-    FairPlayLedger m_fairPlayLedger;
-    // What the own reveal will carry, from the commitment until it is sent.
-    std::optional<FleetReveal> m_ownReveal;
-    // The own cell commitment, while the match lasts.
-    std::optional<OwnCells> m_ownCells;
-
-    // Who owns the battle: as the host names it, or, under a host that names
-    // nobody, the sender of the first "start"; passed on when it leaves.
-    std::optional<std::string> m_strReportedOwner;
-    // The host named an owner before it relayed any command: its "[OWNER]"
-    // texts are its own. Otherwise "[OWNER]" is just a member's name.
-    bool m_bHostNamesOwner = false;
-    bool m_bCommandSeen = false;
-    // Each roster member of this match, by name: what every instance has
-    // seen of it.
-    struct RosterRecord {
-        std::string name;
-        bool ready = false;
-        uint8_t sunkMask = 0;  // bit i: ship i has sunk
-    };
-    std::vector<RosterRecord> m_roster;
-    RosterRecord* Record(const std::string& name);
-    // The shot the room waits on: fired, and its "status" not yet in.
-    struct RoomShot {
-        std::string shooter;
-        std::string target;
-        int row = 0;
-        int column = 0;
-        bool repeat = false;  // the cell was shot before
-    };
-    std::optional<RoomShot> m_roomShot;
-    // The defender whose "status" came last: a hit may be followed by its
-    // "sunk", the last "sunk" must be followed by its "out".
-    struct Answering {
-        std::string defender;
-        int row = 0;
-        int column = 0;
-        bool mayBeSunk = false;
-        bool owesOut = false;
-    };
-    std::optional<Answering> m_answering;
-    uint32_t m_nShotSerial = 0;
-    // Names already judged on the public record this match.
-    std::vector<std::string> m_judgedOnRecord;
-    // When each sender was last told of a refusal (milliseconds).
-    std::vector<std::pair<std::string, int64_t>> m_lastRefusal;
-    // A shot at the own board, judged when its pause ends; one that arrives
-    // while another's pause runs waits for it, the latest taking its place.
-    struct QueuedShot {
-        uint8_t row;
-        uint8_t column;
-        uint32_t match;
-    };
-    std::optional<QueuedShot> m_pausedShot;
-    std::optional<QueuedShot> m_queuedShot;
     // The pause that precedes the judgement of an incoming shot, and its end.
-    void PauseBeforeJudging(QueuedShot shot);
+    void PauseBeforeJudging(Match::QueuedShot shot);
     void OnPauseEnd();
-    // Counts every reset and adopted roster, so a judgement knows its match.
-    uint32_t m_nMatch = 0;
-    // When the winner line was written.
-    int64_t m_nWonAtMs = -1;
-    TurnClock m_clock;
-    TurnClock::Settings m_clockTimes;
-    int m_nTurnSeconds = kDefaultTurnSeconds;
-    int m_nRoomTurnSeconds = kDefaultTurnSeconds;
-    int64_t m_nAnswerWakeMs = -1;
-    std::function<void()> m_answerWake;
-    int64_t m_nClockWakeMs = -1;
-    // The wait whose countdown was announced, and whose "timeout" went out.
-    uint32_t m_nCountdownStep = 0;
-    std::string m_strCountdownLine;
-    std::string m_strCountdownSpoken;
-    uint32_t m_nTimeoutStep = 0;
     // Off until the platform turns them on: a computer player reads no log.
     bool m_bHints = false;
     bool m_bTurnHinted = false;

@@ -15,11 +15,6 @@
 namespace ironwake {
 namespace {
 
-// A sender is told of refusals at most this often, so the log cannot be
-// flooded.
-constexpr int64_t kRefusalQuietMs = 1000;
-// Senders remembered for that; a room holds far fewer.
-constexpr size_t kRefusalSenders = 64;
 // How long an owed answer may take before the others see whom they wait for,
 // and before the log says so with what to do.
 constexpr int kAnswerSlowMs = 10000;
@@ -41,46 +36,8 @@ bool InOneLine(std::vector<Cell> cells) {
 
 }  // namespace
 
-bool CGameDlg::IsOwnerName(const std::string& name) const {
-    if (m_strReportedOwner) {
-        return EqualsNoCase(name, *m_strReportedOwner);
-    }
-    // Until the host says, only the launch token makes an owner, and only of
-    // its own instance.
-    return m_bOwner && EqualsNoCase(name, m_strPlayerName);
-}
-
-int CGameDlg::RosterPosition(const std::string& name) const {
-    const int p = m_listPlayers.FindFirst(name);
-    return p >= 0 && p < m_nPlayers ? p : -1;
-}
-
-CGameDlg::RosterRecord* CGameDlg::Record(const std::string& name) {
-    for (RosterRecord& record : m_roster) {
-        if (EqualsNoCase(record.name, name)) {
-            return &record;
-        }
-    }
-    return nullptr;
-}
-
-bool CGameDlg::IsReady(const std::string& name) const {
-    return std::any_of(m_roster.begin(), m_roster.end(), [&](const RosterRecord& record) {
-        return record.ready && EqualsNoCase(record.name, name);
-    });
-}
-
-uint8_t CGameDlg::SunkShipsOf(const std::string& name) const {
-    for (const RosterRecord& record : m_roster) {
-        if (EqualsNoCase(record.name, name)) {
-            return record.sunkMask;
-        }
-    }
-    return 0;
-}
-
 void CGameDlg::OnHostOwner(const std::string& /*sender*/, const std::string& payload) {
-    m_strReportedOwner = payload;
+    m_match.m_strReportedOwner = payload;
     OfferOwnerCommands();
     HintLobby();
 }
@@ -90,62 +47,37 @@ void CGameDlg::OfferOwnerCommands() {
         return;
     }
     m_platform.EnableMenuItem(ID_GAME_RESET, true);
-    if (!m_bRosterSet) {
+    if (!m_match.m_bRosterSet) {
         m_platform.EnableMenuItem(ID_GAME_START, true);
     }
-    if (m_bGameOver) {
+    if (m_match.m_bGameOver) {
         m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
     }
 }
 
 void CGameDlg::PassOwnership(int leftAt) {
-    const int count = m_listPlayers.Count();
+    const int count = m_match.m_listPlayers.Count();
     if (count == 0) {
-        m_strReportedOwner.reset();
+        m_match.m_strReportedOwner.reset();
         return;
     }
     // The list is in the same order at every instance, so all pick the same.
-    const std::string next = m_listPlayers.Text(leftAt < count ? leftAt : 0);
-    m_strReportedOwner = next;
+    const std::string next = m_match.m_listPlayers.Text(leftAt < count ? leftAt : 0);
+    m_match.m_strReportedOwner = next;
     AppendLog(LOG_ROOM, WithoutControlBytes(next) + " now owns the battle.\r\n");
     OfferOwnerCommands();
 }
 
-bool CGameDlg::Refuse(const std::string& sender, const char* keyword, const std::string& reason) {
-    const int64_t now = m_platform.MonotonicMs();
-    auto last = std::find_if(m_lastRefusal.begin(), m_lastRefusal.end(),
-                             [&](const auto& entry) { return EqualsNoCase(entry.first, sender); });
-    if (last != m_lastRefusal.end()) {
-        if (now - last->second < kRefusalQuietMs) {
-            return false;
-        }
-        last->second = now;
-    } else {
-        if (m_lastRefusal.size() >= kRefusalSenders) {
-            std::erase_if(m_lastRefusal, [now](const auto& entry) {
-                return now - entry.second >= kRefusalQuietMs;
-            });
-        }
-        if (m_lastRefusal.size() >= kRefusalSenders) {
-            m_lastRefusal.erase(m_lastRefusal.begin());
-        }
-        m_lastRefusal.emplace_back(sender, now);
-    }
-    AppendLog(LOG_NOTICE, "Ignored " + Quoted(keyword) + " from " + WithoutControlBytes(sender) +
-                              ": " + WithoutControlBytes(reason) + ".\r\n");
-    return false;
-}
-
 bool CGameDlg::JudgeOnRecord(const std::string& name, const std::string& fault) {
     const bool judged =
-        std::any_of(m_judgedOnRecord.begin(), m_judgedOnRecord.end(),
+        std::any_of(m_match.m_judgedOnRecord.begin(), m_match.m_judgedOnRecord.end(),
                     [&](const std::string& done) { return EqualsNoCase(done, name); });
     if (judged) {
         return false;
     }
-    m_judgedOnRecord.push_back(name);
-    if (m_pFairPlay != nullptr) {
-        m_fairPlayLedger.JudgeNow(name);
+    m_match.m_judgedOnRecord.push_back(name);
+    if (m_match.m_pFairPlay != nullptr) {
+        m_match.m_fairPlayLedger.JudgeNow(name);
     }
     const std::string line = UnfairVerdictLine(name, fault);
     AppendLog(LOG_EVENT, line + "\r\n");
@@ -154,9 +86,10 @@ bool CGameDlg::JudgeOnRecord(const std::string& name, const std::string& fault) 
     }
     // Every instance judges at the same command, so all put it out there,
     // as if it had said "out": the others play on without waiting for it.
-    const int p = RosterPosition(name);
-    if (m_bBattleOn && !m_bGameOver && p >= 0 && m_listPlayers.Mark(p) == 0) {
-        PutOut(p, m_listPlayers.Text(p));
+    const int p = m_match.RosterPosition(name);
+    if (m_match.m_bBattleOn && !m_match.m_bGameOver && p >= 0 &&
+        m_match.m_listPlayers.Mark(p) == 0) {
+        PutOut(p, m_match.m_listPlayers.Text(p));
     }
     return true;
 }
@@ -165,9 +98,9 @@ bool CGameDlg::Admit(HostRoute route, const std::string& sender, const HostComma
     // A defender's "sunk" and "out" follow its "status" in its own stream,
     // but the room may put another player's command between them; only the
     // defender's own next command shows it has moved on without them.
-    if (m_answering && route != HostRoute::Sunk && route != HostRoute::Out &&
+    if (m_match.m_answering && route != HostRoute::Sunk && route != HostRoute::Out &&
         route != HostRoute::RoomEnter && route != HostRoute::RoomExit && route != HostRoute::None &&
-        EqualsNoCase(sender, m_answering->defender)) {
+        EqualsNoCase(sender, m_match.m_answering->defender)) {
         CloseAnswers();
     }
     switch (route) {
@@ -176,29 +109,31 @@ bool CGameDlg::Admit(HostRoute route, const std::string& sender, const HostComma
             // A host that names nobody: every instance sees the same first
             // "start" in room order, so its sender owns the battle for the
             // session. No better authority is to be had.
-            if (route == HostRoute::Start && !m_strReportedOwner && !m_bHostNamesOwner) {
-                m_strReportedOwner = sender;
+            if (route == HostRoute::Start && !m_match.m_strReportedOwner &&
+                !m_match.m_bHostNamesOwner) {
+                m_match.m_strReportedOwner = sender;
                 return true;
             }
-            if (IsOwnerName(sender)) {
+            if (m_match.IsOwnerName(sender)) {
                 return true;
             }
             const char* keyword = route == HostRoute::Start ? "start" : "reset";
-            return Refuse(sender, keyword,
-                          m_strReportedOwner
-                              ? "only " + *m_strReportedOwner + ", who owns the battle, sends it"
-                              : std::string("the chat host has not said who owns the battle"));
+            return m_match.Refuse(
+                sender, keyword,
+                m_match.m_strReportedOwner
+                    ? "only " + *m_match.m_strReportedOwner + ", who owns the battle, sends it"
+                    : std::string("the chat host has not said who owns the battle"));
         }
         case HostRoute::Ready: {
-            const RosterRecord* record = Record(sender);
-            if (!m_bRosterSet || record == nullptr) {
-                return Refuse(sender, "ready", "it is not on the roster");
+            const Match::RosterRecord* record = m_match.Record(sender);
+            if (!m_match.m_bRosterSet || record == nullptr) {
+                return m_match.Refuse(sender, "ready", "it is not on the roster");
             }
-            if (m_bBattleOn || m_bGameOver) {
-                return Refuse(sender, "ready", "the battle has begun");
+            if (m_match.m_bBattleOn || m_match.m_bGameOver) {
+                return m_match.Refuse(sender, "ready", "the battle has begun");
             }
             if (record->ready) {
-                return Refuse(sender, "ready", "it is ready already");
+                return m_match.Refuse(sender, "ready", "it is ready already");
             }
             return true;
         }
@@ -212,50 +147,52 @@ bool CGameDlg::Admit(HostRoute route, const std::string& sender, const HostComma
             return AdmitOut(sender);
         case HostRoute::Timeout: {
             // The awaited command came first in room order: nothing to do.
-            const auto& wait = m_clock.Current();
+            const auto& wait = m_match.m_clock.Current();
             const TimeoutCommand& timeout = std::get<TimeoutCommand>(command);
             if (!wait || wait->deadlineMs < 0 || !EqualsNoCase(timeout.player, wait->player) ||
                 timeout.step != static_cast<int32_t>(wait->step)) {
                 return false;
             }
             // Others wait a while longer than the owner before they send it.
-            if (!IsOwnerName(sender) && m_platform.MonotonicMs() < wait->deadlineMs) {
-                return Refuse(sender, "timeout", wait->player + "'s time has not run out");
+            if (!m_match.IsOwnerName(sender) && m_platform.MonotonicMs() < wait->deadlineMs) {
+                return m_match.Refuse(sender, "timeout", wait->player + "'s time has not run out");
             }
             return true;
         }
         case HostRoute::CheckStatusError:
-            if (m_roomShot && EqualsNoCase(sender, m_roomShot->target)) {
+            if (m_match.m_roomShot && EqualsNoCase(sender, m_match.m_roomShot->target)) {
                 return true;
             }
-            return Refuse(sender, "Error in CheckStatus", "no shot at it waits for an answer");
+            return m_match.Refuse(sender, "Error in CheckStatus",
+                                  "no shot at it waits for an answer");
         default:
             return true;
     }
 }
 
 bool CGameDlg::AdmitFire(const std::string& sender, const FireCommand& fire) {
-    const bool own = EqualsNoCase(sender, m_strPlayerName);
+    const bool own = EqualsNoCase(sender, m_match.m_strPlayerName);
     auto refuse = [&](const std::string& reason) {
         // The own shot went nowhere: the player may shoot again.
         if (own) {
-            m_bShotPending = false;
+            m_match.m_bShotPending = false;
         }
-        return Refuse(sender, "fire", reason);
+        return m_match.Refuse(sender, "fire", reason);
     };
-    if (!m_bBattleOn || m_bGameOver) {
-        return refuse(m_bGameOver ? "the match is over" : "no battle is on");
+    if (!m_match.m_bBattleOn || m_match.m_bGameOver) {
+        return refuse(m_match.m_bGameOver ? "the match is over" : "no battle is on");
     }
-    if (m_nTurn >= m_nPlayers || !EqualsNoCase(m_listPlayers.Text(m_nTurn), sender)) {
+    if (m_match.m_nTurn >= m_match.m_nPlayers ||
+        !EqualsNoCase(m_match.m_listPlayers.Text(m_match.m_nTurn), sender)) {
         return refuse("it is not " + sender + "'s turn");
     }
-    if (m_roomShot) {
-        return refuse("its shot at " + m_roomShot->target + " has not been answered");
+    if (m_match.m_roomShot) {
+        return refuse("its shot at " + m_match.m_roomShot->target + " has not been answered");
     }
     const std::string& target = fire.target;
     const int32_t row = fire.row;
     const int32_t column = fire.column;
-    const int t = RosterPosition(target);
+    const int t = m_match.RosterPosition(target);
     if (t < 0) {
         return refuse(target + " is not on the roster");
     }
@@ -265,57 +202,62 @@ bool CGameDlg::AdmitFire(const std::string& sender, const FireCommand& fire) {
     if (!BoardStore::OnBoard(row, column)) {
         return refuse(CellWords(row, column) + " is not on the board");
     }
-    if (m_listPlayers.Mark(t) != 0) {
+    if (m_match.m_listPlayers.Mark(t) != 0) {
         return refuse(target + " is out of the game");
     }
     // A cell shot before is the defender's to answer with its error; the
     // shooter then shoots again.
-    const bool repeat = HoldsShotResult(m_boards.Cell(t, row, column));
-    m_roomShot = RoomShot{sender, m_listPlayers.Text(t), row, column, repeat};
-    const uint32_t shot = ++m_nShotSerial;
+    const bool repeat = HoldsShotResult(m_match.m_boards.Cell(t, row, column));
+    m_match.m_roomShot =
+        Match::RoomShot{sender, m_match.m_listPlayers.Text(t), row, column, repeat};
+    const uint32_t shot = ++m_match.m_nShotSerial;
     WaitForAnswer(shot);
-    ClockFollows(true);
+    m_match.ClockFollows(true);
     return true;
 }
 
 bool CGameDlg::AdmitStatus(const std::string& sender, const StatusCommand& status) {
-    if (!m_roomShot) {
-        return Refuse(sender, "status", "no shot waits for an answer");
+    if (!m_match.m_roomShot) {
+        return m_match.Refuse(sender, "status", "no shot waits for an answer");
     }
-    if (!EqualsNoCase(sender, m_roomShot->target)) {
-        return Refuse(sender, "status", "the shot waiting was fired at " + m_roomShot->target);
+    if (!EqualsNoCase(sender, m_match.m_roomShot->target)) {
+        return m_match.Refuse(sender, "status",
+                              "the shot waiting was fired at " + m_match.m_roomShot->target);
     }
-    if (status.row != m_roomShot->row || status.column != m_roomShot->column) {
-        return Refuse(sender, "status",
-                      "the shot waiting was at " + CellWords(m_roomShot->row, m_roomShot->column));
+    if (status.row != m_match.m_roomShot->row || status.column != m_match.m_roomShot->column) {
+        return m_match.Refuse(sender, "status",
+                              "the shot waiting was at " +
+                                  CellWords(m_match.m_roomShot->row, m_match.m_roomShot->column));
     }
-    if (m_roomShot->repeat) {
-        return Refuse(sender, "status",
-                      CellWords(m_roomShot->row, m_roomShot->column) + " was shot before");
+    if (m_match.m_roomShot->repeat) {
+        return m_match.Refuse(
+            sender, "status",
+            CellWords(m_match.m_roomShot->row, m_match.m_roomShot->column) + " was shot before");
     }
     if (status.result != CELL_MISS && status.result != CELL_HIT) {
-        return Refuse(sender, "status", "its result is neither a miss nor a hit");
+        return m_match.Refuse(sender, "status", "its result is neither a miss nor a hit");
     }
     // A wrong opening is a lie, judged now; the shot is answered all the same.
-    CheckOpening(m_roomShot->target, status);
+    CheckOpening(m_match.m_roomShot->target, status);
     return true;
 }
 
 bool CGameDlg::AdmitSunk(const std::string& sender, const SunkCommand& sunk) {
-    if (!m_bBattleOn || m_bGameOver) {
-        return Refuse(sender, "sunk", m_bGameOver ? "the match is over" : "no battle is on");
+    if (!m_match.m_bBattleOn || m_match.m_bGameOver) {
+        return m_match.Refuse(sender, "sunk",
+                              m_match.m_bGameOver ? "the match is over" : "no battle is on");
     }
-    const int p = RosterPosition(sender);
-    RosterRecord* record = Record(sender);
-    if (p < 0 || record == nullptr || m_listPlayers.Mark(p) != 0) {
-        return Refuse(sender, "sunk", "it is not in the battle");
+    const int p = m_match.RosterPosition(sender);
+    Match::RosterRecord* record = m_match.Record(sender);
+    if (p < 0 || record == nullptr || m_match.m_listPlayers.Mark(p) != 0) {
+        return m_match.Refuse(sender, "sunk", "it is not in the battle");
     }
     // A "sunk" always speaks of its sender's own fleet: whatever the public
     // record disproves is that player's lie.
-    const std::string name = m_listPlayers.Text(p);
+    const std::string name = m_match.m_listPlayers.Text(p);
     auto lie = [&](const std::string& fault) {
         if (!JudgeOnRecord(name, fault)) {
-            Refuse(sender, "sunk", fault);
+            m_match.Refuse(sender, "sunk", fault);
         }
         return false;
     };
@@ -336,7 +278,8 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const SunkCommand& sunk) {
         return lie("a second " + Quoted("sunk") + " for its " + shipName);
     }
     for (const auto& [row, column] : cells) {
-        if (!BoardStore::OnBoard(row, column) || m_boards.Cell(p, row, column) != CELL_HIT) {
+        if (!BoardStore::OnBoard(row, column) ||
+            m_match.m_boards.Cell(p, row, column) != CELL_HIT) {
             return lie("a " + Quoted("sunk") + " for its " + shipName + " before " +
                        CellWords(row, column) + " was hit");
         }
@@ -346,127 +289,130 @@ bool CGameDlg::AdmitSunk(const std::string& sender, const SunkCommand& sunk) {
                    " with cells that are not in one line");
     }
     const bool completedNow =
-        m_answering && EqualsNoCase(m_answering->defender, name) && m_answering->mayBeSunk &&
-        std::find(cells.begin(), cells.end(), Cell{m_answering->row, m_answering->column}) !=
-            cells.end();
+        m_match.m_answering && EqualsNoCase(m_match.m_answering->defender, name) &&
+        m_match.m_answering->mayBeSunk &&
+        std::find(cells.begin(), cells.end(),
+                  Cell{m_match.m_answering->row, m_match.m_answering->column}) != cells.end();
     if (!completedNow) {
         return lie("a " + Quoted("sunk") + " for its " + shipName +
                    " later than the answer that completed it");
     }
-    if (std::optional<std::string> fault =
-            SunkProofFault(name, ship, cells, {m_answering->row, m_answering->column})) {
+    if (std::optional<std::string> fault = SunkProofFault(
+            name, ship, cells, {m_match.m_answering->row, m_match.m_answering->column})) {
         return lie(*fault);
     }
     record->sunkMask = static_cast<uint8_t>(record->sunkMask | (1u << ship));
-    m_answering->mayBeSunk = false;
-    m_answering->owesOut = record->sunkMask == (1u << kShipCount) - 1;
-    if (m_answering->owesOut) {
-        WaitForAnswer(m_nShotSerial);
+    m_match.m_answering->mayBeSunk = false;
+    m_match.m_answering->owesOut = record->sunkMask == (1u << kShipCount) - 1;
+    if (m_match.m_answering->owesOut) {
+        WaitForAnswer(m_match.m_nShotSerial);
     }
     return true;
 }
 
 bool CGameDlg::AdmitOut(const std::string& sender) {
-    if (!m_bBattleOn || m_bGameOver) {
-        return Refuse(sender, "out", m_bGameOver ? "the match is over" : "no battle is on");
+    if (!m_match.m_bBattleOn || m_match.m_bGameOver) {
+        return m_match.Refuse(sender, "out",
+                              m_match.m_bGameOver ? "the match is over" : "no battle is on");
     }
-    const int p = RosterPosition(sender);
-    const RosterRecord* record = Record(sender);
-    if (p < 0 || record == nullptr || m_listPlayers.Mark(p) != 0) {
-        return Refuse(sender, "out", "it is not in the battle");
+    const int p = m_match.RosterPosition(sender);
+    const Match::RosterRecord* record = m_match.Record(sender);
+    if (p < 0 || record == nullptr || m_match.m_listPlayers.Mark(p) != 0) {
+        return m_match.Refuse(sender, "out", "it is not in the battle");
     }
     // An "out" with ships afloat gives up: judged below, and out with it.
-    if (m_answering && m_answering->owesOut && EqualsNoCase(m_answering->defender, sender)) {
-        m_answering.reset();
-        SetAnswerWake(0, nullptr);
+    if (m_match.m_answering && m_match.m_answering->owesOut &&
+        EqualsNoCase(m_match.m_answering->defender, sender)) {
+        m_match.m_answering.reset();
+        m_match.SetAnswerWake(0, nullptr);
         return true;
     }
     for (int i = 0; i < kShipCount; ++i) {
         if ((record->sunkMask & (1u << i)) == 0) {
             const std::string fault = "an " + Quoted("out") + " while its " +
                                       kShipTable[static_cast<size_t>(i)].name + " was still afloat";
-            if (!JudgeOnRecord(m_listPlayers.Text(p), fault)) {
-                Refuse(sender, "out", fault);
+            if (!JudgeOnRecord(m_match.m_listPlayers.Text(p), fault)) {
+                m_match.Refuse(sender, "out", fault);
             }
             return false;
         }
     }
-    return Refuse(sender, "out", "it said so too late");
+    return m_match.Refuse(sender, "out", "it said so too late");
 }
 
 void CGameDlg::OnHostCheckStatusError(const std::string& sender, const std::string& /*payload*/) {
-    if (!m_roomShot || !EqualsNoCase(sender, m_roomShot->target)) {
+    if (!m_match.m_roomShot || !EqualsNoCase(sender, m_match.m_roomShot->target)) {
         return;
     }
     // The shooter may shoot again. For a cell shot before the error is
     // true; for a fresh one the defender refused to answer.
-    const RoomShot shot = *m_roomShot;
-    m_clock.Arrived(m_platform.MonotonicMs());
+    const Match::RoomShot shot = *m_match.m_roomShot;
+    m_match.m_clock.Arrived(m_platform.MonotonicMs());
     ForgetShots();
-    if (EqualsNoCase(shot.shooter, m_strPlayerName)) {
-        m_bShotPending = false;
+    if (EqualsNoCase(shot.shooter, m_match.m_strPlayerName)) {
+        m_match.m_bShotPending = false;
     }
     if (shot.repeat) {
-        ClockFollows(true);
+        m_match.ClockFollows(true);
         Repaint();
         return;
     }
     JudgeOnRecord(shot.target, "an " + Quoted("Error in CheckStatus") + " for " +
                                    CellWords(shot.row, shot.column) +
                                    ", which had not been shot at");
-    ClockFollows(true);
+    m_match.ClockFollows(true);
     Repaint();
 }
 
 void CGameDlg::CloseAnswers() {
-    if (!m_answering || !m_answering->owesOut) {
-        m_answering.reset();
+    if (!m_match.m_answering || !m_match.m_answering->owesOut) {
+        m_match.m_answering.reset();
         return;
     }
-    const std::string defender = m_answering->defender;
-    m_answering.reset();
+    const std::string defender = m_match.m_answering->defender;
+    m_match.m_answering.reset();
     if (!JudgeOnRecord(defender, "no " + Quoted("out") + " after its last ship sank")) {
         // Judged before for something else, and so out already.
-        const int p = RosterPosition(defender);
-        if (p >= 0 && m_listPlayers.Mark(p) == 0) {
-            PutOut(p, m_listPlayers.Text(p));
+        const int p = m_match.RosterPosition(defender);
+        if (p >= 0 && m_match.m_listPlayers.Mark(p) == 0) {
+            PutOut(p, m_match.m_listPlayers.Text(p));
         }
     }
 }
 
 void CGameDlg::ForgetShots() {
-    m_roomShot.reset();
-    m_answering.reset();
-    ++m_nShotSerial;
-    SetAnswerWake(0, nullptr);
+    m_match.m_roomShot.reset();
+    m_match.m_answering.reset();
+    ++m_match.m_nShotSerial;
+    m_match.SetAnswerWake(0, nullptr);
 }
 
 void CGameDlg::WaitForAnswer(uint32_t shot) {
-    SetAnswerWake(kAnswerSlowMs, [this, shot] { OnAnswerSlow(shot); });
+    m_match.SetAnswerWake(kAnswerSlowMs, [this, shot] { OnAnswerSlow(shot); });
 }
 
 void CGameDlg::OnAnswerSlow(uint32_t shot) {
-    if (shot != m_nShotSerial) {
+    if (shot != m_match.m_nShotSerial) {
         return;
     }
-    const std::string owing = m_roomShot    ? m_roomShot->target
-                              : m_answering ? m_answering->defender
-                                            : std::string();
-    if (!owing.empty() && !EqualsNoCase(owing, m_strPlayerName)) {
-        m_strStatus = "Waiting for " + WithoutControlBytes(owing) + "...";
+    const std::string owing = m_match.m_roomShot    ? m_match.m_roomShot->target
+                              : m_match.m_answering ? m_match.m_answering->defender
+                                                    : std::string();
+    if (!owing.empty() && !EqualsNoCase(owing, m_match.m_strPlayerName)) {
+        m_match.m_strStatus = "Waiting for " + WithoutControlBytes(owing) + "...";
         Repaint();
     }
-    SetAnswerWake(kAnswerWaitMs - kAnswerSlowMs, [this, shot] { OnAnswerOverdue(shot); });
+    m_match.SetAnswerWake(kAnswerWaitMs - kAnswerSlowMs, [this, shot] { OnAnswerOverdue(shot); });
 }
 
 void CGameDlg::OnAnswerOverdue(uint32_t shot) {
-    if (shot != m_nShotSerial) {
+    if (shot != m_match.m_nShotSerial) {
         return;
     }
-    if (m_roomShot) {
-        std::string line = "Waiting for " + WithoutControlBytes(m_roomShot->target) +
+    if (m_match.m_roomShot) {
+        std::string line = "Waiting for " + WithoutControlBytes(m_match.m_roomShot->target) +
                            " to answer the shot at " +
-                           CellWords(m_roomShot->row, m_roomShot->column) + ".";
+                           CellWords(m_match.m_roomShot->row, m_match.m_roomShot->column) + ".";
         if (OwnsBattle()) {
             line += " Choose Game > Reset Game to end the match.";
         }
@@ -477,12 +423,12 @@ void CGameDlg::OnAnswerOverdue(uint32_t shot) {
 }
 
 bool CGameDlg::DeclareWinnerIfLast() {
-    if (!m_bBattleOn || m_bGameOver || m_nPlayers <= 0) {
+    if (!m_match.m_bBattleOn || m_match.m_bGameOver || m_match.m_nPlayers <= 0) {
         return false;
     }
     int winner = -1;
-    for (int q = 0; q < m_nPlayers; ++q) {
-        if (m_listPlayers.Mark(q) == 0) {
+    for (int q = 0; q < m_match.m_nPlayers; ++q) {
+        if (m_match.m_listPlayers.Mark(q) == 0) {
             if (winner >= 0) {
                 return false;
             }
@@ -492,13 +438,13 @@ bool CGameDlg::DeclareWinnerIfLast() {
     if (winner < 0) {
         return false;
     }
-    const std::string line = "*** " + m_listPlayers.Text(winner) + " wins the game!! ***";
+    const std::string line = "*** " + m_match.m_listPlayers.Text(winner) + " wins the game!! ***";
     AppendLog(LOG_WIN, line + "\r\n");
-    m_bGameOver = true;
-    m_strStatus = line;
+    m_match.m_bGameOver = true;
+    m_match.m_strStatus = line;
     ForgetShots();
-    ClockFollows(false);
-    m_nWonAtMs = m_platform.MonotonicMs();
+    m_match.ClockFollows(false);
+    m_match.m_nWonAtMs = m_platform.MonotonicMs();
     if (OwnsBattle()) {
         m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
     }

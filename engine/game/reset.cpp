@@ -6,15 +6,13 @@ namespace ironwake {
 
 void CGameDlg::ResetGame() {
     CloseFairPlayMatch();
-    ++m_nMatch;
+    ++m_match.m_nMatch;
     ForgetShots();
-    m_clock.Stop();
-    m_nClockWakeMs = -1;
-    ArmTimer();
-    m_roster.clear();
-    m_judgedOnRecord.clear();
-    m_nWonAtMs = -1;
-    m_nPlacedMask = 0;
+    m_match.StopClock();
+    m_match.m_roster.clear();
+    m_match.m_judgedOnRecord.clear();
+    m_match.m_nWonAtMs = -1;
+    m_match.m_nPlacedMask = 0;
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
     m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, false);
@@ -23,21 +21,21 @@ void CGameDlg::ResetGame() {
         m_platform.EnableMenuItem(ID_GAME_START, true);
     }
 
-    m_nTurn = 0;
-    m_bHoverTarget = false;
-    m_bReady = false;
-    m_bGameOver = false;
-    m_nReadyCount = 0;
-    m_nOutCount = 0;
-    m_bBattleOn = false;
-    m_bRosterSet = false;
-    m_bShotPending = false;
-    m_bTargetBlocked = true;
+    m_match.m_nTurn = 0;
+    m_match.m_bHoverTarget = false;
+    m_match.m_bReady = false;
+    m_match.m_bGameOver = false;
+    m_match.m_nReadyCount = 0;
+    m_match.m_nOutCount = 0;
+    m_match.m_bBattleOn = false;
+    m_match.m_bRosterSet = false;
+    m_match.m_bShotPending = false;
+    m_match.m_bTargetBlocked = true;
 
-    m_strStatus = "Welcome to Ironwake for Zorvex Chat.";
+    m_match.m_strStatus = "Welcome to Ironwake for Zorvex Chat.";
 
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
         ship.bDragging = false;
         ship.bHorizontal = true;
         ship.rcShip = kShipTable[static_cast<size_t>(i)].dock;
@@ -45,14 +43,14 @@ void CGameDlg::ResetGame() {
     for (int i = 0; i < kShipCount; ++i) {
         LoadShipPicture(i);
     }
-    for (ShipSlot& ship : m_ships) {
+    for (ShipSlot& ship : m_match.m_ships) {
         ship.nHits = 0;
         ship.cells.fill(Cell{});
     }
 
-    m_boards.Release();
-    m_nPlayers = BoardStore::kBoards;
-    m_boards.Make();
+    m_match.m_boards.Release();
+    m_match.m_nPlayers = BoardStore::kBoards;
+    m_match.m_boards.Make();
 
     if (OwnsBattle()) {
         SendToHost(BuildCommand(CommandReset()));
@@ -65,7 +63,7 @@ void CGameDlg::OnResetGame() {
 }
 
 void CGameDlg::PlayAgain() {
-    if (!OwnsBattle() || !m_bGameOver) {
+    if (!OwnsBattle() || !m_match.m_bGameOver) {
         return;
     }
     ResetGame();

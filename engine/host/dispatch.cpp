@@ -14,16 +14,16 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
         // this is its command, which a name never looks like.
         const HostRoute carried = RouteHostMessage({}, payload);
         const bool name = payload.find(COMMAND_SEP) == std::string::npos &&
-                          (carried == HostRoute::None || m_bHostNamesOwner);
-        if (name && (m_bHostNamesOwner || !m_bCommandSeen)) {
-            m_bHostNamesOwner = true;
+                          (carried == HostRoute::None || m_match.m_bHostNamesOwner);
+        if (name && (m_match.m_bHostNamesOwner || !m_match.m_bCommandSeen)) {
+            m_match.m_bHostNamesOwner = true;
         } else {
             route = carried;
         }
     }
     if (route != HostRoute::RoomEnter && route != HostRoute::RoomExit &&
         route != HostRoute::Owner) {
-        m_bCommandSeen = true;
+        m_match.m_bCommandSeen = true;
     }
     const HostCommand command = ReadHostCommand(route, payload);
     if (!Admit(route, sender, command)) {

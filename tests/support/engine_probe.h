@@ -7,8 +7,8 @@
 namespace ironwake {
 
 struct EngineProbe {
-    static GameState& State(CGameDlg& dlg) { return dlg; }
-    static PlayerList& Players(CGameDlg& dlg) { return dlg.m_listPlayers; }
+    static GameState& State(CGameDlg& dlg) { return dlg.m_match; }
+    static PlayerList& Players(CGameDlg& dlg) { return dlg.m_match.m_listPlayers; }
 };
 
 inline GameState& StateOf(CGameDlg& dlg) {
