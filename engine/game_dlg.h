@@ -319,38 +319,15 @@ private:
     void LogLine(Line kind, const std::string& text) override;
     void PlaySound(int resourceId) override { PlayGameSound(resourceId); }
     void Repaint() override { m_platform.Invalidate(); }
+    void PlayerOut(int position) override;
+    void OwnTurn() override { m_platform.FlashWindow(); }
+    void TurnPassed() override { HintTurn(); }
+    void Won(int winner) override;
 
-    // Authority: whether the sender may send this now.
-    bool Admit(HostRoute route, const std::string& sender, const HostCommand& command);
     // The owner left: the next member still present, in list order, owns it.
     void PassOwnership(int leftAt);
     // The commands of the owner, for an instance that has just become it.
     void OfferOwnerCommands();
-    bool AdmitFire(const std::string& sender, const FireCommand& fire);
-    bool AdmitStatus(const std::string& sender, const StatusCommand& status);
-    bool AdmitSunk(const std::string& sender, const SunkCommand& sunk);
-    bool AdmitOut(const std::string& sender);
-    // A lie the public commands disprove: the red verdict line, once per
-    // player and match, on every instance.
-    // False when the player was judged already.
-    bool JudgeOnRecord(const std::string& name, const std::string& fault);
-    // The defender that sank its last ship and did not say "out" is out all
-    // the same, judged for it.
-    void CloseAnswers();
-    // The player at `position` is out; `name` goes in the line.
-    void PutOut(int position, const std::string& name);
-    // A match begins or ends: nothing of the last one's shots is owed.
-    void ForgetShots();
-    // Runs when the room has waited long enough for an owed answer.
-    void OnAnswerOverdue(uint32_t shot);
-    // Writes the winner line when one roster member is left in the game.
-    bool DeclareWinnerIfLast();
-    // The status line names the player on turn.
-    void ShowTurnLine();
-    // An owed answer is slow: the others see whom the room waits for.
-    void OnAnswerSlow(uint32_t shot);
-    // Waits for an owed answer: first the slow mark, then the overdue one.
-    void WaitForAnswer(uint32_t shot);
     // Hints, one per moment something is up to the player.
     void WriteHint(const std::string& text);
     // Before a match: the owner starts it, a member waits for the owner.
@@ -361,24 +338,6 @@ private:
     void HintOutcome(int winner);
     // Judges one shot at the own board after its pause.
     void JudgeIncomingShot(uint8_t row, uint8_t column);
-
-    // Fair play helpers.
-    void SendFleetCommitment();
-    // What the ledger learns of a received text, before its branch runs.
-    void NoteForFairPlay(HostRoute route, const std::string& sender, const HostCommand& command);
-    // The winner line is written: the own reveal goes out.
-    void OnMatchWon();
-    // A reset or a new roster ends the match; whoever was not judged is named.
-    void CloseFairPlayMatch();
-    bool OnFairPlayRoster(const std::string& name) const;
-    // The opening of a cell of the own board for its "status"; empty without
-    // a cell commitment.
-    std::string OwnOpening(int row, int column, bool sinks) const;
-    // The player whose "status" opens its cell wrongly is judged at once.
-    void CheckOpening(const std::string& name, const StatusCommand& status);
-    // Why a "sunk" of ship `ship` does not open its committed cells, or nothing.
-    std::optional<std::string> SunkProofFault(const std::string& name, int ship,
-                                              const std::vector<Cell>& cells, Cell sinking);
     void DrawCoordinates(ICanvas& canvas) const;
     // The revealed ships not sunk, on the target grid.
     void DrawRevealedShips(ICanvas& canvas, int position) const;

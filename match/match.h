@@ -23,6 +23,8 @@
 
 namespace ironwake {
 
+enum class HostRoute;
+
 // What the match asks of the world around it.
 class MatchPort {
 public:
@@ -49,6 +51,14 @@ public:
     virtual void PlaySound(int resourceId) = 0;
     // The status line, a board or the roster changed.
     virtual void Repaint() = 0;
+    // The player at `position` is out; the list shows it.
+    virtual void PlayerOut(int position) = 0;
+    // The turn passed to this instance's player.
+    virtual void OwnTurn() = 0;
+    // The turn passed after a player went out; the turn line shows whose.
+    virtual void TurnPassed() = 0;
+    // The winner line is written.
+    virtual void Won(int winner) = 0;
 };
 
 class Match : private GameState, private LaunchParams {
@@ -148,6 +158,46 @@ public:
     // The one timer serves the owed answers' waits and the clock; an empty
     // function cancels the answer's wait.
     void SetAnswerWake(int milliseconds, std::function<void()> onDue);
+    // Authority: whether the sender may send this now. A refusal changes
+    // nothing but the throttled grey line.
+    bool Admit(HostRoute route, const std::string& sender, const HostCommand& command);
+    // The defender's error for the shot the room waits on.
+    void OnHostCheckStatusError(const std::string& sender);
+    // A lie the public commands disprove: the red verdict line, once per
+    // player and match, on every instance. False when the player was judged
+    // already.
+    bool JudgeOnRecord(const std::string& name, const std::string& fault);
+    // The defender that sank its last ship and did not say "out" is out all
+    // the same, judged for it.
+    void CloseAnswers();
+    // A match begins or ends: nothing of the last one's shots is owed.
+    void ForgetShots();
+    // The player at `position` is out; `name` goes in the line.
+    void PutOut(int position, const std::string& name);
+    // The turn passes to the next player still in.
+    void AdvanceTurn();
+    // The status line names the player on turn.
+    void ShowTurnLine();
+    // Writes the winner line when one roster member is left in the game.
+    bool DeclareWinnerIfLast();
+
+    // Fair play. Without a crypto source the instance sends no commitment
+    // and ignores those of others.
+    void SetFairPlayCrypto(IFairPlayCrypto* crypto);
+    // The fleet the player at `position` revealed, or null.
+    const RevealedFleet* RevealedFleetAt(int position) const;
+    void OnHostCommit(const std::string& sender, const std::string& payload);
+    void OnHostReveal(const std::string& sender, const std::string& payload);
+    void OnHostCells(const std::string& sender, const std::string& payload);
+    // What the ledger learns of an admitted text, before its branch runs.
+    void NoteForFairPlay(HostRoute route, const std::string& sender, const HostCommand& command);
+    void SendFleetCommitment();
+    // A reset or a new roster ends the match; whoever was not judged is named.
+    void CloseFairPlayMatch();
+    // The opening of a cell of the own board for its "status"; empty without
+    // a cell commitment.
+    std::string OwnOpening(int row, int column, bool sinks) const;
+
     // The status line as a screen reader hears it: the clock's countdown
     // once, at its first second, not at every second after.
     const std::string& SpokenStatus() const {
@@ -161,6 +211,24 @@ private:
     friend struct EngineProbe;
 
     RosterRecord* Record(const std::string& name);
+    bool AdmitFire(const std::string& sender, const FireCommand& fire);
+    bool AdmitStatus(const std::string& sender, const StatusCommand& status);
+    bool AdmitSunk(const std::string& sender, const SunkCommand& sunk);
+    bool AdmitOut(const std::string& sender);
+    // Waits for an owed answer: first the slow mark, then the overdue one.
+    void WaitForAnswer(uint32_t shot);
+    // An owed answer is slow: the others see whom the room waits for.
+    void OnAnswerSlow(uint32_t shot);
+    // Runs when the room has waited long enough for an owed answer.
+    void OnAnswerOverdue(uint32_t shot);
+    bool OnFairPlayRoster(const std::string& name) const;
+    // The player whose "status" opens its cell wrongly is judged at once.
+    void CheckOpening(const std::string& name, const StatusCommand& status);
+    // Why a "sunk" of ship `ship` does not open its committed cells, or nothing.
+    std::optional<std::string> SunkProofFault(const std::string& name, int ship,
+                                              const std::vector<Cell>& cells, Cell sinking);
+    // The winner line is written: the own reveal goes out.
+    void OnMatchWon();
     void ArmTimer();
     void OnTimerDue();
     void ScheduleClock();

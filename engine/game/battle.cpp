@@ -118,7 +118,7 @@ void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
     if (judged.result == CELL_MISS) {
         m_match.m_boards.SetCell(own, row, column, CELL_MISS);
         SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_MISS) +
-                                OwnOpening(row, column, false)));
+                                m_match.OwnOpening(row, column, false)));
     } else if (judged.result == CELL_HIT) {
         const int i = judged.ship;
         ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
@@ -126,7 +126,7 @@ void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
         ++ship.nHits;
         const bool sinks = IsSunk(i, ship.nHits);
         SendToHost(BuildCommand(CommandStatus(own, row, column, CELL_HIT) +
-                                OwnOpening(row, column, sinks)));
+                                m_match.OwnOpening(row, column, sinks)));
         if (sinks) {
             std::vector<Cell> cells;
             for (int j = 0; j < ShipLength(i); ++j) {

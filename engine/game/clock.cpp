@@ -32,9 +32,9 @@ void CGameDlg::OnHostTimeout(const std::string& /*sender*/, const TimeoutCommand
     m_match.m_clock.Arrived(m_platform.MonotonicMs());
     AppendLog(LOG_OUT, WithoutControlBytes(name) + " ran out of time" +
                            (answer ? " to answer." : " to fire.") + "\r\n");
-    PutOut(p, name);
+    m_match.PutOut(p, name);
     if (m_match.m_bBattleOn && !m_match.m_bGameOver) {
-        ShowTurnLine();
+        m_match.ShowTurnLine();
     }
     m_match.ClockFollows(true);
     Repaint();

@@ -5,9 +5,9 @@
 namespace ironwake {
 
 void CGameDlg::ResetGame() {
-    CloseFairPlayMatch();
+    m_match.CloseFairPlayMatch();
     ++m_match.m_nMatch;
-    ForgetShots();
+    m_match.ForgetShots();
     m_match.StopClock();
     m_match.m_roster.clear();
     m_match.m_judgedOnRecord.clear();

@@ -41,7 +41,7 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const StatusCommand& 
     // owed its "out" is put out, which may end the match.
     if (m_match.m_roomShot && m_match.m_answering &&
         !EqualsNoCase(m_match.m_answering->defender, m_match.m_roomShot->target)) {
-        CloseAnswers();
+        m_match.CloseAnswers();
         if (m_match.m_bGameOver || !m_match.m_roomShot) {
             Repaint();
             return;
@@ -91,7 +91,7 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const StatusCommand& 
     }
     m_bTurnHinted = false;
     if (m_match.m_bBattleOn) {
-        ShowTurnLine();
+        m_match.ShowTurnLine();
     }
     m_match.m_bShotPending = false;
     m_match.ClockFollows(true);
@@ -143,64 +143,11 @@ void CGameDlg::OnHostOut(const std::string& sender, const OutCommand& out) {
     if (m_match.m_listPlayers.Mark(position) == 1) {
         return;
     }
-    PutOut(position, sender);
-}
-
-void CGameDlg::PutOut(int position, const std::string& name) {
-    // A shot at a player now out will not be answered: its shooter shoots
-    // again.
-    if (m_match.m_roomShot &&
-        EqualsNoCase(m_match.m_roomShot->target, m_match.m_listPlayers.Text(position))) {
-        if (EqualsNoCase(m_match.m_roomShot->shooter, m_match.m_strPlayerName)) {
-            m_match.m_bShotPending = false;
-        }
-        ForgetShots();
-    }
-    const bool turnMoves = m_match.m_nTurn == position;
-    if (turnMoves) {
-        AdvanceTurn();  // before the mark, so the search may still come back to it
-    }
-    ++m_match.m_nOutCount;
-    m_match.m_listPlayers.SetMark(position, 1);
-    m_platform.PlayerListChanged();
-    if (m_match.m_listPlayers.Selection() == position) {
-        m_match.m_bTargetBlocked = true;
-    }
-    TargetWhatIsShown();
-    AppendLog(LOG_OUT, "*** " + name + " is out of the game. ***\r\n");
-
-    // The line of the last "status" names the player who has just gone out.
-    if (!DeclareWinnerIfLast() && turnMoves && m_match.m_bBattleOn) {
-        ShowTurnLine();
-        HintTurn();
-        Repaint();
-    }
-    m_match.ClockFollows(false);
-}
-
-void CGameDlg::ShowTurnLine() {
-    m_match.m_strStatus = m_match.m_listPlayers.Text(m_match.m_nTurn) + "'s Turn.";
+    m_match.PutOut(position, sender);
 }
 
 void CGameDlg::AdvanceTurn() {
-    // With every position marked there is nobody to pass to: the turn stays.
-    const int ring = std::max(m_match.m_nPlayers, 1);
-    int turn = m_match.m_nTurn;
-    bool found = false;
-    for (int step = 0; step < ring && !found; ++step) {
-        ++turn;
-        if (turn > m_match.m_nPlayers - 1) {
-            turn = 0;
-        }
-        found = m_match.m_listPlayers.Mark(turn) != 1;
-    }
-    if (found) {
-        m_match.m_nTurn = static_cast<uint8_t>(turn);
-        if (m_match.m_nTurn == m_match.m_nOwnIndex) {
-            m_platform.FlashWindow();
-        }
-    }
-    Repaint();
+    m_match.AdvanceTurn();
 }
 
 }  // namespace ironwake

@@ -34,7 +34,7 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
         if (EqualsNoCase(m_match.m_roomShot->shooter, m_match.m_strPlayerName)) {
             m_match.m_bShotPending = false;
         }
-        ForgetShots();
+        m_match.ForgetShots();
     }
     if (m_match.m_answering && EqualsNoCase(payload, m_match.m_answering->defender)) {
         m_match.m_answering.reset();
@@ -99,8 +99,8 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
     // Nobody is left to shoot at the last player in: without a winner the
     // match could never end. Otherwise the line names whoever holds the turn
     // now, the leaver's name gone with it.
-    if (!DeclareWinnerIfLast() && !m_match.m_bGameOver && m_match.m_nPlayers > 0) {
-        ShowTurnLine();
+    if (!m_match.DeclareWinnerIfLast() && !m_match.m_bGameOver && m_match.m_nPlayers > 0) {
+        m_match.ShowTurnLine();
         TargetWhatIsShown();
         HintTurn();
     }

@@ -59,7 +59,7 @@ void CGameDlg::OnHostStart(const std::string& /*sender*/, const StartCommand& st
     m_match.m_nPlayers = size;
     m_match.m_listPlayers.Clear();
     ++m_match.m_nMatch;
-    ForgetShots();
+    m_match.ForgetShots();
     m_match.m_clock.Stop();
     // Until the owner's "clock" that follows, or from an owner that sends none.
     m_match.m_nRoomTurnSeconds = kDefaultTurnSeconds;
@@ -151,7 +151,7 @@ void CGameDlg::DeclareReady() {
     // after the fleet was declared, or over the hits it takes in the battle.
     ReturnHeldShips();
     SendToHost(BuildCommand(CommandReady()));
-    SendFleetCommitment();
+    m_match.SendFleetCommitment();
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
 }

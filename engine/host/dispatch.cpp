@@ -26,10 +26,10 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
         m_match.m_bCommandSeen = true;
     }
     const HostCommand command = ReadHostCommand(route, payload);
-    if (!Admit(route, sender, command)) {
+    if (!m_match.Admit(route, sender, command)) {
         return;
     }
-    NoteForFairPlay(route, sender, command);
+    m_match.NoteForFairPlay(route, sender, command);
     switch (route) {
         case HostRoute::RoomEnter:
             OnHostRoomEnter(sender, payload);
