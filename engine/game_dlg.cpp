@@ -19,8 +19,12 @@ void CGameDlg::StartPauseTimer(int milliseconds, std::function<void()> onEnd) {
 }
 
 void CGameDlg::LogLine(Line kind, const std::string& text) {
-    static constexpr ColorRef kColours[] = {LOG_ROOM, LOG_EVENT,  LOG_OUT,
-                                            LOG_WIN,  LOG_NOTICE, LOG_HINT};
+    static constexpr ColorRef kColours[] = {LOG_ROOM,   LOG_EVENT, LOG_OUT,  LOG_WIN,
+                                            LOG_NOTICE, LOG_HINT,  LOG_EVENT};
+    // A shot's result line is the one the player may turn off.
+    if (kind == Line::Shot && !m_bShotLog) {
+        return;
+    }
     AppendLog(kColours[static_cast<size_t>(kind)], text);
 }
 

@@ -322,6 +322,7 @@ private:
     void PlayerOut(int position) override;
     void OwnTurn() override { m_platform.FlashWindow(); }
     void TurnPassed() override { HintTurn(); }
+    void ShotAnswered() override;
     void Won(int winner) override;
 
     // The owner left: the next member still present, in list order, owns it.
@@ -336,8 +337,6 @@ private:
     // The own turn without a confirmed target: at most once a turn.
     void HintTurn();
     void HintOutcome(int winner);
-    // Judges one shot at the own board after its pause.
-    void JudgeIncomingShot(uint8_t row, uint8_t column);
     void DrawCoordinates(ICanvas& canvas) const;
     // The revealed ships not sunk, on the target grid.
     void DrawRevealedShips(ICanvas& canvas, int position) const;
@@ -349,9 +348,6 @@ private:
     IRandomSource* m_pRandom = &m_stdRandom;
     ColorRef m_nLogColor = LOG_CHAT_OWN;
     bool m_bHostUnreachableShown = false;
-    // The pause that precedes the judgement of an incoming shot, and its end.
-    void PauseBeforeJudging(Match::QueuedShot shot);
-    void OnPauseEnd();
     // Off until the platform turns them on: a computer player reads no log.
     bool m_bHints = false;
     bool m_bTurnHinted = false;

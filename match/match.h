@@ -43,10 +43,11 @@ public:
 // What the match tells the screen.
 class MatchListener {
 public:
-    enum class Line { Room, Event, Out, Win, Notice, Hint };
+    enum class Line { Room, Event, Out, Win, Notice, Hint, Shot };
 
     virtual ~MatchListener() = default;
-    // A whole line for the log, ending in "\r\n".
+    // A whole line for the log, ending in "\r\n". A Shot line tells one
+    // shot's result, which the player may choose not to read.
     virtual void LogLine(Line kind, const std::string& text) = 0;
     virtual void PlaySound(int resourceId) = 0;
     // The status line, a board or the roster changed.
@@ -57,6 +58,8 @@ public:
     virtual void OwnTurn() = 0;
     // The turn passed after a player went out; the turn line shows whose.
     virtual void TurnPassed() = 0;
+    // A shot was answered and the turn line shows whose turn it is now.
+    virtual void ShotAnswered() = 0;
     // The winner line is written.
     virtual void Won(int winner) = 0;
 };
@@ -181,6 +184,18 @@ public:
     // Writes the winner line when one roster member is left in the game.
     bool DeclareWinnerIfLast();
 
+    // Shots. The own player fires at a cell of the player at `target`;
+    // false when no shot may go now.
+    bool Fire(int target, Cell cell);
+    void OnHostFire(const std::string& sender, const FireCommand& fire);
+    // A shot at the own board: judged after the pause, one pause at a time.
+    void ResolveIncomingShot(uint8_t row, uint8_t column);
+    void OnHostStatus(const std::string& sender, const StatusCommand& status);
+    void OnHostSunk(const std::string& sender, const SunkCommand& sunk);
+    void OnHostOut(const std::string& sender, const OutCommand& out);
+    // The late player is out, where the command falls in room order.
+    void OnHostTimeout(const std::string& sender, const TimeoutCommand& timeout);
+
     // Fair play. Without a crypto source the instance sends no commitment
     // and ignores those of others.
     void SetFairPlayCrypto(IFairPlayCrypto* crypto);
@@ -229,6 +244,10 @@ private:
                                               const std::vector<Cell>& cells, Cell sinking);
     // The winner line is written: the own reveal goes out.
     void OnMatchWon();
+    void PauseBeforeJudging(QueuedShot shot);
+    void OnPauseEnd();
+    // Judges one shot at the own board after its pause.
+    void JudgeIncomingShot(uint8_t row, uint8_t column);
     void ArmTimer();
     void OnTimerDue();
     void ScheduleClock();

@@ -1,41 +1,11 @@
-// Who may send what, and when. Any room member can send any command, so each
-// instance applies one only when its sender may send it at that moment, and
-// judges at once the answers the public record already disproves.
-#include <algorithm>
-#include <array>
-
+// The window's side of who owns the battle: the owner's commands offered,
+// passed on when the owner leaves; the match admits every command.
 #include "engine/game_dlg.h"
-#include "fairplay/fair_play_ledger.h"
-#include "protocol/catalogue.h"
 #include "protocol/cp1252.h"
-#include "protocol/dispatch_route.h"
 #include "protocol/host_text.h"
 #include "res/resource_ids.h"
 
 namespace ironwake {
-namespace {
-
-// How long an owed answer may take before the others see whom they wait for,
-// and before the log says so with what to do.
-constexpr int kAnswerSlowMs = 10000;
-constexpr int kAnswerWaitMs = 30000;
-
-// Whether the cells lie side by side along one row or one column.
-bool InOneLine(std::vector<Cell> cells) {
-    std::sort(cells.begin(), cells.end());
-    bool alongRow = true;
-    bool alongColumn = true;
-    for (size_t j = 1; j < cells.size(); ++j) {
-        alongRow =
-            alongRow && cells[j].row == cells[0].row && cells[j].column == cells[j - 1].column + 1;
-        alongColumn = alongColumn && cells[j].column == cells[0].column &&
-                      cells[j].row == cells[j - 1].row + 1;
-    }
-    return alongRow || alongColumn;
-}
-
-}  // namespace
-
 void CGameDlg::OnHostOwner(const std::string& /*sender*/, const std::string& payload) {
     m_match.m_strReportedOwner = payload;
     OfferOwnerCommands();
