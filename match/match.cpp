@@ -278,4 +278,50 @@ void Match::OnClockDue() {
     ScheduleClock();
 }
 
+void Match::Reset() {
+    CloseFairPlayMatch();
+    ++m_nMatch;
+    ForgetShots();
+    StopClock();
+    m_roster.clear();
+    m_judgedOnRecord.clear();
+    m_nWonAtMs = -1;
+    m_nPlacedMask = 0;
+
+    m_nTurn = 0;
+    m_bReady = false;
+    m_bGameOver = false;
+    m_nReadyCount = 0;
+    m_nOutCount = 0;
+    m_bBattleOn = false;
+    m_bRosterSet = false;
+    m_bShotPending = false;
+    m_bTargetBlocked = true;
+
+    m_strStatus = "Welcome to Ironwake for Zorvex Chat.";
+
+    for (ShipSlot& ship : m_ships) {
+        ship.nHits = 0;
+        ship.cells.fill(Cell{});
+    }
+
+    m_boards.Release();
+    m_nPlayers = BoardStore::kBoards;
+    m_boards.Make();
+
+    if (OwnsBattle()) {
+        m_port.PostCommand(BuildCommand(CommandReset()));
+    }
+}
+
+bool Match::DeclareReady() {
+    if (!MayDeclareReady()) {
+        return false;
+    }
+    m_bReady = true;
+    m_port.PostCommand(BuildCommand(CommandReady()));
+    SendFleetCommitment();
+    return true;
+}
+
 }  // namespace ironwake

@@ -140,10 +140,6 @@ public:
     // Bit i: ship i of the roster member of that name sank in this match.
     uint8_t SunkShipsOf(const std::string& name) const;
 
-    // A refused command changes nothing but, at most once a second per
-    // sender, one grey line naming it. Always false.
-    bool Refuse(const std::string& sender, const char* keyword, const std::string& reason);
-
     // The turn clock. The turn time this instance sends when it owns the
     // battle, in seconds (0: no limit), and the room's, as its owner said.
     void SetTurnTime(int seconds);
@@ -156,27 +152,23 @@ public:
     // The clock follows what the room waits for now: a fresh wait when
     // `fresh`, or when whom or what it waits for changed.
     void ClockFollows(bool fresh);
-    // The match ends: the clock stops and wakes no one.
-    void StopClock();
-    // The one timer serves the owed answers' waits and the clock; an empty
-    // function cancels the answer's wait.
-    void SetAnswerWake(int milliseconds, std::function<void()> onDue);
+
+    // The player's intents. A reset ends the match: the lobby again, every
+    // count and flag cleared, the fleet unhit; the owner tells the room.
+    void Reset();
+    // A second "ready" would count as another player's.
+    bool MayDeclareReady() const { return !m_bReady && !m_bBattleOn; }
+    // "ready", then the commitment to the fleet as it lies; false when the
+    // player may not declare now.
+    bool DeclareReady();
+
     // Authority: whether the sender may send this now. A refusal changes
     // nothing but the throttled grey line.
     bool Admit(HostRoute route, const std::string& sender, const HostCommand& command);
     // The defender's error for the shot the room waits on.
     void OnHostCheckStatusError(const std::string& sender);
-    // A lie the public commands disprove: the red verdict line, once per
-    // player and match, on every instance. False when the player was judged
-    // already.
-    bool JudgeOnRecord(const std::string& name, const std::string& fault);
-    // The defender that sank its last ship and did not say "out" is out all
-    // the same, judged for it.
-    void CloseAnswers();
     // A match begins or ends: nothing of the last one's shots is owed.
     void ForgetShots();
-    // The player at `position` is out; `name` goes in the line.
-    void PutOut(int position, const std::string& name);
     // The turn passes to the next player still in.
     void AdvanceTurn();
     // The status line names the player on turn.
@@ -206,13 +198,6 @@ public:
     void OnHostCells(const std::string& sender, const std::string& payload);
     // What the ledger learns of an admitted text, before its branch runs.
     void NoteForFairPlay(HostRoute route, const std::string& sender, const HostCommand& command);
-    void SendFleetCommitment();
-    // A reset or a new roster ends the match; whoever was not judged is named.
-    void CloseFairPlayMatch();
-    // The opening of a cell of the own board for its "status"; empty without
-    // a cell commitment.
-    std::string OwnOpening(int row, int column, bool sinks) const;
-
     // The status line as a screen reader hears it: the clock's countdown
     // once, at its first second, not at every second after.
     const std::string& SpokenStatus() const {
@@ -226,6 +211,29 @@ private:
     friend struct EngineProbe;
 
     RosterRecord* Record(const std::string& name);
+    // A refused command changes nothing but, at most once a second per
+    // sender, one grey line naming it. Always false.
+    bool Refuse(const std::string& sender, const char* keyword, const std::string& reason);
+    // The match ends: the clock stops and wakes no one.
+    void StopClock();
+    // The one timer serves the owed answers' waits and the clock; an empty
+    // function cancels the answer's wait.
+    void SetAnswerWake(int milliseconds, std::function<void()> onDue);
+    // A lie the public commands disprove: the red verdict line, once per
+    // player and match, on every instance. False when the player was judged
+    // already.
+    bool JudgeOnRecord(const std::string& name, const std::string& fault);
+    // The defender that sank its last ship and did not say "out" is out all
+    // the same, judged for it.
+    void CloseAnswers();
+    // The player at `position` is out; `name` goes in the line.
+    void PutOut(int position, const std::string& name);
+    void SendFleetCommitment();
+    // A reset or a new roster ends the match; whoever was not judged is named.
+    void CloseFairPlayMatch();
+    // The opening of a cell of the own board for its "status"; empty without
+    // a cell commitment.
+    std::string OwnOpening(int row, int column, bool sinks) const;
     bool AdmitFire(const std::string& sender, const FireCommand& fire);
     bool AdmitStatus(const std::string& sender, const StatusCommand& status);
     bool AdmitSunk(const std::string& sender, const SunkCommand& sunk);

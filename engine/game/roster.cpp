@@ -142,16 +142,13 @@ void CGameDlg::MoveOwnBoard(int to) {
 }
 
 void CGameDlg::DeclareReady() {
-    // A second "ready" would count as another player's.
-    if (m_match.m_bReady || m_match.m_bBattleOn) {
+    if (!m_match.MayDeclareReady()) {
         return;
     }
-    m_match.m_bReady = true;
     // A ship still held would otherwise land wherever the button comes up,
     // after the fleet was declared, or over the hits it takes in the battle.
     ReturnHeldShips();
-    SendToHost(BuildCommand(CommandReady()));
-    m_match.SendFleetCommitment();
+    m_match.DeclareReady();
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
 }
