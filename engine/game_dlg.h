@@ -287,10 +287,6 @@ private:
     std::string m_strChat;
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
-    // The own board and position move to `to`; the board left is open water.
-    // A position past the store has no board: the fleet goes back to the
-    // dock.
-    void MoveOwnBoard(int to);
 
     // Placement helpers.
     // Drops every flagged ship; false when one found no room and went back
@@ -321,7 +317,10 @@ private:
     void Repaint() override { m_platform.Invalidate(); }
     void PlayerOut(int position) override;
     void OwnTurn() override { m_platform.FlashWindow(); }
-    void TurnPassed() override { HintTurn(); }
+    void TurnBegins() override { HintTurn(); }
+    void BattleBegins() override;
+    void RosterAdopted() override;
+    void OwnBoardLost() override { ReturnFleetToDock(); }
     void ShotAnswered() override;
     void Won(int winner) override;
 

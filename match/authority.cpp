@@ -425,7 +425,7 @@ void Match::PutOut(int position, const std::string& name) {
     // The line of the last "status" names the player who has just gone out.
     if (!DeclareWinnerIfLast() && turnMoves && m_bBattleOn) {
         ShowTurnLine();
-        m_listener.TurnPassed();
+        m_listener.TurnBegins();
         m_listener.Repaint();
     }
     ClockFollows(false);
@@ -454,6 +454,27 @@ void Match::AdvanceTurn() {
         }
     }
     m_listener.Repaint();
+}
+
+HostRoute Match::TakeRoute(HostRoute route, const std::string& payload) {
+    if (route == HostRoute::Owner) {
+        // A host that names the owner does so as members enter, before it
+        // relays any command. Otherwise "[OWNER]" is a member's name and
+        // this is its command, which a name never looks like.
+        const HostRoute carried = RouteHostMessage({}, payload);
+        const bool name = payload.find(COMMAND_SEP) == std::string::npos &&
+                          (carried == HostRoute::None || m_bHostNamesOwner);
+        if (name && (m_bHostNamesOwner || !m_bCommandSeen)) {
+            m_bHostNamesOwner = true;
+        } else {
+            route = carried;
+        }
+    }
+    if (route != HostRoute::RoomEnter && route != HostRoute::RoomExit &&
+        route != HostRoute::Owner) {
+        m_bCommandSeen = true;
+    }
+    return route;
 }
 
 }  // namespace ironwake

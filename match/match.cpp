@@ -22,6 +22,14 @@ constexpr int kLongestTurnSeconds = 3600;
 // The last seconds that everyone sees counted down.
 constexpr int64_t kCountdownMs = 10000;
 
+// The owner is told why the battle did not start; peers see nothing.
+constexpr const char* kTooManyPlayers =
+    "The battle cannot start: at most 50 players can take part.\r\n";
+constexpr const char* kRosterTooLong =
+    "The battle cannot start: the player list is too long to send to the chat host.\r\n";
+constexpr const char* kRosterNotSent =
+    "The battle cannot start: the chat host could not be reached.\r\n";
+
 }  // namespace
 
 Match::Match(MatchPort& port, MatchListener& listener) : m_port(port), m_listener(listener) {}
@@ -322,6 +330,53 @@ bool Match::DeclareReady() {
     m_port.PostCommand(BuildCommand(CommandReady()));
     SendFleetCommitment();
     return true;
+}
+
+Match::Started Match::Start() {
+    if (!OwnsBattle()) {
+        return Started::Refused;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : m_listPlayers.Entries()) {
+        names.push_back(entry.text);
+    }
+    // Every instance refuses a roster the board store cannot hold, so such a
+    // roster would start nothing anywhere.
+    if (names.size() > static_cast<size_t>(BoardStore::kBoards)) {
+        m_listener.LogLine(MatchListener::Line::Event, kTooManyPlayers);
+        return Started::Refused;
+    }
+    const std::string body = BuildCommand(CommandStart(names));
+    // Set before it goes: the room may hand it back at once.
+    m_bRosterSet = true;
+    if (!m_port.PostCommand(body)) {
+        m_bRosterSet = false;
+        const bool tooLong = ComposeEnvelope(m_strHostTag, body).size() > kMaxHostTextBytes;
+        m_listener.LogLine(MatchListener::Line::Event, tooLong ? kRosterTooLong : kRosterNotSent);
+        return Started::NotSent;
+    }
+    // Every instance runs the match on the owner's turn time.
+    m_port.PostCommand(BuildCommand(CommandClock(m_nTurnSeconds)));
+    return Started::Sent;
+}
+
+void Match::OnHostReady(const std::string& sender) {
+    if (RosterRecord* record = Record(sender)) {
+        record->ready = true;
+    }
+    ++m_nReadyCount;
+    // One log entry for both lines.
+    std::string lines = sender + " is ready.\r\n";
+    if (m_nReadyCount == m_nPlayers) {
+        m_bBattleOn = true;
+        m_listener.BattleBegins();
+        lines += "All players ready. Game starting.\r\n";
+        m_strStatus = "All players ready.  Game Starting.";
+        ClockFollows(true);
+    }
+    m_listener.LogLine(MatchListener::Line::Event, lines);
+    m_listener.TurnBegins();
+    m_listener.Repaint();
 }
 
 }  // namespace ironwake

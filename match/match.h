@@ -56,8 +56,15 @@ public:
     virtual void PlayerOut(int position) = 0;
     // The turn passed to this instance's player.
     virtual void OwnTurn() = 0;
-    // The turn passed after a player went out; the turn line shows whose.
-    virtual void TurnPassed() = 0;
+    // A turn begins: the battle's first, or the next after a player went
+    // out; the status line shows whose.
+    virtual void TurnBegins() = 0;
+    // Every player is ready: the fleets freeze and the battle begins.
+    virtual void BattleBegins() = 0;
+    // A "start" set the roster: the lobby is over, the placement begins.
+    virtual void RosterAdopted() = 0;
+    // The own position has no board: the fleet goes back to the dock.
+    virtual void OwnBoardLost() = 0;
     // A shot was answered and the turn line shows whose turn it is now.
     virtual void ShotAnswered() = 0;
     // The winner line is written.
@@ -153,7 +160,12 @@ public:
     // `fresh`, or when whom or what it waits for changed.
     void ClockFollows(bool fresh);
 
-    // The player's intents. A reset ends the match: the lobby again, every
+    // The player's intents. The owner starts the battle with everyone in the
+    // room; Refused when it may not (nothing sent, or too many players, said
+    // in the log), NotSent when the host could not be reached.
+    enum class Started { Sent, NotSent, Refused };
+    Started Start();
+    // A reset ends the match: the lobby again, every
     // count and flag cleared, the fleet unhit; the owner tells the room.
     void Reset();
     // A second "ready" would count as another player's.
@@ -162,6 +174,10 @@ public:
     // player may not declare now.
     bool DeclareReady();
 
+    // The route a received text takes: an "[OWNER]" text is the host's
+    // naming of the owner only from a host that named one before it relayed
+    // any command.
+    HostRoute TakeRoute(HostRoute route, const std::string& payload);
     // Authority: whether the sender may send this now. A refusal changes
     // nothing but the throttled grey line.
     bool Admit(HostRoute route, const std::string& sender, const HostCommand& command);
@@ -185,6 +201,13 @@ public:
     void OnHostStatus(const std::string& sender, const StatusCommand& status);
     void OnHostSunk(const std::string& sender, const SunkCommand& sunk);
     void OnHostOut(const std::string& sender, const OutCommand& out);
+    // A roster adopted, in any phase: a new match in placement.
+    void OnHostStart(const StartCommand& start);
+    void OnHostReady(const std::string& sender);
+    // The own board and position move to `to`; the board left is open water.
+    // A position past the store has no board: the fleet goes back to the
+    // dock.
+    void MoveOwnBoard(int to);
     // The late player is out, where the command falls in room order.
     void OnHostTimeout(const std::string& sender, const TimeoutCommand& timeout);
 

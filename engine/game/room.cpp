@@ -80,7 +80,7 @@ void CGameDlg::OnHostRoomExit(const std::string& /*sender*/, const std::string& 
     } else if (own > x && own < rosterBefore) {
         m_match.m_nOwnIndex = static_cast<uint8_t>(own - 1);
     } else if (own >= rosterBefore) {
-        MoveOwnBoard(watcher);
+        m_match.MoveOwnBoard(watcher);
     }
 
     // The turn stays with its holder; when the holder left, it passes to the

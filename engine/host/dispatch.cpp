@@ -7,24 +7,7 @@
 namespace ironwake {
 
 void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
-    HostRoute route = RouteHostMessage(sender, payload);
-    if (route == HostRoute::Owner) {
-        // A host that names the owner does so as members enter, before it
-        // relays any command. Otherwise "[OWNER]" is a member's name and
-        // this is its command, which a name never looks like.
-        const HostRoute carried = RouteHostMessage({}, payload);
-        const bool name = payload.find(COMMAND_SEP) == std::string::npos &&
-                          (carried == HostRoute::None || m_match.m_bHostNamesOwner);
-        if (name && (m_match.m_bHostNamesOwner || !m_match.m_bCommandSeen)) {
-            m_match.m_bHostNamesOwner = true;
-        } else {
-            route = carried;
-        }
-    }
-    if (route != HostRoute::RoomEnter && route != HostRoute::RoomExit &&
-        route != HostRoute::Owner) {
-        m_match.m_bCommandSeen = true;
-    }
+    const HostRoute route = m_match.TakeRoute(RouteHostMessage(sender, payload), payload);
     const HostCommand command = ReadHostCommand(route, payload);
     if (!m_match.Admit(route, sender, command)) {
         return;
