@@ -321,11 +321,12 @@ private:
     void BattleBegins() override;
     void RosterAdopted() override;
     void OwnBoardLost() override { ReturnFleetToDock(); }
+    void RoomChanged() override { m_platform.PlayerListChanged(); }
+    void OwnerChanged() override { OfferOwnerCommands(); }
+    void BattleClosedUp() override;
     void ShotAnswered() override;
     void Won(int winner) override;
 
-    // The owner left: the next member still present, in list order, owns it.
-    void PassOwnership(int leftAt);
     // The commands of the owner, for an instance that has just become it.
     void OfferOwnerCommands();
     // Hints, one per moment something is up to the player.

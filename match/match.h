@@ -69,6 +69,13 @@ public:
     virtual void ShotAnswered() = 0;
     // The winner line is written.
     virtual void Won(int winner) = 0;
+    // A member entered or left the room, or the list changed with it.
+    virtual void RoomChanged() = 0;
+    // Another member owns the battle now.
+    virtual void OwnerChanged() = 0;
+    // A player left the battle, which goes on: the turn line names whoever
+    // holds the turn now.
+    virtual void BattleClosedUp() = 0;
 };
 
 class Match : private GameState, private LaunchParams {
@@ -201,6 +208,12 @@ public:
     void OnHostStatus(const std::string& sender, const StatusCommand& status);
     void OnHostSunk(const std::string& sender, const SunkCommand& sunk);
     void OnHostOut(const std::string& sender, const OutCommand& out);
+    // The room. A member who enters watches until the next roster; one who
+    // leaves takes its board with it, and the battle closes up behind it.
+    void OnHostRoomEnter(const std::string& name);
+    void OnHostRoomExit(const std::string& name);
+    // The host names the owner.
+    void OnHostOwner(const std::string& name) { m_strReportedOwner = name; }
     // A roster adopted, in any phase: a new match in placement.
     void OnHostStart(const StartCommand& start);
     void OnHostReady(const std::string& sender);
@@ -234,6 +247,8 @@ private:
     friend struct EngineProbe;
 
     RosterRecord* Record(const std::string& name);
+    // The owner left: the next member still present, in list order, owns it.
+    void PassOwnership(int leftAt);
     // A refused command changes nothing but, at most once a second per
     // sender, one grey line naming it. Always false.
     bool Refuse(const std::string& sender, const char* keyword, const std::string& reason);

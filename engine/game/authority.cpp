@@ -6,8 +6,9 @@
 #include "res/resource_ids.h"
 
 namespace ironwake {
+
 void CGameDlg::OnHostOwner(const std::string& /*sender*/, const std::string& payload) {
-    m_match.m_strReportedOwner = payload;
+    m_match.OnHostOwner(payload);
     OfferOwnerCommands();
     HintLobby();
 }
@@ -23,19 +24,6 @@ void CGameDlg::OfferOwnerCommands() {
     if (m_match.m_bGameOver) {
         m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
     }
-}
-
-void CGameDlg::PassOwnership(int leftAt) {
-    const int count = m_match.m_listPlayers.Count();
-    if (count == 0) {
-        m_match.m_strReportedOwner.reset();
-        return;
-    }
-    // The list is in the same order at every instance, so all pick the same.
-    const std::string next = m_match.m_listPlayers.Text(leftAt < count ? leftAt : 0);
-    m_match.m_strReportedOwner = next;
-    AppendLog(LOG_ROOM, WithoutControlBytes(next) + " now owns the battle.\r\n");
-    OfferOwnerCommands();
 }
 
 void CGameDlg::OnHostCheckStatusError(const std::string& sender, const std::string& /*payload*/) {
