@@ -118,6 +118,9 @@ public:
         uint32_t match;
     };
 
+    // The launch tokens: the own name, the owner's token, the host.
+    void SetLaunch(const LaunchParams& launch) { static_cast<LaunchParams&>(*this) = launch; }
+
     // The views.
     const GameState& State() const { return *this; }
     const LaunchParams& Launch() const { return *this; }

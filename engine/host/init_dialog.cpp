@@ -15,7 +15,7 @@ bool CGameDlg::OnInitDialog(const std::string& commandLine) {
     m_platform.SetWindowIcons();
 
     if (!commandLine.empty()) {
-        static_cast<LaunchParams&>(m_match) = ParseLaunchParams(commandLine);
+        m_match.SetLaunch(ParseLaunchParams(commandLine));
         SendToHost(BuildIdentification(m_platform.OwnWindowHandle()));
         SendToHost(BuildAnnouncement(" "));
     } else {
