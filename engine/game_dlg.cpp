@@ -18,6 +18,44 @@ void CGameDlg::StartPauseTimer(int milliseconds, std::function<void()> onEnd) {
     m_platform.StartPauseTimer(milliseconds, std::move(onEnd));
 }
 
+void CGameDlg::Reached(Moment moment, int position) {
+    switch (moment) {
+        case Moment::RoomChanged:
+            m_platform.PlayerListChanged();
+            break;
+        case Moment::OwnerChanged:
+            OfferOwnerCommands();
+            break;
+        case Moment::RosterAdopted:
+            RosterAdopted();
+            break;
+        case Moment::OwnBoardLost:
+            ReturnFleetToDock();
+            break;
+        case Moment::BattleBegins:
+            BattleBegins();
+            break;
+        case Moment::OwnTurn:
+            m_platform.FlashWindow();
+            break;
+        case Moment::ShotAnswered:
+            ShotAnswered();
+            break;
+        case Moment::TurnBegins:
+            HintTurn();
+            break;
+        case Moment::PlayerOut:
+            PlayerOut(position);
+            break;
+        case Moment::BattleClosedUp:
+            BattleClosedUp();
+            break;
+        case Moment::Won:
+            Won(position);
+            break;
+    }
+}
+
 void CGameDlg::LogLine(Line kind, const std::string& text) {
     static constexpr ColorRef kColours[] = {LOG_ROOM,   LOG_EVENT, LOG_OUT,  LOG_WIN,
                                             LOG_NOTICE, LOG_HINT,  LOG_EVENT};

@@ -315,17 +315,14 @@ private:
     void LogLine(Line kind, const std::string& text) override;
     void PlaySound(int resourceId) override { PlayGameSound(resourceId); }
     void Repaint() override { m_platform.Invalidate(); }
-    void PlayerOut(int position) override;
-    void OwnTurn() override { m_platform.FlashWindow(); }
-    void TurnBegins() override { HintTurn(); }
-    void BattleBegins() override;
-    void RosterAdopted() override;
-    void OwnBoardLost() override { ReturnFleetToDock(); }
-    void RoomChanged() override { m_platform.PlayerListChanged(); }
-    void OwnerChanged() override { OfferOwnerCommands(); }
-    void BattleClosedUp() override;
-    void ShotAnswered() override;
-    void Won(int winner) override;
+    void Reached(Moment moment, int position) override;
+    // The window's part in the match's moments.
+    void PlayerOut(int position);
+    void ShotAnswered();
+    void BattleBegins();
+    void RosterAdopted();
+    void Won(int winner);
+    void BattleClosedUp();
 
     // The commands of the owner, for an instance that has just become it.
     void OfferOwnerCommands();

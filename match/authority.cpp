@@ -398,7 +398,7 @@ bool Match::DeclareWinnerIfLast() {
     ForgetShots();
     ClockFollows(false);
     m_nWonAtMs = m_port.NowMs();
-    m_listener.Won(winner);
+    m_listener.Reached(MatchListener::Moment::Won, winner);
     OnMatchWon();
     m_listener.Repaint();
     return true;
@@ -419,13 +419,13 @@ void Match::PutOut(int position, const std::string& name) {
     }
     ++m_nOutCount;
     m_listPlayers.SetMark(position, 1);
-    m_listener.PlayerOut(position);
+    m_listener.Reached(MatchListener::Moment::PlayerOut, position);
     m_listener.LogLine(MatchListener::Line::Out, "*** " + name + " is out of the game. ***\r\n");
 
     // The line of the last "status" names the player who has just gone out.
     if (!DeclareWinnerIfLast() && turnMoves && m_bBattleOn) {
         ShowTurnLine();
-        m_listener.TurnBegins();
+        m_listener.Reached(MatchListener::Moment::TurnBegins, -1);
         m_listener.Repaint();
     }
     ClockFollows(false);
@@ -450,7 +450,7 @@ void Match::AdvanceTurn() {
     if (found) {
         m_nTurn = static_cast<uint8_t>(turn);
         if (m_nTurn == m_nOwnIndex) {
-            m_listener.OwnTurn();
+            m_listener.Reached(MatchListener::Moment::OwnTurn, -1);
         }
     }
     m_listener.Repaint();

@@ -369,13 +369,13 @@ void Match::OnHostReady(const std::string& sender) {
     std::string lines = sender + " is ready.\r\n";
     if (m_nReadyCount == m_nPlayers) {
         m_bBattleOn = true;
-        m_listener.BattleBegins();
+        m_listener.Reached(MatchListener::Moment::BattleBegins, -1);
         lines += "All players ready. Game starting.\r\n";
         m_strStatus = "All players ready.  Game Starting.";
         ClockFollows(true);
     }
     m_listener.LogLine(MatchListener::Line::Event, lines);
-    m_listener.TurnBegins();
+    m_listener.Reached(MatchListener::Moment::TurnBegins, -1);
     m_listener.Repaint();
 }
 

@@ -44,6 +44,19 @@ public:
 class MatchListener {
 public:
     enum class Line { Room, Event, Out, Win, Notice, Hint, Shot };
+    enum class Moment {
+        RoomChanged,     // a member entered or left the room
+        OwnerChanged,    // another member owns the battle now
+        RosterAdopted,   // a "start" set the roster: the placement begins
+        OwnBoardLost,    // the own position has no board: the fleet goes to the dock
+        BattleBegins,    // every player is ready: the fleets freeze
+        OwnTurn,         // the turn passed to this instance's player
+        ShotAnswered,    // a shot was answered; the status line names who is on turn
+        TurnBegins,      // the battle's first turn, or the next after an out
+        PlayerOut,       // a player is out; the list shows it
+        BattleClosedUp,  // a player left the battle, which goes on
+        Won,             // the winner line is written
+    };
 
     virtual ~MatchListener() = default;
     // A whole line for the log, ending in "\r\n". A Shot line tells one
@@ -52,30 +65,9 @@ public:
     virtual void PlaySound(int resourceId) = 0;
     // The status line, a board or the roster changed.
     virtual void Repaint() = 0;
-    // The player at `position` is out; the list shows it.
-    virtual void PlayerOut(int position) = 0;
-    // The turn passed to this instance's player.
-    virtual void OwnTurn() = 0;
-    // A turn begins: the battle's first, or the next after a player went
-    // out; the status line shows whose.
-    virtual void TurnBegins() = 0;
-    // Every player is ready: the fleets freeze and the battle begins.
-    virtual void BattleBegins() = 0;
-    // A "start" set the roster: the lobby is over, the placement begins.
-    virtual void RosterAdopted() = 0;
-    // The own position has no board: the fleet goes back to the dock.
-    virtual void OwnBoardLost() = 0;
-    // A shot was answered and the turn line shows whose turn it is now.
-    virtual void ShotAnswered() = 0;
-    // The winner line is written.
-    virtual void Won(int winner) = 0;
-    // A member entered or left the room, or the list changed with it.
-    virtual void RoomChanged() = 0;
-    // Another member owns the battle now.
-    virtual void OwnerChanged() = 0;
-    // A player left the battle, which goes on: the turn line names whoever
-    // holds the turn now.
-    virtual void BattleClosedUp() = 0;
+    // A moment the screen has a part of its own in; `position` is the
+    // player it concerns for PlayerOut and Won, -1 otherwise.
+    virtual void Reached(Moment moment, int position) = 0;
 };
 
 class Match : private GameState, private LaunchParams {

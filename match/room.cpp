@@ -12,7 +12,7 @@ namespace ironwake {
 void Match::OnHostRoomEnter(const std::string& name) {
     // Not on the roster until the next "start": mark 1, so nobody shoots at it.
     m_listPlayers.Append(name, 1);
-    m_listener.RoomChanged();
+    m_listener.Reached(MatchListener::Moment::RoomChanged, -1);
     m_listener.LogLine(MatchListener::Line::Room, name + " entered the room.\r\n");
 }
 
@@ -25,7 +25,7 @@ void Match::OnHostRoomExit(const std::string& name) {
     const bool wasOut = m_listPlayers.Mark(x) == 1;
     const bool ownerLeft = m_strReportedOwner && EqualsNoCase(name, *m_strReportedOwner);
     m_listPlayers.RemoveAt(x);
-    m_listener.RoomChanged();
+    m_listener.Reached(MatchListener::Moment::RoomChanged, -1);
     m_listener.LogLine(MatchListener::Line::Room, name + " left the room.\r\n");
     if (ownerLeft) {
         PassOwnership(x);
@@ -103,7 +103,7 @@ void Match::OnHostRoomExit(const std::string& name) {
     // now, the leaver's name gone with it.
     if (!DeclareWinnerIfLast() && !m_bGameOver && m_nPlayers > 0) {
         ShowTurnLine();
-        m_listener.BattleClosedUp();
+        m_listener.Reached(MatchListener::Moment::BattleClosedUp, -1);
     }
     ClockFollows(false);
     m_listener.Repaint();
@@ -120,7 +120,7 @@ void Match::PassOwnership(int leftAt) {
     m_strReportedOwner = next;
     m_listener.LogLine(MatchListener::Line::Room,
                        WithoutControlBytes(next) + " now owns the battle.\r\n");
-    m_listener.OwnerChanged();
+    m_listener.Reached(MatchListener::Moment::OwnerChanged, -1);
 }
 
 }  // namespace ironwake

@@ -61,7 +61,7 @@ void Match::OnHostStart(const StartCommand& start) {
 
     m_bRosterSet = true;
     m_strStatus = "Waiting for all players ready.";
-    m_listener.RosterAdopted();
+    m_listener.Reached(MatchListener::Moment::RosterAdopted, -1);
     m_listener.Repaint();
 }
 
@@ -88,7 +88,7 @@ void Match::MoveOwnBoard(int to) {
     }
     // A position without a board holds no fleet.
     if (!toBoard) {
-        m_listener.OwnBoardLost();
+        m_listener.Reached(MatchListener::Moment::OwnBoardLost, -1);
     }
 }
 

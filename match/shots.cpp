@@ -197,7 +197,7 @@ void Match::OnHostStatus(const std::string& /*sender*/, const StatusCommand& sta
     }
     m_bShotPending = false;
     ClockFollows(true);
-    m_listener.ShotAnswered();
+    m_listener.Reached(MatchListener::Moment::ShotAnswered, -1);
     m_listener.Repaint();
 }
 

@@ -42,17 +42,21 @@ struct Recorder : MatchListener {
     }
     void PlaySound(int /*resourceId*/) override {}
     void Repaint() override {}
-    void PlayerOut(int position) override { events.push_back("out " + std::to_string(position)); }
-    void OwnTurn() override { events.push_back("own turn"); }
-    void TurnBegins() override {}
-    void BattleBegins() override { events.push_back("battle"); }
-    void RosterAdopted() override {}
-    void OwnBoardLost() override {}
-    void ShotAnswered() override { events.push_back("answered"); }
-    void Won(int winner) override { events.push_back("won " + std::to_string(winner)); }
-    void RoomChanged() override {}
-    void OwnerChanged() override {}
-    void BattleClosedUp() override {}
+    void Reached(Moment moment, int position) override {
+        switch (moment) {
+            case Moment::PlayerOut:
+                events.push_back("out " + std::to_string(position));
+                break;
+            case Moment::Won:
+                events.push_back("won " + std::to_string(position));
+                break;
+            case Moment::ShotAnswered:
+                events.push_back("answered");
+                break;
+            default:
+                break;
+        }
+    }
 
     std::vector<std::string> events;
 };
