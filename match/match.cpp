@@ -1,7 +1,8 @@
-// The match's rules. The turn clock starts with the battle, follows what the
-// room waits for, counts the last seconds down on the status line, and has
-// the owner (or, if it is silent or gone, the next member) send the command
-// that puts a late player out.
+// Who owns the battle, the refusals, the turn clock, and the owner's start,
+// the reset and the own "ready". The clock starts with the battle, follows
+// what the room waits for, counts the last seconds down on the status line,
+// and has the owner (or, if it is silent or gone, the next member) send the
+// command that puts a late player out.
 #include "match/match.h"
 
 #include <algorithm>

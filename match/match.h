@@ -236,8 +236,9 @@ public:
     }
 
 private:
-    // The window still applies the rules that have not moved here yet, on
-    // this data; tests set states no short match reaches.
+    // The window still lays the own fleet, picks the target and sets its
+    // display sizes on this data, and tests set states no short match
+    // reaches (tests/support/engine_probe.h).
     friend class CGameDlg;
     friend struct EngineProbe;
 
