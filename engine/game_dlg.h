@@ -205,54 +205,55 @@ public:
     // commands above.
     // The room and the roster: every member in the room, the roster first
     // once it is set, and how many of them are on it.
-    const PlayerList& Players() const { return m_match.m_listPlayers; }
-    int RosterSize() const { return m_match.m_nPlayers; }
-    bool RosterSet() const { return m_match.m_bRosterSet; }
-    int ReadyCount() const { return m_match.m_nReadyCount; }
-    int OutCount() const { return m_match.m_nOutCount; }
+    const PlayerList& Players() const { return m_match.Players(); }
+    int RosterSize() const { return m_match.State().m_nPlayers; }
+    bool RosterSet() const { return m_match.State().m_bRosterSet; }
+    int ReadyCount() const { return m_match.State().m_nReadyCount; }
+    int OutCount() const { return m_match.State().m_nOutCount; }
 
     // This instance's player, from the launch tokens and the roster.
-    const std::string& OwnName() const { return m_match.m_strPlayerName; }
-    bool IsOwner() const { return m_match.m_bOwner; }
+    const std::string& OwnName() const { return m_match.Launch().m_strPlayerName; }
+    bool IsOwner() const { return m_match.Launch().m_bOwner; }
     // This instance's player owns the battle now: named by the host, the
     // first to start under a host that names nobody, or passed the battle
     // by an owner who left.
     bool OwnsBattle() const { return m_match.OwnsBattle(); }
-    int32_t HostWindow() const { return m_match.m_hHostWnd; }
-    int OwnPosition() const { return m_match.m_nOwnIndex; }
+    int32_t HostWindow() const { return m_match.Launch().m_hHostWnd; }
+    int OwnPosition() const { return m_match.State().m_nOwnIndex; }
 
     // The phase: the lobby until a roster is set, placement until every
     // player is ready, the battle until a winner is declared.
     using Phase = Match::Phase;
     Phase CurrentPhase() const { return m_match.CurrentPhase(); }
-    bool OwnReady() const { return m_match.m_bReady; }
-    bool BattleOn() const { return m_match.m_bBattleOn; }
-    int Turn() const { return m_match.m_nTurn; }
-    bool ShotPending() const { return m_match.m_bShotPending; }
-    bool GameOver() const { return m_match.m_bGameOver; }
+    bool OwnReady() const { return m_match.State().m_bReady; }
+    bool BattleOn() const { return m_match.State().m_bBattleOn; }
+    int Turn() const { return m_match.State().m_nTurn; }
+    bool ShotPending() const { return m_match.State().m_bShotPending; }
+    bool GameOver() const { return m_match.State().m_bGameOver; }
     // Counts every reset and adopted roster: a new value is a new match or none.
     uint32_t MatchSerial() const { return m_match.MatchSerial(); }
     // The selected player may not be shot at.
-    bool TargetBlocked() const { return m_match.m_bTargetBlocked; }
+    bool TargetBlocked() const { return m_match.State().m_bTargetBlocked; }
 
     // Boards and the own fleet: a ship's bit (ShipType::placedBit) is set
     // once it lies on the own board; the grab edges are where the held ship
     // was taken, from its sides.
-    const BoardStore& Boards() const { return m_match.m_boards; }
-    const std::array<ShipSlot, kShipCount>& Ships() const { return m_match.m_ships; }
-    uint32_t PlacedMask() const { return m_match.m_nPlacedMask; }
+    const BoardStore& Boards() const { return m_match.State().m_boards; }
+    const std::array<ShipSlot, kShipCount>& Ships() const { return m_match.State().m_ships; }
+    uint32_t PlacedMask() const { return m_match.State().m_nPlacedMask; }
     Rect GrabEdges() const {
-        return {m_match.m_grabLeft, m_match.m_grabTop, m_match.m_grabRight, m_match.m_grabBottom};
+        return {m_match.State().m_grabLeft, m_match.State().m_grabTop, m_match.State().m_grabRight,
+                m_match.State().m_grabBottom};
     }
 
     // What the window shows besides.
-    const std::string& Status() const { return m_match.m_strStatus; }
+    const std::string& Status() const { return m_match.State().m_strStatus; }
     // The status line as a screen reader hears it: the clock's countdown
     // once, at its first second, not at every second after.
     const std::string& SpokenStatus() const { return m_match.SpokenStatus(); }
-    int32_t GridSize() const { return m_match.m_nGridSize; }
-    int32_t CellSize() const { return m_match.m_nCellSize; }
-    bool SoundOn() const { return m_match.m_bSoundOn; }
+    int32_t GridSize() const { return m_match.State().m_nGridSize; }
+    int32_t CellSize() const { return m_match.State().m_nCellSize; }
+    bool SoundOn() const { return m_match.State().m_bSoundOn; }
     // The pictures loaded for the three shot results.
     struct MarkPictures {
         int hit;
@@ -273,7 +274,9 @@ public:
             }
         }
     };
-    MarkPictures Marks() const { return {m_match.m_bmpHit, m_match.m_bmpMiss, m_match.m_bmpWreck}; }
+    MarkPictures Marks() const {
+        return {m_match.State().m_bmpHit, m_match.State().m_bmpMiss, m_match.State().m_bmpWreck};
+    }
     const std::string& ChatLine() const { return m_strChat; }
 
 private:
@@ -301,8 +304,9 @@ private:
     // The fleet may still be moved: not yet declared, not in the battle, and
     // there is an own board to lay it on.
     bool FleetCanMove() const {
-        return !m_match.m_bReady && !m_match.m_bBattleOn &&
-               BoardStore::Contains(m_match.m_nOwnIndex, 0, 0);
+        const GameState& state = m_match.State();
+        return !state.m_bReady && !state.m_bBattleOn &&
+               BoardStore::Contains(state.m_nOwnIndex, 0, 0);
     }
     // One random try for a ship: three draws and a drop; true when it landed.
     bool DropShipAtRandom(int ship);
