@@ -1,29 +1,24 @@
 #pragma once
-// The game window: every rule of the game, with no toolkit in sight. Its
-// members are defined in one file per concern, in the folder of each concern below this one.
+// The game window: it owns the match and shows it (placement, targeting,
+// hints, chat, the log and the frame), with no toolkit in sight.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/game/turn_clock.h"
 #include "engine/game_platform.h"
 #include "engine/placement/random_source.h"
-#include "engine/player_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/log_palette.h"
-#include "fairplay/fair_play_crypto.h"
-#include "fairplay/fair_play_ledger.h"
-#include "model/game_state.h"
+#include "match/match.h"
 #include "protocol/host_command.h"
-#include "protocol/launch_params.h"
 
 namespace ironwake {
 
 enum class HostRoute;
 
-class CGameDlg : private GameState, private LaunchParams {
+class CGameDlg : private MatchPort, private MatchListener {
 public:
     explicit CGameDlg(IGamePlatform& platform);
     ~CGameDlg();
@@ -64,16 +59,16 @@ public:
     void OnHostClock(const std::string& sender, const ClockCommand& command);
     void OnHostTimeout(const std::string& sender, const TimeoutCommand& command);
 
-    static constexpr int kDefaultTurnSeconds = 60;
+    static constexpr int kDefaultTurnSeconds = Match::kDefaultTurnSeconds;
     // The turn time this instance sends when it owns the battle (Options),
     // in seconds; 0: no limit.
     void SetTurnTime(int seconds);
-    int TurnTime() const { return m_nTurnSeconds; }
+    int TurnTime() const { return m_match.TurnTime(); }
     // The turn time the room runs on: the owner's, as it said at the start.
-    int RoomTurnTime() const { return m_nRoomTurnSeconds; }
+    int RoomTurnTime() const { return m_match.RoomTurnTime(); }
     // The clock's other times; only tests and test runs change them.
     void SetClockTimes(const TurnClock::Settings& times);
-    const TurnClock& Clock() const { return m_clock; }
+    const TurnClock& Clock() const { return m_match.Clock(); }
 
     // Fair play. Without a crypto source the instance
     // sends no commitment and ignores those of others.
@@ -84,7 +79,7 @@ public:
     // The fleet the player at `position` revealed, or null.
     const RevealedFleet* RevealedFleetAt(int position) const;
     // Grows by one with every fleet revealed and judged, over every match.
-    int RevealsTaken() const { return m_fairPlayLedger.RevealsTaken(); }
+    int RevealsTaken() const { return m_match.Ledger().RevealsTaken(); }
 
     // Game state.
     void ResetGame();
@@ -199,68 +194,66 @@ public:
 
     IGamePlatform& Platform() { return m_platform; }
 
+    // The match the window shows.
+    const Match& CurrentMatch() const { return m_match; }
     // Bit i: ship i of the roster member of that name sank in this match.
-    uint8_t SunkShipsOf(const std::string& name) const;
+    uint8_t SunkShipsOf(const std::string& name) const { return m_match.SunkShipsOf(name); }
     // Whether the roster member of that name said "ready" in this match.
-    bool IsReady(const std::string& name) const;
+    bool IsReady(const std::string& name) const { return m_match.IsReady(name); }
 
     // What the others read of the match; they change it only by the
     // commands above.
     // The room and the roster: every member in the room, the roster first
     // once it is set, and how many of them are on it.
-    const PlayerList& Players() const { return m_listPlayers; }
-    int RosterSize() const { return m_nPlayers; }
-    bool RosterSet() const { return m_bRosterSet; }
-    int ReadyCount() const { return m_nReadyCount; }
-    int OutCount() const { return m_nOutCount; }
+    const PlayerList& Players() const { return m_match.Players(); }
+    int RosterSize() const { return m_match.State().m_nPlayers; }
+    bool RosterSet() const { return m_match.State().m_bRosterSet; }
+    int ReadyCount() const { return m_match.State().m_nReadyCount; }
+    int OutCount() const { return m_match.State().m_nOutCount; }
 
     // This instance's player, from the launch tokens and the roster.
-    const std::string& OwnName() const { return m_strPlayerName; }
-    bool IsOwner() const { return m_bOwner; }
+    const std::string& OwnName() const { return m_match.Launch().m_strPlayerName; }
+    bool IsOwner() const { return m_match.Launch().m_bOwner; }
     // This instance's player owns the battle now: named by the host, the
     // first to start under a host that names nobody, or passed the battle
     // by an owner who left.
-    bool OwnsBattle() const { return IsOwnerName(m_strPlayerName); }
-    int32_t HostWindow() const { return m_hHostWnd; }
-    int OwnPosition() const { return m_nOwnIndex; }
+    bool OwnsBattle() const { return m_match.OwnsBattle(); }
+    int32_t HostWindow() const { return m_match.Launch().m_hHostWnd; }
+    int OwnPosition() const { return m_match.State().m_nOwnIndex; }
 
     // The phase: the lobby until a roster is set, placement until every
     // player is ready, the battle until a winner is declared.
-    enum class Phase { Lobby, Placement, Battle, Over };
-    Phase CurrentPhase() const {
-        return !m_bRosterSet ? Phase::Lobby
-               : m_bGameOver ? Phase::Over
-               : m_bBattleOn ? Phase::Battle
-                             : Phase::Placement;
-    }
-    bool OwnReady() const { return m_bReady; }
-    bool BattleOn() const { return m_bBattleOn; }
-    int Turn() const { return m_nTurn; }
-    bool ShotPending() const { return m_bShotPending; }
-    bool GameOver() const { return m_bGameOver; }
+    using Phase = Match::Phase;
+    Phase CurrentPhase() const { return m_match.CurrentPhase(); }
+    bool OwnReady() const { return m_match.State().m_bReady; }
+    bool BattleOn() const { return m_match.State().m_bBattleOn; }
+    int Turn() const { return m_match.State().m_nTurn; }
+    bool ShotPending() const { return m_match.State().m_bShotPending; }
+    bool GameOver() const { return m_match.State().m_bGameOver; }
     // Counts every reset and adopted roster: a new value is a new match or none.
-    uint32_t MatchSerial() const { return m_nMatch; }
+    uint32_t MatchSerial() const { return m_match.MatchSerial(); }
     // The selected player may not be shot at.
-    bool TargetBlocked() const { return m_bTargetBlocked; }
+    bool TargetBlocked() const { return m_match.State().m_bTargetBlocked; }
 
     // Boards and the own fleet: a ship's bit (ShipType::placedBit) is set
     // once it lies on the own board; the grab edges are where the held ship
     // was taken, from its sides.
-    const BoardStore& Boards() const { return m_boards; }
-    const std::array<ShipSlot, kShipCount>& Ships() const { return m_ships; }
-    uint32_t PlacedMask() const { return m_nPlacedMask; }
-    Rect GrabEdges() const { return {m_grabLeft, m_grabTop, m_grabRight, m_grabBottom}; }
+    const BoardStore& Boards() const { return m_match.State().m_boards; }
+    const std::array<ShipSlot, kShipCount>& Ships() const { return m_match.State().m_ships; }
+    uint32_t PlacedMask() const { return m_match.State().m_nPlacedMask; }
+    Rect GrabEdges() const {
+        return {m_match.State().m_grabLeft, m_match.State().m_grabTop, m_match.State().m_grabRight,
+                m_match.State().m_grabBottom};
+    }
 
     // What the window shows besides.
-    const std::string& Status() const { return m_strStatus; }
+    const std::string& Status() const { return m_match.State().m_strStatus; }
     // The status line as a screen reader hears it: the clock's countdown
     // once, at its first second, not at every second after.
-    const std::string& SpokenStatus() const {
-        return m_strStatus == m_strCountdownLine ? m_strCountdownSpoken : m_strStatus;
-    }
-    int32_t GridSize() const { return m_nGridSize; }
-    int32_t CellSize() const { return m_nCellSize; }
-    bool SoundOn() const { return m_bSoundOn; }
+    const std::string& SpokenStatus() const { return m_match.SpokenStatus(); }
+    int32_t GridSize() const { return m_match.State().m_nGridSize; }
+    int32_t CellSize() const { return m_match.State().m_nCellSize; }
+    bool SoundOn() const { return m_match.State().m_bSoundOn; }
     // The pictures loaded for the three shot results.
     struct MarkPictures {
         int hit;
@@ -281,25 +274,18 @@ public:
             }
         }
     };
-    MarkPictures Marks() const { return {m_bmpHit, m_bmpMiss, m_bmpWreck}; }
+    MarkPictures Marks() const {
+        return {m_match.State().m_bmpHit, m_match.State().m_bmpMiss, m_match.State().m_bmpWreck};
+    }
     const std::string& ChatLine() const { return m_strChat; }
 
 private:
-    // Tests only (tests/support/engine_probe.h): a state no short match
-    // reaches, set by hand.
-    friend struct EngineProbe;
-
     // Every ship picture is smaller; only its own pixels reach the frame.
     static constexpr int kShipCopySize = 100;
 
-    PlayerList m_listPlayers;
     std::string m_strChat;
     // Loads a ship's picture for its orientation.
     void LoadShipPicture(int ship);
-    // The own board and position move to `to`; the board left is open water.
-    // A position past the store has no board: the fleet goes back to the
-    // dock.
-    void MoveOwnBoard(int to);
 
     // Placement helpers.
     // Drops every flagged ship; false when one found no room and went back
@@ -314,62 +300,32 @@ private:
     // The fleet may still be moved: not yet declared, not in the battle, and
     // there is an own board to lay it on.
     bool FleetCanMove() const {
-        return !m_bReady && !m_bBattleOn && BoardStore::Contains(m_nOwnIndex, 0, 0);
+        const GameState& state = m_match.State();
+        return !state.m_bReady && !state.m_bBattleOn &&
+               BoardStore::Contains(state.m_nOwnIndex, 0, 0);
     }
     // One random try for a ship: three draws and a drop; true when it landed.
     bool DropShipAtRandom(int ship);
-    void Repaint() { m_platform.Invalidate(); }
 
-    // Authority: whether the sender may send this now.
-    // A refused command changes nothing but, at most once a second per
-    // sender, one grey line naming it.
-    bool Admit(HostRoute route, const std::string& sender, const HostCommand& command);
-    bool Refuse(const std::string& sender, const char* keyword, const std::string& reason);
-    bool IsOwnerName(const std::string& name) const;
-    // The owner left: the next member still present, in list order, owns it.
-    void PassOwnership(int leftAt);
+    // The match's port and listener.
+    bool PostCommand(const std::string& body) override { return SendToHost(body); }
+    int64_t NowMs() const override { return m_platform.MonotonicMs(); }
+    void StartTimer(int milliseconds, std::function<void()> onDue) override;
+    void StartPauseTimer(int milliseconds, std::function<void()> onEnd) override;
+    void LogLine(Line kind, const std::string& text) override;
+    void PlaySound(int resourceId) override { PlayGameSound(resourceId); }
+    void Repaint() override { m_platform.Invalidate(); }
+    void Reached(Moment moment, int position) override;
+    // The window's part in the match's moments.
+    void PlayerOut(int position);
+    void ShotAnswered();
+    void BattleBegins();
+    void RosterAdopted();
+    void Won(int winner);
+    void BattleClosedUp();
+
     // The commands of the owner, for an instance that has just become it.
     void OfferOwnerCommands();
-    // The first roster position holding the name, or -1.
-    int RosterPosition(const std::string& name) const;
-    bool AdmitFire(const std::string& sender, const FireCommand& fire);
-    bool AdmitStatus(const std::string& sender, const StatusCommand& status);
-    bool AdmitSunk(const std::string& sender, const SunkCommand& sunk);
-    bool AdmitOut(const std::string& sender);
-    // A lie the public commands disprove: the red verdict line, once per
-    // player and match, on every instance.
-    // False when the player was judged already.
-    bool JudgeOnRecord(const std::string& name, const std::string& fault);
-    // The defender that sank its last ship and did not say "out" is out all
-    // the same, judged for it.
-    void CloseAnswers();
-    // The player at `position` is out; `name` goes in the line.
-    void PutOut(int position, const std::string& name);
-    // A match begins or ends: nothing of the last one's shots is owed.
-    void ForgetShots();
-    // Runs when the room has waited long enough for an owed answer.
-    void OnAnswerOverdue(uint32_t shot);
-    // Writes the winner line when one roster member is left in the game.
-    bool DeclareWinnerIfLast();
-    // The status line names the player on turn.
-    void ShowTurnLine();
-    // An owed answer is slow: the others see whom the room waits for.
-    void OnAnswerSlow(uint32_t shot);
-    // Waits for an owed answer: first the slow mark, then the overdue one.
-    void WaitForAnswer(uint32_t shot);
-    // The one platform timer serves the owed answers' waits and the clock.
-    void SetAnswerWake(int milliseconds, std::function<void()> onDue);
-    void ArmTimer();
-    void OnTimerDue();
-    // The clock follows what the room waits for now: a fresh wait when
-    // `fresh`, or when whom or what it waits for changed.
-    void ClockFollows(bool fresh);
-    void ScheduleClock();
-    void OnClockDue();
-    // Where this instance stands among those who send the late player's
-    // "timeout": 0 for the owner, then the list in order; -1: never.
-    int TimeoutRank(const std::string& late) const;
-
     // Hints, one per moment something is up to the player.
     void WriteHint(const std::string& text);
     // Before a match: the owner starts it, a member waits for the owner.
@@ -378,111 +334,17 @@ private:
     // The own turn without a confirmed target: at most once a turn.
     void HintTurn();
     void HintOutcome(int winner);
-    // Judges one shot at the own board after its pause.
-    void JudgeIncomingShot(uint8_t row, uint8_t column);
-
-    // Fair play helpers.
-    void SendFleetCommitment();
-    // What the ledger learns of a received text, before its branch runs.
-    void NoteForFairPlay(HostRoute route, const std::string& sender, const HostCommand& command);
-    // The winner line is written: the own reveal goes out.
-    void OnMatchWon();
-    // A reset or a new roster ends the match; whoever was not judged is named.
-    void CloseFairPlayMatch();
-    bool OnFairPlayRoster(const std::string& name) const;
-    // The opening of a cell of the own board for its "status"; empty without
-    // a cell commitment.
-    std::string OwnOpening(int row, int column, bool sinks) const;
-    // The player whose "status" opens its cell wrongly is judged at once.
-    void CheckOpening(const std::string& name, const StatusCommand& status);
-    // Why a "sunk" of ship `ship` does not open its committed cells, or nothing.
-    std::optional<std::string> SunkProofFault(const std::string& name, int ship,
-                                              const std::vector<Cell>& cells, Cell sinking);
     void DrawCoordinates(ICanvas& canvas) const;
     // The revealed ships not sunk, on the target grid.
     void DrawRevealedShips(ICanvas& canvas, int position) const;
 
     std::array<Cell, 2> m_cellCursor{};
     IGamePlatform& m_platform;
+    Match m_match;
     StdRandomSource m_stdRandom;
     IRandomSource* m_pRandom = &m_stdRandom;
     ColorRef m_nLogColor = LOG_CHAT_OWN;
     bool m_bHostUnreachableShown = false;
-    IFairPlayCrypto* m_pFairPlay = nullptr;
-    FairPlayLedger m_fairPlayLedger;
-    // What the own reveal will carry, from the commitment until it is sent.
-    std::optional<FleetReveal> m_ownReveal;
-    // The own cell commitment, while the match lasts.
-    std::optional<OwnCells> m_ownCells;
-
-    // Who owns the battle: as the host names it, or, under a host that names
-    // nobody, the sender of the first "start"; passed on when it leaves.
-    std::optional<std::string> m_strReportedOwner;
-    // The host named an owner before it relayed any command: its "[OWNER]"
-    // texts are its own. Otherwise "[OWNER]" is just a member's name.
-    bool m_bHostNamesOwner = false;
-    bool m_bCommandSeen = false;
-    // Each roster member of this match, by name: what every instance has
-    // seen of it.
-    struct RosterRecord {
-        std::string name;
-        bool ready = false;
-        uint8_t sunkMask = 0;  // bit i: ship i has sunk
-    };
-    std::vector<RosterRecord> m_roster;
-    RosterRecord* Record(const std::string& name);
-    // The shot the room waits on: fired, and its "status" not yet in.
-    struct RoomShot {
-        std::string shooter;
-        std::string target;
-        int row = 0;
-        int column = 0;
-        bool repeat = false;  // the cell was shot before
-    };
-    std::optional<RoomShot> m_roomShot;
-    // The defender whose "status" came last: a hit may be followed by its
-    // "sunk", the last "sunk" must be followed by its "out".
-    struct Answering {
-        std::string defender;
-        int row = 0;
-        int column = 0;
-        bool mayBeSunk = false;
-        bool owesOut = false;
-    };
-    std::optional<Answering> m_answering;
-    uint32_t m_nShotSerial = 0;
-    // Names already judged on the public record this match.
-    std::vector<std::string> m_judgedOnRecord;
-    // When each sender was last told of a refusal (milliseconds).
-    std::vector<std::pair<std::string, int64_t>> m_lastRefusal;
-    // A shot at the own board, judged when its pause ends; one that arrives
-    // while another's pause runs waits for it, the latest taking its place.
-    struct QueuedShot {
-        uint8_t row;
-        uint8_t column;
-        uint32_t match;
-    };
-    std::optional<QueuedShot> m_pausedShot;
-    std::optional<QueuedShot> m_queuedShot;
-    // The pause that precedes the judgement of an incoming shot, and its end.
-    void PauseBeforeJudging(QueuedShot shot);
-    void OnPauseEnd();
-    // Counts every reset and adopted roster, so a judgement knows its match.
-    uint32_t m_nMatch = 0;
-    // When the winner line was written.
-    int64_t m_nWonAtMs = -1;
-    TurnClock m_clock;
-    TurnClock::Settings m_clockTimes;
-    int m_nTurnSeconds = kDefaultTurnSeconds;
-    int m_nRoomTurnSeconds = kDefaultTurnSeconds;
-    int64_t m_nAnswerWakeMs = -1;
-    std::function<void()> m_answerWake;
-    int64_t m_nClockWakeMs = -1;
-    // The wait whose countdown was announced, and whose "timeout" went out.
-    uint32_t m_nCountdownStep = 0;
-    std::string m_strCountdownLine;
-    std::string m_strCountdownSpoken;
-    uint32_t m_nTimeoutStep = 0;
     // Off until the platform turns them on: a computer player reads no log.
     bool m_bHints = false;
     bool m_bTurnHinted = false;

@@ -7,29 +7,12 @@
 namespace ironwake {
 
 void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
-    HostRoute route = RouteHostMessage(sender, payload);
-    if (route == HostRoute::Owner) {
-        // A host that names the owner does so as members enter, before it
-        // relays any command. Otherwise "[OWNER]" is a member's name and
-        // this is its command, which a name never looks like.
-        const HostRoute carried = RouteHostMessage({}, payload);
-        const bool name = payload.find(COMMAND_SEP) == std::string::npos &&
-                          (carried == HostRoute::None || m_bHostNamesOwner);
-        if (name && (m_bHostNamesOwner || !m_bCommandSeen)) {
-            m_bHostNamesOwner = true;
-        } else {
-            route = carried;
-        }
-    }
-    if (route != HostRoute::RoomEnter && route != HostRoute::RoomExit &&
-        route != HostRoute::Owner) {
-        m_bCommandSeen = true;
-    }
+    const HostRoute route = m_match.TakeRoute(RouteHostMessage(sender, payload), payload);
     const HostCommand command = ReadHostCommand(route, payload);
-    if (!Admit(route, sender, command)) {
+    if (!m_match.Admit(route, sender, command)) {
         return;
     }
-    NoteForFairPlay(route, sender, command);
+    m_match.NoteForFairPlay(route, sender, command);
     switch (route) {
         case HostRoute::RoomEnter:
             OnHostRoomEnter(sender, payload);

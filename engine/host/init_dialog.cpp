@@ -15,7 +15,7 @@ bool CGameDlg::OnInitDialog(const std::string& commandLine) {
     m_platform.SetWindowIcons();
 
     if (!commandLine.empty()) {
-        static_cast<LaunchParams&>(*this) = ParseLaunchParams(commandLine);
+        m_match.SetLaunch(ParseLaunchParams(commandLine));
         SendToHost(BuildIdentification(m_platform.OwnWindowHandle()));
         SendToHost(BuildAnnouncement(" "));
     } else {
@@ -35,18 +35,18 @@ bool CGameDlg::OnInitDialog(const std::string& commandLine) {
 
     SetLogColor(LOG_CHAT_OWN);
 
-    m_nOwnIndex = 0;
-    m_bSoundOn = true;
-    m_nGridSize = 10;
-    m_nCellSize = 16;
-    m_boards.Release();
-    m_bmpHit = IDB_HIT;
-    m_bmpMiss = IDB_MISS;
-    m_bmpWreck = IDB_WRECK;
+    m_match.m_nOwnIndex = 0;
+    m_match.m_bSoundOn = true;
+    m_match.m_nGridSize = 10;
+    m_match.m_nCellSize = 16;
+    m_match.m_boards.Release();
+    m_match.m_bmpHit = IDB_HIT;
+    m_match.m_bmpMiss = IDB_MISS;
+    m_match.m_bmpWreck = IDB_WRECK;
 
     ResetGame();
 
-    if (m_bOwner) {
+    if (m_match.m_bOwner) {
         m_platform.EnableMenuItem(ID_GAME_RESET, true);
     }
     return true;

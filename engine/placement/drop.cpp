@@ -20,23 +20,23 @@ void CGameDlg::DropShip(uint32_t /*flags*/, int32_t x, int32_t y) {
 }
 
 bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
-    const int32_t cell = m_nCellSize;
-    const int32_t grid = m_nGridSize;
+    const int32_t cell = m_match.m_nCellSize;
+    const int32_t grid = m_match.m_nGridSize;
     PointerCell at{GridLine(x, cell, grid), GridLine(y, cell, grid)};
     // Working copies in whole cells: what one ship's pull-back leaves is where
     // the next flagged ship starts.
-    int32_t gx = std::max(m_grabLeft / cell, 0) * cell;
-    int32_t gy = std::max(m_grabTop / cell, 0) * cell;
+    int32_t gx = std::max(m_match.m_grabLeft / cell, 0) * cell;
+    int32_t gy = std::max(m_match.m_grabTop / cell, 0) * cell;
 
     bool allLanded = true;
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
         if (!ship.bDragging) {
             continue;
         }
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
         // The lift below forgets the old place; keep it to go back to.
-        const bool wasPlaced = (m_nPlacedMask & type.placedBit) != 0;
+        const bool wasPlaced = (m_match.m_nPlacedMask & type.placedBit) != 0;
         const auto oldCells = ship.cells;
 
         int32_t& grabPixels = ship.bHorizontal ? gx : gy;
@@ -51,8 +51,8 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
                 const int32_t column = lie.horizontal ? first.column + j : first.column;
                 const int32_t row = lie.horizontal ? first.row : first.row + j;
                 if (column < 0 || column >= grid || row < 0 || row >= grid ||
-                    !BoardStore::Contains(m_nOwnIndex, row, column) ||
-                    m_boards.Cell(m_nOwnIndex, row, column) != CELL_WATER) {
+                    !BoardStore::Contains(m_match.m_nOwnIndex, row, column) ||
+                    m_match.m_boards.Cell(m_match.m_nOwnIndex, row, column) != CELL_WATER) {
                     return false;
                 }
             }
@@ -61,7 +61,7 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
         if (FindFreeRun(i, lie, at, grid, isFree)) {
             const PointerCell first = RunStart(lie, at);
             LayShip(i, Cell{first.row, first.column}, lie.horizontal);
-            m_nPlacedMask |= type.placedBit;
+            m_match.m_nPlacedMask |= type.placedBit;
             PlayGameSound(IDW_DROP);
             continue;
         }
@@ -78,10 +78,10 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
         }
     }
 
-    if (m_nPlacedMask == kAllShipsPlaced && !m_bBattleOn && !m_bReady) {
+    if (m_match.m_nPlacedMask == kAllShipsPlaced && !m_match.m_bBattleOn && !m_match.m_bReady) {
         m_platform.EnableControl(IDC_READY, true);
     }
-    for (ShipSlot& ship : m_ships) {
+    for (ShipSlot& ship : m_match.m_ships) {
         ship.bDragging = false;
     }
     Repaint();
@@ -89,9 +89,9 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
 }
 
 void CGameDlg::LayShip(int ship, Cell first, bool horizontal) {
-    ShipSlot& slot = m_ships[static_cast<size_t>(ship)];
+    ShipSlot& slot = m_match.m_ships[static_cast<size_t>(ship)];
     const ShipType& type = kShipTable[static_cast<size_t>(ship)];
-    const int32_t cell = m_nCellSize;
+    const int32_t cell = m_match.m_nCellSize;
     slot.bHorizontal = horizontal;
     LoadShipPicture(ship);
     const int32_t left = cell * (first.column + 1);
@@ -101,20 +101,20 @@ void CGameDlg::LayShip(int ship, Cell first, bool horizontal) {
     for (int32_t j = 0; j < type.length; ++j) {
         Cell& pair = slot.cells[static_cast<size_t>(j)];
         pair = horizontal ? Cell{first.row, first.column + j} : Cell{first.row + j, first.column};
-        m_boards.SetCell(m_nOwnIndex, pair.row, pair.column, type.cellCode);
+        m_match.m_boards.SetCell(m_match.m_nOwnIndex, pair.row, pair.column, type.cellCode);
     }
 }
 
 void CGameDlg::ReturnHeldShips() {
-    const int32_t cell = m_nCellSize;
+    const int32_t cell = m_match.m_nCellSize;
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
         if (!ship.bDragging) {
             continue;
         }
         ship.bDragging = false;
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
-        if ((m_nPlacedMask & type.placedBit) == 0) {
+        if ((m_match.m_nPlacedMask & type.placedBit) == 0) {
             ship.bHorizontal = true;
             LoadShipPicture(i);
             ship.rcShip = type.dock;
@@ -132,14 +132,14 @@ void CGameDlg::ReturnFleetToDock() {
     for (int i = 0; i < kShipCount; ++i) {
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
         LiftShip(type.cellCode);
-        ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+        ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
         ship.bDragging = false;
         ship.bHorizontal = true;
         ship.nHits = 0;
         ship.rcShip = type.dock;
         LoadShipPicture(i);
     }
-    m_nPlacedMask = 0;
+    m_match.m_nPlacedMask = 0;
     m_platform.EnableControl(IDC_READY, false);
     Repaint();
 }
@@ -148,14 +148,14 @@ void CGameDlg::LiftShip(uint8_t code) {
     if (!IsShipCode(code)) {
         return;
     }
-    for (int32_t row = 0; row < m_nGridSize; ++row) {
-        for (int32_t column = 0; column < m_nGridSize; ++column) {
-            if (m_boards.Cell(m_nOwnIndex, row, column) == code) {
-                m_boards.SetCell(m_nOwnIndex, row, column, CELL_WATER);
+    for (int32_t row = 0; row < m_match.m_nGridSize; ++row) {
+        for (int32_t column = 0; column < m_match.m_nGridSize; ++column) {
+            if (m_match.m_boards.Cell(m_match.m_nOwnIndex, row, column) == code) {
+                m_match.m_boards.SetCell(m_match.m_nOwnIndex, row, column, CELL_WATER);
             }
         }
     }
-    m_ships[static_cast<size_t>(code - CELL_DESTROYER)].cells.fill(Cell{});
+    m_match.m_ships[static_cast<size_t>(code - CELL_DESTROYER)].cells.fill(Cell{});
 }
 
 }  // namespace ironwake

@@ -18,9 +18,9 @@ void CGameDlg::PlaceRandomly() {
     if (!FleetCanMove()) {
         return;
     }
-    const bool soundWasOn = m_bSoundOn;
-    m_grabLeft = kRandomGrab;
-    m_grabTop = kRandomGrab;
+    const bool soundWasOn = m_match.m_bSoundOn;
+    m_match.m_grabLeft = kRandomGrab;
+    m_match.m_grabTop = kRandomGrab;
     m_pRandom->SeedWithTime();
 
     for (int i = 0; i < kShipCount; ++i) {
@@ -30,10 +30,10 @@ void CGameDlg::PlaceRandomly() {
         }
         // With the other ships' 14 to 18 cells some row or column always has
         // room; dropped at its start, the ship's passes look along all of it.
-        for (int32_t line = 0; !landed && line < 2 * m_nGridSize; ++line) {
+        for (int32_t line = 0; !landed && line < 2 * m_match.m_nGridSize; ++line) {
             const bool horizontal = line % 2 == 0;
-            const int32_t across = m_nCellSize * (line / 2 + 1);
-            ShipSlot& ship = m_ships[static_cast<size_t>(i)];
+            const int32_t across = m_match.m_nCellSize * (line / 2 + 1);
+            ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
             ship.bDragging = true;
             ship.bHorizontal = horizontal;
             LoadShipPicture(i);
@@ -41,19 +41,19 @@ void CGameDlg::PlaceRandomly() {
         }
         if (i == 0) {
             // One drop sound for the whole fleet.
-            m_bSoundOn = false;
+            m_match.m_bSoundOn = false;
         }
     }
 
     if (soundWasOn) {
-        m_bSoundOn = true;
+        m_match.m_bSoundOn = true;
     }
 }
 
 bool CGameDlg::DropShipAtRandom(int ship) {
     const int32_t x = m_pRandom->Next() % kDrawSpan;
     const int32_t y = m_pRandom->Next() % kDrawSpan;
-    ShipSlot& slot = m_ships[static_cast<size_t>(ship)];
+    ShipSlot& slot = m_match.m_ships[static_cast<size_t>(ship)];
     slot.bDragging = true;
     slot.bHorizontal = m_pRandom->Next() % 2 == 0;
     LoadShipPicture(ship);

@@ -4,7 +4,7 @@
 // the mouse or the keys, is reported once through `userSelected`.
 #include <QListWidget>
 
-#include "engine/player_list.h"
+#include "match/player_list.h"
 
 namespace ironwake {
 

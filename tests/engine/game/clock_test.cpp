@@ -7,7 +7,7 @@
 #include <ostream>
 #include <set>
 
-#include "engine/game/turn_clock.h"
+#include "match/turn_clock.h"
 #include "protocol/catalogue.h"
 #include "tests/support/match_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/player_list.h"
+#include "match/player_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/game/turn_clock.h"
+#include "match/turn_clock.h"
 
 #include <algorithm>
 

@@ -1,0 +1,164 @@
+// A match with no window: it runs on a fake port and a listener that writes
+// down what the screen would hear.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "match/match.h"
+#include "protocol/catalogue.h"
+#include "protocol/dispatch_route.h"
+
+namespace ironwake {
+namespace {
+
+struct FakePort : MatchPort {
+    bool PostCommand(const std::string& body) override {
+        posts.push_back(body);
+        return true;
+    }
+    int64_t NowMs() const override { return 0; }
+    void StartTimer(int /*milliseconds*/, std::function<void()> onDue) override {
+        timer = std::move(onDue);
+    }
+    void StartPauseTimer(int /*milliseconds*/, std::function<void()> onEnd) override {
+        pause = std::move(onEnd);
+    }
+
+    std::vector<std::string> posts;
+    std::function<void()> timer;
+    std::function<void()> pause;
+};
+
+// Each call one entry, in order; a log line as its kind and its text.
+struct Recorder : MatchListener {
+    void LogLine(Line kind, const std::string& text) override {
+        static constexpr const char* kKinds[] = {"room",   "event", "out", "win",
+                                                 "notice", "hint",  "shot"};
+        events.push_back(std::string(kKinds[static_cast<size_t>(kind)]) + ": " +
+                         text.substr(0, text.find("\r\n")));
+    }
+    void PlaySound(int /*resourceId*/) override {}
+    void Repaint() override {}
+    void Reached(Moment moment, int position) override {
+        switch (moment) {
+            case Moment::PlayerOut:
+                events.push_back("out " + std::to_string(position));
+                break;
+            case Moment::Won:
+                events.push_back("won " + std::to_string(position));
+                break;
+            case Moment::ShotAnswered:
+                events.push_back("answered");
+                break;
+            default:
+                break;
+        }
+    }
+
+    std::vector<std::string> events;
+};
+
+// Whether `wanted` occur in `events` in this order, others between them.
+bool InOrder(const std::vector<std::string>& events, const std::vector<std::string>& wanted) {
+    size_t next = 0;
+    for (const std::string& event : events) {
+        if (next < wanted.size() && event == wanted[next]) {
+            ++next;
+        }
+    }
+    return next == wanted.size();
+}
+
+class MatchAlone : public ::testing::Test {
+protected:
+    // As the window's start-up does: the launch tokens, then a fresh match.
+    MatchAlone() {
+        match.SetLaunch({true, 77, "t", "A"});
+        match.Reset();
+    }
+
+    // As the window's dispatch does: the route, the command read once, the
+    // authority, the fair play ledger, the handler.
+    void Receive(const std::string& sender, const std::string& text) {
+        const HostRoute route = match.TakeRoute(RouteHostMessage(sender, text), text);
+        const HostCommand command = ReadHostCommand(route, text);
+        if (!match.Admit(route, sender, command)) {
+            return;
+        }
+        match.NoteForFairPlay(route, sender, command);
+        switch (route) {
+            case HostRoute::RoomEnter:
+                match.OnHostRoomEnter(text);
+                break;
+            case HostRoute::Start:
+                match.OnHostStart(std::get<StartCommand>(command));
+                break;
+            case HostRoute::Ready:
+                match.OnHostReady(sender);
+                break;
+            case HostRoute::Fire:
+                match.OnHostFire(sender, std::get<FireCommand>(command));
+                break;
+            case HostRoute::Status:
+                match.OnHostStatus(sender, std::get<StatusCommand>(command));
+                break;
+            case HostRoute::Out:
+                match.OnHostOut(sender, std::get<OutCommand>(command));
+                break;
+            default:
+                FAIL() << "no test here sends " << text;
+        }
+    }
+
+    // A and B in the battle, A on turn; what it took is forgotten.
+    void Battle() {
+        Receive("[ENTER]", "A");
+        Receive("[ENTER]", "B");
+        Receive("A", CommandStart({"A", "B"}));
+        Receive("A", CommandReady());
+        Receive("B", CommandReady());
+        ASSERT_EQ(match.CurrentPhase(), Match::Phase::Battle);
+        port.posts.clear();
+        listener.events.clear();
+    }
+
+    FakePort port;
+    Recorder listener;
+    Match match{port, listener};
+};
+
+TEST_F(MatchAlone, AShotGoesOutAsItsCellAndItsAnswerPassesTheTurn) {
+    Battle();
+    ASSERT_TRUE(match.Fire(1, Cell{2, 3}));
+    // One shot at a time, until the room has answered it.
+    EXPECT_FALSE(match.Fire(1, Cell{4, 4}));
+    ASSERT_EQ(port.posts, std::vector<std::string>{BuildCommand(CommandFire("B", 2, 3))});
+
+    Receive("A", CommandFire("B", 2, 3));
+    Receive("B", CommandStatus(1, 2, 3, CELL_MISS));
+    EXPECT_EQ(match.State().m_boards.Cell(1, 2, 3), CELL_MISS);
+    EXPECT_EQ(match.Turn(), 1);
+    EXPECT_FALSE(match.State().m_bShotPending);
+    // The result is a line of its own kind, which the screen may leave out.
+    EXPECT_TRUE(InOrder(listener.events, {"shot: A fired at B: D3, miss.", "answered"}));
+    EXPECT_FALSE(match.Fire(0, Cell{0, 0}));  // B's turn now
+}
+
+TEST_F(MatchAlone, AnOutWithShipsAfloatPutsTheLiarOutAndTheLastOneWins) {
+    Battle();
+    Receive("B", CommandOut(1));
+    EXPECT_EQ(match.CurrentPhase(), Match::Phase::Over);
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ(listener.events.front().rfind("event: ", 0), 0u) << listener.events.front();
+    EXPECT_TRUE(InOrder(listener.events, {"out 1", "out: *** B is out of the game. ***",
+                                          "win: *** A wins the game!! ***", "won 0"}));
+    // The owner announces the verdict to the room.
+    ASSERT_FALSE(port.posts.empty());
+    EXPECT_EQ(port.posts.front().rfind(BuildAnnouncement(""), 0), 0u);
+}
+
+}  // namespace
+}  // namespace ironwake
