@@ -23,7 +23,7 @@
 //                              same kind first
 //       [--hit-factor F] [--parity 0|1] [--off-lattice F]
 //       [--sample 0|1] [--sample-fleets N] [--sample-attempts N]
-//       [--afloat-touch P]   hard's settings
+//       [--afloat-touch P] [--hunt-shortest F]   hard's settings
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -276,6 +276,8 @@ Options Parse(int argc, char** argv) {
             o.hard.sampling.afloatTouch = std::atof(value);
         } else if (flag == "--phases") {
             o.phases = std::atoi(value) != 0;
+        } else if (flag == "--hunt-shortest") {
+            o.hard.huntShortest = std::atof(value);
         } else if (flag == "--boards") {
             o.boardsFile = value;
         } else if (flag == "--dump-boards") {
