@@ -15,13 +15,17 @@
 //       [--dump-boards FILE]   write the boards played to FILE, so
 //       [--shots DIR]          DIR/NAME.txt per contender: shots per board
 //       [--only NAME,NAME,...] play only these contenders
+//       [--phases 1]           also where each contender's misses went: in
+//                              the hunt (no hit open) or after a hit, and
+//                              the hunt's with one or two ships afloat
 //       [--empirical N]        hard learns its prior from N placed fleets
 //       [--learn K,K,...]      also hard, having seen K other fleets of the
 //                              same kind first
 //       [--hit-factor F] [--parity 0|1] [--off-lattice F]
 //       [--sample 0|1] [--sample-fleets N] [--sample-attempts N]
-//       [--afloat-touch P]   hard's settings
+//       [--afloat-touch P] [--hunt-shortest F]   hard's settings
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +35,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -63,6 +68,7 @@ struct Options {
     std::string dumpFile;
     std::string shotsDir;
     std::vector<std::string> only;
+    bool phases = false;
     bot::HardSettings hard;
 };
 
@@ -72,6 +78,21 @@ struct Contender {
     std::function<int(size_t index, const bot::OwnBoard&, uint64_t)> play;
 };
 
+// Misses per phase, summed over the boards one thread played.
+struct Phases {
+    long huntMisses = 0;
+    long targetMisses = 0;
+    std::array<long, 3> huntMissesAfloat{};  // [1], [2]: with one or two ships afloat
+    void Add(const Phases& other) {
+        huntMisses += other.huntMisses;
+        targetMisses += other.targetMisses;
+        for (size_t k = 0; k < huntMissesAfloat.size(); ++k) {
+            huntMissesAfloat[k] += other.huntMissesAfloat[k];
+        }
+    }
+};
+thread_local Phases threadPhases;
+
 int PlayOut(const std::array<uint8_t, bot::kCells>& board,
             const std::function<std::optional<Cell>(const bot::OpponentView&)>& choose) {
     bot::PracticeFleet fleet = bot::PracticeFleet::FromOwnBoard(board);
@@ -79,9 +100,18 @@ int PlayOut(const std::array<uint8_t, bot::kCells>& board,
     int shots = 0;
     while (!fleet.AllSunk() && shots < bot::kCells) {
         const auto cell = choose(view);
-        if (!cell || fleet.Fire(*cell, view) == bot::ShotResult::Refused) {
+        const bool hunting = bot::CountUnresolvedHits(view) == 0;
+        const size_t afloat = view.remainingLengths.size();
+        const auto result = cell ? fleet.Fire(*cell, view) : bot::ShotResult::Refused;
+        if (!cell || result == bot::ShotResult::Refused) {
             std::fprintf(stderr, "a shot was refused\n");
             std::exit(1);
+        }
+        if (result == bot::ShotResult::Miss) {
+            (hunting ? threadPhases.huntMisses : threadPhases.targetMisses) += 1;
+            if (hunting && afloat < threadPhases.huntMissesAfloat.size()) {
+                threadPhases.huntMissesAfloat[afloat] += 1;
+            }
         }
         ++shots;
     }
@@ -244,6 +274,10 @@ Options Parse(int argc, char** argv) {
             o.hard.sampling.attempts = std::atoi(value);
         } else if (flag == "--afloat-touch") {
             o.hard.sampling.afloatTouch = std::atof(value);
+        } else if (flag == "--phases") {
+            o.phases = std::atoi(value) != 0;
+        } else if (flag == "--hunt-shortest") {
+            o.hard.huntShortest = std::atof(value);
         } else if (flag == "--boards") {
             o.boardsFile = value;
         } else if (flag == "--dump-boards") {
@@ -371,12 +405,17 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         std::vector<int> shots(boards.size());
         std::vector<std::thread> workers;
+        Phases phases;
+        std::mutex phasesLock;
         for (int t = 0; t < options.threads; ++t) {
             workers.emplace_back([&, t] {
+                threadPhases = {};
                 for (size_t f = static_cast<size_t>(t); f < boards.size();
                      f += static_cast<size_t>(options.threads)) {
                     shots[f] = contender.play(f, boards[f], options.seed * 7919 + f);
                 }
+                const std::lock_guard lock(phasesLock);
+                phases.Add(threadPhases);
             });
         }
         for (auto& w : workers) {
@@ -402,6 +441,16 @@ int main(int argc, char** argv) {
         std::printf("| %-16s | %6.1f | %5.2f | %4.1f | %3d | %5d | %4.1f%% | %7.2f | %7.1f |\n",
                     contender.name.c_str(), row.median, row.mean, row.sd, row.p90, row.worst,
                     100 * row.within42, seconds, perShot);
+        if (options.phases) {
+            const auto perBoard = [&](long n) {
+                return static_cast<double>(n) / static_cast<double>(boards.size());
+            };
+            std::printf(
+                "|   misses a board: hunt %.2f (one ship afloat %.2f, two %.2f), "
+                "after a hit %.2f\n",
+                perBoard(phases.huntMisses), perBoard(phases.huntMissesAfloat[1]),
+                perBoard(phases.huntMissesAfloat[2]), perBoard(phases.targetMisses));
+        }
         std::fflush(stdout);
     }
     return 0;

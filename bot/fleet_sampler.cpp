@@ -83,6 +83,8 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
         }
     }
 
+    const size_t shortest = 0;                      // lengths ascend
+    std::vector<CellSet> drawnCells(ships.size());  // each drawn ship's place
     std::vector<double> picks;
     std::vector<std::pair<size_t, size_t>> pickOf;  // (ship, index in throughHits)
     // Per ship, per clear place: the weight of the draws it was summed over in.
@@ -127,6 +129,7 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
                                                  picks.begin());
             const auto [s, i] = pickOf[std::min(k, picks.size() - 1)];
             const CellSet& cells = ships[s].throughHits[i].cells;
+            drawnCells[s] = cells;
             taken = taken | cells;
             uncovered = CellsWithout(uncovered, cells);
             used |= 1u << s;
@@ -164,6 +167,7 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
             if (ships[s].clear[k].around.Intersects(taken)) {
                 weight *= touch;
             }
+            drawnCells[s] = cells;
             taken = taken | cells;
             weight *= total;
         }
@@ -192,12 +196,19 @@ Density SampledDensity(const OpponentView& view, const PlacementPrior& prior,
         }
         ++fitted;
         (taken & unknown).ForEach([&](int cell) { density[static_cast<size_t>(cell)] += others; });
+        if (settings.shortestFactor != 1.0 && summed != shortest) {
+            const double extra = others * (settings.shortestFactor - 1);
+            (drawnCells[shortest] & unknown).ForEach([&](int cell) {
+                density[static_cast<size_t>(cell)] += extra;
+            });
+        }
     }
     for (size_t s = 0; s < ships.size(); ++s) {
         const std::vector<double>& mass = summedMass[s];
         for (size_t p = 0; p < mass.size(); ++p) {
             if (mass[p] > 0) {
-                const double w = mass[p] * ships[s].clear[p].weight;
+                const double w = mass[p] * ships[s].clear[p].weight *
+                                 (s == shortest ? settings.shortestFactor : 1.0);
                 (ships[s].clear[p].cells & unknown).ForEach([&](int cell) {
                     density[static_cast<size_t>(cell)] += w;
                 });

@@ -17,6 +17,9 @@ struct SampleSettings {
     // A ship afloat drawn beside one drawn before it counts the prior's
     // touch factor to this power (0: ships afloat touch as often as not).
     double afloatTouch = 0.25;
+    // The shortest ship's cells count this many times over (see
+    // HardSettings::huntShortest).
+    double shortestFactor = 1.0;
 };
 
 // Unknown cells by the weight of the drawn fleets covering them; all 0 when

@@ -70,7 +70,12 @@ std::optional<Cell> TargetingStrategy::ChooseHard(const OpponentView& view,
     const PlacementPrior& prior = m_hard.prior ? *m_hard.prior : learned;
     Density density{};
     if (m_hard.sampleFleets) {
-        density = SampledDensity(view, prior, m_hard.sampling, m_random);
+        SampleSettings sampling = m_hard.sampling;
+        const std::vector<int> lengths = UsableLengths(view.remainingLengths);
+        if (CountUnresolvedHits(view) == 0 && lengths.size() >= 2 && lengths[0] < lengths[1]) {
+            sampling.shortestFactor = m_hard.huntShortest;
+        }
+        density = SampledDensity(view, prior, sampling, m_random);
     }
     if (std::none_of(density.begin(), density.end(), [](double d) { return d > 0; })) {
         density = PlacementDensity(view, {&prior, m_hard.hitFactor});

@@ -30,6 +30,11 @@ struct HardSettings {
     // by each ship's places alone.
     bool sampleFleets = true;
     SampleSettings sampling;
+    // In the hunt the shortest ship's chance at a cell counts this many
+    // times over when the next ship afloat is longer: once it is found the
+    // lattice of the hunt coarsens, and a short ship left to the end is
+    // the dearest to find.
+    double huntShortest = 2.0;
 };
 
 class TargetingStrategy {

@@ -31,8 +31,9 @@ CellSet Beside(const CellSet& cells) {
 // The chance of a ship on each unknown cell over every fleet the view allows:
 // each pair of places apart, off misses and wrecks, covering every hit,
 // neither ship wholly on hits. A fleet counts `touch` for each ship beside a
-// wreck and once more when its two ships touch.
-std::array<double, kCells> ExactChance(const OpponentView& view, double touch) {
+// wreck and once more when its two ships touch; the first (shorter) ship's
+// cells count `shortest` times over.
+std::array<double, kCells> ExactChance(const OpponentView& view, double touch, double shortest) {
     const CellSet blocked = CellsWithCode(view, CELL_MISS) | CellsWithCode(view, CELL_WRECK);
     const CellSet hits = CellsWithCode(view, CELL_HIT);
     const CellSet unknown = UnknownCells(view);
@@ -56,6 +57,9 @@ std::array<double, kCells> ExactChance(const OpponentView& view, double touch) {
             weight *= Beside(a.cells).Intersects(b.cells) ? touch : 1.0;
             fleets += weight;
             (both & unknown).ForEach([&](int i) { count[static_cast<size_t>(i)] += weight; });
+            (a.cells & unknown).ForEach([&](int i) {
+                count[static_cast<size_t>(i)] += weight * (shortest - 1);
+            });
         }
     }
     for (double& c : count) {
@@ -66,8 +70,9 @@ std::array<double, kCells> ExactChance(const OpponentView& view, double touch) {
 
 // Cramped corners where ships laid one at a time mislead: two hits that one
 // ship or two may explain, a wreck in the way, ships that crowd each other;
-// with every place alike, and with a placer whose ships touch three times
-// as often, beside wrecks and beside each other.
+// with every place alike, with a placer whose ships touch three times as
+// often, beside wrecks and beside each other, and with the shorter ship
+// weighed twice (drawn or summed over, as the hits fall).
 TEST(FleetSampler, DrawsFleetsAsOftenAsTheyCanBe) {
     const std::vector<OpponentView> views = {
         Sketch({"....oooooo", ".xx.oooooo", "....oooooo", "oooooooooo", "oooooooooo", "oooooooooo",
@@ -80,13 +85,14 @@ TEST(FleetSampler, DrawsFleetsAsOftenAsTheyCanBe) {
                 "oooooooooo", "oooooooooo", "oooooooooo", "oooooooooo"},
                {2, 4}),
     };
-    for (const double touch : {1.0, 3.0}) {
+    for (const auto& [touch, shortest] : {std::pair{1.0, 1.0}, {3.0, 1.0}, {1.0, 2.0}}) {
         PlacementPrior prior = PlacementPrior::Uniform();
         prior.SetTouchFactor(touch);
         SampleSettings settings{20000, 200000};
         settings.afloatTouch = 1;
+        settings.shortestFactor = shortest;
         for (size_t v = 0; v < views.size(); ++v) {
-            const auto exact = ExactChance(views[v], touch);
+            const auto exact = ExactChance(views[v], touch, shortest);
             BotRandom random(v + 1);
             const Density sampled = SampledDensity(views[v], prior, settings, random);
             // Each fleet puts its ship cells less the hits on unknown cells.
@@ -96,7 +102,8 @@ TEST(FleetSampler, DrawsFleetsAsOftenAsTheyCanBe) {
             for (int i = 0; i < kCells; ++i) {
                 EXPECT_NEAR(sampled[static_cast<size_t>(i)] / total * perFleet,
                             exact[static_cast<size_t>(i)], 0.02)
-                    << "touch " << touch << " view " << v << " cell " << i;
+                    << "touch " << touch << " shortest " << shortest << " view " << v << " cell "
+                    << i;
             }
         }
     }
