@@ -393,7 +393,7 @@ bool Match::DeclareWinnerIfLast() {
     }
     const std::string line = "*** " + m_listPlayers.Text(winner) + " wins the game!! ***";
     m_listener.LogLine(MatchListener::Line::Win, line + "\r\n");
-    m_bGameOver = true;
+    EnterPhase(Phase::Over);
     m_strStatus = line;
     ForgetShots();
     ClockFollows(false);

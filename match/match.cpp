@@ -54,6 +54,13 @@ int Match::RosterPosition(const std::string& name) const {
     return p >= 0 && p < m_nPlayers ? p : -1;
 }
 
+void Match::EnterPhase(Phase phase) {
+    m_phase = phase;
+    m_bRosterSet = phase != Phase::Lobby;
+    m_bBattleOn = phase == Phase::Battle || phase == Phase::Over;
+    m_bGameOver = phase == Phase::Over;
+}
+
 Match::RosterRecord* Match::Record(const std::string& name) {
     for (RosterRecord& record : m_roster) {
         if (EqualsNoCase(record.name, name)) {
@@ -299,11 +306,9 @@ void Match::Reset() {
 
     m_nTurn = 0;
     m_bReady = false;
-    m_bGameOver = false;
+    EnterPhase(Phase::Lobby);
     m_nReadyCount = 0;
     m_nOutCount = 0;
-    m_bBattleOn = false;
-    m_bRosterSet = false;
     m_bShotPending = false;
     m_bTargetBlocked = true;
 
@@ -349,9 +354,15 @@ Match::Started Match::Start() {
     }
     const std::string body = BuildCommand(CommandStart(names));
     // Set before it goes: the room may hand it back at once.
-    m_bRosterSet = true;
+    const Phase before = m_phase;
+    if (before == Phase::Lobby) {
+        EnterPhase(Phase::Placement);
+    }
     if (!m_port.PostCommand(body)) {
-        m_bRosterSet = false;
+        // A start that did not go out leaves the match as it was.
+        if (before == Phase::Lobby && m_phase == Phase::Placement) {
+            EnterPhase(before);
+        }
         const bool tooLong = ComposeEnvelope(m_strHostTag, body).size() > kMaxHostTextBytes;
         m_listener.LogLine(MatchListener::Line::Event, tooLong ? kRosterTooLong : kRosterNotSent);
         return Started::NotSent;
@@ -368,8 +379,8 @@ void Match::OnHostReady(const std::string& sender) {
     ++m_nReadyCount;
     // One log entry for both lines.
     std::string lines = sender + " is ready.\r\n";
-    if (m_nReadyCount == m_nPlayers) {
-        m_bBattleOn = true;
+    if (m_nReadyCount == m_nPlayers && m_phase == Phase::Placement) {
+        EnterPhase(Phase::Battle);
         m_listener.Reached(MatchListener::Moment::BattleBegins, -1);
         lines += "All players ready. Game starting.\r\n";
         m_strStatus = "All players ready.  Game Starting.";

@@ -125,12 +125,7 @@ public:
     // The phase: the lobby until a roster is set, placement until every
     // player is ready, the battle until a winner is declared.
     enum class Phase { Lobby, Placement, Battle, Over };
-    Phase CurrentPhase() const {
-        return !m_bRosterSet ? Phase::Lobby
-               : m_bGameOver ? Phase::Over
-               : m_bBattleOn ? Phase::Battle
-                             : Phase::Placement;
-    }
+    Phase CurrentPhase() const { return m_phase; }
     int Turn() const { return m_nTurn; }
     bool BattleOn() const { return m_bBattleOn; }
     bool GameOver() const { return m_bGameOver; }
@@ -241,6 +236,9 @@ private:
     friend class CGameDlg;
 
     RosterRecord* Record(const std::string& name);
+    // The one way the phase changes; the state's roster, battle and
+    // game-over flags follow it, so they cannot contradict one another.
+    void EnterPhase(Phase phase);
     // The owner left: the next member still present, in list order, owns it.
     void PassOwnership(int leftAt);
     // A refused command changes nothing but, at most once a second per
@@ -298,6 +296,7 @@ private:
 
     MatchPort& m_port;
     MatchListener& m_listener;
+    Phase m_phase = Phase::Lobby;
 
     PlayerList m_listPlayers;
     IFairPlayCrypto* m_pFairPlay = nullptr;

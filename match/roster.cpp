@@ -59,7 +59,10 @@ void Match::OnHostStart(const StartCommand& start) {
     m_nReadyCount = 0;
     m_nOutCount = 0;
 
-    m_bRosterSet = true;
+    // A roster adopted in the battle or after it leaves that phase as it is.
+    if (m_phase == Phase::Lobby) {
+        EnterPhase(Phase::Placement);
+    }
     m_strStatus = "Waiting for all players ready.";
     m_listener.Reached(MatchListener::Moment::RosterAdopted, -1);
     m_listener.Repaint();

@@ -1,7 +1,8 @@
 #pragma once
-// Everything one instance knows about the match. CGameDlg inherits it
-// privately: the fields are the window's own members, which others read
-// through its views and change through its commands.
+// Everything one instance knows about the match. Match inherits it
+// privately: the fields are its own members, which others read through its
+// views and change through its intents and commands. The roster, battle and
+// game-over flags follow the match's one stored phase.
 #include <array>
 #include <cstdint>
 #include <string>
