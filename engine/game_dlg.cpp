@@ -67,12 +67,12 @@ void CGameDlg::LogLine(Line kind, const std::string& text) {
 }
 
 void CGameDlg::LoadShipPicture(int ship) {
-    ShipSlot& slot = m_match.m_ships[static_cast<size_t>(ship)];
-    slot.bmp = (slot.bHorizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + ship;
+    const bool horizontal = m_match.State().m_ships[static_cast<size_t>(ship)].bHorizontal;
+    m_match.SetShipPicture(ship, (horizontal ? IDB_SHIP_HORIZONTAL : IDB_SHIP_VERTICAL) + ship);
 }
 
 void CGameDlg::PlayGameSound(int resourceId) {
-    if (m_match.m_bSoundOn) {
+    if (m_match.State().m_bSoundOn) {
         m_platform.PlayWaveSound(resourceId);
     }
 }

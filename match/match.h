@@ -214,6 +214,43 @@ public:
     // The late player is out, where the command falls in room order.
     void OnHostTimeout(const std::string& sender, const TimeoutCommand& timeout);
 
+    // The own fleet, laid before the own "ready". The fleet may still be
+    // moved: not yet declared, not in the battle, and there is an own board
+    // to lay it on.
+    bool FleetCanMove() const {
+        return !m_bReady && !m_bBattleOn && BoardStore::Contains(m_nOwnIndex, 0, 0);
+    }
+    // Lays ship `ship` along the run that starts at `first`, on cells the
+    // caller found free; false when the fleet may not move.
+    bool LayShip(int ship, Cell first, bool horizontal);
+    // Takes the ship of that cell code off the own board; it stays counted
+    // as placed until it is laid again or docked.
+    void LiftShip(uint8_t code);
+    // Every ship off the own board, unhit, back in the dock.
+    void DockFleet();
+    // A ship held or in the dock lies the other way.
+    void TurnShip(int ship, bool horizontal);
+
+    // What the screen sets on the match for itself: the window's sizes and
+    // pictures, the sound, the selected player and whether it may be shot
+    // at, the pointer over a shootable cell, and where each ship is drawn.
+    void SetWindowDefaults(int32_t gridSize, int32_t cellSize, int hit, int miss, int wreck);
+    void SetSoundOn(bool on) { m_bSoundOn = on; }
+    void SelectPlayer(int position) { m_listPlayers.Select(position); }
+    void SetTargetBlocked(bool blocked) { m_bTargetBlocked = blocked; }
+    void SetHoverTarget(bool hover) { m_bHoverTarget = hover; }
+    void SetShipRect(int ship, const Rect& rect) {
+        m_ships[static_cast<size_t>(ship)].rcShip = rect;
+    }
+    void SetShipDragging(int ship, bool dragging) {
+        m_ships[static_cast<size_t>(ship)].bDragging = dragging;
+    }
+    void SetShipPicture(int ship, int picture) { m_ships[static_cast<size_t>(ship)].bmp = picture; }
+    // Where the held ship was taken, from its sides.
+    void SetGrabEdges(const Rect& edges);
+    // The owner as the host named it, if it did.
+    const std::optional<std::string>& ReportedOwner() const { return m_strReportedOwner; }
+
     // Fair play. Without a crypto source the instance sends no commitment
     // and ignores those of others.
     void SetFairPlayCrypto(IFairPlayCrypto* crypto);
@@ -231,10 +268,6 @@ public:
     }
 
 private:
-    // The window still lays the own fleet, picks the target and sets its
-    // display sizes on this data.
-    friend class CGameDlg;
-
     RosterRecord* Record(const std::string& name);
     // The one way the phase changes; the state's roster, battle and
     // game-over flags follow it, so they cannot contradict one another.

@@ -18,10 +18,10 @@ void CGameDlg::OfferOwnerCommands() {
         return;
     }
     m_platform.EnableMenuItem(ID_GAME_RESET, true);
-    if (!m_match.m_bRosterSet) {
+    if (!m_match.State().m_bRosterSet) {
         m_platform.EnableMenuItem(ID_GAME_START, true);
     }
-    if (m_match.m_bGameOver) {
+    if (m_match.State().m_bGameOver) {
         m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, true);
     }
 }
@@ -32,8 +32,8 @@ void CGameDlg::OnHostCheckStatusError(const std::string& sender, const std::stri
 
 void CGameDlg::PlayerOut(int position) {
     m_platform.PlayerListChanged();
-    if (m_match.m_listPlayers.Selection() == position) {
-        m_match.m_bTargetBlocked = true;
+    if (m_match.Players().Selection() == position) {
+        m_match.SetTargetBlocked(true);
     }
     TargetWhatIsShown();
 }

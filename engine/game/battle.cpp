@@ -5,31 +5,32 @@
 namespace ironwake {
 void CGameDlg::FireAt(int32_t x, int32_t y) {
     // The grid's left and top border lines belong to no cell.
-    if (x <= m_match.m_nCellSize + TARGET_OFFSET_X || y <= m_match.m_nCellSize) {
+    if (x <= m_match.State().m_nCellSize + TARGET_OFFSET_X || y <= m_match.State().m_nCellSize) {
         return;
     }
-    FireAtCell(Cell{(y - m_match.m_nCellSize) / m_match.m_nCellSize,
-                    (x - m_match.m_nCellSize - TARGET_OFFSET_X) / m_match.m_nCellSize});
+    FireAtCell(
+        Cell{(y - m_match.State().m_nCellSize) / m_match.State().m_nCellSize,
+             (x - m_match.State().m_nCellSize - TARGET_OFFSET_X) / m_match.State().m_nCellSize});
 }
 
 void CGameDlg::FireAtCell(Cell cell) {
-    if (!m_match.m_bBattleOn || m_match.m_nTurn != m_match.m_nOwnIndex) {
+    if (!m_match.State().m_bBattleOn || m_match.State().m_nTurn != m_match.State().m_nOwnIndex) {
         return;
     }
     const int column = cell.column;
     const int row = cell.row;
-    const bool onGrid =
-        column >= 0 && row >= 0 && column < m_match.m_nGridSize && row < m_match.m_nGridSize;
-    const int target = m_match.m_listPlayers.Selection();
-    if (onGrid && !m_match.m_bShotPending && !m_match.m_bGameOver &&
-        (target == PlayerList::kNone || m_match.m_bTargetBlocked) && !m_bTargetHinted) {
+    const bool onGrid = column >= 0 && row >= 0 && column < m_match.State().m_nGridSize &&
+                        row < m_match.State().m_nGridSize;
+    const int target = m_match.Players().Selection();
+    if (onGrid && !m_match.State().m_bShotPending && !m_match.State().m_bGameOver &&
+        (target == PlayerList::kNone || m_match.State().m_bTargetBlocked) && !m_bTargetHinted) {
         // Said once, whether hints are on or not: the click was not lost.
         m_bTargetHinted = true;
         AppendLog(LOG_HINT,
                   "Pick whom to fire at in the player list first (click a name, or "
                   "Enter on it).\r\n");
     }
-    if (target == PlayerList::kNone || m_match.m_bTargetBlocked) {
+    if (target == PlayerList::kNone || m_match.State().m_bTargetBlocked) {
         return;
     }
     m_match.Fire(target, cell);

@@ -11,13 +11,12 @@ void CGameDlg::ResetGame() {
     if (OwnsBattle()) {
         m_platform.EnableMenuItem(ID_GAME_START, true);
     }
-    m_match.m_bHoverTarget = false;
+    m_match.SetHoverTarget(false);
     // The fleet goes back to the dock, each ship lying along its row.
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
-        ship.bDragging = false;
-        ship.bHorizontal = true;
-        ship.rcShip = kShipTable[static_cast<size_t>(i)].dock;
+        m_match.SetShipDragging(i, false);
+        m_match.TurnShip(i, true);
+        m_match.SetShipRect(i, kShipTable[static_cast<size_t>(i)].dock);
     }
     for (int i = 0; i < kShipCount; ++i) {
         LoadShipPicture(i);
@@ -31,7 +30,7 @@ void CGameDlg::OnResetGame() {
 }
 
 void CGameDlg::PlayAgain() {
-    if (!OwnsBattle() || !m_match.m_bGameOver) {
+    if (!OwnsBattle() || !m_match.State().m_bGameOver) {
         return;
     }
     ResetGame();

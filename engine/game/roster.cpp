@@ -45,7 +45,7 @@ void CGameDlg::OnHostReset(const std::string& /*sender*/, const std::string& /*p
     // The owner reset when it sent the command.
     if (!OwnsBattle()) {
         // After a win the outcome line already said who starts the next one.
-        const bool afterWin = m_match.m_bGameOver;
+        const bool afterWin = m_match.State().m_bGameOver;
         ResetGame();
         if (!afterWin) {
             HintLobby();

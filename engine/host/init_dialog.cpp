@@ -35,18 +35,11 @@ bool CGameDlg::OnInitDialog(const std::string& commandLine) {
 
     SetLogColor(LOG_CHAT_OWN);
 
-    m_match.m_nOwnIndex = 0;
-    m_match.m_bSoundOn = true;
-    m_match.m_nGridSize = 10;
-    m_match.m_nCellSize = 16;
-    m_match.m_boards.Release();
-    m_match.m_bmpHit = IDB_HIT;
-    m_match.m_bmpMiss = IDB_MISS;
-    m_match.m_bmpWreck = IDB_WRECK;
+    m_match.SetWindowDefaults(10, 16, IDB_HIT, IDB_MISS, IDB_WRECK);
 
     ResetGame();
 
-    if (m_match.m_bOwner) {
+    if (m_match.Launch().m_bOwner) {
         m_platform.EnableMenuItem(ID_GAME_RESET, true);
     }
     return true;

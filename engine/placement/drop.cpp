@@ -20,23 +20,23 @@ void CGameDlg::DropShip(uint32_t /*flags*/, int32_t x, int32_t y) {
 }
 
 bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
-    const int32_t cell = m_match.m_nCellSize;
-    const int32_t grid = m_match.m_nGridSize;
+    const int32_t cell = m_match.State().m_nCellSize;
+    const int32_t grid = m_match.State().m_nGridSize;
     PointerCell at{GridLine(x, cell, grid), GridLine(y, cell, grid)};
     // Working copies in whole cells: what one ship's pull-back leaves is where
     // the next flagged ship starts.
-    int32_t gx = std::max(m_match.m_grabLeft / cell, 0) * cell;
-    int32_t gy = std::max(m_match.m_grabTop / cell, 0) * cell;
+    int32_t gx = std::max(m_match.State().m_grabLeft / cell, 0) * cell;
+    int32_t gy = std::max(m_match.State().m_grabTop / cell, 0) * cell;
 
     bool allLanded = true;
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
+        const ShipSlot& ship = m_match.State().m_ships[static_cast<size_t>(i)];
         if (!ship.bDragging) {
             continue;
         }
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
         // The lift below forgets the old place; keep it to go back to.
-        const bool wasPlaced = (m_match.m_nPlacedMask & type.placedBit) != 0;
+        const bool wasPlaced = (m_match.State().m_nPlacedMask & type.placedBit) != 0;
         const auto oldCells = ship.cells;
 
         int32_t& grabPixels = ship.bHorizontal ? gx : gy;
@@ -51,8 +51,9 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
                 const int32_t column = lie.horizontal ? first.column + j : first.column;
                 const int32_t row = lie.horizontal ? first.row : first.row + j;
                 if (column < 0 || column >= grid || row < 0 || row >= grid ||
-                    !BoardStore::Contains(m_match.m_nOwnIndex, row, column) ||
-                    m_match.m_boards.Cell(m_match.m_nOwnIndex, row, column) != CELL_WATER) {
+                    !BoardStore::Contains(m_match.State().m_nOwnIndex, row, column) ||
+                    m_match.State().m_boards.Cell(m_match.State().m_nOwnIndex, row, column) !=
+                        CELL_WATER) {
                     return false;
                 }
             }
@@ -61,7 +62,6 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
         if (FindFreeRun(i, lie, at, grid, isFree)) {
             const PointerCell first = RunStart(lie, at);
             LayShip(i, Cell{first.row, first.column}, lie.horizontal);
-            m_match.m_nPlacedMask |= type.placedBit;
             PlayGameSound(IDW_DROP);
             continue;
         }
@@ -72,90 +72,70 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
             LayShip(i, oldCells[0], oldCells[0].row == oldCells[1].row);
         } else {
             // Back to the dock, which only ever holds horizontal ships.
-            ship.bHorizontal = true;
+            m_match.TurnShip(i, true);
             LoadShipPicture(i);
-            ship.rcShip = type.dock;
+            m_match.SetShipRect(i, type.dock);
         }
     }
 
-    if (m_match.m_nPlacedMask == kAllShipsPlaced && !m_match.m_bBattleOn && !m_match.m_bReady) {
+    if (m_match.State().m_nPlacedMask == kAllShipsPlaced && !m_match.State().m_bBattleOn &&
+        !m_match.State().m_bReady) {
         m_platform.EnableControl(IDC_READY, true);
     }
-    for (ShipSlot& ship : m_match.m_ships) {
-        ship.bDragging = false;
+    for (int i = 0; i < kShipCount; ++i) {
+        m_match.SetShipDragging(i, false);
     }
     Repaint();
     return allLanded;
 }
 
 void CGameDlg::LayShip(int ship, Cell first, bool horizontal) {
-    ShipSlot& slot = m_match.m_ships[static_cast<size_t>(ship)];
     const ShipType& type = kShipTable[static_cast<size_t>(ship)];
-    const int32_t cell = m_match.m_nCellSize;
-    slot.bHorizontal = horizontal;
+    const int32_t cell = m_match.State().m_nCellSize;
+    m_match.LayShip(ship, first, horizontal);
     LoadShipPicture(ship);
     const int32_t left = cell * (first.column + 1);
     const int32_t top = cell * (first.row + 1);
-    slot.rcShip = {left, top, left + (horizontal ? cell * type.length : cell),
-                   top + (horizontal ? cell : cell * type.length)};
-    for (int32_t j = 0; j < type.length; ++j) {
-        Cell& pair = slot.cells[static_cast<size_t>(j)];
-        pair = horizontal ? Cell{first.row, first.column + j} : Cell{first.row + j, first.column};
-        m_match.m_boards.SetCell(m_match.m_nOwnIndex, pair.row, pair.column, type.cellCode);
-    }
+    m_match.SetShipRect(ship, {left, top, left + (horizontal ? cell * type.length : cell),
+                               top + (horizontal ? cell : cell * type.length)});
 }
 
 void CGameDlg::ReturnHeldShips() {
-    const int32_t cell = m_match.m_nCellSize;
+    const int32_t cell = m_match.State().m_nCellSize;
     for (int i = 0; i < kShipCount; ++i) {
-        ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
+        const ShipSlot& ship = m_match.State().m_ships[static_cast<size_t>(i)];
         if (!ship.bDragging) {
             continue;
         }
-        ship.bDragging = false;
+        m_match.SetShipDragging(i, false);
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
-        if ((m_match.m_nPlacedMask & type.placedBit) == 0) {
-            ship.bHorizontal = true;
+        if ((m_match.State().m_nPlacedMask & type.placedBit) == 0) {
+            m_match.TurnShip(i, true);
             LoadShipPicture(i);
-            ship.rcShip = type.dock;
+            m_match.SetShipRect(i, type.dock);
             continue;
         }
         const int32_t left = cell * (ship.cells[0].column + 1);
         const int32_t top = cell * (ship.cells[0].row + 1);
-        ship.rcShip = {left, top, left + (ship.bHorizontal ? cell * type.length : cell),
-                       top + (ship.bHorizontal ? cell : cell * type.length)};
+        m_match.SetShipRect(i, {left, top, left + (ship.bHorizontal ? cell * type.length : cell),
+                                top + (ship.bHorizontal ? cell : cell * type.length)});
     }
     Repaint();
 }
 
 void CGameDlg::ReturnFleetToDock() {
+    m_match.DockFleet();
     for (int i = 0; i < kShipCount; ++i) {
-        const ShipType& type = kShipTable[static_cast<size_t>(i)];
-        LiftShip(type.cellCode);
-        ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
-        ship.bDragging = false;
-        ship.bHorizontal = true;
-        ship.nHits = 0;
-        ship.rcShip = type.dock;
+        m_match.SetShipDragging(i, false);
+        m_match.SetShipRect(i, kShipTable[static_cast<size_t>(i)].dock);
         LoadShipPicture(i);
     }
-    m_match.m_nPlacedMask = 0;
     m_platform.EnableControl(IDC_READY, false);
     Repaint();
 }
 
 void CGameDlg::LiftShip(uint8_t code) {
-    if (!IsShipCode(code)) {
-        return;
-    }
-    for (int32_t row = 0; row < m_match.m_nGridSize; ++row) {
-        for (int32_t column = 0; column < m_match.m_nGridSize; ++column) {
-            if (m_match.m_boards.Cell(m_match.m_nOwnIndex, row, column) == code) {
-                m_match.m_boards.SetCell(m_match.m_nOwnIndex, row, column, CELL_WATER);
-            }
-        }
-    }
-    m_match.m_ships[static_cast<size_t>(code - CELL_DESTROYER)].cells.fill(Cell{});
+    m_match.LiftShip(code);
 }
 
 }  // namespace ironwake

@@ -18,9 +18,9 @@ void CGameDlg::PlaceRandomly() {
     if (!FleetCanMove()) {
         return;
     }
-    const bool soundWasOn = m_match.m_bSoundOn;
-    m_match.m_grabLeft = kRandomGrab;
-    m_match.m_grabTop = kRandomGrab;
+    const bool soundWasOn = m_match.State().m_bSoundOn;
+    m_match.SetGrabEdges(
+        {kRandomGrab, kRandomGrab, m_match.State().m_grabRight, m_match.State().m_grabBottom});
     m_pRandom->SeedWithTime();
 
     for (int i = 0; i < kShipCount; ++i) {
@@ -30,32 +30,30 @@ void CGameDlg::PlaceRandomly() {
         }
         // With the other ships' 14 to 18 cells some row or column always has
         // room; dropped at its start, the ship's passes look along all of it.
-        for (int32_t line = 0; !landed && line < 2 * m_match.m_nGridSize; ++line) {
+        for (int32_t line = 0; !landed && line < 2 * m_match.State().m_nGridSize; ++line) {
             const bool horizontal = line % 2 == 0;
-            const int32_t across = m_match.m_nCellSize * (line / 2 + 1);
-            ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
-            ship.bDragging = true;
-            ship.bHorizontal = horizontal;
+            const int32_t across = m_match.State().m_nCellSize * (line / 2 + 1);
+            m_match.SetShipDragging(i, true);
+            m_match.TurnShip(i, horizontal);
             LoadShipPicture(i);
             landed = horizontal ? DropFlaggedShips(0, across) : DropFlaggedShips(across, 0);
         }
         if (i == 0) {
             // One drop sound for the whole fleet.
-            m_match.m_bSoundOn = false;
+            m_match.SetSoundOn(false);
         }
     }
 
     if (soundWasOn) {
-        m_match.m_bSoundOn = true;
+        m_match.SetSoundOn(true);
     }
 }
 
 bool CGameDlg::DropShipAtRandom(int ship) {
     const int32_t x = m_pRandom->Next() % kDrawSpan;
     const int32_t y = m_pRandom->Next() % kDrawSpan;
-    ShipSlot& slot = m_match.m_ships[static_cast<size_t>(ship)];
-    slot.bDragging = true;
-    slot.bHorizontal = m_pRandom->Next() % 2 == 0;
+    m_match.SetShipDragging(ship, true);
+    m_match.TurnShip(ship, m_pRandom->Next() % 2 == 0);
     LoadShipPicture(ship);
     return DropFlaggedShips(x, y);
 }

@@ -14,20 +14,20 @@ constexpr uint32_t kNoButton = 0;
 
 int32_t CGameDlg::CellCentreX(Board board, int32_t column) const {
     const int32_t offset = board == Board::Target ? TARGET_OFFSET_X : 0;
-    return m_match.m_nCellSize * (column + 1) + offset + m_match.m_nCellSize / 2;
+    return m_match.State().m_nCellSize * (column + 1) + offset + m_match.State().m_nCellSize / 2;
 }
 
 int32_t CGameDlg::CellCentreY(int32_t row) const {
-    return m_match.m_nCellSize * (row + 1) + m_match.m_nCellSize / 2;
+    return m_match.State().m_nCellSize * (row + 1) + m_match.State().m_nCellSize / 2;
 }
 
 bool CGameDlg::HoldsShip() const {
-    return std::any_of(m_match.m_ships.begin(), m_match.m_ships.end(),
+    return std::any_of(m_match.State().m_ships.begin(), m_match.State().m_ships.end(),
                        [](const ShipSlot& ship) { return ship.bDragging; });
 }
 
 void CGameDlg::MoveCellCursor(Board board, Cell cell) {
-    const int32_t last = m_match.m_nGridSize - 1;
+    const int32_t last = m_match.State().m_nGridSize - 1;
     cell = Cell{std::clamp(cell.row, 0, last), std::clamp(cell.column, 0, last)};
     m_cellCursor[static_cast<size_t>(board)] = cell;
     // The pointer follows, so the hover of the target and a held ship come along.
@@ -45,7 +45,7 @@ void CGameDlg::ClickCell(Board board, Cell cell) {
 
 void CGameDlg::OnBoardKey(Board board, BoardKey key) {
     const Cell at = CellCursor(board);
-    const int32_t last = m_match.m_nGridSize - 1;
+    const int32_t last = m_match.State().m_nGridSize - 1;
     switch (key) {
         case BoardKey::Left:
             return MoveCellCursor(board, Cell{at.row, at.column - 1});
@@ -87,10 +87,11 @@ void CGameDlg::OnBoardKey(Board board, BoardKey key) {
 int CGameDlg::ShipAt(Board board, Cell cell) const {
     if (board == Board::Own) {
         for (int i = 0; i < kShipCount; ++i) {
-            if ((m_match.m_nPlacedMask & kShipTable[static_cast<size_t>(i)].placedBit) == 0) {
+            if ((m_match.State().m_nPlacedMask & kShipTable[static_cast<size_t>(i)].placedBit) ==
+                0) {
                 continue;
             }
-            const ShipSlot& ship = m_match.m_ships[static_cast<size_t>(i)];
+            const ShipSlot& ship = m_match.State().m_ships[static_cast<size_t>(i)];
             for (int j = 0; j < ShipLength(i); ++j) {
                 if (ship.cells[static_cast<size_t>(j)] == cell) {
                     return i;
@@ -99,7 +100,7 @@ int CGameDlg::ShipAt(Board board, Cell cell) const {
         }
         return -1;
     }
-    const RevealedFleet* fleet = RevealedFleetAt(m_match.m_listPlayers.Selection());
+    const RevealedFleet* fleet = RevealedFleetAt(m_match.Players().Selection());
     if (fleet == nullptr) {
         return -1;
     }
@@ -117,14 +118,14 @@ int CGameDlg::ShipAt(Board board, Cell cell) const {
 
 void CGameDlg::PickUpShipByKey(int ship) {
     // Outside placement a press picks nothing up: the pointer stays.
-    if (ship < 0 || ship >= kShipCount || HoldsShip() || m_match.m_bBattleOn ||
-        !m_match.m_bRosterSet || m_match.m_bReady) {
+    if (ship < 0 || ship >= kShipCount || HoldsShip() || m_match.State().m_bBattleOn ||
+        !m_match.State().m_bRosterSet || m_match.State().m_bReady) {
         return;
     }
     // The press goes to the first of the ship's cells that no ship before it
     // covers, as the pick-up takes the first ship in order under the pointer.
-    const Rect& rc = m_match.m_ships[static_cast<size_t>(ship)].rcShip;
-    const int32_t cell = m_match.m_nCellSize;
+    const Rect& rc = m_match.State().m_ships[static_cast<size_t>(ship)].rcShip;
+    const int32_t cell = m_match.State().m_nCellSize;
     for (int32_t top = rc.top; top < rc.bottom; top += cell) {
         for (int32_t left = rc.left; left < rc.right; left += cell) {
             const int32_t x = left + std::min(cell, rc.right - left) / 2;
@@ -132,12 +133,13 @@ void CGameDlg::PickUpShipByKey(int ship) {
             const auto covers = [x, y](const ShipSlot& other) {
                 return other.rcShip.Contains(x, y);
             };
-            if (std::any_of(m_match.m_ships.begin(), m_match.m_ships.begin() + ship, covers)) {
+            if (std::any_of(m_match.State().m_ships.begin(), m_match.State().m_ships.begin() + ship,
+                            covers)) {
                 continue;
             }
             OnMouseMove(kNoButton, x, y);
             OnLButtonDown(kLeftDown, x, y);
-            if (m_match.m_ships[static_cast<size_t>(ship)].bDragging) {
+            if (m_match.State().m_ships[static_cast<size_t>(ship)].bDragging) {
                 MoveCellCursor(Board::Own, CellCursor(Board::Own));
             }
             return;

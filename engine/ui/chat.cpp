@@ -41,8 +41,7 @@ void CGameDlg::OnHostChat(const std::string& sender, const std::string& payload)
         AppendLog(LOG_CHAT_BACKSLASH, from + " " + text.substr(1) + "\r\n");
         return;
     }
-    const ColorRef colour =
-        EqualsNoCase(sender, m_match.m_strPlayerName) ? LOG_CHAT_OWN : LOG_CHAT_OTHER;
+    const ColorRef colour = EqualsNoCase(sender, m_match.OwnName()) ? LOG_CHAT_OWN : LOG_CHAT_OTHER;
     AppendLog(colour, from + "    " + text + "\r\n");
 }
 

@@ -37,15 +37,15 @@ void CGameDlg::WriteHint(const std::string& text) {
 }
 
 void CGameDlg::HintLobby() {
-    if (m_match.m_bRosterSet) {
+    if (m_match.State().m_bRosterSet) {
         return;
     }
     std::string hint;
     if (OwnsBattle()) {
         hint = kOwnerLobbyHint;
-    } else if (m_match.m_strReportedOwner &&
-               !EqualsNoCase(*m_match.m_strReportedOwner, m_match.m_strPlayerName)) {
-        hint = "Waiting for " + *m_match.m_strReportedOwner + ", who owns the battle, to start it.";
+    } else if (m_match.ReportedOwner() &&
+               !EqualsNoCase(*m_match.ReportedOwner(), m_match.OwnName())) {
+        hint = "Waiting for " + *m_match.ReportedOwner() + ", who owns the battle, to start it.";
     }
     if (hint.empty() || hint == m_strLobbyHint) {
         return;
@@ -57,14 +57,16 @@ void CGameDlg::HintLobby() {
 void CGameDlg::HintPlacement() {
     m_strLobbyHint.clear();
     m_bTurnHinted = false;
-    if (FleetCanMove() && m_match.m_nOwnIndex < m_match.m_nPlayers) {
+    if (FleetCanMove() && m_match.State().m_nOwnIndex < m_match.State().m_nPlayers) {
         WriteHint(kPlacementHint);
     }
 }
 
 void CGameDlg::HintTurn() {
-    if (!m_match.m_bBattleOn || m_match.m_bGameOver || m_match.m_nTurn != m_match.m_nOwnIndex ||
-        m_match.m_nOwnIndex >= m_match.m_nPlayers || !m_match.m_bTargetBlocked || m_bTurnHinted) {
+    if (!m_match.State().m_bBattleOn || m_match.State().m_bGameOver ||
+        m_match.State().m_nTurn != m_match.State().m_nOwnIndex ||
+        m_match.State().m_nOwnIndex >= m_match.State().m_nPlayers ||
+        !m_match.State().m_bTargetBlocked || m_bTurnHinted) {
         return;
     }
     m_bTurnHinted = true;
@@ -72,19 +74,19 @@ void CGameDlg::HintTurn() {
 }
 
 void CGameDlg::HintOutcome(int winner) {
-    const std::string name = m_match.m_listPlayers.Text(winner);
+    const std::string name = m_match.Players().Text(winner);
     std::string hint;
-    if (winner == m_match.m_nOwnIndex) {
+    if (winner == m_match.State().m_nOwnIndex) {
         hint = "You won the battle!";
-    } else if (m_match.m_nOwnIndex < m_match.m_nPlayers) {
+    } else if (m_match.State().m_nOwnIndex < m_match.State().m_nPlayers) {
         hint = "You are out; " + name + " won the battle.";
     } else {
         hint = name + " won the battle.";
     }
     if (OwnsBattle()) {
         hint += kPlayAgainHint;
-    } else if (m_match.m_strReportedOwner) {
-        hint += " " + *m_match.m_strReportedOwner + ", who owns the battle, can start another.";
+    } else if (m_match.ReportedOwner()) {
+        hint += " " + *m_match.ReportedOwner() + ", who owns the battle, can start another.";
     }
     WriteHint(hint);
 }

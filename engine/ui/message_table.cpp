@@ -10,7 +10,7 @@ void CGameDlg::OnMouseMove(uint32_t /*flags*/, int32_t x, int32_t y) {
 }
 
 void CGameDlg::OnLButtonDown(uint32_t /*flags*/, int32_t x, int32_t y) {
-    if (m_match.m_bBattleOn) {
+    if (m_match.State().m_bBattleOn) {
         FireAt(x, y);
     } else {
         PickUpShip(x, y);
@@ -36,8 +36,8 @@ void CGameDlg::OnClose() {
 }
 
 void CGameDlg::OnSoundOn() {
-    m_match.m_bSoundOn = !m_match.m_bSoundOn;
-    m_platform.CheckMenuItem(ID_OPTIONS_SOUND, m_match.m_bSoundOn);
+    m_match.SetSoundOn(!m_match.State().m_bSoundOn);
+    m_platform.CheckMenuItem(ID_OPTIONS_SOUND, m_match.State().m_bSoundOn);
 }
 
 }  // namespace ironwake

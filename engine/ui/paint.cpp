@@ -50,9 +50,9 @@ void CGameDlg::OnCoordinatesOn() {
 // In the band of one cell above each grid and left of it: "A" to "J" over
 // the columns, "1" to "10" beside the rows.
 void CGameDlg::DrawCoordinates(ICanvas& canvas) const {
-    const int32_t cell = m_match.m_nCellSize;
+    const int32_t cell = m_match.State().m_nCellSize;
     for (int32_t offset : {int32_t{0}, TARGET_OFFSET_X}) {
-        for (int32_t k = 0; k < m_match.m_nGridSize; ++k) {
+        for (int32_t k = 0; k < m_match.State().m_nGridSize; ++k) {
             const int32_t at = cell * (k + 1);
             canvas.DrawCentredText({offset + at, 0, offset + at + cell, cell},
                                    std::string(1, static_cast<char>('A' + k)), CLR_STATUS_TEXT);
@@ -71,28 +71,30 @@ void CGameDlg::OnPaint(ICanvas& canvas, int width, int height, bool iconic) cons
     }
 
     canvas.FillButtonFace({0, 0, width, height});
-    bool othersTurn = m_match.m_bBattleOn && m_match.m_nTurn != m_match.m_nOwnIndex;
+    bool othersTurn =
+        m_match.State().m_bBattleOn && m_match.State().m_nTurn != m_match.State().m_nOwnIndex;
     canvas.FillSolid({0, -kControlsHeight, width, height - kControlsHeight},
                      othersTurn ? CLR_SEA_DARK : CLR_SEA);
 
     Rect status = kStatusLine;
     status.right = width;
-    canvas.DrawCentredText(status, m_match.m_strStatus, CLR_STATUS_TEXT);
+    canvas.DrawCentredText(status, m_match.State().m_strStatus, CLR_STATUS_TEXT);
 
-    const GridLayout own{m_match.m_nCellSize, m_match.m_nGridSize, 0};
-    const GridLayout target{m_match.m_nCellSize, m_match.m_nGridSize, TARGET_OFFSET_X};
-    for (int row = 0; row < m_match.m_nGridSize; ++row) {
-        for (int column = 0; column < m_match.m_nGridSize; ++column) {
+    const GridLayout own{m_match.State().m_nCellSize, m_match.State().m_nGridSize, 0};
+    const GridLayout target{m_match.State().m_nCellSize, m_match.State().m_nGridSize,
+                            TARGET_OFFSET_X};
+    for (int row = 0; row < m_match.State().m_nGridSize; ++row) {
+        for (int column = 0; column < m_match.State().m_nGridSize; ++column) {
             Rect rc = own.CellRect(row, column);
             canvas.FillSolid(rc, CLR_SEA);
             canvas.Draw3dRect(rc, CLR_OWN_BEVEL_LIGHT, CLR_BEVEL_DARK);
         }
     }
-    for (int row = 0; row < m_match.m_nGridSize; ++row) {
-        for (int column = 0; column < m_match.m_nGridSize; ++column) {
+    for (int row = 0; row < m_match.State().m_nGridSize; ++row) {
+        for (int column = 0; column < m_match.State().m_nGridSize; ++column) {
             Rect rc = target.CellRect(row, column);
             canvas.FillSolid(rc, CLR_SEA);
-            if (m_match.m_bTargetBlocked) {
+            if (m_match.State().m_bTargetBlocked) {
                 canvas.FillSolid(rc, CLR_SEA_DARK);
                 canvas.Draw3dRect(rc, CLR_TARGET_BEVEL_LIGHT, CLR_TARGET_BEVEL_DARK_BLOCKED);
             } else {
@@ -101,8 +103,8 @@ void CGameDlg::OnPaint(ICanvas& canvas, int width, int height, bool iconic) cons
         }
     }
 
-    if (m_match.m_bRosterSet) {
-        for (const ShipSlot& ship : m_match.m_ships) {
+    if (m_match.State().m_bRosterSet) {
+        for (const ShipSlot& ship : m_match.State().m_ships) {
             if (ship.bmp != 0) {
                 canvas.CopyPicture(ship.bmp, ship.rcShip.left, ship.rcShip.top, kShipCopySize,
                                    kShipCopySize, ship.bDragging ? CopyMode::Or : CopyMode::Opaque);
@@ -115,11 +117,11 @@ void CGameDlg::OnPaint(ICanvas& canvas, int width, int height, bool iconic) cons
     }
 
     const MarkPictures marks = Marks();
-    DrawMarks(canvas, own, m_match.m_boards, m_match.m_nOwnIndex, marks);
-    int selected = m_match.m_listPlayers.Selection();
+    DrawMarks(canvas, own, m_match.State().m_boards, m_match.State().m_nOwnIndex, marks);
+    int selected = m_match.Players().Selection();
     if (selected >= 0) {
         DrawRevealedShips(canvas, selected);
-        DrawMarks(canvas, target, m_match.m_boards, selected, marks);
+        DrawMarks(canvas, target, m_match.State().m_boards, selected, marks);
     }
 }
 

@@ -16,14 +16,14 @@ void CGameDlg::DrawRevealedShips(ICanvas& canvas, int position) const {
     if (fleet == nullptr) {
         return;
     }
-    const int32_t cell = m_match.m_nCellSize;
+    const int32_t cell = m_match.State().m_nCellSize;
     for (int i = 0; i < kShipCount; ++i) {
         const FleetShip& ship = (*fleet)[static_cast<size_t>(i)];
         const auto cells = FleetShipCells(ship, i);
         bool sunk = true;
         for (int j = 0; j < ShipLength(i); ++j) {
             const auto [row, column] = cells[static_cast<size_t>(j)];
-            sunk = sunk && m_match.m_boards.Cell(position, row, column) == CELL_WRECK;
+            sunk = sunk && m_match.State().m_boards.Cell(position, row, column) == CELL_WRECK;
         }
         if (sunk) {
             continue;
