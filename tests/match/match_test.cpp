@@ -16,6 +16,9 @@ namespace {
 
 struct FakePort : MatchPort {
     bool PostCommand(const std::string& body) override {
+        if (!reachable) {
+            return false;
+        }
         posts.push_back(body);
         return true;
     }
@@ -27,6 +30,7 @@ struct FakePort : MatchPort {
         pause = std::move(onEnd);
     }
 
+    bool reachable = true;
     std::vector<std::string> posts;
     std::function<void()> timer;
     std::function<void()> pause;
@@ -158,6 +162,78 @@ TEST_F(MatchAlone, AnOutWithShipsAfloatPutsTheLiarOutAndTheLastOneWins) {
     // The owner announces the verdict to the room.
     ASSERT_FALSE(port.posts.empty());
     EXPECT_EQ(port.posts.front().rfind(BuildAnnouncement(""), 0), 0u);
+}
+
+// The phase and the state's flags that follow it, after each step.
+void ExpectPhase(const Match& match, Match::Phase phase) {
+    EXPECT_EQ(match.CurrentPhase(), phase);
+    EXPECT_EQ(match.State().m_bRosterSet, phase != Match::Phase::Lobby);
+    EXPECT_EQ(match.State().m_bBattleOn,
+              phase == Match::Phase::Battle || phase == Match::Phase::Over);
+    EXPECT_EQ(match.State().m_bGameOver, phase == Match::Phase::Over);
+}
+
+TEST_F(MatchAlone, ThePhaseMovesOnlyByTheMatchsRulesAndTheFlagsFollowIt) {
+    Receive("[ENTER]", "A");
+    Receive("[ENTER]", "B");
+    // A start the host could not take leaves the lobby as it was.
+    port.reachable = false;
+    EXPECT_EQ(match.Start(), Match::Started::NotSent);
+    ExpectPhase(match, Match::Phase::Lobby);
+    port.reachable = true;
+
+    ASSERT_EQ(match.Start(), Match::Started::Sent);
+    ExpectPhase(match, Match::Phase::Placement);
+    Receive("A", CommandStart({"A", "B"}));
+    Receive("A", CommandReady());
+    ExpectPhase(match, Match::Phase::Placement);
+    Receive("B", CommandReady());
+    ExpectPhase(match, Match::Phase::Battle);
+    // A roster adopted in the battle does not reopen the placement, and a
+    // start that does not go out then leaves the battle on.
+    Receive("A", CommandStart({"A", "B"}));
+    ExpectPhase(match, Match::Phase::Battle);
+    port.reachable = false;
+    match.Start();
+    ExpectPhase(match, Match::Phase::Battle);
+    port.reachable = true;
+
+    Receive("B", CommandOut(1));
+    ExpectPhase(match, Match::Phase::Over);
+    match.Reset();
+    ExpectPhase(match, Match::Phase::Lobby);
+}
+
+TEST_F(MatchAlone, TheOwnFleetIsLaidThroughTheMatchUntilTheOwnReady) {
+    Receive("[ENTER]", "A");
+    Receive("[ENTER]", "B");
+    Receive("A", CommandStart({"A", "B"}));
+    const GameState& state = match.State();
+    const ShipType& carrier = kShipTable[kShipCount - 1];
+    ASSERT_TRUE(match.LayShip(kShipCount - 1, Cell{2, 3}, false));
+    for (int j = 0; j < carrier.length; ++j) {
+        EXPECT_EQ(state.m_boards.Cell(0, 2 + j, 3), carrier.cellCode) << j;
+    }
+    EXPECT_EQ(state.m_nPlacedMask, carrier.placedBit);
+    EXPECT_FALSE(state.m_ships[kShipCount - 1].bHorizontal);
+
+    match.LiftShip(carrier.cellCode);
+    EXPECT_EQ(state.m_boards.Cell(0, 2, 3), CELL_WATER);
+    // Lifted is still placed until it lands again or goes to the dock.
+    EXPECT_EQ(state.m_nPlacedMask, carrier.placedBit);
+    ASSERT_TRUE(match.LayShip(kShipCount - 1, Cell{0, 0}, true));
+    match.DockFleet();
+    EXPECT_EQ(state.m_nPlacedMask, 0u);
+    EXPECT_EQ(state.m_boards.Cell(0, 0, 0), CELL_WATER);
+
+    for (int i = 0; i < kShipCount; ++i) {
+        ASSERT_TRUE(match.LayShip(i, Cell{2 * i, 0}, true));
+    }
+    ASSERT_TRUE(match.DeclareReady());
+    // The declared fleet is frozen: a late lay changes nothing.
+    EXPECT_FALSE(match.LayShip(0, Cell{9, 9}, true));
+    EXPECT_EQ(state.m_boards.Cell(0, 9, 9), CELL_WATER);
+    EXPECT_EQ(state.m_boards.Cell(0, 0, 0), kShipTable[0].cellCode);
 }
 
 }  // namespace
