@@ -53,6 +53,12 @@ void CGameDlg::Reached(Moment moment, int position) {
         case Moment::Won:
             Won(position);
             break;
+        case Moment::OwnerNamed:
+            OwnerNamed();
+            break;
+        case Moment::ResetByOwner:
+            ResetByOwner(position != 0);
+            break;
     }
 }
 

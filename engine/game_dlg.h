@@ -38,7 +38,7 @@ public:
     // The platform found the host's endpoint gone; the player is told once
     // until a text reaches the host again.
     void OnHostUnreachable();
-    void DispatchHostMessage(std::string sender, std::string payload);
+    void DispatchHostMessage(const std::string& sender, const std::string& payload);
 
     // Receipts.
     void OnHostRoomEnter(const std::string& sender, const std::string& payload);
@@ -316,6 +316,9 @@ private:
     void PlaySound(int resourceId) override { PlayGameSound(resourceId); }
     void Repaint() override { m_platform.Invalidate(); }
     void Reached(Moment moment, int position) override;
+    void ChatReceived(const std::string& sender, const std::string& payload) override {
+        OnHostChat(sender, payload);
+    }
     // The window's part in the match's moments.
     void PlayerOut(int position);
     void ShotAnswered();
@@ -323,6 +326,11 @@ private:
     void RosterAdopted();
     void Won(int winner);
     void BattleClosedUp();
+    void OwnerNamed();
+    void ResetByOwner(bool afterWin);
+    // The window's part of a reset: the controls, the pointer, the fleet
+    // drawn back in the dock.
+    void ResetView();
 
     // The commands of the owner, for an instance that has just become it.
     void OfferOwnerCommands();

@@ -56,6 +56,9 @@ public:
         PlayerOut,       // a player is out; the list shows it
         BattleClosedUp,  // a player left the battle, which goes on
         Won,             // the winner line is written
+        OwnerNamed,      // the host named the member who owns the battle
+        ResetByOwner,    // the owner's reset was applied here; `position`
+                         // is 1 when a winner had been declared, 0 otherwise
     };
 
     virtual ~MatchListener() = default;
@@ -68,6 +71,8 @@ public:
     // A moment the screen has a part of its own in; `position` is the
     // player it concerns for PlayerOut and Won, -1 otherwise.
     virtual void Reached(Moment moment, int position) = 0;
+    // A chat line from `sender`; `payload` is the whole "chat" text.
+    virtual void ChatReceived(const std::string& sender, const std::string& payload) = 0;
 };
 
 class Match : private GameState, private LaunchParams {
@@ -170,6 +175,14 @@ public:
     // "ready", then the commitment to the fleet as it lies; false when the
     // player may not declare now.
     bool DeclareReady();
+
+    // One text from the host: split, read once, admitted and applied; what
+    // is not the match's own (chat, the owner's naming, a reset) the
+    // listener hears of as well.
+    void ReceiveHostText(const std::string& text);
+    void DispatchHostMessage(const std::string& sender, const std::string& payload);
+    // The owner's "reset" as it comes back: the others end their match too.
+    void OnHostReset();
 
     // The route a received text takes: an "[OWNER]" text is the host's
     // naming of the owner only from a host that named one before it relayed

@@ -9,6 +9,10 @@ namespace ironwake {
 
 void CGameDlg::OnHostOwner(const std::string& /*sender*/, const std::string& payload) {
     m_match.OnHostOwner(payload);
+    OwnerNamed();
+}
+
+void CGameDlg::OwnerNamed() {
     OfferOwnerCommands();
     HintLobby();
 }

@@ -4,6 +4,11 @@
 namespace ironwake {
 
 void CGameDlg::ResetGame() {
+    ResetView();
+    m_match.Reset();
+}
+
+void CGameDlg::ResetView() {
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
     m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, false);
@@ -21,7 +26,6 @@ void CGameDlg::ResetGame() {
     for (int i = 0; i < kShipCount; ++i) {
         LoadShipPicture(i);
     }
-    m_match.Reset();
 }
 
 void CGameDlg::OnResetGame() {

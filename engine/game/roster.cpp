@@ -42,16 +42,15 @@ void CGameDlg::BattleBegins() {
 }
 
 void CGameDlg::OnHostReset(const std::string& /*sender*/, const std::string& /*payload*/) {
-    // The owner reset when it sent the command.
-    if (!OwnsBattle()) {
-        // After a win the outcome line already said who starts the next one.
-        const bool afterWin = m_match.State().m_bGameOver;
-        ResetGame();
-        if (!afterWin) {
-            HintLobby();
-        }
+    m_match.OnHostReset();
+}
+
+void CGameDlg::ResetByOwner(bool afterWin) {
+    ResetView();
+    // After a win the outcome line already said who starts the next one.
+    if (!afterWin) {
+        HintLobby();
     }
-    Repaint();
 }
 
 void CGameDlg::OnHostStart(const std::string& /*sender*/, const StartCommand& start) {

@@ -25,8 +25,11 @@ void CGameDlg::OnHostUnreachable() {
 }
 
 void CGameDlg::ReceiveHostText(const std::string& text) {
-    HostText split = SplitHostText(text);
-    DispatchHostMessage(std::move(split.sender), std::move(split.payload));
+    m_match.ReceiveHostText(text);
+}
+
+void CGameDlg::DispatchHostMessage(const std::string& sender, const std::string& payload) {
+    m_match.DispatchHostMessage(sender, payload);
 }
 
 }  // namespace ironwake

@@ -4,12 +4,10 @@
 
 #include <functional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "match/match.h"
 #include "protocol/catalogue.h"
-#include "protocol/dispatch_route.h"
 
 namespace ironwake {
 namespace {
@@ -57,9 +55,16 @@ struct Recorder : MatchListener {
             case Moment::ShotAnswered:
                 events.push_back("answered");
                 break;
+            case Moment::ResetByOwner:
+                events.push_back("reset " + std::to_string(position));
+                break;
             default:
                 break;
         }
+    }
+
+    void ChatReceived(const std::string& sender, const std::string& payload) override {
+        events.push_back("chat from " + sender + ": " + payload);
     }
 
     std::vector<std::string> events;
@@ -84,37 +89,8 @@ protected:
         match.Reset();
     }
 
-    // As the window's dispatch does: the route, the command read once, the
-    // authority, the fair play ledger, the handler.
     void Receive(const std::string& sender, const std::string& text) {
-        const HostRoute route = match.TakeRoute(RouteHostMessage(sender, text), text);
-        const HostCommand command = ReadHostCommand(route, text);
-        if (!match.Admit(route, sender, command)) {
-            return;
-        }
-        match.NoteForFairPlay(route, sender, command);
-        switch (route) {
-            case HostRoute::RoomEnter:
-                match.OnHostRoomEnter(text);
-                break;
-            case HostRoute::Start:
-                match.OnHostStart(std::get<StartCommand>(command));
-                break;
-            case HostRoute::Ready:
-                match.OnHostReady(sender);
-                break;
-            case HostRoute::Fire:
-                match.OnHostFire(sender, std::get<FireCommand>(command));
-                break;
-            case HostRoute::Status:
-                match.OnHostStatus(sender, std::get<StatusCommand>(command));
-                break;
-            case HostRoute::Out:
-                match.OnHostOut(sender, std::get<OutCommand>(command));
-                break;
-            default:
-                FAIL() << "no test here sends " << text;
-        }
+        match.DispatchHostMessage(sender, text);
     }
 
     // A and B in the battle, A on turn; what it took is forgotten.
@@ -234,6 +210,35 @@ TEST_F(MatchAlone, TheOwnFleetIsLaidThroughTheMatchUntilTheOwnReady) {
     EXPECT_FALSE(match.LayShip(0, Cell{9, 9}, true));
     EXPECT_EQ(state.m_boards.Cell(0, 9, 9), CELL_WATER);
     EXPECT_EQ(state.m_boards.Cell(0, 0, 0), kShipTable[0].cellCode);
+}
+
+TEST_F(MatchAlone, TheOwnersResetEndsTheOthersMatchAndChatGoesToTheScreen) {
+    Battle();
+    // The owner reset when it sent it: its own reset coming back does nothing.
+    Receive("A", CommandReset());
+    EXPECT_EQ(match.CurrentPhase(), Match::Phase::Battle);
+
+    FakePort otherPort;
+    Recorder otherListener;
+    Match other{otherPort, otherListener};
+    other.SetLaunch({false, 77, "t", "B"});
+    other.Reset();
+    for (const auto& [sender, text] :
+         std::vector<std::pair<std::string, std::string>>{{"[ENTER]", "A"},
+                                                          {"[ENTER]", "B"},
+                                                          {"[OWNER]", "A"},
+                                                          {"A", CommandStart({"A", "B"})},
+                                                          {"A", CommandReady()},
+                                                          {"B", CommandReady()},
+                                                          {"A", CommandOut(0)},
+                                                          {"A", CommandChat("gg")},
+                                                          {"A", CommandReset()}}) {
+        other.DispatchHostMessage(sender, text);
+    }
+    EXPECT_EQ(other.CurrentPhase(), Match::Phase::Lobby);
+    // The screen hears that the reset came after a win.
+    EXPECT_TRUE(
+        InOrder(otherListener.events, {"won 1", "chat from A: " + CommandChat("gg"), "reset 1"}));
 }
 
 }  // namespace

@@ -1,33 +1,39 @@
-#include "engine/game_dlg.h"
-#include "protocol/cp1252.h"
+// A host text read once: its route, its typed command, the authority's
+// word, what fair play learns of it, then the match's handler.
+#include "match/match.h"
 #include "protocol/dispatch_route.h"
-#include "protocol/host_command.h"
 #include "protocol/host_text.h"
 
 namespace ironwake {
 
-void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
-    const HostRoute route = m_match.TakeRoute(RouteHostMessage(sender, payload), payload);
+void Match::ReceiveHostText(const std::string& text) {
+    const HostText split = SplitHostText(text);
+    DispatchHostMessage(split.sender, split.payload);
+}
+
+void Match::DispatchHostMessage(const std::string& sender, const std::string& payload) {
+    const HostRoute route = TakeRoute(RouteHostMessage(sender, payload), payload);
     const HostCommand command = ReadHostCommand(route, payload);
-    if (!m_match.Admit(route, sender, command)) {
+    if (!Admit(route, sender, command)) {
         return;
     }
-    m_match.NoteForFairPlay(route, sender, command);
+    NoteForFairPlay(route, sender, command);
     switch (route) {
         case HostRoute::RoomEnter:
-            OnHostRoomEnter(sender, payload);
+            OnHostRoomEnter(payload);
             break;
         case HostRoute::RoomExit:
-            OnHostRoomExit(sender, payload);
+            OnHostRoomExit(payload);
             break;
         case HostRoute::Owner:
-            OnHostOwner(sender, payload);
+            OnHostOwner(payload);
+            m_listener.Reached(MatchListener::Moment::OwnerNamed, -1);
             break;
         case HostRoute::Chat:
-            OnHostChat(sender, payload);
+            m_listener.ChatReceived(sender, payload);
             break;
         case HostRoute::Start:
-            OnHostStart(sender, std::get<StartCommand>(command));
+            OnHostStart(std::get<StartCommand>(command));
             break;
         case HostRoute::Fire:
             OnHostFire(sender, std::get<FireCommand>(command));
@@ -39,10 +45,10 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
             OnHostSunk(sender, std::get<SunkCommand>(command));
             break;
         case HostRoute::Reset:
-            OnHostReset(sender, payload);
+            OnHostReset();
             break;
         case HostRoute::Ready:
-            OnHostReady(sender, payload);
+            OnHostReady(sender);
             break;
         case HostRoute::Out:
             OnHostOut(sender, std::get<OutCommand>(command));
@@ -57,7 +63,7 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
             OnHostCells(sender, payload);
             break;
         case HostRoute::CheckStatusError:
-            OnHostCheckStatusError(sender, payload);
+            OnHostCheckStatusError(sender);
             break;
         case HostRoute::Clock:
             OnHostClock(sender, std::get<ClockCommand>(command));
@@ -68,6 +74,16 @@ void CGameDlg::DispatchHostMessage(std::string sender, std::string payload) {
         case HostRoute::None:
             break;
     }
+}
+
+void Match::OnHostReset() {
+    // The owner reset when it sent the command.
+    if (!OwnsBattle()) {
+        const bool afterWin = m_phase == Phase::Over;
+        Reset();
+        m_listener.Reached(MatchListener::Moment::ResetByOwner, afterWin ? 1 : 0);
+    }
+    m_listener.Repaint();
 }
 
 }  // namespace ironwake
