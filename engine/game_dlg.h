@@ -15,6 +15,7 @@
 #include "engine/ui/log_palette.h"
 #include "fairplay/fair_play_crypto.h"
 #include "fairplay/fair_play_ledger.h"
+#include "fairplay/match_secret.h"
 #include "model/game_state.h"
 #include "protocol/host_command.h"
 #include "protocol/launch_params.h"
@@ -78,6 +79,9 @@ public:
     // Fair play. Without a crypto source the instance
     // sends no commitment and ignores those of others.
     void SetFairPlayCrypto(IFairPlayCrypto* crypto);
+    // Where the own fleet and its salts are kept while a match lasts, so that
+    // a game restarted mid-match plays on; without one nothing is kept.
+    void SetMatchSecretStore(IMatchSecretStore* store);
     void OnHostCommit(const std::string& sender, const std::string& payload);
     void OnHostReveal(const std::string& sender, const std::string& payload);
     void OnHostCells(const std::string& sender, const std::string& payload);
@@ -389,6 +393,12 @@ private:
     void OnMatchWon();
     // A reset or a new roster ends the match; whoever was not judged is named.
     void CloseFairPlayMatch();
+    // The own commitment, handed over in the match so far to a game that
+    // restarted: its kept fleet and salts back, when they re-derive it.
+    void RestoreOwnFleet(const std::string& payload);
+    // An own answer in the match so far, given before a restart: the own
+    // board takes it as the judgement did then.
+    void AdoptOwnAnswer(int row, int column);
     bool OnFairPlayRoster(const std::string& name) const;
     // The opening of a cell of the own board for its "status"; empty without
     // a cell commitment.
@@ -414,6 +424,7 @@ private:
     std::optional<FleetReveal> m_ownReveal;
     // The own cell commitment, while the match lasts.
     std::optional<OwnCells> m_ownCells;
+    MatchSecretKeeper m_secretKeeper;
 
     // Who owns the battle: as the host names it, or, under a host that names
     // nobody, the sender of the first "start"; passed on when it leaves.

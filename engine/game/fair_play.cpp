@@ -6,9 +6,12 @@
 #include "engine/game_dlg.h"
 #include "fairplay/cell_commitment.h"
 #include "fairplay/fleet_commitment.h"
+#include "model/shot_judgement.h"
 #include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
 #include "protocol/dispatch_route.h"
 #include "protocol/host_text.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {
@@ -22,6 +25,10 @@ constexpr int64_t kRevealWaitMs = 5000;
 
 void CGameDlg::SetFairPlayCrypto(IFairPlayCrypto* crypto) {
     m_pFairPlay = crypto;
+}
+
+void CGameDlg::SetMatchSecretStore(IMatchSecretStore* store) {
+    m_secretKeeper.SetStore(store);
 }
 
 const RevealedFleet* CGameDlg::RevealedFleetAt(int position) const {
@@ -57,8 +64,62 @@ void CGameDlg::SendFleetCommitment() {
     for (const std::string& command : CommandsCells(cells.leaves)) {
         SendToHost(BuildCommand(command));
     }
+    m_secretKeeper.Keep(digest, reveal, cells);
     m_ownReveal = std::move(reveal);
     m_ownCells = std::move(cells);
+}
+
+void CGameDlg::RestoreOwnFleet(const std::string& payload) {
+    const std::optional<std::string> digest = ReadCommit(payload);
+    if (!digest || m_nOwnIndex >= m_nPlayers) {
+        return;
+    }
+    MatchSecretKeeper::Restored restored =
+        m_secretKeeper.Restore(*m_pFairPlay, *digest, m_strPlayerName);
+    if (!restored.secret) {
+        if (!restored.problem.empty()) {
+            AppendLog(LOG_NOTICE, "The fleet kept for this match is not taken (" +
+                                      restored.problem + "): this game only watches.\r\n");
+        }
+        return;
+    }
+    ReturnFleetToDock();
+    for (int i = 0; i < kShipCount; ++i) {
+        const FleetShip& ship = restored.secret->reveal.fleet[static_cast<size_t>(i)];
+        LayShip(i, Cell{ship.row, ship.column}, ship.orientation == 0);
+        m_nPlacedMask |= kShipTable[static_cast<size_t>(i)].placedBit;
+    }
+    m_bReady = true;
+    m_platform.EnableControl(IDC_READY, false);
+    m_platform.EnableControl(IDC_RANDOM, false);
+    m_ownReveal = std::move(restored.secret->reveal);
+    m_ownCells = std::move(restored.secret->cells);
+    AppendLog(LOG_NOTICE, "Your fleet of this match is back: you play on.\r\n");
+    Repaint();
+}
+
+void CGameDlg::AdoptOwnAnswer(int row, int column) {
+    const int own = m_nOwnIndex;
+    // A live answer was judged here already and its cell holds the result.
+    if (!m_ownCells || !BoardStore::OnBoard(row, column) ||
+        HoldsShotResult(m_boards.Cell(own, row, column))) {
+        return;
+    }
+    const ShotJudgement judged = JudgeShot(m_boards.Cell(own, row, column));
+    if (judged.result == CELL_MISS) {
+        m_boards.SetCell(own, row, column, CELL_MISS);
+    } else if (judged.result == CELL_HIT) {
+        m_boards.SetCell(own, row, column, CELL_HIT);
+        ++m_ships[static_cast<size_t>(judged.ship)].nHits;
+    }
+    // The shot was handed over before its answer: its pause judges nothing
+    // (no match is numbered 0), and one waiting is dropped.
+    if (m_pausedShot && m_pausedShot->row == row && m_pausedShot->column == column) {
+        m_pausedShot->match = 0;
+    }
+    if (m_queuedShot && m_queuedShot->row == row && m_queuedShot->column == column) {
+        m_queuedShot.reset();
+    }
 }
 
 std::string CGameDlg::OwnOpening(int row, int column, bool sinks) const {
@@ -151,6 +212,7 @@ void CGameDlg::OnMatchWon() {
         SendToHost(BuildCommand(CommandReveal(*m_ownReveal)));
         m_ownReveal.reset();
     }
+    m_secretKeeper.Forget();
     for (const std::string& line : m_fairPlayLedger.UncheckedAtEnd()) {
         AppendLog(LOG_NOTICE, line + "\r\n");
     }
@@ -159,6 +221,9 @@ void CGameDlg::OnMatchWon() {
 void CGameDlg::OnHostCommit(const std::string& sender, const std::string& payload) {
     if (m_pFairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
         return;
+    }
+    if (EqualsNoCase(sender, m_strPlayerName) && !m_ownReveal && !m_bReady) {
+        RestoreOwnFleet(payload);
     }
     m_fairPlayLedger.Commit(m_listPlayers.Text(m_listPlayers.Find(sender)), payload);
 }
@@ -183,6 +248,7 @@ void CGameDlg::OnHostReveal(const std::string& sender, const std::string& payloa
 void CGameDlg::CloseFairPlayMatch() {
     m_ownReveal.reset();
     m_ownCells.reset();
+    m_secretKeeper.Forget();
     if (m_pFairPlay == nullptr) {
         return;
     }

@@ -28,7 +28,7 @@ bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
 
 }  // namespace
 
-void CGameDlg::OnHostStatus(const std::string& /*sender*/, const StatusCommand& status) {
+void CGameDlg::OnHostStatus(const std::string& sender, const StatusCommand& status) {
     int32_t position = status.position;
     const auto row = static_cast<uint8_t>(status.row);
     const auto column = static_cast<uint8_t>(status.column);
@@ -66,6 +66,9 @@ void CGameDlg::OnHostStatus(const std::string& /*sender*/, const StatusCommand& 
         m_clock.Arrived(m_platform.MonotonicMs());
         m_roomShot.reset();
         SetAnswerWake(0, nullptr);
+    }
+    if (m_bBattleOn && position == m_nOwnIndex && EqualsNoCase(sender, m_strPlayerName)) {
+        AdoptOwnAnswer(row, column);
     }
     if (result == CELL_HIT) {
         PlayGameSound(IDW_HIT);

@@ -7,6 +7,13 @@
 namespace ironwake {
 
 void CGameDlg::OnHostRoomEnter(const std::string& /*sender*/, const std::string& payload) {
+    // A game restarted mid-match hears of itself last, already on the roster
+    // of the match so far: it is that player, not one more.
+    if (const int listed = m_listPlayers.Find(payload); EqualsNoCase(payload, m_strPlayerName) &&
+                                                        listed != PlayerList::kNone &&
+                                                        listed < m_nPlayers) {
+        return;
+    }
     // Not on the roster until the next "start": mark 1, so nobody shoots at it.
     m_listPlayers.Append(payload, 1);
     m_platform.PlayerListChanged();
