@@ -410,7 +410,9 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
         m_gapFound = true;
         m_gap.clear();
         m_gapQuietAtMs = m_clock.NowMs() + m_settings.historyQuietMs;
-        if (m_settings.catchUp && OwnerClaim()) {
+        // With no claimant the owner may have left mid-match, and the battle
+        // passed to another member: only alone is there surely none.
+        if (m_settings.catchUp && (OwnerClaim() || !m_occupants.empty())) {
             SetState(LinkState::InRoom, "");
             OccupantsChanged();
             StartCatchUp();
@@ -1062,7 +1064,12 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
 
 void RoomSession::StartCatchUp() {
     const std::optional<Listed> owner = OwnerClaim();
-    m_catchUp.emplace(owner ? NameOf(owner->nick) : std::string(), kMaxMatchSoFar);
+    std::vector<std::string> present{m_settings.name};
+    for (const Occupant& occupant : m_occupants) {
+        present.push_back(occupant.name);
+    }
+    m_catchUp.emplace(owner ? NameOf(owner->nick) : std::string(), std::move(present),
+                      kMaxMatchSoFar);
     m_catchUpPage.clear();
     m_filling = true;
     m_fillFor = FillFor::CatchUp;
