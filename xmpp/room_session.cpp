@@ -277,20 +277,23 @@ void RoomSession::Tick() {
         UpdateOwner();
     }
     if (m_state == LinkState::InRoom) {
-        std::vector<std::string> gone;
+        std::vector<Away> gone;
         for (const Away& a : m_away) {
             if (now >= a.untilMs) {
-                gone.push_back(a.nick);
+                gone.push_back(a);
             }
         }
-        for (const std::string& nick : gone) {
+        for (const Away& away : gone) {
+            const std::string& nick = away.nick;
             m_away.erase(std::remove_if(m_away.begin(), m_away.end(),
                                         [&](const Away& a) { return a.nick == nick; }),
                          m_away.end());
             Note(nick + " did not come back to the room");
-            Notice(nick +
-                   " did not come back after the connection was lost; if the boards "
-                   "now differ, the battle should be reset.");
+            if (!away.left) {
+                Notice(nick +
+                       " did not come back after the connection was lost; if the boards "
+                       "now differ, the battle should be reset.");
+            }
             Dismiss(nick);
         }
     }
@@ -782,9 +785,16 @@ void RoomSession::OnOccupantLeft(const std::string& nick) {
         m_settleAtMs = m_clock.NowMs() + m_settings.leaveSettleMs;
         m_settling.push_back(nick);
         m_held.push_back([this, nick] {
-            if (!IsAway(nick)) {
-                Dismiss(nick);
+            if (IsAway(nick)) {
+                return;
             }
+            if (m_battleOn && m_settings.restartGraceMs > 0) {
+                m_away.push_back({nick, m_clock.NowMs() + m_settings.restartGraceMs, true});
+                Note(nick + " left during the battle; the game hears of it if it is not back in " +
+                     Seconds(m_settings.restartGraceMs));
+                return;
+            }
+            Dismiss(nick);
         });
         return;
     }
@@ -1149,6 +1159,7 @@ void RoomSession::HandOver(bool answered, const std::string& why) {
                 occupant->session = c.session;
                 occupant->next = c.number + 1;
             }
+            FollowBattle(c.command);
             m_listener->OnCommand(c.sender, c.command);
             ++commands;
         }
@@ -1161,6 +1172,14 @@ void RoomSession::HandOver(bool answered, const std::string& why) {
     EnterSelf();
     UpdateOwner();
     Flush();
+}
+
+void RoomSession::FollowBattle(const std::string& command) {
+    if (IsStart(command)) {
+        m_battleOn = true;
+    } else if (IsReset(command)) {
+        m_battleOn = false;
+    }
 }
 
 void RoomSession::EnterSelf() {
@@ -1259,6 +1278,9 @@ void RoomSession::Deliver(const RoomMessage& message) {
                                         : DecodeRoomMessage(message.following[i - 1], {});
         if (!decoded.problem.empty()) {
             Note("ignored a message from " + message.nick + ": " + decoded.problem);
+        }
+        if (decoded.command) {
+            FollowBattle(*decoded.command);
         }
         if (decoded.command && m_listener != nullptr) {
             m_listener->OnCommand(name, *decoded.command);

@@ -346,6 +346,38 @@ TEST_F(RoomSessionTest, MemberMissingAfterARejoinHasTimeToComeBack) {
     EXPECT_EQ(session.Occupants(), (Lines{"cap", "dora"}));
 }
 
+// A member that leaves during a battle may be a host restarting: the game
+// hears of it only if it is not back within the grace; after a reset, at
+// once again.
+TEST_F(RoomSessionTest, ALeaveDuringABattleWaitsForAHostThatRestarts) {
+    InRoom();
+    session.OnOccupantEntered("dora", {"id-9", true});
+    session.OnMessage(Command("bob", "m2",
+                              "start\xFE"
+                              "3\xFE"
+                              "bob\xFE"
+                              "cap\xFE"
+                              "dora"));
+    fake.game.clear();
+    session.OnOccupantLeft("dora");
+    Advance(10000, true);
+    session.OnOccupantEntered("dora", {"id-9", true});  // back, restarted
+    Advance(30000, true);
+    EXPECT_TRUE(fake.game.empty()) << ::testing::PrintToString(fake.game);
+
+    session.OnOccupantLeft("dora");  // gone for good
+    Advance(19000, true);
+    EXPECT_TRUE(fake.game.empty());
+    Advance(3000, true);
+    EXPECT_EQ(fake.game, (Lines{"exit dora"}));
+    EXPECT_TRUE(Matching(fake.game, "connection").empty());
+
+    session.OnMessage(Command("bob", "m3", "reset"));
+    session.OnOccupantLeft("bob");
+    Advance(1500, true);
+    EXPECT_EQ(fake.game, (Lines{"exit dora", "bob: reset", "exit bob"}));
+}
+
 TEST_F(RoomSessionTest, LeaveIsShownLaterWithWhatFollowsUnlessTheServerWentWithIt) {
     InRoom();
     // An ordinary leave: shown after the settling time, still before the
