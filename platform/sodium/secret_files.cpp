@@ -1,11 +1,14 @@
 #include "platform/sodium/secret_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 namespace ironwake {
 namespace {
@@ -28,6 +31,35 @@ bool SecretName(const std::string& name) {
 
 bool Private(const struct stat& st) {
     return st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+// No match lasts a day: what is older was left by a game that ended
+// without its match ending, and never came back for it.
+constexpr time_t kStaleSecs = 24 * 60 * 60;
+
+void DropStale(int folder) {
+    const int listed = dup(folder);
+    DIR* dir = listed < 0 ? nullptr : fdopendir(listed);
+    if (dir == nullptr) {
+        if (listed >= 0) {
+            close(listed);
+        }
+        return;
+    }
+    std::vector<std::string> stale;
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        struct stat st {};
+        if (SecretName(entry->d_name) &&
+            fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime > kStaleSecs) {
+            stale.emplace_back(entry->d_name);
+        }
+    }
+    closedir(dir);
+    for (const std::string& name : stale) {
+        unlinkat(folder, name.c_str(), 0);
+    }
 }
 
 }  // namespace
@@ -67,6 +99,7 @@ bool SecretFiles::Keep(const std::string& name, const std::string& text) {
     if (folder < 0) {
         return false;
     }
+    DropStale(folder);
     const int fd =
         openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <vector>
 
@@ -38,6 +39,17 @@ TEST(SecretFiles, KeepsPrivatelyFindsAndDrops) {
     EXPECT_EQ(files.Find(kName), "secret\n");
     files.Drop(kName);
     EXPECT_FALSE(files.Find(kName));
+
+    // One left a day ago by a game that never came back goes at the next
+    // keeping; a fresh one stays.
+    const std::string stale(64, 'd');
+    ASSERT_TRUE(files.Keep(stale, "old\n"));
+    const timespec dayAgo[2] = {{std::time(nullptr) - 25 * 3600, 0},
+                                {std::time(nullptr) - 25 * 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/" + stale).c_str(), dayAgo, 0), 0);
+    ASSERT_TRUE(files.Keep(kName, "secret\n"));
+    EXPECT_FALSE(files.Find(stale));
+    EXPECT_EQ(files.Find(kName), "secret\n");
 }
 
 TEST(SecretFiles, RefusesNamesLinksAndFilesOpenToOthers) {

@@ -29,7 +29,7 @@ public:
     std::map<std::string, std::string> files;
 };
 
-size_t LinesWith(const FakePlatform& platform, const std::string& part) {
+size_t CountLogLines(const FakePlatform& platform, const std::string& part) {
     size_t found = 0;
     for (const LogInsertion& line : platform.LogLines()) {
         found += line.text.find(part) != std::string::npos ? 1 : 0;
@@ -109,7 +109,7 @@ TEST_F(Restart, TheRestartedGameAnswersWhatItOwesAndPlaysToAFairEnd) {
     room.host.Pump();
 
     CGameDlg& bob = room.host.Dlg(1);
-    EXPECT_EQ(LinesWith(room.host.Platform(1), "Your fleet of this match is back"), 1u);
+    EXPECT_EQ(CountLogLines(room.host.Platform(1), "Your fleet of this match is back"), 1u);
     EXPECT_EQ(bob.OwnPosition(), 1);
     // The owed shot was judged; none answered before was answered again.
     EXPECT_EQ(CommandsLike(room.host, "Bob", "status"), CommandsLike(room.host, "Ann", "fire"));
@@ -122,9 +122,9 @@ TEST_F(Restart, TheRestartedGameAnswersWhatItOwesAndPlaysToAFairEnd) {
     room.PlayOut(NextOpponent, FirstUnshotCell);
     room.host.Pump();
     for (int m = 0; m < 2; ++m) {
-        EXPECT_EQ(LinesWith(room.host.Platform(m), "Ann played fair"), 1u) << "member " << m;
-        EXPECT_EQ(LinesWith(room.host.Platform(m), "Bob played fair"), 1u) << "member " << m;
-        EXPECT_EQ(LinesWith(room.host.Platform(m), "do not match"), 0u) << "member " << m;
+        EXPECT_EQ(CountLogLines(room.host.Platform(m), "Ann played fair"), 1u) << "member " << m;
+        EXPECT_EQ(CountLogLines(room.host.Platform(m), "Bob played fair"), 1u) << "member " << m;
+        EXPECT_EQ(CountLogLines(room.host.Platform(m), "do not match"), 0u) << "member " << m;
         EXPECT_TRUE(stores[m].files.empty()) << "kept past the match's end: member " << m;
     }
     EXPECT_EQ(CommandsLike(room.host, "Bob", "commit"), 1u);
@@ -160,8 +160,9 @@ TEST_F(Restart, AKeptSecretThatDoesNotReDeriveTheCommitmentIsNotTaken) {
     stores[1].files[name] = annText;
     RestartBob();
     room.host.Pump();
-    EXPECT_EQ(LinesWith(room.host.Platform(1), "The fleet kept for this match is not taken"), 1u);
-    EXPECT_EQ(LinesWith(room.host.Platform(1), "is back"), 0u);
+    EXPECT_EQ(CountLogLines(room.host.Platform(1), "The fleet kept for this match is not taken"),
+              1u);
+    EXPECT_EQ(CountLogLines(room.host.Platform(1), "is back"), 0u);
     EXPECT_EQ(CommandsLike(room.host, "Bob", "commit"), 1u);
 }
 
