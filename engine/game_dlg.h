@@ -425,6 +425,9 @@ private:
     // The own cell commitment, while the match lasts.
     std::optional<OwnCells> m_ownCells;
     MatchSecretKeeper m_secretKeeper;
+    // Restarted mid-match without its kept fleet: it watches, never answers
+    // or fires, until the match ends.
+    bool m_ownFleetLost = false;
 
     // Who owns the battle: as the host names it, or, under a host that names
     // nobody, the sender of the first "start"; passed on when it leaves.

@@ -34,7 +34,7 @@ void CGameDlg::FireAt(int32_t x, int32_t y) {
 }
 
 void CGameDlg::FireAtCell(Cell cell) {
-    if (!m_bBattleOn || m_nTurn != m_nOwnIndex) {
+    if (!m_bBattleOn || m_nTurn != m_nOwnIndex || m_ownFleetLost) {
         return;
     }
     const int column = cell.column;
@@ -110,6 +110,10 @@ void CGameDlg::OnPauseEnd() {
 }
 
 void CGameDlg::JudgeIncomingShot(uint8_t row, uint8_t column) {
+    // Any answer for a fleet this game no longer knows would be a lie.
+    if (m_ownFleetLost) {
+        return;
+    }
     const int own = m_nOwnIndex;
     // A cell outside the board reads as water: the shot counts as a miss and
     // the match goes on.

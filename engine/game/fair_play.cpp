@@ -77,10 +77,12 @@ void CGameDlg::RestoreOwnFleet(const std::string& payload) {
     MatchSecretKeeper::Restored restored =
         m_secretKeeper.Restore(*m_pFairPlay, *digest, m_strPlayerName);
     if (!restored.secret) {
-        if (!restored.problem.empty()) {
-            AppendLog(LOG_NOTICE, "The fleet kept for this match is not taken (" +
-                                      restored.problem + "): this game only watches.\r\n");
-        }
+        m_ownFleetLost = true;
+        AppendLog(LOG_NOTICE, restored.problem.empty()
+                                  ? std::string("Your fleet of this match is not kept on this "
+                                                "machine: this game only watches.\r\n")
+                                  : "The fleet kept for this match is not taken (" +
+                                        restored.problem + "): this game only watches.\r\n");
         return;
     }
     ReturnFleetToDock();
@@ -249,6 +251,7 @@ void CGameDlg::CloseFairPlayMatch() {
     m_ownReveal.reset();
     m_ownCells.reset();
     m_secretKeeper.Forget();
+    m_ownFleetLost = false;
     if (m_pFairPlay == nullptr) {
         return;
     }

@@ -158,12 +158,20 @@ TEST_F(Restart, AKeptSecretThatDoesNotReDeriveTheCommitmentIsNotTaken) {
         EXPECT_NE(restored.problem.find(c.problem), std::string::npos) << c.what;
     }
     stores[1].files[name] = annText;
+    AnnFiresAtBob();
+    const size_t answers = CommandsLike(room.host, "Bob", "status");
     RestartBob();
     room.host.Pump();
     EXPECT_EQ(CountLogLines(room.host.Platform(1), "The fleet kept for this match is not taken"),
               1u);
     EXPECT_EQ(CountLogLines(room.host.Platform(1), "is back"), 0u);
     EXPECT_EQ(CommandsLike(room.host, "Bob", "commit"), 1u);
+    // The shot owed is not answered for a fleet it no longer knows: no lie
+    // is told in its name.
+    EXPECT_EQ(CommandsLike(room.host, "Bob", "status"), answers);
+    for (int m = 0; m < 2; ++m) {
+        EXPECT_EQ(CountLogLines(room.host.Platform(m), "do not match"), 0u) << "member " << m;
+    }
 }
 
 }  // namespace
