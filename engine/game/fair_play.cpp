@@ -224,7 +224,9 @@ void CGameDlg::OnHostCommit(const std::string& sender, const std::string& payloa
     if (m_pFairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
         return;
     }
-    if (EqualsNoCase(sender, m_strPlayerName) && !m_ownReveal && !m_bReady) {
+    // An own commitment this game did not make, its fleet still in the dock:
+    // it restarted since.
+    if (EqualsNoCase(sender, m_strPlayerName) && !m_ownReveal && !m_bReady && m_nPlacedMask == 0) {
         RestoreOwnFleet(payload);
     }
     m_fairPlayLedger.Commit(m_listPlayers.Text(m_listPlayers.Find(sender)), payload);
