@@ -399,6 +399,8 @@ private:
     // An own answer in the match so far, given before a restart: the own
     // board takes it as the judgement did then.
     void AdoptOwnAnswer(int row, int column);
+    // The own "cells" as the room relayed them, against the own commitment.
+    void CheckOwnCells(const std::string& payload);
     bool OnFairPlayRoster(const std::string& name) const;
     // The opening of a cell of the own board for its "status"; empty without
     // a cell commitment.

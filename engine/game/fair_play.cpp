@@ -135,7 +135,33 @@ void CGameDlg::OnHostCells(const std::string& sender, const std::string& payload
     if (m_pFairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
         return;
     }
+    if (EqualsNoCase(sender, m_strPlayerName)) {
+        CheckOwnCells(payload);
+    }
     m_fairPlayLedger.Cells(m_listPlayers.Text(m_listPlayers.Find(sender)), payload);
+}
+
+void CGameDlg::CheckOwnCells(const std::string& payload) {
+    // The own leaves come back as sent, unless a kept fleet taken back after
+    // a restart holds other cell salts than those committed to.
+    const std::optional<CellsBatch> batch = ReadCells(payload);
+    if (!m_ownCells || !batch) {
+        return;
+    }
+    for (size_t i = 0; i < batch->leaves.size(); ++i) {
+        const size_t at = static_cast<size_t>(batch->first) + i;
+        if (at < m_ownCells->leaves.size() && m_ownCells->leaves[at] == batch->leaves[i]) {
+            continue;
+        }
+        m_ownReveal.reset();
+        m_ownCells.reset();
+        m_secretKeeper.Forget();
+        m_ownFleetLost = true;
+        AppendLog(LOG_NOTICE,
+                  "The fleet kept for this match is not taken (its cells do not match the "
+                  "commitment the room saw): this game only watches.\r\n");
+        return;
+    }
 }
 
 void CGameDlg::CheckOpening(const std::string& name, const StatusCommand& status) {

@@ -174,5 +174,23 @@ TEST_F(Restart, AKeptSecretThatDoesNotReDeriveTheCommitmentIsNotTaken) {
     }
 }
 
+// The fleet and its salt re-derive the commitment, but a cell's salt does
+// not give the leaf the room saw: caught at the own "cells", not taken.
+TEST_F(Restart, AKeptCellSaltThatDoesNotGiveTheLeafSeenIsNotTaken) {
+    ASSERT_EQ(stores[1].files.size(), 1u);
+    std::string& text = stores[1].files.begin()->second;
+    text[text.size() - 2] = text[text.size() - 2] == '0' ? '1' : '0';  // the last cell's salt
+    AnnFiresAtBob();
+    const size_t answers = CommandsLike(room.host, "Bob", "status");
+    RestartBob();
+    room.host.Pump();
+    EXPECT_EQ(CountLogLines(room.host.Platform(1), "its cells do not match"), 1u);
+    EXPECT_EQ(CommandsLike(room.host, "Bob", "status"), answers);
+    for (int m = 0; m < 2; ++m) {
+        EXPECT_EQ(CountLogLines(room.host.Platform(m), "do not match the fleet"), 0u)
+            << "member " << m;
+    }
+}
+
 }  // namespace
 }  // namespace ironwake
