@@ -53,6 +53,9 @@ void CGameDlg::Reached(Moment moment, int position) {
         case Moment::Won:
             Won(position);
             break;
+        case Moment::OwnFleetBack:
+            LayKeptFleet();
+            break;
     }
 }
 

@@ -13,7 +13,7 @@ void CGameDlg::FireAt(int32_t x, int32_t y) {
 }
 
 void CGameDlg::FireAtCell(Cell cell) {
-    if (!m_match.m_bBattleOn || m_match.m_nTurn != m_match.m_nOwnIndex) {
+    if (!m_match.m_bBattleOn || m_match.m_nTurn != m_match.m_nOwnIndex || m_match.OwnFleetLost()) {
         return;
     }
     const int column = cell.column;
