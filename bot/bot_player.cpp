@@ -5,6 +5,7 @@
 #include "bot/opponent_choice.h"
 #include "protocol/catalogue.h"
 #include "protocol/cp1252.h"
+#include "protocol/host_text.h"
 
 namespace ironwake::bot {
 namespace {
@@ -59,6 +60,10 @@ std::string BotPlayer::Greeting() const {
 void BotPlayer::HandleHostText(const std::string& text) {
     m_shotRefused = false;
 
+    if (!m_entered) {
+        const HostText split = SplitHostText(text);
+        m_entered = split.sender == "[ENTER]" && EqualsNoCase(split.payload, m_dlg.OwnName());
+    }
     // May pause for a shot at this player and handle other texts inside.
     m_dlg.ReceiveHostText(text);
     if (m_left) {
@@ -187,7 +192,7 @@ void BotPlayer::StartWhenTheRoomIsIn() {
 }
 
 void BotPlayer::PlaceAndDeclareReady() {
-    if (!m_rosterArrived || m_placed || m_dlg.OwnReady() || m_dlg.BattleOn()) {
+    if (!m_entered || !m_rosterArrived || m_placed || m_dlg.OwnReady() || m_dlg.BattleOn()) {
         return;
     }
     m_placed = true;
@@ -200,7 +205,7 @@ void BotPlayer::PlaceAndDeclareReady() {
 }
 
 void BotPlayer::ArmShot() {
-    if (m_shotArmed || m_shotRefused || !OnTurn()) {
+    if (!m_entered || m_shotArmed || m_shotRefused || !OnTurn()) {
         return;
     }
     m_shotArmed = true;

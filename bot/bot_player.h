@@ -83,6 +83,10 @@ private:
     bool m_greeted = false;
     bool m_hadCompany = false;
     bool m_left = false;
+    // The own entry was heard. A game that enters during a match, or comes
+    // back to one after a restart, hears the match so far first: what it
+    // shows until then is past, and nothing is placed or fired on it.
+    bool m_entered = false;
     // Owner only: the room size a start was last tried at, and the count of
     // arrivals, so that only the last arrival's quiet time starts the battle.
     int m_startTriedAt = 0;

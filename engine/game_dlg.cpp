@@ -59,6 +59,9 @@ void CGameDlg::Reached(Moment moment, int position) {
         case Moment::ResetByOwner:
             ResetByOwner(position != 0);
             break;
+        case Moment::OwnFleetBack:
+            LayKeptFleet();
+            break;
     }
 }
 

@@ -73,6 +73,9 @@ public:
     // Fair play. Without a crypto source the instance
     // sends no commitment and ignores those of others.
     void SetFairPlayCrypto(IFairPlayCrypto* crypto);
+    // Where the own fleet and its salts are kept while a match lasts, so that
+    // a game restarted mid-match plays on; without one nothing is kept.
+    void SetMatchSecretStore(IMatchSecretStore* store);
     void OnHostCommit(const std::string& sender, const std::string& payload);
     void OnHostReveal(const std::string& sender, const std::string& payload);
     void OnHostCells(const std::string& sender, const std::string& payload);
@@ -325,6 +328,8 @@ private:
     void BattleBegins();
     void RosterAdopted();
     void Won(int winner);
+    // A restarted game's kept fleet, laid where it lay and frozen.
+    void LayKeptFleet();
     void BattleClosedUp();
     void OwnerNamed();
     void ResetByOwner(bool afterWin);

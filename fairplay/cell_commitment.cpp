@@ -99,11 +99,13 @@ std::vector<Cell> PartOrder(std::vector<Cell> cells) {
     return cells;
 }
 
-OwnCells CommitCells(IFairPlayCrypto& crypto, std::string_view match, std::string_view player,
-                     const RevealedFleet& fleet) {
-    std::array<int, kBoardCells> ship{};
-    std::array<int, kBoardCells> part{};
+namespace {
+
+// What each cell holds of a legal fleet: the ship, and the cell's place in it.
+void LayContents(const RevealedFleet& fleet, std::array<int, kBoardCells>& ship,
+                 std::array<int, kBoardCells>& part) {
     ship.fill(-1);
+    part.fill(0);
     for (int i = 0; i < kShipCount; ++i) {
         const auto laid = FleetShipCells(fleet[static_cast<size_t>(i)], i);
         const auto ordered = PartOrder({laid.begin(), laid.begin() + ShipLength(i)});
@@ -114,6 +116,42 @@ OwnCells CommitCells(IFairPlayCrypto& crypto, std::string_view match, std::strin
             part[k] = j;
         }
     }
+}
+
+void Seal(IFairPlayCrypto& crypto, std::string_view match, std::string_view player,
+          const std::array<int, kBoardCells>& part, OwnCells& own) {
+    for (int k = 0; k < kBoardCells; ++k) {
+        const size_t at = static_cast<size_t>(k);
+        const int row = k / BoardStore::kSide;
+        const int column = k % BoardStore::kSide;
+        if (own.ship[at] >= 0) {
+            own.parts[at] = PartDigest(crypto, match, player, row, column, own.ship[at], part[at],
+                                       own.keys[static_cast<size_t>(own.ship[at])]);
+        }
+        own.leaves[at] = CellLeaf(crypto, match, player, row, column, own.salts[at],
+                                  own.ship[at] >= 0 ? &own.parts[at] : nullptr);
+    }
+}
+
+}  // namespace
+
+OwnCells SealCells(IFairPlayCrypto& crypto, std::string_view match, std::string_view player,
+                   const RevealedFleet& fleet, const std::array<FleetSalt, kBoardCells>& salts,
+                   const std::array<FleetSalt, kShipCount>& keys) {
+    OwnCells own;
+    std::array<int, kBoardCells> part{};
+    LayContents(fleet, own.ship, part);
+    own.salts = salts;
+    own.keys = keys;
+    Seal(crypto, match, player, part, own);
+    return own;
+}
+
+OwnCells CommitCells(IFairPlayCrypto& crypto, std::string_view match, std::string_view player,
+                     const RevealedFleet& fleet) {
+    std::array<int, kBoardCells> ship{};
+    std::array<int, kBoardCells> part{};
+    LayContents(fleet, ship, part);
     return CommitCellContents(crypto, match, player, ship, part);
 }
 
@@ -125,18 +163,10 @@ OwnCells CommitCellContents(IFairPlayCrypto& crypto, std::string_view match,
     for (FleetSalt& key : own.keys) {
         key = crypto.NewSalt();
     }
-    for (int k = 0; k < kBoardCells; ++k) {
-        const size_t at = static_cast<size_t>(k);
-        const int row = k / BoardStore::kSide;
-        const int column = k % BoardStore::kSide;
-        own.salts[at] = crypto.NewSalt();
-        if (ship[at] >= 0) {
-            own.parts[at] = PartDigest(crypto, match, player, row, column, ship[at], part[at],
-                                       own.keys[static_cast<size_t>(ship[at])]);
-        }
-        own.leaves[at] = CellLeaf(crypto, match, player, row, column, own.salts[at],
-                                  ship[at] >= 0 ? &own.parts[at] : nullptr);
+    for (FleetSalt& salt : own.salts) {
+        salt = crypto.NewSalt();
     }
+    Seal(crypto, match, player, part, own);
     return own;
 }
 

@@ -62,6 +62,11 @@ OwnCells CommitCells(IFairPlayCrypto& crypto, std::string_view match, std::strin
 OwnCells CommitCellContents(IFairPlayCrypto& crypto, std::string_view match,
                             std::string_view player, const std::array<int, kBoardCells>& ship,
                             const std::array<int, kBoardCells>& part);
+// The commitment of a legal fleet again from its salts and keys, as drawn
+// before: the same leaves, parts and openings.
+OwnCells SealCells(IFairPlayCrypto& crypto, std::string_view match, std::string_view player,
+                   const RevealedFleet& fleet, const std::array<FleetSalt, kBoardCells>& salts,
+                   const std::array<FleetSalt, kShipCount>& keys);
 // The opening of one cell; `sinks` when this hit completes its ship.
 CellOpening OpenCell(const OwnCells& cells, int row, int column, bool sinks);
 

@@ -4,7 +4,9 @@
 #include "fairplay/cell_commitment.h"
 #include "fairplay/fleet_commitment.h"
 #include "match/match.h"
+#include "model/shot_judgement.h"
 #include "protocol/catalogue.h"
+#include "protocol/cp1252.h"
 #include "protocol/dispatch_route.h"
 #include "protocol/host_text.h"
 
@@ -53,8 +55,83 @@ void Match::SendFleetCommitment() {
     for (const std::string& command : CommandsCells(cells.leaves)) {
         m_port.PostCommand(BuildCommand(command));
     }
+    m_secretKeeper.Keep(digest, reveal, cells);
     m_ownReveal = std::move(reveal);
     m_ownCells = std::move(cells);
+}
+
+void Match::RestoreOwnFleet(const std::string& payload) {
+    const std::optional<std::string> digest = ReadCommit(payload);
+    if (!digest || m_nOwnIndex >= m_nPlayers) {
+        return;
+    }
+    MatchSecretKeeper::Restored restored =
+        m_secretKeeper.Restore(*m_pFairPlay, *digest, m_strPlayerName);
+    if (!restored.secret) {
+        m_ownFleetLost = true;
+        m_listener.LogLine(MatchListener::Line::Notice,
+                           restored.problem.empty()
+                               ? std::string("Your fleet of this match is not kept on this "
+                                             "machine: this game only watches.\r\n")
+                               : "The fleet kept for this match is not taken (" + restored.problem +
+                                     "): this game only watches.\r\n");
+        return;
+    }
+    m_ownReveal = std::move(restored.secret->reveal);
+    m_ownCells = std::move(restored.secret->cells);
+    // The screen lays the fleet as it lay, then it is frozen as declared.
+    m_listener.Reached(MatchListener::Moment::OwnFleetBack, m_nOwnIndex);
+    m_bReady = true;
+    m_listener.LogLine(MatchListener::Line::Notice,
+                       "Your fleet of this match is back: you play on.\r\n");
+    m_listener.Repaint();
+}
+
+void Match::AdoptOwnAnswer(int row, int column) {
+    const int own = m_nOwnIndex;
+    // A live answer was judged here already and its cell holds the result.
+    if (!m_ownCells || !BoardStore::OnBoard(row, column) ||
+        HoldsShotResult(m_boards.Cell(own, row, column))) {
+        return;
+    }
+    const ShotJudgement judged = JudgeShot(m_boards.Cell(own, row, column));
+    if (judged.result == CELL_MISS) {
+        m_boards.SetCell(own, row, column, CELL_MISS);
+    } else if (judged.result == CELL_HIT) {
+        m_boards.SetCell(own, row, column, CELL_HIT);
+        ++m_ships[static_cast<size_t>(judged.ship)].nHits;
+    }
+    // The shot was handed over before its answer: its pause judges nothing
+    // (no match is numbered 0), and one waiting is dropped.
+    if (m_pausedShot && m_pausedShot->row == row && m_pausedShot->column == column) {
+        m_pausedShot->match = 0;
+    }
+    if (m_queuedShot && m_queuedShot->row == row && m_queuedShot->column == column) {
+        m_queuedShot.reset();
+    }
+}
+
+void Match::CheckOwnCells(const std::string& payload) {
+    // The own leaves come back as sent, unless a kept fleet taken back after
+    // a restart holds other cell salts than those committed to.
+    const std::optional<CellsBatch> batch = ReadCells(payload);
+    if (!m_ownCells || !batch) {
+        return;
+    }
+    for (size_t i = 0; i < batch->leaves.size(); ++i) {
+        const size_t at = static_cast<size_t>(batch->first) + i;
+        if (at < m_ownCells->leaves.size() && m_ownCells->leaves[at] == batch->leaves[i]) {
+            continue;
+        }
+        m_ownReveal.reset();
+        m_ownCells.reset();
+        m_secretKeeper.Forget();
+        m_ownFleetLost = true;
+        m_listener.LogLine(MatchListener::Line::Notice,
+                           "The fleet kept for this match is not taken (its cells do not match "
+                           "the commitment the room saw): this game only watches.\r\n");
+        return;
+    }
 }
 
 std::string Match::OwnOpening(int row, int column, bool sinks) const {
@@ -67,6 +144,9 @@ std::string Match::OwnOpening(int row, int column, bool sinks) const {
 void Match::OnHostCells(const std::string& sender, const std::string& payload) {
     if (m_pFairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
         return;
+    }
+    if (EqualsNoCase(sender, m_strPlayerName)) {
+        CheckOwnCells(payload);
     }
     m_fairPlayLedger.Cells(m_listPlayers.Text(m_listPlayers.Find(sender)), payload);
 }
@@ -147,6 +227,7 @@ void Match::OnMatchWon() {
         m_port.PostCommand(BuildCommand(CommandReveal(*m_ownReveal)));
         m_ownReveal.reset();
     }
+    m_secretKeeper.Forget();
     for (const std::string& line : m_fairPlayLedger.UncheckedAtEnd()) {
         m_listener.LogLine(MatchListener::Line::Notice, line + "\r\n");
     }
@@ -155,6 +236,11 @@ void Match::OnMatchWon() {
 void Match::OnHostCommit(const std::string& sender, const std::string& payload) {
     if (m_pFairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
         return;
+    }
+    // An own commitment this game did not make, its fleet still in the dock:
+    // it restarted since.
+    if (EqualsNoCase(sender, m_strPlayerName) && !m_ownReveal && !m_bReady && m_nPlacedMask == 0) {
+        RestoreOwnFleet(payload);
     }
     m_fairPlayLedger.Commit(m_listPlayers.Text(m_listPlayers.Find(sender)), payload);
 }
@@ -180,6 +266,8 @@ void Match::OnHostReveal(const std::string& sender, const std::string& payload) 
 void Match::CloseFairPlayMatch() {
     m_ownReveal.reset();
     m_ownCells.reset();
+    m_secretKeeper.Forget();
+    m_ownFleetLost = false;
     if (m_pFairPlay == nullptr) {
         return;
     }

@@ -5,7 +5,7 @@
 namespace ironwake {
 
 bool Match::LayShip(int ship, Cell first, bool horizontal) {
-    if (ship < 0 || ship >= kShipCount || !FleetCanMove()) {
+    if (ship < 0 || ship >= kShipCount || m_bReady || !BoardStore::Contains(m_nOwnIndex, 0, 0)) {
         return false;
     }
     ShipSlot& slot = m_ships[static_cast<size_t>(ship)];

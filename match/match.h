@@ -15,6 +15,7 @@
 #include "fairplay/fair_play_crypto.h"
 #include "fairplay/fair_play_ledger.h"
 #include "fairplay/fleet_commitment.h"
+#include "fairplay/match_secret.h"
 #include "match/player_list.h"
 #include "match/turn_clock.h"
 #include "model/game_state.h"
@@ -56,6 +57,7 @@ public:
         PlayerOut,       // a player is out; the list shows it
         BattleClosedUp,  // a player left the battle, which goes on
         Won,             // the winner line is written
+        OwnFleetBack,    // a restarted game took its kept fleet back: lay it
         OwnerNamed,      // the host named the member who owns the battle
         ResetByOwner,    // the owner's reset was applied here; `position`
                          // is 1 when a winner had been declared, 0 otherwise
@@ -234,7 +236,9 @@ public:
         return !m_bReady && !m_bBattleOn && BoardStore::Contains(m_nOwnIndex, 0, 0);
     }
     // Lays ship `ship` along the run that starts at `first`, on cells the
-    // caller found free; false when the fleet may not move.
+    // caller found free; false once the own "ready" froze the fleet, or
+    // without an own board. A restarted game lays its kept fleet back also
+    // in the battle, before that fleet counts as declared.
     bool LayShip(int ship, Cell first, bool horizontal);
     // Takes the ship of that cell code off the own board; it stays counted
     // as placed until it is laid again or docked.
@@ -267,6 +271,14 @@ public:
     // Fair play. Without a crypto source the instance sends no commitment
     // and ignores those of others.
     void SetFairPlayCrypto(IFairPlayCrypto* crypto);
+    // Where the own fleet and its salts are kept while a match lasts, so that
+    // a game restarted mid-match plays on; without one nothing is kept.
+    void SetMatchSecretStore(IMatchSecretStore* store) { m_secretKeeper.SetStore(store); }
+    // The own fleet committed to in this match, while its reveal is due.
+    const std::optional<FleetReveal>& OwnReveal() const { return m_ownReveal; }
+    // Restarted mid-match without its kept fleet: it watches, never answers
+    // or fires, until the match ends.
+    bool OwnFleetLost() const { return m_ownFleetLost; }
     // The fleet the player at `position` revealed, or null.
     const RevealedFleet* RevealedFleetAt(int position) const;
     void OnHostCommit(const std::string& sender, const std::string& payload);
@@ -328,6 +340,14 @@ private:
                                               const std::vector<Cell>& cells, Cell sinking);
     // The winner line is written: the own reveal goes out.
     void OnMatchWon();
+    // The own commitment, handed over in the match so far to a game that
+    // restarted: its kept fleet and salts back, when they re-derive it.
+    void RestoreOwnFleet(const std::string& payload);
+    // An own answer in the match so far, given before a restart: the own
+    // board takes it as the judgement did then.
+    void AdoptOwnAnswer(int row, int column);
+    // The own "cells" as the room relayed them, against the own commitment.
+    void CheckOwnCells(const std::string& payload);
     void PauseBeforeJudging(QueuedShot shot);
     void OnPauseEnd();
     // Judges one shot at the own board after its pause.
@@ -351,6 +371,8 @@ private:
     std::optional<FleetReveal> m_ownReveal;
     // The own cell commitment, while the match lasts.
     std::optional<OwnCells> m_ownCells;
+    MatchSecretKeeper m_secretKeeper;
+    bool m_ownFleetLost = false;
 
     // Who owns the battle: as the host names it, or, under a host that names
     // nobody, the sender of the first "start"; passed on when it leaves.

@@ -10,6 +10,12 @@
 namespace ironwake {
 
 void Match::OnHostRoomEnter(const std::string& name) {
+    // A game restarted mid-match hears of itself last, already on the roster
+    // of the match so far: it is that player, not one more.
+    if (const int listed = m_listPlayers.Find(name);
+        EqualsNoCase(name, m_strPlayerName) && listed != PlayerList::kNone && listed < m_nPlayers) {
+        return;
+    }
     // Not on the roster until the next "start": mark 1, so nobody shoots at it.
     m_listPlayers.Append(name, 1);
     m_listener.Reached(MatchListener::Moment::RoomChanged, -1);

@@ -44,7 +44,7 @@ bool OnSunkOwnShip(const GameState& state, int32_t row, int32_t column) {
 }  // namespace
 
 bool Match::Fire(int target, Cell cell) {
-    if (!m_bBattleOn || m_nTurn != m_nOwnIndex || m_bShotPending || m_bGameOver) {
+    if (!m_bBattleOn || m_nTurn != m_nOwnIndex || m_bShotPending || m_bGameOver || m_ownFleetLost) {
         return false;
     }
     const int row = cell.row;
@@ -103,6 +103,10 @@ void Match::OnPauseEnd() {
 }
 
 void Match::JudgeIncomingShot(uint8_t row, uint8_t column) {
+    // Any answer for a fleet this game no longer knows would be a lie.
+    if (m_ownFleetLost) {
+        return;
+    }
     const int own = m_nOwnIndex;
     // A cell outside the board reads as water: the shot counts as a miss and
     // the match goes on.
@@ -136,7 +140,7 @@ void Match::JudgeIncomingShot(uint8_t row, uint8_t column) {
     }
 }
 
-void Match::OnHostStatus(const std::string& /*sender*/, const StatusCommand& status) {
+void Match::OnHostStatus(const std::string& sender, const StatusCommand& status) {
     int32_t position = status.position;
     const auto row = static_cast<uint8_t>(status.row);
     const auto column = static_cast<uint8_t>(status.column);
@@ -175,6 +179,9 @@ void Match::OnHostStatus(const std::string& /*sender*/, const StatusCommand& sta
         m_clock.Arrived(m_port.NowMs());
         m_roomShot.reset();
         SetAnswerWake(0, nullptr);
+    }
+    if (m_bBattleOn && position == m_nOwnIndex && EqualsNoCase(sender, m_strPlayerName)) {
+        AdoptOwnAnswer(row, column);
     }
     if (result == CELL_HIT) {
         m_listener.PlaySound(IDW_HIT);

@@ -4,9 +4,9 @@
 
 namespace ironwake::zorvex {
 
-void AwayMembers::Mark(const std::string& nick, int64_t untilMs) {
+void AwayMembers::Mark(const std::string& nick, int64_t untilMs, bool left) {
     if (!Has(nick)) {
-        m_away.push_back({nick, untilMs});
+        m_away.push_back({nick, untilMs, left});
     }
 }
 
@@ -24,11 +24,11 @@ bool AwayMembers::Remove(const std::string& nick) {
     return true;
 }
 
-std::vector<std::string> AwayMembers::TakeDue(int64_t nowMs) {
-    std::vector<std::string> due;
+std::vector<AwayMembers::Due> AwayMembers::TakeDue(int64_t nowMs) {
+    std::vector<Due> due;
     for (const Away& a : m_away) {
         if (nowMs >= a.untilMs) {
-            due.push_back(a.nick);
+            due.push_back({a.nick, a.left});
         }
     }
     m_away.erase(std::remove_if(m_away.begin(), m_away.end(),

@@ -11,14 +11,19 @@ namespace ironwake::zorvex {
 
 class AwayMembers {
 public:
-    // Away until `untilMs`, unless it is away already.
-    void Mark(const std::string& nick, int64_t untilMs);
+    // Away until `untilMs`, unless it is away already; `left` when it left
+    // during a battle rather than with a lost link.
+    void Mark(const std::string& nick, int64_t untilMs, bool left = false);
     bool Has(const std::string& nick) const;
     // False when it was not away.
     bool Remove(const std::string& nick);
     // Those whose while is over at `nowMs`, in the order they went, taken
     // off the list.
-    std::vector<std::string> TakeDue(int64_t nowMs);
+    struct Due {
+        std::string nick;
+        bool left;
+    };
+    std::vector<Due> TakeDue(int64_t nowMs);
     // When the first while ends; -1 when none is away.
     int64_t NextDueMs() const;
 
@@ -26,6 +31,7 @@ private:
     struct Away {
         std::string nick;
         int64_t untilMs;
+        bool left;
     };
     std::vector<Away> m_away;
 };

@@ -2,6 +2,8 @@
 // The battle going on in a chat server's room, read back from the room's
 // archive (XEP-0313) a page at a time, newest page first: everything from
 // the owner's last "start" on, unless the owner's "reset" came after it.
+// An owner that left mid-match passed the battle to the next member of its
+// roster, so the start may be a member's who is gone since.
 // A game that enters late, or a host that restarts, is handed this as the
 // games in the room heard it, then follows live.
 #include <cstddef>
@@ -22,9 +24,11 @@ struct ArchivedCommand {
 
 class MatchCatchUp {
 public:
-    // `owner`: the battle's owner as the game knows it; `most`: the most
-    // commands of one match it keeps.
-    MatchCatchUp(std::string owner, size_t most);
+    // `owner`: the battle's owner as the game knows it, empty when nobody
+    // claims it; `present`: the members in the room now, its own player
+    // among them (Windows-1252); `most`: the most commands of one match it
+    // keeps.
+    MatchCatchUp(std::string owner, std::vector<std::string> present, size_t most);
 
     // One page, oldest first, older than every page before it.
     void AddPage(std::vector<ArchivedCommand> page);
@@ -47,7 +51,14 @@ public:
     std::vector<Step> HandOver(const std::vector<std::string>& present) const;
 
 private:
+    bool Present(const std::string& name) const;
+    // Whether the battle could have been `sender`'s when it sent a "start"
+    // or a "reset": the owner's, or one gone since from whom it passed on.
+    bool StartedBy(const std::string& sender, const std::string& start) const;
+    bool ResetBy(const std::string& sender) const;
+
     std::string m_owner;
+    std::vector<std::string> m_present;
     size_t m_most;
     std::vector<ArchivedCommand> m_match;               // from the start on, once settled
     std::vector<std::vector<ArchivedCommand>> m_pages;  // newest first, while reading
@@ -57,9 +68,8 @@ private:
     bool m_tooLong = false;
 };
 
-// Whether `command` of `sender` begins or ends a match: the owner's "start"
-// or "reset" (never a chat line).
-bool IsOwnersStart(const std::string& sender, const std::string& command, const std::string& owner);
-bool IsOwnersReset(const std::string& sender, const std::string& command, const std::string& owner);
+// Whether `command` is a "start" or a "reset" (never a chat line).
+bool IsStart(const std::string& command);
+bool IsReset(const std::string& command);
 
 }  // namespace ironwake::zorvex

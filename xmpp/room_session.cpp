@@ -249,11 +249,14 @@ void RoomSession::Tick() {
         UpdateOwner();
     }
     if (m_state == LinkState::InRoom) {
-        for (const std::string& nick : m_away.TakeDue(now)) {
+        for (const AwayMembers::Due& away : m_away.TakeDue(now)) {
+            const std::string& nick = away.nick;
             Note(nick + " did not come back to the room");
-            Notice(nick +
-                   " did not come back after the connection was lost; if the boards "
-                   "now differ, the battle should be reset.");
+            if (!away.left) {
+                Notice(nick +
+                       " did not come back after the connection was lost; if the boards "
+                       "now differ, the battle should be reset.");
+            }
             Dismiss(nick);
         }
     }
@@ -368,7 +371,9 @@ void RoomSession::OnSelfEntered(const std::string& nick, const OccupantPresence&
             return;
         }
         m_gap.Open(true, m_clock.NowMs());  // only to learn where we came in
-        if (m_settings.catchUp && OwnerClaim()) {
+        // With no claimant the owner may have left mid-match, and the battle
+        // passed to another member: only alone is there surely none.
+        if (m_settings.catchUp && (OwnerClaim() || !m_occupants.empty())) {
             SetState(LinkState::InRoom, "");
             OccupantsChanged();
             StartCatchUp();
@@ -721,9 +726,16 @@ void RoomSession::OnOccupantLeft(const std::string& nick) {
         m_settleAtMs = m_clock.NowMs() + m_settings.leaveSettleMs;
         m_settling.push_back(nick);
         m_held.push_back([this, nick] {
-            if (!IsAway(nick)) {
-                Dismiss(nick);
+            if (IsAway(nick)) {
+                return;
             }
+            if (m_battleOn && m_settings.restartGraceMs > 0) {
+                m_away.Mark(nick, m_clock.NowMs() + m_settings.restartGraceMs, true);
+                Note(nick + " left during the battle; the game hears of it if it is not back in " +
+                     Seconds(m_settings.restartGraceMs));
+                return;
+            }
+            Dismiss(nick);
         });
         return;
     }
@@ -988,7 +1000,12 @@ void RoomSession::FinishFill(bool answered, const std::string& why, bool release
 
 void RoomSession::StartCatchUp() {
     const std::optional<Listed> owner = OwnerClaim();
-    m_catchUp.emplace(owner ? NameOf(owner->nick) : std::string(), kMaxMatchSoFar);
+    std::vector<std::string> present{m_settings.name};
+    for (const Occupant& occupant : m_occupants) {
+        present.push_back(occupant.name);
+    }
+    m_catchUp.emplace(owner ? NameOf(owner->nick) : std::string(), std::move(present),
+                      kMaxMatchSoFar);
     m_catchUpPage.clear();
     StartFill(FillFor::CatchUp);
 }
@@ -1062,6 +1079,7 @@ void RoomSession::HandOver(bool answered, const std::string& why) {
             if (Occupant* occupant = c.number == 0 ? nullptr : Find(c.nick)) {
                 occupant->numbers.HandedOver(c.session, c.number);
             }
+            FollowBattle(c.command);
             m_listener->OnCommand(c.sender, c.command);
             ++commands;
         }
@@ -1074,6 +1092,14 @@ void RoomSession::HandOver(bool answered, const std::string& why) {
     EnterSelf();
     UpdateOwner();
     Flush();
+}
+
+void RoomSession::FollowBattle(const std::string& command) {
+    if (IsStart(command)) {
+        m_battleOn = true;
+    } else if (IsReset(command)) {
+        m_battleOn = false;
+    }
 }
 
 void RoomSession::EnterSelf() {
@@ -1161,6 +1187,9 @@ void RoomSession::Deliver(const RoomMessage& message) {
                                         : DecodeRoomMessage(message.following[i - 1], {});
         if (!decoded.problem.empty()) {
             Note("ignored a message from " + message.nick + ": " + decoded.problem);
+        }
+        if (decoded.command) {
+            FollowBattle(*decoded.command);
         }
         if (decoded.command && m_listener != nullptr) {
             m_listener->OnCommand(name, *decoded.command);

@@ -127,6 +127,9 @@ struct SessionSettings {
     // own link went, has this long to come back too before the game hears
     // of it.
     int awayGraceMs = 60000;
+    // A member that leaves while a battle is on has this long to come back,
+    // its host restarted, before the game hears of it: its player plays on.
+    int restartGraceMs = 20000;
     // What one member may have delivered to the game: this many at once,
     // and this many a second on average; beyond, its messages are dropped
     // until it keeps to it, so a flood cannot bury the others' commands.
@@ -238,6 +241,8 @@ private:
     void Ask(const ArchiveQuery& query);
     void FinishFill(bool answered, const std::string& why, bool release = true);
     // The first entry: the match going on from the archive, then our own entry.
+    // Whether a battle is on, as far as the commands passing through tell.
+    void FollowBattle(const std::string& command);
     void StartCatchUp();
     void CollectForCatchUp(const RoomMessage& message);
     void HandOver(bool answered, const std::string& why);
@@ -324,6 +329,7 @@ private:
     bool m_replayLost = false;
     std::deque<std::function<void()>> m_held;
     std::vector<std::string> m_settling;  // the leaves held
+    bool m_battleOn = false;              // a start came, and no reset since
     AwayMembers m_away;
 
     std::vector<Occupant> m_occupants;   // reported, in the order they entered (not us)

@@ -47,10 +47,12 @@ ConsoleCommand ParseConsoleLine(std::string_view line) {
         Kind kind;
         int words;  // the words that follow: 0, 1 (a name) or 2 (a name and a text)
     };
-    static const Keyword kKeywords[] = {{"enter", Kind::Enter, 1}, {"join", Kind::Join, 1},
-                                        {"leave", Kind::Leave, 1}, {"say", Kind::Say, 2},
-                                        {"who", Kind::Who, 0},     {"help", Kind::Help, 0},
-                                        {"quit", Kind::Quit, 0}};
+    // "enter" starts a game as a NAME on the command line does; "join" is
+    // the same word of earlier versions.
+    static const Keyword kKeywords[] = {{"enter", Kind::Join, 1},  {"join", Kind::Join, 1},
+                                        {"guest", Kind::Guest, 1}, {"leave", Kind::Leave, 1},
+                                        {"say", Kind::Say, 2},     {"who", Kind::Who, 0},
+                                        {"help", Kind::Help, 0},   {"quit", Kind::Quit, 0}};
     for (const Keyword& keyword : kKeywords) {
         if (!EqualsNoCase(word, keyword.word)) {
             continue;
@@ -79,11 +81,12 @@ ConsoleCommand ParseConsoleLine(std::string_view line) {
 }
 
 std::string ConsoleHelpText() {
-    return "enter NAME      NAME enters the room without a game\n"
-           "join NAME       NAME enters with a game window (bot:NAME: a computer\n"
-           "                player); in a battle it watches from where it stands\n"
-           "leave NAME      NAME, who entered so, leaves\n"
-           "say NAME TEXT   NAME, who entered so, says TEXT in the chat\n"
+    return "enter NAME      NAME enters with a game window (bot:NAME: a computer\n"
+           "                player), as on the command line; in a battle it\n"
+           "                watches from where it stands (join NAME: the same)\n"
+           "guest NAME      NAME enters the room without a game\n"
+           "leave NAME      NAME, a guest, leaves\n"
+           "say NAME TEXT   NAME, a guest, says TEXT in the chat\n"
            "who             who is in the room and which games are running\n"
            "help            this list\n"
            "quit            end every game and the room\n";

@@ -6,7 +6,9 @@
 namespace ironwake::zorvex {
 
 struct ConsoleCommand {
-    enum class Kind { Empty, Enter, Join, Leave, Say, Who, Help, Quit, Wrong };
+    // Join: a member with a game or computer player ("enter" or "join");
+    // Guest: one without, at the console.
+    enum class Kind { Empty, Join, Guest, Leave, Say, Who, Help, Quit, Wrong };
     Kind kind = Kind::Empty;
     std::string name;   // as typed, UTF-8
     std::string text;   // for Say, as typed, UTF-8

@@ -332,7 +332,7 @@ void HostApp::OnConsoleLine(const std::string& line) {
         case Kind::Join:
             StartLateGame(command.name);
             return;
-        case Kind::Enter:
+        case Kind::Guest:
             if (!name.problem.empty()) {
                 Complain(name.problem);
             } else if (!m_relay.EnterGuest(name.bytes, error)) {

@@ -421,11 +421,12 @@ once everyone is in; the rest of its settings it reads from the environment
 (see ironwake-bot with no arguments).
 
 Console (lines on standard input; its end leaves the room open):
-  enter NAME      NAME enters the room without a game
-  join NAME       NAME enters with a game window (bot:NAME: a computer
-                  player); in a battle it watches from where it stands
-  leave NAME      NAME, who entered so, leaves
-  say NAME TEXT   NAME, who entered so, says TEXT in the chat
+  enter NAME      NAME enters with a game window (bot:NAME: a computer
+                  player), as on the command line; in a battle it
+                  watches from where it stands (join NAME: the same)
+  guest NAME      NAME enters the room without a game
+  leave NAME      NAME, a guest, leaves
+  say NAME TEXT   NAME, a guest, says TEXT in the chat
   who             who is in the room and which games are running
   help            list these commands
   quit            end every game and the room

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "bot/bot_player.h"
 #include "bot/final_boards.h"
@@ -15,6 +16,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/qt_bot_timer.h"
 #include "platform/run/quit_signals.h"
+#include "platform/sodium/secret_files.h"
 #include "platform/sodium/sodium_fair_play.h"
 #include "platform/transport/host_link.h"
 #include "platform/transport/runtime_dir.h"
@@ -92,8 +94,13 @@ int CBotApp::Run() {
     QCoreApplication application(m_qtArgc, m_qtArgv.data());
     HeadlessPlatform platform;
     platform.SetPauseOverride(settings.judgementPauseMs);
+    std::optional<SecretFiles> secrets;  // outlives the game that keeps in it
     CGameDlg dlg(platform);
     dlg.SetFairPlayCrypto(SodiumFairPlay());
+    if (const RuntimeDir dir = OpenRuntimeDir(); dir.ok) {
+        secrets.emplace(SecretFolder(dir.path));
+        dlg.SetMatchSecretStore(&*secrets);
+    }
     // Test runs only: a faster turn clock, and a player that goes silent
     // once the battle begins, as a lost link or a staller would.
     dlg.SetClockTimes(TurnClock::Shortened(std::getenv("IRONWAKE_CLOCK_DIVISOR")));

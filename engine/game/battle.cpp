@@ -14,7 +14,8 @@ void CGameDlg::FireAt(int32_t x, int32_t y) {
 }
 
 void CGameDlg::FireAtCell(Cell cell) {
-    if (!m_match.State().m_bBattleOn || m_match.State().m_nTurn != m_match.State().m_nOwnIndex) {
+    if (!m_match.State().m_bBattleOn || m_match.State().m_nTurn != m_match.State().m_nOwnIndex ||
+        m_match.OwnFleetLost()) {
         return;
     }
     const int column = cell.column;

@@ -1,10 +1,29 @@
 // Fair play, which the match keeps: the window passes its commands on.
 #include "engine/game_dlg.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 
 void CGameDlg::SetFairPlayCrypto(IFairPlayCrypto* crypto) {
     m_match.SetFairPlayCrypto(crypto);
+}
+
+void CGameDlg::SetMatchSecretStore(IMatchSecretStore* store) {
+    m_match.SetMatchSecretStore(store);
+}
+
+void CGameDlg::LayKeptFleet() {
+    const std::optional<FleetReveal>& kept = m_match.OwnReveal();
+    if (!kept) {
+        return;
+    }
+    ReturnFleetToDock();
+    for (int i = 0; i < kShipCount; ++i) {
+        const FleetShip& ship = kept->fleet[static_cast<size_t>(i)];
+        LayShip(i, Cell{ship.row, ship.column}, ship.orientation == 0);
+    }
+    m_platform.EnableControl(IDC_READY, false);
+    m_platform.EnableControl(IDC_RANDOM, false);
 }
 
 const RevealedFleet* CGameDlg::RevealedFleetAt(int position) const {

@@ -14,7 +14,12 @@ using ::ironwake::testing::FE;
 using ::ironwake::testing::FF;
 
 struct LoneBot {
-    explicit LoneBot(const std::string& name) { dlg.OnInitDialog("0 77 t " + name); }
+    explicit LoneBot(const std::string& name, bool entered = true) {
+        dlg.OnInitDialog("0 77 t " + name);
+        if (entered) {
+            Receive("[ENTER]", name);
+        }
+    }
     void Receive(const std::string& sender, const std::string& payload) {
         bot.HandleHostText(sender + FF + payload);
     }
@@ -40,6 +45,21 @@ void Shot(LoneBot& b, const std::string& target, int row, int column, int result
     const int position = b.dlg.Players().Find(target);
     b.Receive(b.dlg.Players().Text(b.dlg.Turn()), CommandFire(target, row, column));
     b.Receive(target, CommandStatus(position, row, column, result));
+}
+
+// A game that comes back to a match hears the match so far before its own
+// entry: nothing is placed, declared or fired on it until then.
+TEST(BotView, TheMatchSoFarIsOnlyHeard) {
+    LoneBot b("B", false);
+    b.Receive("[ENTER]", "A");
+    b.Receive("[OWNER]", "A");
+    b.Receive("A", CommandStart({"A", "B"}));
+    b.clock.Advance(5000);
+    EXPECT_EQ(b.Commands(), (std::vector<std::string>{CommandChat(b.bot.Greeting())}));
+    EXPECT_EQ(b.dlg.PlacedMask(), 0u);
+    b.Receive("[ENTER]", "B");
+    b.clock.Advance(5000);
+    EXPECT_EQ(b.Commands().at(1), "ready");
 }
 
 // Sunk ships are kept by their owner's name, so they stay with the right
@@ -81,7 +101,7 @@ TEST(BotView, SunkShipsFollowTheirOwnerAcrossADeparture) {
 // A member the roster leaves out watches: no fleet, no "ready", no shot, even
 // when the turn number happens to equal its stale own position.
 TEST(BotView, AMemberOffTheRosterNeitherPlacesNorShoots) {
-    LoneBot e("E");
+    LoneBot e("E", false);
     e.Receive("[ENTER]", "E");
     EXPECT_TRUE(e.Commands().empty()) << "a greeting with nobody to read it";
     e.Receive("[ENTER]", "A");

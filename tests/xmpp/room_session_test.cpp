@@ -346,6 +346,38 @@ TEST_F(RoomSessionTest, MemberMissingAfterARejoinHasTimeToComeBack) {
     EXPECT_EQ(session.Occupants(), (Lines{"cap", "dora"}));
 }
 
+// A member that leaves during a battle may be a host restarting: the game
+// hears of it only if it is not back within the grace; after a reset, at
+// once again.
+TEST_F(RoomSessionTest, ALeaveDuringABattleWaitsForAHostThatRestarts) {
+    InRoom();
+    session.OnOccupantEntered("dora", {"id-9", true});
+    session.OnMessage(Command("bob", "m2",
+                              "start\xFE"
+                              "3\xFE"
+                              "bob\xFE"
+                              "cap\xFE"
+                              "dora"));
+    fake.game.clear();
+    session.OnOccupantLeft("dora");
+    Advance(10000, true);
+    session.OnOccupantEntered("dora", {"id-9", true});  // back, restarted
+    Advance(30000, true);
+    EXPECT_TRUE(fake.game.empty()) << ::testing::PrintToString(fake.game);
+
+    session.OnOccupantLeft("dora");  // gone for good
+    Advance(19000, true);
+    EXPECT_TRUE(fake.game.empty());
+    Advance(3000, true);
+    EXPECT_EQ(fake.game, (Lines{"exit dora"}));
+    EXPECT_TRUE(Matching(fake.game, "connection").empty());
+
+    session.OnMessage(Command("bob", "m3", "reset"));
+    session.OnOccupantLeft("bob");
+    Advance(1500, true);
+    EXPECT_EQ(fake.game, (Lines{"exit dora", "bob: reset", "exit bob"}));
+}
+
 TEST_F(RoomSessionTest, LeaveIsShownLaterWithWhatFollowsUnlessTheServerWentWithIt) {
     InRoom();
     // An ordinary leave: shown after the settling time, still before the
@@ -1147,14 +1179,51 @@ TEST_F(CatchUpTest, NoBattleOrNoArchiveHandsOverNothing) {
         expected.insert(expected.end(), {"enter cap", "owner bob"});
         EXPECT_EQ(f.game, expected) << c.what;
     }
-    // With no one claiming the battle, nothing is asked.
+    // Alone in the room, nothing is asked.
     Fake f;
     RoomSession s(CatchUpSettings(), f, f);
     Connect(s, f);
-    s.OnOccupantEntered("dan");
     s.OnSelfEntered("cap");
-    EXPECT_EQ(f.game, (Lines{"enter dan", "enter cap"}));
+    EXPECT_EQ(f.game, (Lines{"enter cap"}));
     EXPECT_TRUE(Matching(f.wire, "archive").empty());
+}
+
+// The owner left mid-match and nobody claims the battle now: it passed to
+// the next member, and the late host still finds the start and hands it
+// over, the gone owner leaving after its last command.
+TEST_F(CatchUpTest, TheStartOfAnOwnerGoneSinceIsFound) {
+    Fake f;
+    RoomSession s(CatchUpSettings(), f, f);
+    Connect(s, f);
+    s.OnOccupantEntered("bob", {"id-1", true});
+    s.OnOccupantEntered("dan", {"id-2", true});
+    s.OnSelfEntered("cap", {"id-3", true});
+    ASSERT_EQ(f.wire.back(), "archive watch1 before end");
+    Page(s, "watch1",
+         {Command("alice", "m1",
+                  "start\xFE"
+                  "2\xFE"
+                  "alice\xFE"
+                  "bob"),
+          Command("bob", "m2", "ready"), Command("alice", "m3", "ready"),
+          Command("alice", "m4",
+                  "fire\xFE"
+                  "bob\xFE"
+                  "0\xFE"
+                  "0")},
+         false);
+    EXPECT_EQ(Matching(f.wire, "archive").size(), 1u);
+    EXPECT_EQ(f.game, (Lines{"enter bob", "enter dan", "enter alice",
+                             "alice: start\xFE"
+                             "2\xFE"
+                             "alice\xFE"
+                             "bob",
+                             "bob: ready", "alice: ready",
+                             "alice: fire\xFE"
+                             "bob\xFE"
+                             "0\xFE"
+                             "0",
+                             "exit alice", "enter cap"}));
 }
 
 // A match longer than the host hands over stops the reading back; a start
@@ -1163,7 +1232,7 @@ TEST(MatchCatchUpTest, StopsAtTheMostItHandsOver) {
     auto command = [](const std::string& sender, const std::string& text) {
         return ArchivedCommand{"id", sender, sender, text, "", 0};
     };
-    MatchCatchUp catchUp("bob", 3);
+    MatchCatchUp catchUp("bob", {"bob", "dan", "cap"}, 3);
     catchUp.AddPage({command("dan", "ready"), command("dan",
                                                       "start\xFE"
                                                       "1\xFE"
@@ -1174,6 +1243,50 @@ TEST(MatchCatchUpTest, StopsAtTheMostItHandsOver) {
     EXPECT_TRUE(catchUp.TooLong());
     EXPECT_FALSE(catchUp.BattleOn());
     EXPECT_TRUE(catchUp.HandOver({"cap"}).empty());
+}
+
+// Whose "start" begins the match read back: the owner's, or that of one gone
+// since from whom the battle passed down the roster to the owner now (or to
+// anyone, when nobody claims it).
+TEST(MatchCatchUpTest, TheStartIsAnOwnersOrOneGoneFromWhomItPassed) {
+    auto command = [](const std::string& sender, const std::string& text) {
+        return ArchivedCommand{"id", sender, sender, text, "", 0};
+    };
+    const std::string start =
+        "start\xFE"
+        "3\xFE"
+        "alice\xFE"
+        "bob\xFE"
+        "dan";
+    struct Case {
+        const char* what;
+        std::string owner;
+        std::vector<std::string> present;
+        std::string sender;
+        bool battle;
+    };
+    const Case cases[] = {
+        {"the owner's", "alice", {"alice", "cap"}, "alice", true},
+        {"nobody claims; the starter is gone", "", {"bob", "cap"}, "alice", true},
+        {"nobody claims; the starter is here", "", {"alice", "cap"}, "alice", true},
+        {"passed past bob, gone too, to dan", "dan", {"dan", "cap"}, "alice", true},
+        {"bob is here: it would own the battle", "dan", {"bob", "dan", "cap"}, "alice", false},
+        {"a member here who does not own it", "dan", {"bob", "dan", "cap"}, "bob", false},
+        {"one not on its own roster", "", {"cap"}, "eve", false},
+    };
+    for (const Case& c : cases) {
+        MatchCatchUp catchUp(c.owner, c.present, 100);
+        catchUp.AddPage({command(c.sender, start), command("dan", "ready")});
+        EXPECT_EQ(catchUp.BattleOn(), c.battle) << c.what;
+        EXPECT_EQ(catchUp.Settled(), c.battle) << c.what;
+    }
+    // A reset of one gone since ends the match read back; one of a member
+    // here who does not own the battle does not.
+    for (const auto& [sender, ends] : {std::pair{"alice", true}, std::pair{"bob", false}}) {
+        MatchCatchUp catchUp("dan", {"bob", "dan", "cap"}, 100);
+        catchUp.AddPage({command("dan", start), command(sender, "reset")});
+        EXPECT_EQ(catchUp.BattleOn(), !ends) << sender;
+    }
 }
 
 }  // namespace

@@ -37,9 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ConsoleLineTest,
     ::testing::Values(
         LineCase{"Blank", "   ", Kind::Empty, "", ""},
-        LineCase{"Enter", "enter carol", Kind::Enter, "carol", ""},
-        LineCase{"Join", "join bot:carol", Kind::Join, "bot:carol", ""},
-        LineCase{"EnterWithBlanksAround", "  ENTER\tcarol \r", Kind::Enter, "carol", ""},
+        LineCase{"Enter", "enter bot:carol", Kind::Join, "bot:carol", ""},
+        LineCase{"Join", "join carol", Kind::Join, "carol", ""},
+        LineCase{"Guest", "guest carol", Kind::Guest, "carol", ""},
+        LineCase{"EnterWithBlanksAround", "  ENTER\tcarol \r", Kind::Join, "carol", ""},
         LineCase{"Leave", "leave carol", Kind::Leave, "carol", ""},
         LineCase{"SayKeepsTheTextAsTyped", "say carol  hello   there ", Kind::Say, "carol",
                  " hello   there "},

@@ -140,9 +140,9 @@ TEST(Options, HelpIsRecognisedAndDocumentsTheConsole) {
     EXPECT_TRUE(ParseHostOptions({"--help"}, error)->help);
     EXPECT_TRUE(ParseHostOptions({"a", "-h"}, error)->help);
     std::string help = HostHelpText();
-    for (const char* part :
-         {"--game PATH", "--bot PATH", "--bot-level", "bot:NAME", "enter NAME", "leave NAME",
-          "say NAME TEXT", "who", "quit", "IRONWAKE_WINDOW_POS", "ZORVEX_RUNTIME_DIR", "SIGTERM"}) {
+    for (const char* part : {"--game PATH", "--bot PATH", "--bot-level", "bot:NAME", "enter NAME",
+                             "guest NAME", "leave NAME", "say NAME TEXT", "who", "quit",
+                             "IRONWAKE_WINDOW_POS", "ZORVEX_RUNTIME_DIR", "SIGTERM"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }

@@ -246,7 +246,7 @@ TEST_F(HostTest, NewcomersHearOfEveryoneThereAndConsoleGuestsTakePart) {
     Control("bob", "send:C" + FF + "chat" + FE + "early");
     ASSERT_TRUE(WaitUntil([&] { return Has(Stderr(), "has not identified itself"); })) << Stderr();
 
-    WriteStdin("enter carol\n");
+    WriteStdin("guest carol\n");
     ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>carol"));
     Control("bob", "identify");
     ASSERT_TRUE(WaitReceived("alice", "[ENTER]<FF>bob"));
@@ -257,7 +257,7 @@ TEST_F(HostTest, NewcomersHearOfEveryoneThereAndConsoleGuestsTakePart) {
     EXPECT_EQ(Received("bob"), Lines({"[ENTER]<FF>alice", "[ENTER]<FF>carol", "[ENTER]<FF>bob",
                                       "[OWNER]<FF>alice"}));
 
-    WriteStdin("say carol hello  there\nwho\nenter alice\nleave carol\n");
+    WriteStdin("say carol hello  there\nwho\nguest alice\nleave carol\n");
     ASSERT_TRUE(WaitReceived("bob", "[EXIT]<FF>carol"));
     ASSERT_TRUE(WaitReceived("alice", "[EXIT]<FF>carol"));
     for (const std::string& name : {"alice", "bob"}) {
@@ -295,7 +295,7 @@ TEST_F(HostTest, ALateGameWatchesTheMatchSoFarAndEveryMatchIsRecorded) {
     Control("bob", "send:C" + FF + "ready");
     ASSERT_TRUE(WaitReceived("alice", "bob<FF>ready"));
 
-    WriteStdin("join carol\njoin alice\n");
+    WriteStdin("enter carol\njoin alice\n");
     ASSERT_TRUE(WaitReceived("carol", "[OWNER]<FF>alice")) << Stderr();
     // The members in the order they came, which is the order the two games
     // happened to say who they are in.
