@@ -40,6 +40,7 @@ std::vector<PlacedShip> ShipsOf(const RevealedFleet& fleet) {
 
 BotPlayer::BotPlayer(CGameDlg& dlg, IBotTimer& timer, const BotSettings& settings)
     : m_dlg(dlg),
+      m_view(dlg.CurrentMatch()),
       m_timer(timer),
       m_settings(settings),
       m_strategy(settings.level, settings.seed),
@@ -62,7 +63,7 @@ void BotPlayer::HandleHostText(const std::string& text) {
 
     if (!m_entered) {
         const HostText split = SplitHostText(text);
-        m_entered = split.sender == "[ENTER]" && EqualsNoCase(split.payload, m_dlg.OwnName());
+        m_entered = split.sender == "[ENTER]" && EqualsNoCase(split.payload, m_view.OwnName());
     }
     // May pause for a shot at this player and handle other texts inside.
     m_dlg.ReceiveHostText(text);
@@ -70,15 +71,15 @@ void BotPlayer::HandleHostText(const std::string& text) {
         return;
     }
     // A roster counts once this window took it and found itself on it.
-    const bool anotherMatch = m_dlg.MatchSerial() != m_matchSerial;
-    m_matchSerial = m_dlg.MatchSerial();
-    if (anotherMatch && m_dlg.RosterSet() && OnRoster()) {
+    const bool anotherMatch = m_view.MatchSerial() != m_matchSerial;
+    m_matchSerial = m_view.MatchSerial();
+    if (anotherMatch && m_view.State().m_bRosterSet && OnRoster()) {
         ++m_match;
         m_rosterArrived = true;
         m_placed = false;
         m_gameOverSeen = false;
         m_shotArmed = false;
-        m_learnedAt.assign(static_cast<size_t>(std::max(0, m_dlg.RosterSize())), false);
+        m_learnedAt.assign(static_cast<size_t>(std::max(0, m_view.State().m_nPlayers)), false);
     }
     LearnRevealedFleets();
     React();
@@ -86,21 +87,21 @@ void BotPlayer::HandleHostText(const std::string& text) {
 
 void BotPlayer::LearnRevealedFleets() {
     // Most texts bring no reveal: only a new one is worth a look at the roster.
-    if (!m_rosterArrived || m_dlg.RevealsTaken() == m_revealsLearned) {
+    if (!m_rosterArrived || m_view.Ledger().RevealsTaken() == m_revealsLearned) {
         return;
     }
-    m_revealsLearned = m_dlg.RevealsTaken();
-    const int seats = std::min(m_dlg.RosterSize(), m_dlg.Players().Count());
+    m_revealsLearned = m_view.Ledger().RevealsTaken();
+    const int seats = std::min(m_view.State().m_nPlayers, m_view.Players().Count());
     if (static_cast<int>(m_learnedAt.size()) < seats) {
         m_learnedAt.resize(static_cast<size_t>(seats), false);
     }
     for (int p = 0; p < seats; ++p) {
-        if (p == m_dlg.OwnPosition() || m_learnedAt[static_cast<size_t>(p)]) {
+        if (p == m_view.State().m_nOwnIndex || m_learnedAt[static_cast<size_t>(p)]) {
             continue;
         }
-        if (const RevealedFleet* fleet = m_dlg.RevealedFleetAt(p)) {
+        if (const RevealedFleet* fleet = m_view.RevealedFleetAt(p)) {
             m_learnedAt[static_cast<size_t>(p)] = true;
-            m_memory.Learn(m_dlg.Players().Text(p), ShipsOf(*fleet));
+            m_memory.Learn(m_view.Players().Text(p), ShipsOf(*fleet));
         }
     }
 }
@@ -111,7 +112,7 @@ void BotPlayer::React() {
     }
     Greet();
     StartWhenTheRoomIsIn();
-    if (!m_dlg.RosterSet()) {
+    if (!m_view.State().m_bRosterSet) {
         m_rosterArrived = false;  // a reset ended the match
     }
     PlaceAndDeclareReady();
@@ -121,40 +122,40 @@ void BotPlayer::React() {
 }
 
 OpponentView BotPlayer::ViewOf(int position) const {
-    const std::string name = m_dlg.Players().Text(position);
+    const std::string name = m_view.Players().Text(position);
     // Only the sinkings the window took: a "sunk" the room disproved sank nothing.
     std::vector<int> sunk;
-    const uint8_t mask = m_dlg.SunkShipsOf(name);
+    const uint8_t mask = m_view.SunkShipsOf(name);
     for (int i = 0; i < kShipCount; ++i) {
         if ((mask & (1u << i)) != 0) {
             sunk.push_back(ShipLength(i));
         }
     }
-    return ViewOfBoard(m_dlg.Boards(), position, RemainingLengths(sunk));
+    return ViewOfBoard(m_view.State().m_boards, position, RemainingLengths(sunk));
 }
 
 bool BotPlayer::OnRoster() const {
-    return m_dlg.OwnPosition() < m_dlg.RosterSize() &&
-           EqualsNoCase(m_dlg.Players().Text(m_dlg.OwnPosition()), m_dlg.OwnName());
+    return m_view.State().m_nOwnIndex < m_view.State().m_nPlayers &&
+           EqualsNoCase(m_view.Players().Text(m_view.State().m_nOwnIndex), m_view.OwnName());
 }
 
 bool BotPlayer::OnTurn() const {
-    return m_rosterArrived && m_dlg.BattleOn() && m_dlg.Turn() == m_dlg.OwnPosition() &&
-           !m_dlg.ShotPending() && !m_dlg.GameOver() && OnRoster() && !OwnFleetGone();
+    return m_rosterArrived && m_view.BattleOn() && m_view.Turn() == m_view.State().m_nOwnIndex &&
+           !m_view.State().m_bShotPending && !m_view.GameOver() && OnRoster() && !OwnFleetGone();
 }
 
 // The own "status" that hands the turn to this player can come back before
 // the own "out" that follows it: a fleet that is gone fires no more.
 bool BotPlayer::OwnFleetGone() const {
     int hits = 0;
-    for (const ShipSlot& ship : m_dlg.Ships()) {
+    for (const ShipSlot& ship : m_view.State().m_ships) {
         hits += ship.nHits;
     }
     return hits >= kFleetCells;
 }
 
 void BotPlayer::Greet() {
-    if (m_greeted || m_dlg.Players().Find(m_dlg.OwnName()) == PlayerList::kNone ||
+    if (m_greeted || m_view.Players().Find(m_view.OwnName()) == PlayerList::kNone ||
         !SomeoneElseIsIn()) {
         return;
     }
@@ -164,10 +165,10 @@ void BotPlayer::Greet() {
 }
 
 void BotPlayer::StartWhenTheRoomIsIn() {
-    if (!m_dlg.IsOwner() || m_dlg.RosterSet()) {
+    if (!m_view.Launch().m_bOwner || m_view.State().m_bRosterSet) {
         return;
     }
-    const int members = m_dlg.Players().Count();
+    const int members = m_view.Players().Count();
     // One try per room size, so a start the host does not take is not
     // repeated at every text.
     if (m_settings.roomSize > 0 && members >= m_settings.roomSize && members != m_startTriedAt) {
@@ -184,7 +185,7 @@ void BotPlayer::StartWhenTheRoomIsIn() {
     const int wait = ++m_quietWait;
     const int quietMs = m_settings.startQuietMs * (m_settings.roomSize > 0 ? kPatience : 1);
     After(quietMs, [this, wait] {
-        if (wait == m_quietWait && !m_dlg.RosterSet() && m_dlg.Players().Count() >= 2) {
+        if (wait == m_quietWait && !m_view.State().m_bRosterSet && m_view.Players().Count() >= 2) {
             m_dlg.StartBattle();
         }
         React();
@@ -192,14 +193,16 @@ void BotPlayer::StartWhenTheRoomIsIn() {
 }
 
 void BotPlayer::PlaceAndDeclareReady() {
-    if (!m_entered || !m_rosterArrived || m_placed || m_dlg.OwnReady() || m_dlg.BattleOn()) {
+    if (!m_entered || !m_rosterArrived || m_placed || m_view.State().m_bReady ||
+        m_view.BattleOn()) {
         return;
     }
     m_placed = true;
-    for (int tries = 0; tries < kPlacementTries && m_dlg.PlacedMask() != kAllShipsPlaced; ++tries) {
+    for (int tries = 0; tries < kPlacementTries && m_view.State().m_nPlacedMask != kAllShipsPlaced;
+         ++tries) {
         m_dlg.PlaceRandomly();
     }
-    if (m_dlg.PlacedMask() == kAllShipsPlaced) {
+    if (m_view.State().m_nPlacedMask == kAllShipsPlaced) {
         m_dlg.DeclareReady();
     }
 }
@@ -224,11 +227,12 @@ void BotPlayer::ArmShot() {
 }
 
 bool BotPlayer::Shoot() {
-    const PlayerList& list = m_dlg.Players();
+    const PlayerList& list = m_view.Players();
     std::vector<OpponentCandidate> candidates;
-    for (int p = 0; p < m_dlg.RosterSize() && p < list.Count(); ++p) {
+    for (int p = 0; p < m_view.State().m_nPlayers && p < list.Count(); ++p) {
         OpponentView view = ViewOf(p);
-        const bool shootable = p != m_dlg.OwnPosition() && list.Mark(p) == 0 && !FleetAllHit(view);
+        const bool shootable =
+            p != m_view.State().m_nOwnIndex && list.Mark(p) == 0 && !FleetAllHit(view);
         candidates.push_back({p, shootable, std::move(view)});
     }
     std::optional<int> target = ChooseOpponent(candidates);
@@ -251,11 +255,11 @@ bool BotPlayer::Shoot() {
     // A person's choices: a player in the list, then a cell of that board.
     m_dlg.SelectPlayer(*target);
     m_dlg.FireAtCell(*cell);
-    return m_dlg.ShotPending();
+    return m_view.State().m_bShotPending;
 }
 
 void BotPlayer::EndOfGame() {
-    if (!m_rosterArrived || !m_dlg.GameOver() || m_gameOverSeen) {
+    if (!m_rosterArrived || !m_view.GameOver() || m_gameOverSeen) {
         return;
     }
     m_gameOverSeen = true;
@@ -266,7 +270,7 @@ void BotPlayer::EndOfGame() {
     if (m_settings.leaveAfterGameMs >= 0) {
         const int match = m_match;
         After(m_settings.leaveAfterGameMs, [this, match] {
-            if (match == m_match && m_dlg.GameOver()) {
+            if (match == m_match && m_view.GameOver()) {
                 Leave();
             }
         });
@@ -274,8 +278,8 @@ void BotPlayer::EndOfGame() {
 }
 
 bool BotPlayer::SomeoneElseIsIn() const {
-    for (const PlayerList::Entry& entry : m_dlg.Players().Entries()) {
-        if (!EqualsNoCase(entry.text, m_dlg.OwnName())) {
+    for (const PlayerList::Entry& entry : m_view.Players().Entries()) {
+        if (!EqualsNoCase(entry.text, m_view.OwnName())) {
             return true;
         }
     }

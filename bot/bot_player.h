@@ -1,10 +1,10 @@
 #pragma once
 // A computer player's hands on a game window. After every host text and
-// timer tick it looks at the window's state and makes the gestures a person
+// timer tick it looks at the match and makes the gestures a person
 // would make: "Start the Battle" on the owner's instance, "Random Placement"
 // and "Ready!", a selection in the player list and a shot at a target cell,
-// now and then a line of chat. It reads the window's views, never the host
-// texts themselves. It owns nothing of the platform, so the window
+// now and then a line of chat. It reads the match's const views, never the
+// host texts themselves. It owns nothing of the platform, so the window
 // obeys every rule for it exactly as it does for a person.
 #include <functional>
 #include <memory>
@@ -72,7 +72,9 @@ private:
     // Runs `tick` after `ms` unless this player is gone by then.
     void After(int ms, std::function<void()> tick);
 
+    // Acts through the window as a person would; reads the match alone.
     CGameDlg& m_dlg;
+    const Match& m_view;
     IBotTimer& m_timer;
     BotSettings m_settings;
     TargetingStrategy m_strategy;

@@ -20,20 +20,20 @@ char CellMark(uint8_t code) {
 
 }  // namespace
 
-std::vector<std::string> FinalBoardLines(const CGameDlg& dlg) {
-    const std::string self = "final: " + VisibleText(dlg.OwnName()) + " ";
+std::vector<std::string> FinalBoardLines(const Match& match) {
+    const std::string self = "final: " + VisibleText(match.OwnName()) + " ";
     std::vector<std::string> lines;
-    for (int p = 0; p < dlg.RosterSize() && p < BoardStore::kBoards; ++p) {
+    for (int p = 0; p < match.State().m_nPlayers && p < BoardStore::kBoards; ++p) {
         std::string cells;
         for (int r = 0; r < BoardStore::kSide; ++r) {
             for (int c = 0; c < BoardStore::kSide; ++c) {
-                cells += CellMark(dlg.Boards().Cell(p, r, c));
+                cells += CellMark(match.State().m_boards.Cell(p, r, c));
             }
         }
         lines.push_back(self + "board " + std::to_string(p) + " " +
-                        VisibleText(dlg.Players().Text(p)) + " " + cells);
+                        VisibleText(match.Players().Text(p)) + " " + cells);
     }
-    lines.push_back(self + "result " + VisibleText(dlg.Status()));
+    lines.push_back(self + "result " + VisibleText(match.State().m_strStatus));
     return lines;
 }
 

@@ -148,7 +148,7 @@ int CBotApp::Run() {
     player.onLeave = [&platform] { platform.EndDialog(0); };
     player.onGameOver = [&platform, &dlg] {
         if (platform.Trace().Enabled()) {
-            for (const std::string& line : bot::FinalBoardLines(dlg)) {
+            for (const std::string& line : bot::FinalBoardLines(dlg.CurrentMatch())) {
                 std::fprintf(stderr, "%s\n", line.c_str());
             }
             std::fflush(stderr);
