@@ -703,8 +703,8 @@ bool RoomSession::AdmitListed() {
     return true;
 }
 
-void RoomSession::OnOccupantLeft(const std::string& nick) {
-    if (Hold([this, nick] { OnOccupantLeft(nick); })) {
+void RoomSession::OnOccupantLeft(const std::string& nick, bool onPurpose) {
+    if (Hold([this, nick, onPurpose] { OnOccupantLeft(nick, onPurpose); })) {
         return;
     }
     if (!m_everIn && !m_inRoom) {
@@ -725,22 +725,25 @@ void RoomSession::OnOccupantLeft(const std::string& nick) {
         // going down with everyone.
         m_settleAtMs = m_clock.NowMs() + m_settings.leaveSettleMs;
         m_settling.push_back(nick);
-        m_held.push_back([this, nick] {
-            if (IsAway(nick)) {
-                return;
+        m_held.push_back([this, nick, onPurpose] {
+            if (!IsAway(nick)) {
+                Depart(nick, onPurpose);
             }
-            if (m_battleOn && m_settings.restartGraceMs > 0) {
-                m_away.Mark(nick, m_clock.NowMs() + m_settings.restartGraceMs, true);
-                Note(nick + " left during the battle; the game hears of it if it is not back in " +
-                     Seconds(m_settings.restartGraceMs));
-                return;
-            }
-            Dismiss(nick);
         });
         return;
     }
     if (m_replaying && m_replayLost) {
         MarkAway(nick);
+        return;
+    }
+    Depart(nick, onPurpose);
+}
+
+void RoomSession::Depart(const std::string& nick, bool onPurpose) {
+    if (m_battleOn && m_settings.restartGraceMs > 0 && !onPurpose) {
+        m_away.Mark(nick, m_clock.NowMs() + m_settings.restartGraceMs, true);
+        Note(nick + " left during the battle; the game hears of it if it is not back in " +
+             Seconds(m_settings.restartGraceMs));
         return;
     }
     Dismiss(nick);

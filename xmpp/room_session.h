@@ -129,6 +129,7 @@ struct SessionSettings {
     int awayGraceMs = 60000;
     // A member that leaves while a battle is on has this long to come back,
     // its host restarted, before the game hears of it: its player plays on.
+    // One whose host says it left on purpose is not waited for.
     int restartGraceMs = 20000;
     // What one member may have delivered to the game: this many at once,
     // and this many a second on average; beyond, its messages are dropped
@@ -182,7 +183,9 @@ public:
     void OnSelfEntered(const std::string& nick, const OccupantPresence& presence = {});
     void OnSelfLeft(const std::string& why);
     void OnOccupantEntered(const std::string& nick, const OccupantPresence& presence = {});
-    void OnOccupantLeft(const std::string& nick);
+    // `onPurpose` when its presence says its host left for good (and is not
+    // restarting): it is not held for a restart during a battle.
+    void OnOccupantLeft(const std::string& nick, bool onPurpose = false);
     // The room refused us; `nickTaken` for a conflict over the nick.
     void OnEntryRefused(const std::string& why, bool nickTaken);
     void OnMessage(const RoomMessage& message);
@@ -277,6 +280,9 @@ private:
     // apart, chosen alike on every host. False when we cannot stay.
     bool AdmitListed();
     void Dismiss(const std::string& nick);
+    // A leave settled: told to the game now, or during a battle held for
+    // the member's host to restart.
+    void Depart(const std::string& nick, bool onPurpose);
 
     SessionSettings m_settings;
     RoomWire& m_wire;

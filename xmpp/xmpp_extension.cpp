@@ -151,7 +151,8 @@ gloox::StanzaExtension* OriginIdExtension::clone() const {
     return new OriginIdExtension(m_id);
 }
 
-GameMarkExtension::GameMarkExtension(bool owner) : gloox::StanzaExtension(kType), m_owner(owner) {
+GameMarkExtension::GameMarkExtension(bool owner, bool left)
+    : gloox::StanzaExtension(kType), m_owner(owner), m_left(left) {
     m_valid = true;
 }
 
@@ -168,11 +169,14 @@ gloox::Tag* GameMarkExtension::tag() const {
         element->addAttribute("owner", "true");
     }
     element->addAttribute("combined", "true");
+    if (m_left) {
+        element->addAttribute("left", "true");
+    }
     return element;
 }
 
 gloox::StanzaExtension* GameMarkExtension::clone() const {
-    return new GameMarkExtension(m_owner);
+    return new GameMarkExtension(m_owner, m_left);
 }
 
 RoomDescriptionExtension::RoomDescriptionExtension(std::string description)
@@ -379,6 +383,7 @@ PresenceReader::PresenceReader(const gloox::Tag* tag) : gloox::StanzaExtension(k
                 m_game = true;
                 m_claimsOwner = child->findAttribute("owner") == "true";
                 m_readsCombined = child->findAttribute("combined") == "true";
+                m_leftOnPurpose = child->findAttribute("left") == "true";
             }
         } else if (name == "error") {
             ReadError(*child, m_error);

@@ -57,11 +57,13 @@ private:
 
 // The mark on a host's presence in the room: <game xmlns='urn:x-ironwake:command:1'/>,
 // with owner='true' from the host started as the battle's owner, and
-// combined='true': this host reads every command of a combined message.
+// combined='true': this host reads every command of a combined message. On
+// the presence that leaves the room, left='true' says the host left on
+// purpose and is not restarting.
 class GameMarkExtension : public gloox::StanzaExtension {
 public:
     static const int kType = gloox::ExtUser + 0x1C2;
-    explicit GameMarkExtension(bool owner = false);
+    explicit GameMarkExtension(bool owner = false, bool left = false);
 
     const std::string& filterString() const override;
     gloox::StanzaExtension* newInstance(const gloox::Tag*) const override { return nullptr; }
@@ -70,6 +72,7 @@ public:
 
 private:
     bool m_owner = false;
+    bool m_left = false;
 };
 
 // The room's description set by its owner, and the room listed
@@ -225,6 +228,7 @@ public:
     bool Game() const { return m_game; }
     bool ClaimsOwner() const { return m_claimsOwner; }
     bool ReadsCombined() const { return m_readsCombined; }
+    bool LeftOnPurpose() const { return m_leftOnPurpose; }
     const StanzaErrorParts& Error() const { return m_error; }
 
     const std::string& filterString() const override;
@@ -237,6 +241,7 @@ private:
     bool m_game = false;
     bool m_claimsOwner = false;
     bool m_readsCombined = false;
+    bool m_leftOnPurpose = false;
     StanzaErrorParts m_error;
 };
 

@@ -215,6 +215,9 @@ void XmppRoom::Look(gloox::ConnectionError e) {
 }
 
 XmppRoom::~XmppRoom() {
+    if (!m_closing) {
+        SayGoodbye();  // gloox leaves the room as the room goes
+    }
     m_closing = true;
     DropNotifier();
     m_muc.reset();
@@ -456,6 +459,14 @@ void XmppRoom::Enter(int historyStanzas) {
     m_muc->join();
 }
 
+void XmppRoom::SayGoodbye() {
+    // Every presence from now on, the room's leave among them, says this
+    // host left on purpose: the others need not wait for it to restart.
+    if (m_client) {
+        m_client->addPresenceExtension(new GameMarkExtension(m_settings.owner, true));
+    }
+}
+
 void XmppRoom::LeaveRoom() {
     if (m_muc) {
         m_muc->leave();
@@ -477,6 +488,7 @@ void XmppRoom::Leave(const std::string& name) {
     }
     m_beacon.Left(m_settings.nick);
     Describe();
+    SayGoodbye();
     m_session.Leave();
     m_closing = true;
     m_tick.stop();
@@ -562,10 +574,12 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
     const std::string nick = participant.nick->resource();
     const bool gone = presence.presence() == gloox::Presence::Unavailable;
     OccupantPresence said;
+    bool leftOnPurpose = false;
     if (const auto* read = presence.findExtension<PresenceReader>(PresenceReader::kType)) {
         said.occupantId = read->OccupantId();
         said.game = read->Game();
         said.claimsOwner = read->ClaimsOwner();
+        leftOnPurpose = gone && read->LeftOnPurpose();
         if (!gone && read->Game() && !read->ReadsCombined() &&
             (participant.flags & gloox::UserSelf) == 0 && !m_olderSeen) {
             // A host of an older build reads one command a message. Once seen
@@ -609,8 +623,9 @@ void XmppRoom::handleMUCParticipantPresence(gloox::MUCRoom* /*room*/,
     if (!gone) {
         m_session.OnOccupantEntered(nick, said);
     } else {
-        m_session.OnOccupantLeft(nick);
-        if ((participant.flags & gloox::UserNickChanged) != 0) {
+        const bool renamed = (participant.flags & gloox::UserNickChanged) != 0;
+        m_session.OnOccupantLeft(nick, !renamed && leftOnPurpose);
+        if (renamed) {
             m_session.OnOccupantEntered(participant.newNick, said);
         }
     }

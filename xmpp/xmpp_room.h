@@ -186,6 +186,8 @@ private:
     bool OnInvitationRefused(const gloox::Message& msg);
     void OnInvited(const gloox::Message& msg, const MessageParts& parts);
 
+    // Marks the presences to come as this host's last: it leaves for good.
+    void SayGoodbye();
     void MakeClient();
     void OnReadable();
     void DropNotifier();

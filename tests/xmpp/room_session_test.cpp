@@ -378,6 +378,33 @@ TEST_F(RoomSessionTest, ALeaveDuringABattleWaitsForAHostThatRestarts) {
     EXPECT_EQ(fake.game, (Lines{"exit dora", "bob: reset", "exit bob"}));
 }
 
+// A host that says it left on purpose is not waited for during a battle:
+// the game hears of it after the settle, as of any leave outside a battle,
+// while one that only vanished beside it (its leave settling with the
+// first) is still held for its restart.
+TEST_F(RoomSessionTest, ALeaveOnPurposeDuringABattleIsNotHeldForARestart) {
+    InRoom();
+    session.OnOccupantEntered("dora", {"id-9", true});
+    session.OnMessage(Command("bob", "m2",
+                              "start\xFE"
+                              "3\xFE"
+                              "bob\xFE"
+                              "cap\xFE"
+                              "dora"));
+    fake.game.clear();
+    session.OnOccupantLeft("dora", true);
+    session.OnOccupantLeft("bob");
+    Advance(1000, true);
+    EXPECT_TRUE(fake.game.empty()) << ::testing::PrintToString(fake.game);
+    Advance(500, true);
+    EXPECT_EQ(fake.game, (Lines{"exit dora"}));
+    Advance(18000, true);
+    EXPECT_EQ(fake.game, (Lines{"exit dora"}));
+    Advance(2000, true);
+    EXPECT_EQ(fake.game, (Lines{"exit dora", "exit bob"}));
+    EXPECT_TRUE(Matching(fake.game, "connection").empty());
+}
+
 TEST_F(RoomSessionTest, LeaveIsShownLaterWithWhatFollowsUnlessTheServerWentWithIt) {
     InRoom();
     // An ordinary leave: shown after the settling time, still before the

@@ -108,5 +108,23 @@ TEST_F(XmppHostRestartTest, AHostKilledMidBattlePlaysOnToTheEnd) {
     }
 }
 
+// One ended on purpose says so as it leaves: the others hear of it after
+// the usual settle, not after the while kept for a host that restarts.
+TEST_F(XmppHostRestartTest, AHostEndedMidBattleIsGoneAtOnce) {
+    // Accounts of its own: the other test may run at the same time.
+    StartNamedHost("alice", Bot("alice", "u6", true));
+    ASSERT_TRUE(Wait("alice", "recv: [ENTER]<FF>alice", 15000)) << Output("alice.err");
+    StartNamedHost("bob", Bot("bob", "u10", false));
+    ASSERT_TRUE(WaitUntil([&] { return Count("bob", "<FF>C<FF>status<FE>") >= 1; }, 60000))
+        << Output("bob.out");
+    ASSERT_EQ(Count("alice", "wins the game"), 0u) << "the match ended before bob's host did";
+    kill(hosts["bob"], SIGTERM);
+    EXPECT_EQ(WaitNamedHostExit("bob", 10000), 0) << Output("bob.err");
+    // Far sooner than the 20 s a vanished host has to come back.
+    EXPECT_TRUE(Wait("alice", "[EXIT]<FF>bob", 8000)) << Output("alice.out");
+    EXPECT_EQ(Output("alice.out").find("left during the battle"), std::string::npos)
+        << Output("alice.out");
+}
+
 }  // namespace
 }  // namespace ironwake::zorvex::testing

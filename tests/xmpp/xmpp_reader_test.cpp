@@ -240,6 +240,21 @@ TEST(StanzaReaders, PresenceMarksAndTheRoomsOwnItem) {
         "<presence><game xmlns='urn:x-ironwake:command:1' combined='true'/></presence>");
     EXPECT_TRUE(newer->ReadsCombined());
     EXPECT_FALSE(newer->ClaimsOwner());
+    EXPECT_FALSE(newer->LeftOnPurpose());
+    EXPECT_FALSE(read->LeftOnPurpose());
+    auto left = Read<PresenceReader>(
+        "<presence type='unavailable'><game xmlns='urn:x-ironwake:command:1' combined='true' "
+        "left='true'/></presence>");
+    EXPECT_TRUE(left->LeftOnPurpose());
+    // What the host writes on its last presence is what the reader takes.
+    std::unique_ptr<gloox::Tag> goodbye(GameMarkExtension(true, true).tag());
+    gloox::Tag presence("presence");
+    presence.addChild(goodbye.release());
+    PresenceReader written(&presence);
+    EXPECT_TRUE(written.LeftOnPurpose());
+    EXPECT_TRUE(written.ClaimsOwner());
+    std::unique_ptr<gloox::Tag> everyday(GameMarkExtension(true).tag());
+    EXPECT_EQ(everyday->findAttribute("left"), "");
 
     auto chat = Read<PresenceReader>("<presence><game xmlns='urn:x-other'/></presence>");
     EXPECT_FALSE(chat->Game());
