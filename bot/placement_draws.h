@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "bot/bot_random.h"
-#include "engine/placement/random_source.h"
+#include "match/random_source.h"
 
 namespace ironwake::bot {
 

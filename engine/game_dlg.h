@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/game_platform.h"
-#include "engine/placement/random_source.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/log_palette.h"
 #include "match/match.h"
+#include "match/random_source.h"
 #include "protocol/host_command.h"
 
 namespace ironwake {
@@ -307,8 +307,6 @@ private:
         return !state.m_bReady && !state.m_bBattleOn &&
                BoardStore::Contains(state.m_nOwnIndex, 0, 0);
     }
-    // One random try for a ship: three draws and a drop; true when it landed.
-    bool DropShipAtRandom(int ship);
 
     // The match's port and listener.
     bool PostCommand(const std::string& body) override { return SendToHost(body); }

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "engine/game_dlg.h"
-#include "engine/placement/free_slot_search.h"
+#include "match/free_slot_search.h"
 #include "res/resource_ids.h"
 
 namespace ironwake {

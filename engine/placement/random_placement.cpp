@@ -1,14 +1,13 @@
 #include "engine/game_dlg.h"
+#include "match/random_fleet.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 namespace {
 
-// Drawn pointer positions cover the own grid and a margin on every side.
-constexpr int kDrawSpan = 200;
-// Every drop of the command puts the ship's second cell under the point.
-constexpr int32_t kRandomGrab = 16;
-// A source that keeps repeating a losing draw must not hang the button.
-constexpr int kTriesPerShip = 1000;
+// The fleet's draws hold every ship by its second cell; the window keeps
+// those edges as a held ship's.
+constexpr int32_t kRandomPlacementGrab = 16;
 
 }  // namespace
 
@@ -18,44 +17,33 @@ void CGameDlg::PlaceRandomly() {
     if (!FleetCanMove()) {
         return;
     }
-    const bool soundWasOn = m_match.State().m_bSoundOn;
-    m_match.SetGrabEdges(
-        {kRandomGrab, kRandomGrab, m_match.State().m_grabRight, m_match.State().m_grabBottom});
-    m_pRandom->SeedWithTime();
+    m_match.SetGrabEdges({kRandomPlacementGrab, kRandomPlacementGrab, m_match.State().m_grabRight,
+                          m_match.State().m_grabBottom});
+    const ShipsLanded landed = PlaceFleetAtRandom(m_match, *m_pRandom);
+    // One drop sound for the whole fleet.
+    if (landed[0]) {
+        PlayGameSound(IDW_DROP);
+    }
 
+    const int32_t cell = m_match.State().m_nCellSize;
     for (int i = 0; i < kShipCount; ++i) {
-        bool landed = false;
-        for (int tries = 0; !landed && tries < kTriesPerShip; ++tries) {
-            landed = DropShipAtRandom(i);
+        const ShipSlot& ship = m_match.State().m_ships[static_cast<size_t>(i)];
+        const ShipType& type = kShipTable[static_cast<size_t>(i)];
+        m_match.SetShipDragging(i, false);
+        LoadShipPicture(i);
+        if ((m_match.State().m_nPlacedMask & type.placedBit) == 0) {
+            m_match.SetShipRect(i, type.dock);
+            continue;
         }
-        // With the other ships' 14 to 18 cells some row or column always has
-        // room; dropped at its start, the ship's passes look along all of it.
-        for (int32_t line = 0; !landed && line < 2 * m_match.State().m_nGridSize; ++line) {
-            const bool horizontal = line % 2 == 0;
-            const int32_t across = m_match.State().m_nCellSize * (line / 2 + 1);
-            m_match.SetShipDragging(i, true);
-            m_match.TurnShip(i, horizontal);
-            LoadShipPicture(i);
-            landed = horizontal ? DropFlaggedShips(0, across) : DropFlaggedShips(across, 0);
-        }
-        if (i == 0) {
-            // One drop sound for the whole fleet.
-            m_match.SetSoundOn(false);
-        }
+        const int32_t left = cell * (ship.cells[0].column + 1);
+        const int32_t top = cell * (ship.cells[0].row + 1);
+        m_match.SetShipRect(i, {left, top, left + (ship.bHorizontal ? cell * type.length : cell),
+                                top + (ship.bHorizontal ? cell : cell * type.length)});
     }
-
-    if (soundWasOn) {
-        m_match.SetSoundOn(true);
+    if (m_match.State().m_nPlacedMask == kAllShipsPlaced) {
+        m_platform.EnableControl(IDC_READY, true);
     }
-}
-
-bool CGameDlg::DropShipAtRandom(int ship) {
-    const int32_t x = m_pRandom->Next() % kDrawSpan;
-    const int32_t y = m_pRandom->Next() % kDrawSpan;
-    m_match.SetShipDragging(ship, true);
-    m_match.TurnShip(ship, m_pRandom->Next() % 2 == 0);
-    LoadShipPicture(ship);
-    return DropFlaggedShips(x, y);
+    Repaint();
 }
 
 }  // namespace ironwake

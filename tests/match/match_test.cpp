@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match/match.h"
+#include "match/random_fleet.h"
 #include "protocol/catalogue.h"
 
 namespace ironwake {
@@ -210,6 +211,51 @@ TEST_F(MatchAlone, TheOwnFleetIsLaidThroughTheMatchUntilTheOwnReady) {
     EXPECT_FALSE(match.LayShip(0, Cell{9, 9}, true));
     EXPECT_EQ(state.m_boards.Cell(0, 9, 9), CELL_WATER);
     EXPECT_EQ(state.m_boards.Cell(0, 0, 0), kShipTable[0].cellCode);
+}
+
+// The listed draws, then zeros.
+struct ListedDraws : IRandomSource {
+    explicit ListedDraws(std::vector<int> list) : draws(std::move(list)) {}
+    void SeedWithTime() override { ++seeds; }
+    int Next() override { return used < draws.size() ? draws[used++] : 0; }
+    std::vector<int> draws;
+    size_t used = 0;
+    int seeds = 0;
+};
+
+// Without a window the draws lay the fleet the window's "Random Placement"
+// lays for them, and a frozen fleet takes no draws.
+TEST_F(MatchAlone, RandomPlacementLaysByCellWhatTheWindowsDrawsWouldLay) {
+    Receive("[ENTER]", "A");
+    Receive("[ENTER]", "B");
+    Receive("A", CommandStart({"A", "B"}));
+    ListedDraws draws({1500, 470, 4, 90, 70, 0, 10, 190, 7, 30, 120, 0, 199, 0, 1});
+    const ShipsLanded landed = PlaceFleetAtRandom(match, draws);
+    EXPECT_EQ(draws.seeds, 1);
+    EXPECT_EQ(draws.used, 15u);
+    struct Lie {
+        Cell first;
+        bool horizontal;
+    };
+    const Lie expected[kShipCount] = {
+        {{3, 4}, true}, {{3, 6}, true}, {{6, 0}, false}, {{6, 1}, true}, {{0, 9}, false}};
+    const GameState& state = match.State();
+    for (int i = 0; i < kShipCount; ++i) {
+        SCOPED_TRACE(i);
+        const ShipSlot& ship = state.m_ships[static_cast<size_t>(i)];
+        EXPECT_TRUE(landed[static_cast<size_t>(i)]);
+        EXPECT_EQ(ship.cells[0], expected[i].first);
+        EXPECT_EQ(ship.bHorizontal, expected[i].horizontal);
+        EXPECT_EQ(state.m_boards.Cell(0, expected[i].first.row, expected[i].first.column),
+                  kShipTable[static_cast<size_t>(i)].cellCode);
+    }
+    EXPECT_EQ(state.m_nPlacedMask, kAllShipsPlaced);
+
+    ASSERT_TRUE(match.DeclareReady());
+    ListedDraws late({5, 5, 1});
+    EXPECT_EQ(PlaceFleetAtRandom(match, late), ShipsLanded{});
+    EXPECT_EQ(late.used, 0u);
+    EXPECT_EQ(state.m_ships[0].cells[0], expected[0].first);
 }
 
 TEST_F(MatchAlone, TheOwnersResetEndsTheOthersMatchAndChatGoesToTheScreen) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/game_dlg.h"
-#include "engine/placement/random_source.h"
+#include "match/random_source.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/seeded_random.h"
 

@@ -1,4 +1,4 @@
-#include "engine/placement/free_slot_search.h"
+#include "match/free_slot_search.h"
 
 namespace ironwake {
 

@@ -1,4 +1,4 @@
-#include "engine/placement/random_source.h"
+#include "match/random_source.h"
 
 #include <cstdlib>
 #include <ctime>
