@@ -48,8 +48,8 @@ Result PlayOnce(int members, bot::BotLevel level, uint64_t seed) {
         settings.roomSize = members;
         settings.shotDelayMs = 10;
         settings.judgementPauseMs = 0;
-        const int member = host.Join("P" + std::to_string(m), m == 0);
-        bots.push_back(std::make_unique<bot::BotPlayer>(host.Dlg(member), clock, settings));
+        const int member = host.JoinSeat("P" + std::to_string(m), m == 0);
+        bots.push_back(std::make_unique<bot::BotPlayer>(host.Seat(member), clock, settings));
         bot::BotPlayer* player = bots.back().get();
         host.At(member).receive = [player](const std::string& text) {
             player->HandleHostText(text);

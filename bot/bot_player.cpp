@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bot/opponent_choice.h"
+#include "match/random_fleet.h"
 #include "protocol/catalogue.h"
 #include "protocol/cp1252.h"
 #include "protocol/host_text.h"
@@ -38,20 +39,15 @@ std::vector<PlacedShip> ShipsOf(const RevealedFleet& fleet) {
 
 }  // namespace
 
-BotPlayer::BotPlayer(CGameDlg& dlg, IBotTimer& timer, const BotSettings& settings)
-    : m_dlg(dlg),
-      m_view(dlg.CurrentMatch()),
+BotPlayer::BotPlayer(BotSeat& seat, IBotTimer& timer, const BotSettings& settings)
+    : m_seat(seat),
+      m_table(seat.Table()),
+      m_view(m_table),
       m_timer(timer),
       m_settings(settings),
       m_strategy(settings.level, settings.seed),
       // Another stream than the shots', so a fleet never mirrors the firing.
-      m_draws(settings.seed ^ 0x5DEECE66Dull) {
-    m_dlg.SetRandomSource(&m_draws);
-}
-
-BotPlayer::~BotPlayer() {
-    m_dlg.SetRandomSource(nullptr);
-}
+      m_draws(settings.seed ^ 0x5DEECE66Dull) {}
 
 std::string BotPlayer::Greeting() const {
     return std::string("Hello! I am a computer player (") + BotLevelName(m_settings.level) +
@@ -65,12 +61,11 @@ void BotPlayer::HandleHostText(const std::string& text) {
         const HostText split = SplitHostText(text);
         m_entered = split.sender == "[ENTER]" && EqualsNoCase(split.payload, m_view.OwnName());
     }
-    // May pause for a shot at this player and handle other texts inside.
-    m_dlg.ReceiveHostText(text);
+    m_table.ReceiveHostText(text);
     if (m_left) {
         return;
     }
-    // A roster counts once this window took it and found itself on it.
+    // A roster counts once this match took it and found itself on it.
     const bool anotherMatch = m_view.MatchSerial() != m_matchSerial;
     m_matchSerial = m_view.MatchSerial();
     if (anotherMatch && m_view.State().m_bRosterSet && OnRoster()) {
@@ -123,7 +118,7 @@ void BotPlayer::React() {
 
 OpponentView BotPlayer::ViewOf(int position) const {
     const std::string name = m_view.Players().Text(position);
-    // Only the sinkings the window took: a "sunk" the room disproved sank nothing.
+    // Only the sinkings the match took: a "sunk" the room disproved sank nothing.
     std::vector<int> sunk;
     const uint8_t mask = m_view.SunkShipsOf(name);
     for (int i = 0; i < kShipCount; ++i) {
@@ -173,7 +168,7 @@ void BotPlayer::StartWhenTheRoomIsIn() {
     // repeated at every text.
     if (m_settings.roomSize > 0 && members >= m_settings.roomSize && members != m_startTriedAt) {
         m_startTriedAt = members;
-        m_dlg.StartBattle();
+        m_table.Start();
         return;
     }
     if (members < 2 || members == m_seenMembers) {
@@ -186,7 +181,7 @@ void BotPlayer::StartWhenTheRoomIsIn() {
     const int quietMs = m_settings.startQuietMs * (m_settings.roomSize > 0 ? kPatience : 1);
     After(quietMs, [this, wait] {
         if (wait == m_quietWait && !m_view.State().m_bRosterSet && m_view.Players().Count() >= 2) {
-            m_dlg.StartBattle();
+            m_table.Start();
         }
         React();
     });
@@ -200,10 +195,10 @@ void BotPlayer::PlaceAndDeclareReady() {
     m_placed = true;
     for (int tries = 0; tries < kPlacementTries && m_view.State().m_nPlacedMask != kAllShipsPlaced;
          ++tries) {
-        m_dlg.PlaceRandomly();
+        PlaceFleetAtRandom(m_table, m_draws);
     }
     if (m_view.State().m_nPlacedMask == kAllShipsPlaced) {
-        m_dlg.DeclareReady();
+        m_table.DeclareReady();
     }
 }
 
@@ -253,9 +248,8 @@ bool BotPlayer::Shoot() {
     }
 
     // A person's choices: a player in the list, then a cell of that board.
-    m_dlg.SelectPlayer(*target);
-    m_dlg.FireAtCell(*cell);
-    return m_view.State().m_bShotPending;
+    m_seat.Aim(*target);
+    return !m_view.State().m_bTargetBlocked && m_table.Fire(*target, *cell);
 }
 
 void BotPlayer::EndOfGame() {
@@ -305,8 +299,7 @@ void BotPlayer::Leave() {
 }
 
 void BotPlayer::Say(const std::string& line) {
-    m_dlg.Platform().SetChatInputText(line);
-    m_dlg.SendChat();
+    m_seat.SendChat(line);
 }
 
 void BotPlayer::After(int ms, std::function<void()> tick) {

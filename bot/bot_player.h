@@ -1,41 +1,40 @@
 #pragma once
-// A computer player's hands on a game window. After every host text and
-// timer tick it looks at the match and makes the gestures a person
-// would make: "Start the Battle" on the owner's instance, "Random Placement"
-// and "Ready!", a selection in the player list and a shot at a target cell,
-// now and then a line of chat. It reads the match's const views, never the
-// host texts themselves. It owns nothing of the platform, so the window
+// A computer player at its seat's match. After every host text and timer
+// tick it looks at the match and takes the steps a person would take: the
+// start of the battle on the owner's instance, a random fleet and the
+// "ready", a player chosen and a shot at a cell of that board, now and then
+// a line of chat. It reads the match's const views, never the host texts
+// themselves, and acts through the match's intents alone, so the match
 // obeys every rule for it exactly as it does for a person.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bot/bot_seat.h"
 #include "bot/bot_settings.h"
 #include "bot/bot_timer.h"
 #include "bot/opponent_view.h"
 #include "bot/placement_draws.h"
 #include "bot/targeting_strategy.h"
-#include "engine/game_dlg.h"
 
 namespace ironwake::bot {
 
 class BotPlayer {
 public:
-    // The window must outlive the player; so must the timer, or it must drop
+    // The seat must outlive the player; so must the timer, or it must drop
     // its waiting ticks first.
-    BotPlayer(CGameDlg& dlg, IBotTimer& timer, const BotSettings& settings);
-    ~BotPlayer();
+    BotPlayer(BotSeat& seat, IBotTimer& timer, const BotSettings& settings);
     BotPlayer(const BotPlayer&) = delete;
     BotPlayer& operator=(const BotPlayer&) = delete;
 
-    // One text from the host: noted, handled by the window, reacted to.
+    // One text from the host: noted, handled by the match, reacted to.
     void HandleHostText(const std::string& text);
     // Does what the window's state calls for now; also right after start-up.
     void React();
 
     // What the shots at roster position `position` are chosen from: that
-    // board as this window holds it, and the ships not yet seen to sink.
+    // board as this match holds it, and the ships not yet seen to sink.
     OpponentView ViewOf(int position) const;
 
     const BotSettings& Settings() const { return m_settings; }
@@ -59,8 +58,7 @@ private:
     void StartWhenTheRoomIsIn();
     void PlaceAndDeclareReady();
     void ArmShot();
-    // Chooses a target and a cell and presses there; false when no press
-    // sent a shot.
+    // Chooses a target and a cell and fires there; false when no shot went.
     bool Shoot();
     void EndOfGame();
     // Remembers each fleet revealed in this match, once per opponent.
@@ -72,8 +70,9 @@ private:
     // Runs `tick` after `ms` unless this player is gone by then.
     void After(int ms, std::function<void()> tick);
 
-    // Acts through the window as a person would; reads the match alone.
-    CGameDlg& m_dlg;
+    // Acts through the match's intents; reads its const views alone.
+    BotSeat& m_seat;
+    Match& m_table;
     const Match& m_view;
     IBotTimer& m_timer;
     BotSettings m_settings;
@@ -96,7 +95,7 @@ private:
     int m_seenMembers = 0;
 
     // Per match, from the roster that named this player on; the serial is
-    // the window's count of the rosters and resets it took.
+    // the match's count of the rosters and resets it took.
     uint32_t m_matchSerial = 0;
     int m_match = 0;
     bool m_rosterArrived = false;

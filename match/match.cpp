@@ -294,6 +294,12 @@ void Match::OnClockDue() {
     ScheduleClock();
 }
 
+void Match::OpenToHost(const LaunchParams& launch, int64_t ownHandle) {
+    SetLaunch(launch);
+    m_port.PostCommand(BuildIdentification(ownHandle));
+    m_port.PostCommand(BuildAnnouncement(" "));
+}
+
 void Match::Reset() {
     CloseFairPlayMatch();
     ++m_nMatch;

@@ -119,6 +119,9 @@ public:
 
     // The launch tokens: the own name, the owner's token, the host.
     void SetLaunch(const LaunchParams& launch) { static_cast<LaunchParams&>(*this) = launch; }
+    // Takes the launch tokens and tells the host of this instance: its
+    // identification with `ownHandle`, then the announcement.
+    void OpenToHost(const LaunchParams& launch, int64_t ownHandle);
 
     // The views.
     const GameState& State() const { return *this; }

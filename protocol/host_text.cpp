@@ -1,5 +1,6 @@
 #include "protocol/host_text.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "protocol/cp1252.h"
@@ -76,6 +77,18 @@ HostText SplitHostText(std::string_view text) {
         text = text.substr(0, zero);
     }
     return {ExtractSubString(text, 0, ENVELOPE_SEP), ExtractSubString(text, 1, ENVELOPE_SEP)};
+}
+
+ChatLogLine FormatChatLine(std::string_view sender, std::string_view payload) {
+    // "chat" and its separator come before the text.
+    constexpr size_t kChatTextStart = 5;
+    const std::string text =
+        WithoutControlBytes(payload.substr(std::min(kChatTextStart, payload.size())));
+    const std::string from = WithoutControlBytes(sender);
+    if (!text.empty() && text.front() == '\\') {
+        return {from + " " + text.substr(1) + "\r\n", true};
+    }
+    return {from + "    " + text + "\r\n", false};
 }
 
 std::string WithoutControlBytes(std::string_view text) {

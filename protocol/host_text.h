@@ -44,6 +44,16 @@ inline constexpr const char* kOwnerReport = "[OWNER]";
 // control bytes) shown as a space, so that it stays on the line it is put in.
 std::string WithoutControlBytes(std::string_view text);
 
+// A relayed "chat" as its log line, without control bytes, which would start
+// a line of their own without a sender (a fake verdict or winner line): the
+// sender and the text, or for a text that begins with a backslash the sender
+// and the rest, as an action (`action` set).
+struct ChatLogLine {
+    std::string line;  // ends in "\r\n"
+    bool action = false;
+};
+ChatLogLine FormatChatLine(std::string_view sender, std::string_view payload);
+
 // A readable form of channel bytes for logs and traces: the separators as
 // <FF> and <FE>, other control bytes as <xx>, the rest as UTF-8.
 std::string VisibleText(std::string_view bytes);

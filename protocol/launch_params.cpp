@@ -14,6 +14,15 @@ LaunchParams ParseLaunchParams(std::string_view commandLine) {
     return params;
 }
 
+std::string HostEnvelope(const LaunchParams& launch, const std::string& body) {
+    std::string envelope = ComposeEnvelope(launch.m_strHostTag, body);
+    // An atom cannot hold more; the caller decides what the user sees.
+    if (envelope.size() > kMaxHostTextBytes || launch.m_hHostWnd <= 0) {
+        return {};
+    }
+    return envelope;
+}
+
 std::string LaunchProblem(const LaunchParams& params, int64_t ownHandle) {
     size_t longest = 0;
     for (const std::string& body : {BuildIdentification(ownHandle), BuildAnnouncement(" ")}) {

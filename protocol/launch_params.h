@@ -21,6 +21,10 @@ LaunchParams ParseLaunchParams(std::string_view commandLine);
 // host text.
 std::string LaunchProblem(const LaunchParams& params, int64_t ownHandle);
 
+// A command body framed for the host named at launch; empty when it cannot
+// go: no host window, or more than one host text holds.
+std::string HostEnvelope(const LaunchParams& launch, const std::string& body);
+
 // The program's arguments after argv[0] joined by single spaces.
 std::string JoinCommandLine(int argc, const char* const* argv);
 

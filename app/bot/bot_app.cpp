@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "bot/bot_player.h"
+#include "bot/bot_seat.h"
 #include "bot/final_boards.h"
-#include "engine/game_dlg.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/qt_bot_timer.h"
 #include "platform/run/quit_signals.h"
@@ -95,22 +95,23 @@ int CBotApp::Run() {
     HeadlessPlatform platform;
     platform.SetPauseOverride(settings.judgementPauseMs);
     std::optional<SecretFiles> secrets;  // outlives the game that keeps in it
-    CGameDlg dlg(platform);
-    dlg.SetFairPlayCrypto(SodiumFairPlay());
+    bot::BotSeat seat(platform);
+    Match& match = seat.Table();
+    match.SetFairPlayCrypto(SodiumFairPlay());
     if (const RuntimeDir dir = OpenRuntimeDir(); dir.ok) {
         secrets.emplace(SecretFolder(dir.path));
-        dlg.SetMatchSecretStore(&*secrets);
+        match.SetMatchSecretStore(&*secrets);
     }
     // Test runs only: a faster turn clock, and a player that goes silent
     // once the battle begins, as a lost link or a staller would.
-    dlg.SetClockTimes(TurnClock::Shortened(std::getenv("IRONWAKE_CLOCK_DIVISOR")));
+    match.SetClockTimes(TurnClock::Shortened(std::getenv("IRONWAKE_CLOCK_DIVISOR")));
     const char* silentName = std::getenv("IRONWAKE_BOT_SILENT_NAME");
     const std::string silent = silentName == nullptr ? "" : silentName;
     QtBotTimer timer;
-    bot::BotPlayer player(dlg, timer, settings);
+    bot::BotPlayer player(seat, timer, settings);
 
     QuitSignals quitSignals;
-    quitSignals.Install([&platform](int) { platform.EndDialog(0); });
+    quitSignals.Install([&platform](int) { platform.End(0); });
 
     if (std::string problem =
             LaunchProblem(ParseLaunchParams(m_commandLine), platform.OwnWindowHandle());
@@ -126,8 +127,8 @@ int CBotApp::Run() {
         Say("no host channel: " + error);
         return 1;
     }
-    platform.post = [&link, &dlg, silent](int64_t to, const std::string& text) {
-        if (!silent.empty() && dlg.BattleOn() && EqualsNoCase(dlg.OwnName(), silent)) {
+    platform.post = [&link, &match, silent](int64_t to, const std::string& text) {
+        if (!silent.empty() && match.BattleOn() && EqualsNoCase(match.OwnName(), silent)) {
             return true;
         }
         return link.Post(to, text);
@@ -139,24 +140,24 @@ int CBotApp::Run() {
         platform.Trace().Received(text);
         player.HandleHostText(text);
     };
-    link.onDestinationGone = [&platform, &dlg](int64_t handle) {
-        if (handle == dlg.HostWindow() && !platform.Ended()) {
+    link.onDestinationGone = [&platform, &match](int64_t handle) {
+        if (handle == match.Launch().m_hHostWnd && !platform.Ended()) {
             Say("the host is gone");
-            platform.EndDialog(0);
+            platform.End(0);
         }
     };
-    player.onLeave = [&platform] { platform.EndDialog(0); };
-    player.onGameOver = [&platform, &dlg] {
+    player.onLeave = [&platform] { platform.End(0); };
+    player.onGameOver = [&platform, &match] {
         if (platform.Trace().Enabled()) {
-            for (const std::string& line : bot::FinalBoardLines(dlg.CurrentMatch())) {
+            for (const std::string& line : bot::FinalBoardLines(match)) {
                 std::fprintf(stderr, "%s\n", line.c_str());
             }
             std::fflush(stderr);
         }
     };
 
-    dlg.OnInitDialog(m_commandLine);
-    if (dlg.HostWindow() <= 0) {
+    seat.Open(m_commandLine);
+    if (match.Launch().m_hHostWnd <= 0) {
         Say("no host window in the command line");
         return 2;
     }
@@ -164,14 +165,14 @@ int CBotApp::Run() {
         return platform.ExitStatus();
     }
 
-    const std::string hostEndpoint = EndpointPath(link.Endpoint().Dir(), dlg.HostWindow());
+    const std::string hostEndpoint = EndpointPath(link.Endpoint().Dir(), match.Launch().m_hHostWnd);
     // A host that ends without a word must not leave its computer players
     // running. Its endpoint's folder is watched rather than polled, so a
     // player waiting in a room never wakes for it.
     const auto lookForHost = [&platform, &hostEndpoint] {
         if (access(hostEndpoint.c_str(), F_OK) != 0 && !platform.Ended()) {
             Say("the host is gone");
-            platform.EndDialog(0);
+            platform.End(0);
         }
     };
     QFileSystemWatcher hostWatch({QString::fromStdString(link.Endpoint().Dir())});

@@ -1,5 +1,5 @@
 #pragma once
-// The ironwake-bot program: the game's core on a headless platform, driven
+// The ironwake-bot program: a match on a headless platform, driven
 // by a computer player, on the same host channel as the window.
 #include <string>
 #include <vector>

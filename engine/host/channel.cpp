@@ -4,12 +4,8 @@
 namespace ironwake {
 
 bool CGameDlg::SendToHost(const std::string& body) {
-    std::string envelope = ComposeEnvelope(m_match.Launch().m_strHostTag, body);
-    // An atom cannot hold more; the caller decides what the user sees.
-    if (envelope.size() > kMaxHostTextBytes || m_match.Launch().m_hHostWnd <= 0) {
-        return false;
-    }
-    if (!m_platform.PostToHost(m_match.Launch().m_hHostWnd, envelope)) {
+    const std::string envelope = HostEnvelope(m_match.Launch(), body);
+    if (envelope.empty() || !m_platform.PostToHost(m_match.Launch().m_hHostWnd, envelope)) {
         return false;
     }
     m_bHostUnreachableShown = false;

@@ -15,9 +15,7 @@ bool CGameDlg::OnInitDialog(const std::string& commandLine) {
     m_platform.SetWindowIcons();
 
     if (!commandLine.empty()) {
-        m_match.SetLaunch(ParseLaunchParams(commandLine));
-        SendToHost(BuildIdentification(m_platform.OwnWindowHandle()));
-        SendToHost(BuildAnnouncement(" "));
+        m_match.OpenToHost(ParseLaunchParams(commandLine), m_platform.OwnWindowHandle());
     } else {
         std::string value = RegistrationValue(m_platform.OwnProgramPath());
         std::string error;

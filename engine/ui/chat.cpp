@@ -8,8 +8,6 @@ namespace {
 
 // The input refuses a longer text; one that gets past it is not sent.
 constexpr size_t kMaxChatChars = 200;
-// "chat" and its separator come before the text.
-constexpr size_t kChatTextStart = 5;
 
 }  // namespace
 
@@ -32,17 +30,11 @@ void CGameDlg::SendChat() {
 }
 
 void CGameDlg::OnHostChat(const std::string& sender, const std::string& payload) {
-    // A line break or other control byte in a chat text would start a line
-    // of its own without a sender: a fake verdict or winner line.
-    const std::string text = WithoutControlBytes(
-        std::string_view(payload).substr(std::min(kChatTextStart, payload.size())));
-    const std::string from = WithoutControlBytes(sender);
-    if (!text.empty() && text.front() == '\\') {
-        AppendLog(LOG_CHAT_BACKSLASH, from + " " + text.substr(1) + "\r\n");
-        return;
-    }
-    const ColorRef colour = EqualsNoCase(sender, m_match.OwnName()) ? LOG_CHAT_OWN : LOG_CHAT_OTHER;
-    AppendLog(colour, from + "    " + text + "\r\n");
+    const ChatLogLine chat = FormatChatLine(sender, payload);
+    const ColorRef colour = chat.action                               ? LOG_CHAT_BACKSLASH
+                            : EqualsNoCase(sender, m_match.OwnName()) ? LOG_CHAT_OWN
+                                                                      : LOG_CHAT_OTHER;
+    AppendLog(colour, chat.line);
 }
 
 }  // namespace ironwake

@@ -1,42 +1,19 @@
+#include "match/targeting.h"
 #include "engine/game_dlg.h"
 #include "res/resource_ids.h"
 
 namespace ironwake {
 
 void CGameDlg::OnSelchangePlayers() {
-    int selected = m_match.Players().Selection();
-    // Beyond the roster (s >= m_match.State().m_nPlayers is s > m_match.State().m_nPlayers - 1
-    // without its overflow), the own entry, or a player who is out or not on the roster.
-    m_match.SetTargetBlocked(selected >= m_match.State().m_nPlayers ||
-                             selected == m_match.State().m_nOwnIndex ||
-                             m_match.Players().Mark(selected) == 1);
+    m_match.SetTargetBlocked(::ironwake::TargetBlocked(m_match, m_match.Players().Selection()));
     m_bTargetHinted = false;
     m_platform.FocusControl(IDC_CHAT_INPUT);
     Repaint();
 }
 
 void CGameDlg::TargetWhatIsShown() {
-    if (!m_match.State().m_bBattleOn || m_match.State().m_bGameOver ||
-        m_match.State().m_nOwnIndex >= m_match.State().m_nPlayers) {
-        return;
-    }
-    int only = PlayerList::kNone;
-    int opponents = 0;
-    for (int position = 0; position < m_match.State().m_nPlayers; ++position) {
-        if (position != m_match.State().m_nOwnIndex && m_match.Players().Mark(position) != 1) {
-            only = position;
-            ++opponents;
-        }
-    }
-    const int selected = m_match.Players().Selection();
-    if (opponents == 1 && selected != only) {
-        m_match.SelectPlayer(only);
+    if (::ironwake::TargetWhatIsShown(m_match)) {
         m_platform.PlayerListChanged();
-    }
-    const int target = m_match.Players().Selection();
-    if (target >= 0 && target < m_match.State().m_nPlayers &&
-        target != m_match.State().m_nOwnIndex && m_match.Players().Mark(target) != 1) {
-        m_match.SetTargetBlocked(false);
     }
 }
 

@@ -24,10 +24,10 @@ TEST(BotFairPlay, ThreeBotsCommitRevealAndAreFoundFairByEveryone) {
         settings.roomSize = 3;
         const int member = room.JoinBot(names[i], i == 0, settings);
         cryptos.push_back(std::make_unique<FixedSaltCrypto>(static_cast<uint8_t>(40 * i)));
-        room.host.Dlg(member).SetFairPlayCrypto(cryptos.back().get());
+        room.host.Seat(member).Table().SetFairPlayCrypto(cryptos.back().get());
     }
     room.Settle();
-    ASSERT_TRUE(room.host.Dlg(0).GameOver());
+    ASSERT_TRUE(room.host.MatchOf(0).GameOver());
 
     for (int m = 0; m < 3; ++m) {
         std::vector<std::string> fair;

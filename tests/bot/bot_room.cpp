@@ -8,8 +8,8 @@
 namespace ironwake::bot::testing {
 
 int BotRoom::JoinBot(const std::string& name, bool owner, BotSettings settings) {
-    const int member = host.Join(name, owner);
-    auto bot = std::make_unique<BotPlayer>(host.Dlg(member), clock, settings);
+    const int member = host.JoinSeat(name, owner);
+    auto bot = std::make_unique<BotPlayer>(host.Seat(member), clock, settings);
     BotPlayer* player = bot.get();
     host.At(member).receive = [player](const std::string& text) { player->HandleHostText(text); };
     m_leaves.push_back(0);

@@ -29,19 +29,20 @@ BotSettings Level(BotLevel level, uint64_t seed, int roomSize = 0) {
     return settings;
 }
 
+// A seat's log keeps no colours: the winner line is known by its words.
 std::string LastWinLine(const ::ironwake::testing::FakePlatform& platform) {
     std::string line;
     for (const LogInsertion& entry : platform.LogLines()) {
-        if (entry.colour == LOG_WIN) {
+        if (entry.text.find(" wins the game!! ***") != std::string::npos) {
             line = entry.text;
         }
     }
     return line;
 }
 
-int WreckCount(const CGameDlg& dlg, int position) {
+int WreckCount(const Match& match, int position) {
     int wrecks = 0;
-    for (uint8_t code : KnownBoard(dlg, position)) {
+    for (uint8_t code : KnownBoard(match, position)) {
         wrecks += code == CELL_WRECK;
     }
     return wrecks;
@@ -57,23 +58,23 @@ TEST_P(FiveBots, PlayToOneWinnerOnIdenticalBoards) {
     room.host.Pump();
     // The battle is on and waits for the first shot; a latecomer is in the
     // room but not on the roster.
-    ASSERT_TRUE(room.host.Dlg(0).BattleOn());
+    ASSERT_TRUE(room.host.MatchOf(0).BattleOn());
     const int late = room.JoinBot("Late", false, Level(GetParam(), 99));
     room.Settle();
 
-    const CGameDlg& first = room.host.Dlg(0);
+    const Match& first = room.host.MatchOf(0);
     const std::string winLine = LastWinLine(room.host.Platform(0));
     ASSERT_FALSE(winLine.empty()) << "no winner";
     int losers = 0;
     for (int m = 0; m < 5; ++m) {
         SCOPED_TRACE(kFive[static_cast<size_t>(m)]);
-        const CGameDlg& dlg = room.host.Dlg(m);
-        EXPECT_TRUE(dlg.GameOver());
-        EXPECT_EQ(dlg.OwnPosition(), m);
+        const Match& match = room.host.MatchOf(m);
+        EXPECT_TRUE(match.GameOver());
+        EXPECT_EQ(match.State().m_nOwnIndex, m);
         EXPECT_EQ(LastWinLine(room.host.Platform(m)), winLine);
-        EXPECT_EQ(dlg.Status(), winLine);
+        EXPECT_EQ(match.State().m_strStatus, winLine);
         for (int p = 0; p < 5; ++p) {
-            EXPECT_EQ(KnownBoard(dlg, p), KnownBoard(first, p)) << "board " << p;
+            EXPECT_EQ(KnownBoard(match, p), KnownBoard(first, p)) << "board " << p;
         }
         // A loser's fleet lies in wrecks on every board; the winner's does not.
         const bool out = first.Players().Mark(m) == 1;
@@ -132,7 +133,7 @@ TEST(BotPace, EachShotWaitsTheDelay) {
     room.JoinBot("Ada", true, slow);
     room.JoinBot("Hal", false, slow);
     room.host.Pump();
-    ASSERT_TRUE(room.host.Dlg(0).BattleOn());
+    ASSERT_TRUE(room.host.MatchOf(0).BattleOn());
     auto fires = [&] {
         int n = 0;
         for (const std::string& text : room.host.Relayed()) {
@@ -157,17 +158,17 @@ TEST(BotOwner, StartsOnceTheRoomHasBeenQuiet) {
     room.host.Pump();
     room.clock.Advance(2000);
     room.host.Pump();
-    EXPECT_FALSE(room.host.Dlg(0).RosterSet());
+    EXPECT_FALSE(room.host.MatchOf(0).State().m_bRosterSet);
     // A new arrival starts the quiet time anew and gets onto the roster.
     room.JoinBot("Kit", false);
     room.host.Pump();
     room.clock.Advance(2999);
     room.host.Pump();
-    EXPECT_FALSE(room.host.Dlg(0).RosterSet());
+    EXPECT_FALSE(room.host.MatchOf(0).State().m_bRosterSet);
     room.clock.Advance(1);
     room.host.Pump();
-    EXPECT_TRUE(room.host.Dlg(2).BattleOn());
-    EXPECT_EQ(room.host.Dlg(2).RosterSize(), 3);
+    EXPECT_TRUE(room.host.MatchOf(2).BattleOn());
+    EXPECT_EQ(room.host.MatchOf(2).State().m_nPlayers, 3);
 }
 
 TEST(BotOwner, WaitsLongForTheRoomSizeItWasToldOfThenPlaysWithWhoCame) {
@@ -177,11 +178,11 @@ TEST(BotOwner, WaitsLongForTheRoomSizeItWasToldOfThenPlaysWithWhoCame) {
     room.host.Pump();
     room.clock.Advance(29999);
     room.host.Pump();
-    EXPECT_FALSE(room.host.Dlg(0).RosterSet());
+    EXPECT_FALSE(room.host.MatchOf(0).State().m_bRosterSet);
     room.clock.Advance(1);
     room.host.Pump();
-    EXPECT_TRUE(room.host.Dlg(1).BattleOn());
-    EXPECT_EQ(room.host.Dlg(1).RosterSize(), 2);
+    EXPECT_TRUE(room.host.MatchOf(1).BattleOn());
+    EXPECT_EQ(room.host.MatchOf(1).State().m_nPlayers, 2);
 }
 
 // A person owns the game and resets it in the middle of the battle: the
@@ -208,27 +209,28 @@ TEST(BotMatch, AResetEndsTheMatchAndTheNextIsPlayedAnew) {
     room.host.Pump();
     room.clock.Advance(800);  // Hal's shot
     room.host.Pump();
-    ASSERT_TRUE(room.host.Dlg(2).Turn() == 2);
+    ASSERT_TRUE(room.host.MatchOf(2).Turn() == 2);
     pat.OnResetGame();  // while Kit's shot is waiting
     room.host.Pump();
     room.clock.Advance(5000);
     room.host.Pump();
-    EXPECT_FALSE(room.host.Dlg(2).BattleOn());
+    EXPECT_FALSE(room.host.MatchOf(2).BattleOn());
     EXPECT_EQ(room.CommandsOf("Kit").size(), 2u) << "greeting and ready only";
 
     begin();
-    EXPECT_TRUE(room.host.Dlg(1).BattleOn());
+    EXPECT_TRUE(room.host.MatchOf(1).BattleOn());
     for (const char* name : {"Hal", "Kit"}) {
         const auto commands = room.CommandsOf(name);
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "ready"), 2) << name;
     }
     // Each bot's own board holds one whole fleet again, nothing shot on it.
     for (int m : {1, 2}) {
-        const CGameDlg& dlg = room.host.Dlg(m);
+        const Match& match = room.host.MatchOf(m);
         int shipCells = 0;
         for (int r = 0; r < 10; ++r) {
             for (int c = 0; c < 10; ++c) {
-                shipCells += IsShipCode(dlg.Boards().Cell(dlg.OwnPosition(), r, c));
+                shipCells +=
+                    IsShipCode(match.State().m_boards.Cell(match.State().m_nOwnIndex, r, c));
             }
         }
         EXPECT_EQ(shipCells, 20);
@@ -253,10 +255,10 @@ TEST(BotRoomLife, LeavesAfterTheGameWhenToldTo) {
     room.JoinBot("Ada", true, settings);
     room.JoinBot("Hal", false, settings);
     room.host.Pump();
-    while (!room.host.Dlg(0).GameOver() && room.clock.RunNext()) {
+    while (!room.host.MatchOf(0).GameOver() && room.clock.RunNext()) {
         room.host.Pump();
     }
-    ASSERT_TRUE(room.host.Dlg(1).GameOver());
+    ASSERT_TRUE(room.host.MatchOf(1).GameOver());
     const int64_t over = room.clock.Now();
     room.clock.Advance(1999);
     EXPECT_EQ(room.Leaves(0) + room.Leaves(1), 0);

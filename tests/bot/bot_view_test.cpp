@@ -15,7 +15,7 @@ using ::ironwake::testing::FF;
 
 struct LoneBot {
     explicit LoneBot(const std::string& name, bool entered = true) {
-        dlg.OnInitDialog("0 77 t " + name);
+        seat.Open("0 77 t " + name);
         if (entered) {
             Receive("[ENTER]", name);
         }
@@ -35,15 +35,16 @@ struct LoneBot {
     }
 
     ::ironwake::testing::FakePlatform platform;
-    CGameDlg dlg{platform};
+    BotSeat seat{platform};
+    const Match& match = seat.View();
     testing::FakeClock clock;
-    BotPlayer bot{dlg, clock, BotSettings{}};
+    BotPlayer bot{seat, clock, BotSettings{}};
 };
 
 // One shot of the holder of the turn and its answer, as the room relays them.
 void Shot(LoneBot& b, const std::string& target, int row, int column, int result) {
-    const int position = b.dlg.Players().Find(target);
-    b.Receive(b.dlg.Players().Text(b.dlg.Turn()), CommandFire(target, row, column));
+    const int position = b.match.Players().Find(target);
+    b.Receive(b.match.Players().Text(b.match.Turn()), CommandFire(target, row, column));
     b.Receive(target, CommandStatus(position, row, column, result));
 }
 
@@ -56,7 +57,7 @@ TEST(BotView, TheMatchSoFarIsOnlyHeard) {
     b.Receive("A", CommandStart({"A", "B"}));
     b.clock.Advance(5000);
     EXPECT_EQ(b.Commands(), (std::vector<std::string>{CommandChat(b.bot.Greeting())}));
-    EXPECT_EQ(b.dlg.PlacedMask(), 0u);
+    EXPECT_EQ(b.match.State().m_nPlacedMask, 0u);
     b.Receive("[ENTER]", "B");
     b.clock.Advance(5000);
     EXPECT_EQ(b.Commands().at(1), "ready");
@@ -72,7 +73,7 @@ TEST(BotView, SunkShipsFollowTheirOwnerAcrossADeparture) {
     for (const char* name : {"A", "B", "C", "D"}) {
         b.Receive(name, "ready");
     }
-    ASSERT_TRUE(b.dlg.BattleOn());
+    ASSERT_TRUE(b.match.BattleOn());
     Shot(b, "C", 0, 0, CELL_HIT);  // by A
     Shot(b, "C", 0, 1, CELL_HIT);  // by B
     b.Receive("C", CommandSunk(2, {{0, 0}, {0, 1}}));
@@ -109,12 +110,12 @@ TEST(BotView, AMemberOffTheRosterNeitherPlacesNorShoots) {
     e.Receive("A", CommandStart({"A", "B"}));
     e.Receive("A", "ready");
     e.Receive("B", "ready");
-    ASSERT_TRUE(e.dlg.BattleOn());
+    ASSERT_TRUE(e.match.BattleOn());
     e.clock.Advance(10000);
     const auto commands = e.Commands();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0], CommandChat(e.bot.Greeting()));
-    EXPECT_EQ(e.dlg.PlacedMask(), 0u);
+    EXPECT_EQ(e.match.State().m_nPlacedMask, 0u);
 }
 
 // Hands the room's echo of what A's own game sent since `seen` back to it,
@@ -132,7 +133,7 @@ void EchoOwn(LoneBot& a, size_t& seen, bool withOut = true) {
 std::vector<Cell> OwnCells(const LoneBot& a, bool ships) {
     std::vector<Cell> cells;
     for (int cell = 0; cell < 100; ++cell) {
-        if (IsShipCode(a.dlg.Boards().Cell(0, cell / 10, cell % 10)) == ships) {
+        if (IsShipCode(a.match.State().m_boards.Cell(0, cell / 10, cell % 10)) == ships) {
             cells.push_back({cell / 10, cell % 10});
         }
     }
@@ -148,7 +149,7 @@ TEST(BotView, AShotThatFindsNoTargetWaitsForNews) {
     for (const char* name : {"A", "B", "C"}) {
         a.Receive(name, "ready");
     }
-    ASSERT_TRUE(a.dlg.BattleOn());
+    ASSERT_TRUE(a.match.BattleOn());
     size_t seen = a.Commands().size();
     // B answers every shot at its board with a miss, so is never out. First
     // B sinks C's fleet (ship i along row 2i) while A and C shoot at B.
@@ -180,17 +181,17 @@ TEST(BotView, AShotThatFindsNoTargetWaitsForNews) {
     // Then A fills B's board, B shooting A's water, answered by A.
     const std::vector<Cell> water = OwnCells(a, false);
     for (size_t shot = 0; atB < 100; ++shot) {
-        ASSERT_EQ(a.dlg.Turn(), 0);
+        ASSERT_EQ(a.match.Turn(), 0);
         a.Receive("A", CommandFire("B", atB / 10, atB % 10));
         a.Receive("B", CommandStatus(1, atB / 10, atB % 10, CELL_MISS));
         ++atB;
         a.Receive("B", CommandFire("A", water[shot].row, water[shot].column));
         EchoOwn(a, seen);
     }
-    ASSERT_EQ(a.dlg.Turn(), 0);
-    ASSERT_EQ(a.dlg.OutCount(), 1);
+    ASSERT_EQ(a.match.Turn(), 0);
+    ASSERT_EQ(a.match.State().m_nOutCount, 1);
     a.clock.Advance(800);
-    EXPECT_FALSE(a.dlg.ShotPending());
+    EXPECT_FALSE(a.match.State().m_bShotPending);
     EXPECT_TRUE(a.clock.Idle());
 }
 
@@ -204,7 +205,7 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     for (const char* name : {"A", "B", "C"}) {
         a.Receive(name, "ready");
     }
-    ASSERT_TRUE(a.dlg.BattleOn());
+    ASSERT_TRUE(a.match.BattleOn());
     const std::vector<Cell> own = OwnCells(a, true);
     ASSERT_EQ(own.size(), static_cast<size_t>(kFleetCells));
     size_t seen = a.Commands().size();
@@ -226,7 +227,7 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     }
     // B is gone by all A has seen: its shot goes at C.
     a.clock.Advance(800);
-    ASSERT_TRUE(a.dlg.ShotPending());
+    ASSERT_TRUE(a.match.State().m_bShotPending);
     EXPECT_EQ(Field(a.Commands().back(), 1), "C");
     const std::string shot = a.Commands().back();
     a.Receive("A", shot);
@@ -236,10 +237,10 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
     // B and C sink A's fleet, C the last ship; A's "out" has not come back
     // when the turn reaches A again.
     for (int shots = 0; hitOnA < own.size(); ++shots) {
-        ASSERT_LT(shots, 100) << "the turn stopped at " << a.dlg.Turn();
-        if (a.dlg.Turn() == 1) {
+        ASSERT_LT(shots, 100) << "the turn stopped at " << a.match.Turn();
+        if (a.match.Turn() == 1) {
             bShootsA();
-        } else if (a.dlg.Turn() == 2) {
+        } else if (a.match.Turn() == 2) {
             a.Receive("C", CommandFire("A", own[hitOnA].row, own[hitOnA].column));
             ++hitOnA;
             EchoOwn(a, seen, hitOnA < own.size());
@@ -248,8 +249,8 @@ TEST(BotView, AFleetWithEveryCellHitIsGoneBeforeItsOutArrives) {
             a.Receive("C", CommandStatus(2, 8, shots % 10, CELL_MISS));
         }
     }
-    ASSERT_EQ(a.dlg.Turn(), 0);
-    ASSERT_FALSE(a.dlg.ShotPending());
+    ASSERT_EQ(a.match.Turn(), 0);
+    ASSERT_FALSE(a.match.State().m_bShotPending);
     const size_t sent = a.Commands().size();
     a.clock.Advance(5000);
     EXPECT_EQ(a.Commands().size(), sent) << "a fleet that is gone fired";

@@ -15,13 +15,25 @@ const std::string kFF(1, ENVELOPE_SEP);
 }  // namespace
 
 int FakeHost::Join(const std::string& name, bool owner) {
+    return Admit(name, owner, false);
+}
+
+int FakeHost::JoinSeat(const std::string& name, bool owner) {
+    return Admit(name, owner, true);
+}
+
+int FakeHost::Admit(const std::string& name, bool owner, bool seat) {
     const int index = Size();
     auto member = std::make_unique<Member>();
     member->name = name;
     member->tag = "room" + std::to_string(index);
     member->platform = std::make_unique<FakePlatform>();
     member->platform->handle = 1000 + index;
-    member->dlg = std::make_unique<CGameDlg>(*member->platform);
+    if (seat) {
+        member->seat = std::make_unique<bot::BotSeat>(*member->platform);
+    } else {
+        member->dlg = std::make_unique<CGameDlg>(*member->platform);
+    }
     member->platform->onPost = [this, index](const std::string& text) { Receive(index, text); };
     member->platform->onPump = [this, index](int) { PauseOf(index); };
     member->platform->holdPauses = true;
@@ -46,8 +58,13 @@ int FakeHost::Join(const std::string& name, bool owner) {
     }
 
     Member& self = At(index);
-    self.dlg->OnInitDialog(std::string(owner ? "1" : "0") + " " + std::to_string(kHostWnd) + " " +
-                           self.tag + " " + name);
+    const std::string commandLine = std::string(owner ? "1" : "0") + " " +
+                                    std::to_string(kHostWnd) + " " + self.tag + " " + name;
+    if (self.seat) {
+        self.seat->Open(commandLine);
+    } else {
+        self.dlg->OnInitDialog(commandLine);
+    }
     return index;
 }
 
@@ -116,6 +133,8 @@ bool FakeHost::DeliverNext(int member) {
     ++m_delivered;
     if (target.receive) {
         target.receive(text);
+    } else if (target.seat) {
+        target.seat->Table().ReceiveHostText(text);
     } else {
         target.dlg->ReceiveHostText(text);
     }

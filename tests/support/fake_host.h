@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/bot_seat.h"
 #include "engine/game_dlg.h"
 #include "tests/support/fake_platform.h"
 
@@ -29,13 +30,15 @@ public:
         // Declared before the window, which refers to it.
         std::unique_ptr<FakePlatform> platform;
         std::unique_ptr<CGameDlg> dlg;
+        // A bare match in place of the window, for a computer player.
+        std::unique_ptr<bot::BotSeat> seat;
         std::deque<std::string> inbox;
         // Runs once, at the start of this instance's next pause, before the
         // queue is delivered: what "arrives during the two seconds".
         std::function<void()> duringPause;
         bool pausing = false;  // its pause is ending: what arrives is delivered
-        // When set, takes each text in place of the window (a computer
-        // player hands it on and then reacts).
+        // When set, takes each text in place of the window or the seat (a
+        // computer player hands it on and then reacts).
         std::function<void(const std::string&)> receive;
     };
 
@@ -51,6 +54,8 @@ public:
     // Starts an instance for `name` and lets it into the room: it is told of
     // every member already present and of itself, the others of it.
     int Join(const std::string& name, bool owner = false);
+    // The same with a bare match at a computer player's seat, no window.
+    int JoinSeat(const std::string& name, bool owner = false);
     // The member leaves: the others are told; it receives nothing more.
     void Leave(int member);
 
@@ -89,6 +94,11 @@ public:
     int Size() const { return static_cast<int>(m_members.size()); }
     Member& At(int member) { return *m_members[static_cast<size_t>(member)]; }
     CGameDlg& Dlg(int member) { return *At(member).dlg; }
+    bot::BotSeat& Seat(int member) { return *At(member).seat; }
+    // The member's match, whether a window or a seat holds it.
+    const Match& MatchOf(int member) {
+        return At(member).seat ? At(member).seat->View() : At(member).dlg->CurrentMatch();
+    }
     FakePlatform& Platform(int member) { return *At(member).platform; }
 
     const std::vector<Announcement>& Announcements() const { return m_announcements; }
@@ -99,6 +109,7 @@ public:
     std::vector<std::string> CommandsOf(const std::string& name) const;
 
 private:
+    int Admit(const std::string& name, bool owner, bool seat);
     void Receive(int from, const std::string& envelope);
     void SendToRoom(const std::string& text, int except = -1);
     void PauseOf(int member);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/bot_platform.h"
 #include "engine/game_platform.h"
 #include "res/resource_ids.h"
 
@@ -28,7 +29,9 @@ struct RegistryWrite {
     std::string value;
 };
 
-class FakePlatform : public IGamePlatform {
+// A computer player's seat runs on it too: the two interfaces share their
+// host, clock and timers, and its log lines are recorded as events.
+class FakePlatform : public IGamePlatform, public bot::IBotPlatform {
 public:
     FakePlatform();
 
@@ -41,6 +44,7 @@ public:
     void SetWindowIcons() override { ++iconSets; }
     void LogInsertAtEnd(ColorRef colour, const std::string& text) override;
     void LogScrollToEnd() override { ++logScrolls; }
+    void LogText(const std::string& text) override { LogInsertAtEnd(LOG_EVENT, text); }
     std::string ChatInputText() const override { return chatInput; }
     void SetChatInputText(const std::string& text) override { chatInput = text; }
     void PlayerListChanged() override { ++playerListChanges; }

@@ -195,10 +195,14 @@ void Solo::PassTurnTo(int position) {
 }
 
 BoardCells KnownBoard(const CGameDlg& dlg, int p) {
+    return KnownBoard(dlg.CurrentMatch(), p);
+}
+
+BoardCells KnownBoard(const Match& match, int p) {
     BoardCells cells{};
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
-            uint8_t code = dlg.Boards().Cell(p, r, c);
+            uint8_t code = match.State().m_boards.Cell(p, r, c);
             cells[static_cast<size_t>(r * 10 + c)] = IsShipCode(code) ? CELL_WATER : code;
         }
     }

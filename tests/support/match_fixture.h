@@ -68,6 +68,7 @@ private:
 
 using BoardCells = std::array<uint8_t, 100>;
 // Board p as every instance can know it: unhit ship cells read as water.
+BoardCells KnownBoard(const Match& match, int p);
 BoardCells KnownBoard(const CGameDlg& dlg, int p);
 // All 50 boards, cell for cell.
 std::vector<uint8_t> WholeStore(const CGameDlg& dlg);
