@@ -76,7 +76,7 @@ void BotSeat::Reached(Moment moment, int position) {
             ResetFleet();
             break;
         case Moment::OwnFleetBack:
-            LayKeptFleet();
+            m_match.LayKeptFleet();
             break;
         default:
             // The rest is the window's: menus, hints, the list's redraw.
@@ -98,18 +98,6 @@ void BotSeat::DockFleet() {
     for (int i = 0; i < kShipCount; ++i) {
         m_match.SetShipDragging(i, false);
         m_match.SetShipRect(i, kShipTable[static_cast<size_t>(i)].dock);
-    }
-}
-
-void BotSeat::LayKeptFleet() {
-    const std::optional<FleetReveal>& kept = m_match.OwnReveal();
-    if (!kept) {
-        return;
-    }
-    DockFleet();
-    for (int i = 0; i < kShipCount; ++i) {
-        const FleetShip& ship = kept->fleet[static_cast<size_t>(i)];
-        m_match.LayShip(i, Cell{ship.row, ship.column}, ship.orientation == 0);
     }
 }
 

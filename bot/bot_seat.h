@@ -44,7 +44,6 @@ private:
     // Every ship back in the dock, lying along its row.
     void ResetFleet();
     void DockFleet();
-    void LayKeptFleet();
 
     IBotPlatform& m_platform;
     Match m_match;

@@ -328,6 +328,8 @@ private:
     void Won(int winner);
     // A restarted game's kept fleet, laid where it lay and frozen.
     void LayKeptFleet();
+    // Each ship drawn where the match lays it, or in the dock.
+    void ShowFleetAsLaid();
     void BattleClosedUp();
     void OwnerNamed();
     void ResetByOwner(bool afterWin);

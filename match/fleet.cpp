@@ -4,6 +4,18 @@
 
 namespace ironwake {
 
+bool Match::LayKeptFleet() {
+    if (!m_ownReveal) {
+        return false;
+    }
+    DockFleet();
+    for (int i = 0; i < kShipCount; ++i) {
+        const FleetShip& ship = m_ownReveal->fleet[static_cast<size_t>(i)];
+        LayShip(i, Cell{ship.row, ship.column}, ship.orientation == 0);
+    }
+    return true;
+}
+
 bool Match::LayShip(int ship, Cell first, bool horizontal) {
     if (ship < 0 || ship >= kShipCount || m_bReady || !BoardStore::Contains(m_nOwnIndex, 0, 0)) {
         return false;

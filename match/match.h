@@ -248,6 +248,9 @@ public:
     void LiftShip(uint8_t code);
     // Every ship off the own board, unhit, back in the dock.
     void DockFleet();
+    // A restarted game's kept fleet back on the own board: docked, then each
+    // ship laid on its kept cells. False without a kept fleet.
+    bool LayKeptFleet();
     // A ship held or in the dock lies the other way.
     void TurnShip(int ship, bool horizontal);
 

@@ -13,17 +13,13 @@ void CGameDlg::SetMatchSecretStore(IMatchSecretStore* store) {
 }
 
 void CGameDlg::LayKeptFleet() {
-    const std::optional<FleetReveal>& kept = m_match.OwnReveal();
-    if (!kept) {
+    if (!m_match.LayKeptFleet()) {
         return;
     }
-    ReturnFleetToDock();
-    for (int i = 0; i < kShipCount; ++i) {
-        const FleetShip& ship = kept->fleet[static_cast<size_t>(i)];
-        LayShip(i, Cell{ship.row, ship.column}, ship.orientation == 0);
-    }
+    ShowFleetAsLaid();
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
+    Repaint();
 }
 
 const RevealedFleet* CGameDlg::RevealedFleetAt(int position) const {

@@ -11,20 +11,7 @@ constexpr int32_t kRandomPlacementGrab = 16;
 
 }  // namespace
 
-void CGameDlg::PlaceRandomly() {
-    // The fleet is frozen once the own "ready" went out or the battle began,
-    // and a watcher past a full store has no board for it.
-    if (!FleetCanMove()) {
-        return;
-    }
-    m_match.SetGrabEdges({kRandomPlacementGrab, kRandomPlacementGrab, m_match.State().m_grabRight,
-                          m_match.State().m_grabBottom});
-    const ShipsLanded landed = PlaceFleetAtRandom(m_match, *m_pRandom);
-    // One drop sound for the whole fleet.
-    if (landed[0]) {
-        PlayGameSound(IDW_DROP);
-    }
-
+void CGameDlg::ShowFleetAsLaid() {
     const int32_t cell = m_match.State().m_nCellSize;
     for (int i = 0; i < kShipCount; ++i) {
         const ShipSlot& ship = m_match.State().m_ships[static_cast<size_t>(i)];
@@ -40,6 +27,23 @@ void CGameDlg::PlaceRandomly() {
         m_match.SetShipRect(i, {left, top, left + (ship.bHorizontal ? cell * type.length : cell),
                                 top + (ship.bHorizontal ? cell : cell * type.length)});
     }
+}
+
+void CGameDlg::PlaceRandomly() {
+    // The fleet is frozen once the own "ready" went out or the battle began,
+    // and a watcher past a full store has no board for it.
+    if (!FleetCanMove()) {
+        return;
+    }
+    m_match.SetGrabEdges({kRandomPlacementGrab, kRandomPlacementGrab, m_match.State().m_grabRight,
+                          m_match.State().m_grabBottom});
+    const ShipsLanded landed = PlaceFleetAtRandom(m_match, *m_pRandom);
+    // One drop sound for the whole fleet.
+    if (landed[0]) {
+        PlayGameSound(IDW_DROP);
+    }
+
+    ShowFleetAsLaid();
     if (m_match.State().m_nPlacedMask == kAllShipsPlaced) {
         m_platform.EnableControl(IDC_READY, true);
     }
