@@ -69,7 +69,7 @@ void CGameDlg::LogLine(Line kind, const std::string& text) {
     static constexpr ColorRef kColours[] = {LOG_ROOM,   LOG_EVENT, LOG_OUT,  LOG_WIN,
                                             LOG_NOTICE, LOG_HINT,  LOG_EVENT};
     // A shot's result line is the one the player may turn off.
-    if (kind == Line::Shot && !m_bShotLog) {
+    if (kind == Line::Shot && !m_shotLog) {
         return;
     }
     AppendLog(kColours[static_cast<size_t>(kind)], text);
@@ -87,7 +87,7 @@ void CGameDlg::PlayGameSound(int resourceId) {
 }
 
 void CGameDlg::SetRandomSource(IRandomSource* source) {
-    m_pRandom = source != nullptr ? source : &m_stdRandom;
+    m_random = source != nullptr ? source : &m_stdRandom;
 }
 
 }  // namespace ironwake

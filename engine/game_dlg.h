@@ -124,16 +124,16 @@ public:
     // Hints: lines for the own player alone, never sent.
     void SetHintsOn(bool on);
     void OnHintsOn();
-    bool HintsOn() const { return m_bHints; }
+    bool HintsOn() const { return m_hints; }
     // A log line for every shot's result; on unless turned off.
     void SetShotLogOn(bool on);
     void OnShotLogOn();
-    bool ShotLogOn() const { return m_bShotLog; }
+    bool ShotLogOn() const { return m_shotLog; }
     // The columns' letters and the rows' numbers around both grids; off
     // unless turned on.
     void SetCoordinatesOn(bool on);
     void OnCoordinatesOn();
-    bool CoordinatesOn() const { return m_bCoordinates; }
+    bool CoordinatesOn() const { return m_coordinates; }
 
     // The target grid is the own grid moved right by this many pixels.
     static constexpr int32_t TARGET_OFFSET_X = 300;
@@ -355,18 +355,18 @@ private:
     IGamePlatform& m_platform;
     Match m_match;
     StdRandomSource m_stdRandom;
-    IRandomSource* m_pRandom = &m_stdRandom;
-    ColorRef m_nLogColor = LOG_CHAT_OWN;
-    bool m_bHostUnreachableShown = false;
+    IRandomSource* m_random = &m_stdRandom;
+    ColorRef m_logColour = LOG_CHAT_OWN;
+    bool m_hostUnreachableShown = false;
     // Off until the platform turns them on: a computer player reads no log.
-    bool m_bHints = false;
-    bool m_bTurnHinted = false;
-    bool m_bShotLog = true;
-    bool m_bCoordinates = false;
+    bool m_hints = false;
+    bool m_turnHinted = false;
+    bool m_shotLog = true;
+    bool m_coordinates = false;
     // A refused click on the target said why; again after a new selection.
-    bool m_bTargetHinted = false;
+    bool m_targetHinted = false;
     // The last lobby hint, so a repeated report does not repeat it.
-    std::string m_strLobbyHint;
+    std::string m_lobbyHint;
 };
 
 }  // namespace ironwake

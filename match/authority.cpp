@@ -43,7 +43,7 @@ bool Match::JudgeOnRecord(const std::string& name, const std::string& fault) {
         return false;
     }
     m_judgedOnRecord.push_back(name);
-    if (m_pFairPlay != nullptr) {
+    if (m_fairPlay != nullptr) {
         m_fairPlayLedger.JudgeNow(name);
     }
     const std::string line = UnfairVerdictLine(name, fault);
@@ -75,8 +75,8 @@ bool Match::Admit(HostRoute route, const std::string& sender, const HostCommand&
             // A host that names nobody: every instance sees the same first
             // "start" in room order, so its sender owns the battle for the
             // session. No better authority is to be had.
-            if (route == HostRoute::Start && !m_strReportedOwner && !m_bHostNamesOwner) {
-                m_strReportedOwner = sender;
+            if (route == HostRoute::Start && !m_reportedOwner && !m_hostNamesOwner) {
+                m_reportedOwner = sender;
                 return true;
             }
             if (IsOwnerName(sender)) {
@@ -84,8 +84,8 @@ bool Match::Admit(HostRoute route, const std::string& sender, const HostCommand&
             }
             const char* keyword = route == HostRoute::Start ? "start" : "reset";
             return Refuse(sender, keyword,
-                          m_strReportedOwner
-                              ? "only " + *m_strReportedOwner + ", who owns the battle, sends it"
+                          m_reportedOwner
+                              ? "only " + *m_reportedOwner + ", who owns the battle, sends it"
                               : std::string("the chat host has not said who owns the battle"));
         }
         case HostRoute::Ready: {
@@ -171,7 +171,7 @@ bool Match::AdmitFire(const std::string& sender, const FireCommand& fire) {
     // shooter then shoots again.
     const bool repeat = HoldsShotResult(m_boards.Cell(t, row, column));
     m_roomShot = RoomShot{sender, m_listPlayers.Text(t), row, column, repeat};
-    const uint32_t shot = ++m_nShotSerial;
+    const uint32_t shot = ++m_shotSerial;
     WaitForAnswer(shot);
     ClockFollows(true);
     return true;
@@ -260,7 +260,7 @@ bool Match::AdmitSunk(const std::string& sender, const SunkCommand& sunk) {
     m_answering->mayBeSunk = false;
     m_answering->owesOut = record->sunkMask == (1u << kShipCount) - 1;
     if (m_answering->owesOut) {
-        WaitForAnswer(m_nShotSerial);
+        WaitForAnswer(m_shotSerial);
     }
     return true;
 }
@@ -336,7 +336,7 @@ void Match::CloseAnswers() {
 void Match::ForgetShots() {
     m_roomShot.reset();
     m_answering.reset();
-    ++m_nShotSerial;
+    ++m_shotSerial;
     SetAnswerWake(0, nullptr);
 }
 
@@ -345,7 +345,7 @@ void Match::WaitForAnswer(uint32_t shot) {
 }
 
 void Match::OnAnswerSlow(uint32_t shot) {
-    if (shot != m_nShotSerial) {
+    if (shot != m_shotSerial) {
         return;
     }
     const std::string owing = m_roomShot    ? m_roomShot->target
@@ -359,7 +359,7 @@ void Match::OnAnswerSlow(uint32_t shot) {
 }
 
 void Match::OnAnswerOverdue(uint32_t shot) {
-    if (shot != m_nShotSerial) {
+    if (shot != m_shotSerial) {
         return;
     }
     if (m_roomShot) {
@@ -397,7 +397,7 @@ bool Match::DeclareWinnerIfLast() {
     m_strStatus = line;
     ForgetShots();
     ClockFollows(false);
-    m_nWonAtMs = m_port.NowMs();
+    m_wonAtMs = m_port.NowMs();
     m_listener.Reached(MatchListener::Moment::Won, winner);
     OnMatchWon();
     m_listener.Repaint();
@@ -463,16 +463,16 @@ HostRoute Match::TakeRoute(HostRoute route, const std::string& payload) {
         // this is its command, which a name never looks like.
         const HostRoute carried = RouteHostMessage({}, payload);
         const bool name = payload.find(COMMAND_SEP) == std::string::npos &&
-                          (carried == HostRoute::None || m_bHostNamesOwner);
-        if (name && (m_bHostNamesOwner || !m_bCommandSeen)) {
-            m_bHostNamesOwner = true;
+                          (carried == HostRoute::None || m_hostNamesOwner);
+        if (name && (m_hostNamesOwner || !m_commandSeen)) {
+            m_hostNamesOwner = true;
         } else {
             route = carried;
         }
     }
     if (route != HostRoute::RoomEnter && route != HostRoute::RoomExit &&
         route != HostRoute::Owner) {
-        m_bCommandSeen = true;
+        m_commandSeen = true;
     }
     return route;
 }

@@ -19,11 +19,11 @@ constexpr int64_t kRevealWaitMs = 5000;
 }  // namespace
 
 void Match::SetFairPlayCrypto(IFairPlayCrypto* crypto) {
-    m_pFairPlay = crypto;
+    m_fairPlay = crypto;
 }
 
 const RevealedFleet* Match::RevealedFleetAt(int position) const {
-    if (m_pFairPlay == nullptr || !m_listPlayers.Has(position)) {
+    if (m_fairPlay == nullptr || !m_listPlayers.Has(position)) {
         return nullptr;
     }
     return m_fairPlayLedger.Revealed(m_listPlayers.Text(position));
@@ -37,21 +37,21 @@ bool Match::OnFairPlayRoster(const std::string& name) const {
 void Match::SendFleetCommitment() {
     m_ownReveal.reset();
     m_ownCells.reset();
-    if (m_pFairPlay == nullptr) {
+    if (m_fairPlay == nullptr) {
         return;
     }
     FleetReveal reveal;
-    const FleetSalt salt = m_pFairPlay->NewSalt();
+    const FleetSalt salt = m_fairPlay->NewSalt();
     reveal.salt = LowerHex(salt.data(), salt.size());
     for (size_t i = 0; i < m_ships.size(); ++i) {
         // The first cell a drop writes is the top-left one.
         const Cell& first = m_ships[i].cells[0];
         reveal.fleet[i] = {first.row, first.column, m_ships[i].bHorizontal ? 0 : 1};
     }
-    const std::string digest = CommitmentDigest(*m_pFairPlay, reveal);
+    const std::string digest = CommitmentDigest(*m_fairPlay, reveal);
     m_port.PostCommand(BuildCommand(CommandCommit(digest)));
     // Every cell too, so that each answer can be proven as it is given.
-    OwnCells cells = CommitCells(*m_pFairPlay, digest, m_strPlayerName, reveal.fleet);
+    OwnCells cells = CommitCells(*m_fairPlay, digest, m_strPlayerName, reveal.fleet);
     for (const std::string& command : CommandsCells(cells.leaves)) {
         m_port.PostCommand(BuildCommand(command));
     }
@@ -66,7 +66,7 @@ void Match::RestoreOwnFleet(const std::string& payload) {
         return;
     }
     MatchSecretKeeper::Restored restored =
-        m_secretKeeper.Restore(*m_pFairPlay, *digest, m_strPlayerName);
+        m_secretKeeper.Restore(*m_fairPlay, *digest, m_strPlayerName);
     if (!restored.secret) {
         m_ownFleetLost = true;
         m_listener.LogLine(MatchListener::Line::Notice,
@@ -142,7 +142,7 @@ std::string Match::OwnOpening(int row, int column, bool sinks) const {
 }
 
 void Match::OnHostCells(const std::string& sender, const std::string& payload) {
-    if (m_pFairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
+    if (m_fairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
         return;
     }
     if (EqualsNoCase(sender, m_strPlayerName)) {
@@ -152,26 +152,26 @@ void Match::OnHostCells(const std::string& sender, const std::string& payload) {
 }
 
 void Match::CheckOpening(const std::string& name, const StatusCommand& status) {
-    if (m_pFairPlay == nullptr) {
+    if (m_fairPlay == nullptr) {
         return;
     }
     if (std::optional<std::string> fault =
-            m_fairPlayLedger.StatusFault(name, status, *m_pFairPlay)) {
+            m_fairPlayLedger.StatusFault(name, status, *m_fairPlay)) {
         JudgeOnRecord(name, *fault);
     }
 }
 
 std::optional<std::string> Match::SunkProofFault(const std::string& name, int ship,
                                                  const std::vector<Cell>& cells, Cell sinking) {
-    if (m_pFairPlay == nullptr) {
+    if (m_fairPlay == nullptr) {
         return std::nullopt;
     }
-    return m_fairPlayLedger.SunkFault(name, ship, cells, sinking, *m_pFairPlay);
+    return m_fairPlayLedger.SunkFault(name, ship, cells, sinking, *m_fairPlay);
 }
 
 void Match::NoteForFairPlay(HostRoute route, const std::string& sender,
                             const HostCommand& command) {
-    if (m_pFairPlay == nullptr) {
+    if (m_fairPlay == nullptr) {
         return;
     }
     if (route == HostRoute::Start) {
@@ -219,7 +219,7 @@ void Match::NoteForFairPlay(HostRoute route, const std::string& sender,
 }
 
 void Match::OnMatchWon() {
-    if (m_pFairPlay == nullptr) {
+    if (m_fairPlay == nullptr) {
         return;
     }
     // The match is won: every answer is in.
@@ -234,7 +234,7 @@ void Match::OnMatchWon() {
 }
 
 void Match::OnHostCommit(const std::string& sender, const std::string& payload) {
-    if (m_pFairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
+    if (m_fairPlay == nullptr || !m_bRosterSet || !OnFairPlayRoster(sender)) {
         return;
     }
     // An own commitment this game did not make, its fleet still in the dock:
@@ -247,11 +247,11 @@ void Match::OnHostCommit(const std::string& sender, const std::string& payload) 
 
 void Match::OnHostReveal(const std::string& sender, const std::string& payload) {
     // A reveal before the end would show a fleet that is still being shot at.
-    if (m_pFairPlay == nullptr || !m_bGameOver || !OnFairPlayRoster(sender)) {
+    if (m_fairPlay == nullptr || !m_bGameOver || !OnFairPlayRoster(sender)) {
         return;
     }
     std::optional<FairPlayVerdict> verdict = m_fairPlayLedger.Reveal(
-        m_listPlayers.Text(m_listPlayers.Find(sender)), payload, *m_pFairPlay);
+        m_listPlayers.Text(m_listPlayers.Find(sender)), payload, *m_fairPlay);
     if (!verdict) {
         return;
     }
@@ -268,12 +268,12 @@ void Match::CloseFairPlayMatch() {
     m_ownCells.reset();
     m_secretKeeper.Forget();
     m_ownFleetLost = false;
-    if (m_pFairPlay == nullptr) {
+    if (m_fairPlay == nullptr) {
         return;
     }
     // Reveals leave as the winner line is written; one that has not come a
     // while after it is withheld. A match closed sooner names nobody for it.
-    const bool revealsDue = m_nWonAtMs >= 0 && m_port.NowMs() - m_nWonAtMs >= kRevealWaitMs;
+    const bool revealsDue = m_wonAtMs >= 0 && m_port.NowMs() - m_wonAtMs >= kRevealWaitMs;
     for (const std::string& line : m_fairPlayLedger.UncheckedAtClose(revealsDue)) {
         m_listener.LogLine(MatchListener::Line::Notice, line + "\r\n");
     }

@@ -41,8 +41,8 @@ Match::~Match() {
 }
 
 bool Match::IsOwnerName(const std::string& name) const {
-    if (m_strReportedOwner) {
-        return EqualsNoCase(name, *m_strReportedOwner);
+    if (m_reportedOwner) {
+        return EqualsNoCase(name, *m_reportedOwner);
     }
     // Until the host says, only the launch token makes an owner, and only of
     // its own instance.
@@ -112,7 +112,7 @@ bool Match::Refuse(const std::string& sender, const char* keyword, const std::st
 }
 
 void Match::SetTurnTime(int seconds) {
-    m_nTurnSeconds = std::clamp(seconds, 0, kLongestTurnSeconds);
+    m_turnSeconds = std::clamp(seconds, 0, kLongestTurnSeconds);
 }
 
 void Match::SetClockTimes(const TurnClock::Settings& times) {
@@ -124,18 +124,18 @@ void Match::OnHostClock(const std::string& sender, const ClockCommand& setting) 
     if (!IsOwnerName(sender) || m_bBattleOn) {
         return;
     }
-    m_nRoomTurnSeconds = std::clamp(setting.seconds, 0, kLongestTurnSeconds);
+    m_roomTurnSeconds = std::clamp(setting.seconds, 0, kLongestTurnSeconds);
 }
 
 void Match::SetAnswerWake(int milliseconds, std::function<void()> onDue) {
-    m_nAnswerWakeMs = onDue ? m_port.NowMs() + milliseconds : -1;
+    m_answerWakeMs = onDue ? m_port.NowMs() + milliseconds : -1;
     m_answerWake = std::move(onDue);
     ArmTimer();
 }
 
 void Match::ArmTimer() {
     int64_t due = -1;
-    for (int64_t at : {m_nAnswerWakeMs, m_nClockWakeMs}) {
+    for (int64_t at : {m_answerWakeMs, m_clockWakeMs}) {
         if (at >= 0 && (due < 0 || at < due)) {
             due = at;
         }
@@ -150,14 +150,14 @@ void Match::ArmTimer() {
 
 void Match::OnTimerDue() {
     const int64_t now = m_port.NowMs();
-    if (m_nAnswerWakeMs >= 0 && now >= m_nAnswerWakeMs) {
+    if (m_answerWakeMs >= 0 && now >= m_answerWakeMs) {
         std::function<void()> due = std::move(m_answerWake);
         m_answerWake = nullptr;
-        m_nAnswerWakeMs = -1;
+        m_answerWakeMs = -1;
         due();
     }
-    if (m_nClockWakeMs >= 0 && now >= m_nClockWakeMs) {
-        m_nClockWakeMs = -1;
+    if (m_clockWakeMs >= 0 && now >= m_clockWakeMs) {
+        m_clockWakeMs = -1;
         OnClockDue();
     }
     ArmTimer();
@@ -166,14 +166,14 @@ void Match::OnTimerDue() {
 void Match::ClockFollows(bool fresh) {
     if (!m_bBattleOn || m_bGameOver || m_nPlayers <= 0) {
         m_clock.Stop();
-        m_nClockWakeMs = -1;
+        m_clockWakeMs = -1;
         ArmTimer();
         return;
     }
     const int64_t now = m_port.NowMs();
     if (!m_clock.Running()) {
         TurnClock::Settings settings = m_clockTimes;
-        settings.fireMs = int64_t{m_nRoomTurnSeconds} * 1000 / std::max(settings.divisor, 1);
+        settings.fireMs = int64_t{m_roomTurnSeconds} * 1000 / std::max(settings.divisor, 1);
         std::vector<std::string> players;
         for (int p = 0; p < m_nPlayers && m_listPlayers.Has(p); ++p) {
             players.push_back(m_listPlayers.Text(p));
@@ -204,7 +204,7 @@ void Match::ClockFollows(bool fresh) {
 
 void Match::StopClock() {
     m_clock.Stop();
-    m_nClockWakeMs = -1;
+    m_clockWakeMs = -1;
     ArmTimer();
 }
 
@@ -219,15 +219,14 @@ int Match::TimeoutRank(const std::string& late) const {
     // same at every instance; a member who is gone has no entry to count.
     const int count = m_listPlayers.Count();
     int start = 0;
-    if (m_strReportedOwner) {
-        const int owner = m_listPlayers.Find(*m_strReportedOwner);
+    if (m_reportedOwner) {
+        const int owner = m_listPlayers.Find(*m_reportedOwner);
         start = owner == PlayerList::kNone ? 0 : owner + 1;
     }
     int rank = 1;
     for (int k = 0; k < count; ++k) {
         const std::string& name = m_listPlayers.Text((start + k) % count);
-        if (EqualsNoCase(name, late) ||
-            (m_strReportedOwner && EqualsNoCase(name, *m_strReportedOwner))) {
+        if (EqualsNoCase(name, late) || (m_reportedOwner && EqualsNoCase(name, *m_reportedOwner))) {
             continue;
         }
         if (EqualsNoCase(name, m_strPlayerName)) {
@@ -239,21 +238,21 @@ int Match::TimeoutRank(const std::string& late) const {
 }
 
 void Match::ScheduleClock() {
-    m_nClockWakeMs = -1;
+    m_clockWakeMs = -1;
     const auto& wait = m_clock.Current();
     if (wait && wait->deadlineMs >= 0) {
         const int64_t now = m_port.NowMs();
         const int64_t left = wait->deadlineMs - now;
         if (left > kCountdownMs) {
-            m_nClockWakeMs = wait->deadlineMs - kCountdownMs;
+            m_clockWakeMs = wait->deadlineMs - kCountdownMs;
         } else if (left > 0) {
             // The next whole second of the countdown.
             const int64_t part = left % 1000;
-            m_nClockWakeMs = now + (part == 0 ? 1000 : part);
-        } else if (m_nTimeoutStep != wait->step) {
+            m_clockWakeMs = now + (part == 0 ? 1000 : part);
+        } else if (m_timeoutStep != wait->step) {
             const int rank = TimeoutRank(wait->player);
             if (rank >= 0) {
-                m_nClockWakeMs =
+                m_clockWakeMs =
                     std::max(now, wait->deadlineMs + rank * m_clock.CurrentSettings().relayMs);
             }
         }
@@ -273,21 +272,21 @@ void Match::OnClockDue() {
     if (left > 0 && left <= kCountdownMs) {
         const int64_t seconds = (left + 999) / 1000;
         m_strStatus = name + ": 0:" + (seconds < 10 ? "0" : "") + std::to_string(seconds) + task;
-        if (m_nCountdownStep != wait->step) {
-            m_nCountdownStep = wait->step;
-            m_strCountdownSpoken = m_strStatus;
+        if (m_countdownStep != wait->step) {
+            m_countdownStep = wait->step;
+            m_countdownSpoken = m_strStatus;
         }
-        m_strCountdownLine = m_strStatus;
+        m_countdownLine = m_strStatus;
         m_listener.Repaint();
     } else if (left <= 0) {
-        if (!m_strStatus.empty() && m_strStatus == m_strCountdownLine) {
+        if (!m_strStatus.empty() && m_strStatus == m_countdownLine) {
             m_strStatus = name + "'s time is up.";
             m_listener.Repaint();
         }
         const int rank = TimeoutRank(wait->player);
-        if (rank >= 0 && m_nTimeoutStep != wait->step &&
+        if (rank >= 0 && m_timeoutStep != wait->step &&
             now >= wait->deadlineMs + rank * m_clock.CurrentSettings().relayMs) {
-            m_nTimeoutStep = wait->step;
+            m_timeoutStep = wait->step;
             m_port.PostCommand(BuildCommand(CommandTimeout(wait->player, wait->step)));
         }
     }
@@ -302,12 +301,12 @@ void Match::OpenToHost(const LaunchParams& launch, int64_t ownHandle) {
 
 void Match::Reset() {
     CloseFairPlayMatch();
-    ++m_nMatch;
+    ++m_matchSerial;
     ForgetShots();
     StopClock();
     m_roster.clear();
     m_judgedOnRecord.clear();
-    m_nWonAtMs = -1;
+    m_wonAtMs = -1;
     m_nPlacedMask = 0;
 
     m_nTurn = 0;
@@ -374,7 +373,7 @@ Match::Started Match::Start() {
         return Started::NotSent;
     }
     // Every instance runs the match on the owner's turn time.
-    m_port.PostCommand(BuildCommand(CommandClock(m_nTurnSeconds)));
+    m_port.PostCommand(BuildCommand(CommandClock(m_turnSeconds)));
     return Started::Sent;
 }
 

@@ -141,7 +141,7 @@ public:
     bool GameOver() const { return m_bGameOver; }
     const std::string& OwnName() const { return m_strPlayerName; }
     // Counts every reset and adopted roster: a new value is a new match or none.
-    uint32_t MatchSerial() const { return m_nMatch; }
+    uint32_t MatchSerial() const { return m_matchSerial; }
 
     // Who owns the battle: as the host names it, or, until it does, the launch
     // token of this instance alone.
@@ -157,8 +157,8 @@ public:
     // The turn clock. The turn time this instance sends when it owns the
     // battle, in seconds (0: no limit), and the room's, as its owner said.
     void SetTurnTime(int seconds);
-    int TurnTime() const { return m_nTurnSeconds; }
-    int RoomTurnTime() const { return m_nRoomTurnSeconds; }
+    int TurnTime() const { return m_turnSeconds; }
+    int RoomTurnTime() const { return m_roomTurnSeconds; }
     // The clock's other times; only tests and test runs change them.
     void SetClockTimes(const TurnClock::Settings& times);
     // The owner's "clock": the room's turn time for the next battle.
@@ -221,7 +221,7 @@ public:
     void OnHostRoomEnter(const std::string& name);
     void OnHostRoomExit(const std::string& name);
     // The host names the owner.
-    void OnHostOwner(const std::string& name) { m_strReportedOwner = name; }
+    void OnHostOwner(const std::string& name) { m_reportedOwner = name; }
     // A roster adopted, in any phase: a new match in placement.
     void OnHostStart(const StartCommand& start);
     void OnHostReady(const std::string& sender);
@@ -272,7 +272,7 @@ public:
     // Where the held ship was taken, from its sides.
     void SetGrabEdges(const Rect& edges);
     // The owner as the host named it, if it did.
-    const std::optional<std::string>& ReportedOwner() const { return m_strReportedOwner; }
+    const std::optional<std::string>& ReportedOwner() const { return m_reportedOwner; }
 
     // Fair play. Without a crypto source the instance sends no commitment
     // and ignores those of others.
@@ -295,7 +295,7 @@ public:
     // The status line as a screen reader hears it: the clock's countdown
     // once, at its first second, not at every second after.
     const std::string& SpokenStatus() const {
-        return m_strStatus == m_strCountdownLine ? m_strCountdownSpoken : m_strStatus;
+        return m_strStatus == m_countdownLine ? m_countdownSpoken : m_strStatus;
     }
 
 private:
@@ -371,7 +371,7 @@ private:
     Phase m_phase = Phase::Lobby;
 
     PlayerList m_listPlayers;
-    IFairPlayCrypto* m_pFairPlay = nullptr;
+    IFairPlayCrypto* m_fairPlay = nullptr;
     FairPlayLedger m_fairPlayLedger;
     // What the own reveal will carry, from the commitment until it is sent.
     std::optional<FleetReveal> m_ownReveal;
@@ -382,15 +382,15 @@ private:
 
     // Who owns the battle: as the host names it, or, under a host that names
     // nobody, the sender of the first "start"; passed on when it leaves.
-    std::optional<std::string> m_strReportedOwner;
+    std::optional<std::string> m_reportedOwner;
     // The host named an owner before it relayed any command: its "[OWNER]"
     // texts are its own. Otherwise "[OWNER]" is just a member's name.
-    bool m_bHostNamesOwner = false;
-    bool m_bCommandSeen = false;
+    bool m_hostNamesOwner = false;
+    bool m_commandSeen = false;
     std::vector<RosterRecord> m_roster;
     std::optional<RoomShot> m_roomShot;
     std::optional<Answering> m_answering;
-    uint32_t m_nShotSerial = 0;
+    uint32_t m_shotSerial = 0;
     // Names already judged on the public record this match.
     std::vector<std::string> m_judgedOnRecord;
     // When each sender was last told of a refusal (milliseconds).
@@ -400,22 +400,22 @@ private:
     std::optional<QueuedShot> m_pausedShot;
     std::optional<QueuedShot> m_queuedShot;
     // Counts every reset and adopted roster, so a judgement knows its match.
-    uint32_t m_nMatch = 0;
+    uint32_t m_matchSerial = 0;
     // When the winner line was written.
-    int64_t m_nWonAtMs = -1;
+    int64_t m_wonAtMs = -1;
 
     TurnClock m_clock;
     TurnClock::Settings m_clockTimes;
-    int m_nTurnSeconds = kDefaultTurnSeconds;
-    int m_nRoomTurnSeconds = kDefaultTurnSeconds;
-    int64_t m_nAnswerWakeMs = -1;
+    int m_turnSeconds = kDefaultTurnSeconds;
+    int m_roomTurnSeconds = kDefaultTurnSeconds;
+    int64_t m_answerWakeMs = -1;
     std::function<void()> m_answerWake;
-    int64_t m_nClockWakeMs = -1;
+    int64_t m_clockWakeMs = -1;
     // The wait whose countdown was announced, and whose "timeout" went out.
-    uint32_t m_nCountdownStep = 0;
-    std::string m_strCountdownLine;
-    std::string m_strCountdownSpoken;
-    uint32_t m_nTimeoutStep = 0;
+    uint32_t m_countdownStep = 0;
+    std::string m_countdownLine;
+    std::string m_countdownSpoken;
+    uint32_t m_timeoutStep = 0;
 };
 
 }  // namespace ironwake

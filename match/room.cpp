@@ -29,7 +29,7 @@ void Match::OnHostRoomExit(const std::string& name) {
         return;
     }
     const bool wasOut = m_listPlayers.Mark(x) == 1;
-    const bool ownerLeft = m_strReportedOwner && EqualsNoCase(name, *m_strReportedOwner);
+    const bool ownerLeft = m_reportedOwner && EqualsNoCase(name, *m_reportedOwner);
     m_listPlayers.RemoveAt(x);
     m_listener.Reached(MatchListener::Moment::RoomChanged, -1);
     m_listener.LogLine(MatchListener::Line::Room, name + " left the room.\r\n");
@@ -118,12 +118,12 @@ void Match::OnHostRoomExit(const std::string& name) {
 void Match::PassOwnership(int leftAt) {
     const int count = m_listPlayers.Count();
     if (count == 0) {
-        m_strReportedOwner.reset();
+        m_reportedOwner.reset();
         return;
     }
     // The list is in the same order at every instance, so all pick the same.
     const std::string next = m_listPlayers.Text(leftAt < count ? leftAt : 0);
-    m_strReportedOwner = next;
+    m_reportedOwner = next;
     m_listener.LogLine(MatchListener::Line::Room,
                        WithoutControlBytes(next) + " now owns the battle.\r\n");
     m_listener.Reached(MatchListener::Moment::OwnerChanged, -1);

@@ -14,14 +14,14 @@ void Match::OnHostStart(const StartCommand& start) {
     }
     m_nPlayers = size;
     m_listPlayers.Clear();
-    ++m_nMatch;
+    ++m_matchSerial;
     ForgetShots();
     m_clock.Stop();
     // Until the owner's "clock" that follows, or from an owner that sends none.
-    m_nRoomTurnSeconds = kDefaultTurnSeconds;
+    m_roomTurnSeconds = kDefaultTurnSeconds;
     m_roster.clear();
     m_judgedOnRecord.clear();
-    m_nWonAtMs = -1;
+    m_wonAtMs = -1;
     const int ownBefore = m_nOwnIndex;
     bool named = false;
     for (int p = 0; p < size; ++p) {

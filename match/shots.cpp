@@ -73,10 +73,10 @@ void Match::ResolveIncomingShot(uint8_t row, uint8_t column) {
     // A shot that comes while another's pause runs waits for it to end: one
     // pause at a time, however many shots a room sends.
     if (m_pausedShot) {
-        m_queuedShot = QueuedShot{row, column, m_nMatch};
+        m_queuedShot = QueuedShot{row, column, m_matchSerial};
         return;
     }
-    PauseBeforeJudging(QueuedShot{row, column, m_nMatch});
+    PauseBeforeJudging(QueuedShot{row, column, m_matchSerial});
 }
 
 void Match::PauseBeforeJudging(QueuedShot shot) {
@@ -93,7 +93,7 @@ void Match::OnPauseEnd() {
     // included, so the own position, board and fleet are read only now. A
     // reset or a new roster ended the match this shot belonged to: judging
     // it would mark the fresh board and move everyone's turn.
-    if (shot.match == m_nMatch && m_bBattleOn) {
+    if (shot.match == m_matchSerial && m_bBattleOn) {
         JudgeIncomingShot(shot.row, shot.column);
     }
     m_pausedShot.reset();

@@ -24,9 +24,9 @@ void CGameDlg::FireAtCell(Cell cell) {
                         row < m_match.State().m_nGridSize;
     const int target = m_match.Players().Selection();
     if (onGrid && !m_match.State().m_bShotPending && !m_match.State().m_bGameOver &&
-        (target == PlayerList::kNone || m_match.State().m_bTargetBlocked) && !m_bTargetHinted) {
+        (target == PlayerList::kNone || m_match.State().m_bTargetBlocked) && !m_targetHinted) {
         // Said once, whether hints are on or not: the click was not lost.
-        m_bTargetHinted = true;
+        m_targetHinted = true;
         AppendLog(LOG_HINT,
                   "Pick whom to fire at in the player list first (click a name, or "
                   "Enter on it).\r\n");

@@ -12,7 +12,7 @@ void CGameDlg::ResetView() {
     m_platform.EnableControl(IDC_READY, false);
     m_platform.EnableControl(IDC_RANDOM, false);
     m_platform.EnableMenuItem(ID_GAME_PLAY_AGAIN, false);
-    m_bTurnHinted = false;
+    m_turnHinted = false;
     if (OwnsBattle()) {
         m_platform.EnableMenuItem(ID_GAME_START, true);
     }

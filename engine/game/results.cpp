@@ -21,7 +21,7 @@ void CGameDlg::OnHostOut(const std::string& sender, const OutCommand& out) {
 
 void CGameDlg::ShotAnswered() {
     // A new turn: its hint may come again.
-    m_bTurnHinted = false;
+    m_turnHinted = false;
     HintTurn();
 }
 

@@ -8,15 +8,15 @@ bool CGameDlg::SendToHost(const std::string& body) {
     if (envelope.empty() || !m_platform.PostToHost(m_match.Launch().m_hHostWnd, envelope)) {
         return false;
     }
-    m_bHostUnreachableShown = false;
+    m_hostUnreachableShown = false;
     return true;
 }
 
 void CGameDlg::OnHostUnreachable() {
-    if (m_bHostUnreachableShown) {
+    if (m_hostUnreachableShown) {
         return;
     }
-    m_bHostUnreachableShown = true;
+    m_hostUnreachableShown = true;
     AppendLog(LOG_OUT, "*** The chat host cannot be reached. ***\r\n");
 }
 

@@ -37,7 +37,7 @@ void CGameDlg::PlaceRandomly() {
     }
     m_match.SetGrabEdges({kRandomPlacementGrab, kRandomPlacementGrab, m_match.State().m_grabRight,
                           m_match.State().m_grabBottom});
-    const ShipsLanded landed = PlaceFleetAtRandom(m_match, *m_pRandom);
+    const ShipsLanded landed = PlaceFleetAtRandom(m_match, *m_random);
     // One drop sound for the whole fleet.
     if (landed[0]) {
         PlayGameSound(IDW_DROP);

@@ -22,16 +22,16 @@ constexpr const char* kPlayAgainHint =
 }  // namespace
 
 void CGameDlg::SetHintsOn(bool on) {
-    m_bHints = on;
+    m_hints = on;
     m_platform.CheckMenuItem(ID_OPTIONS_HINTS, on);
 }
 
 void CGameDlg::OnHintsOn() {
-    SetHintsOn(!m_bHints);
+    SetHintsOn(!m_hints);
 }
 
 void CGameDlg::WriteHint(const std::string& text) {
-    if (m_bHints) {
+    if (m_hints) {
         AppendLog(LOG_HINT, WithoutControlBytes(text) + "\r\n");
     }
 }
@@ -47,16 +47,16 @@ void CGameDlg::HintLobby() {
                !EqualsNoCase(*m_match.ReportedOwner(), m_match.OwnName())) {
         hint = "Waiting for " + *m_match.ReportedOwner() + ", who owns the battle, to start it.";
     }
-    if (hint.empty() || hint == m_strLobbyHint) {
+    if (hint.empty() || hint == m_lobbyHint) {
         return;
     }
-    m_strLobbyHint = hint;
+    m_lobbyHint = hint;
     WriteHint(hint);
 }
 
 void CGameDlg::HintPlacement() {
-    m_strLobbyHint.clear();
-    m_bTurnHinted = false;
+    m_lobbyHint.clear();
+    m_turnHinted = false;
     if (FleetCanMove() && m_match.State().m_nOwnIndex < m_match.State().m_nPlayers) {
         WriteHint(kPlacementHint);
     }
@@ -66,10 +66,10 @@ void CGameDlg::HintTurn() {
     if (!m_match.State().m_bBattleOn || m_match.State().m_bGameOver ||
         m_match.State().m_nTurn != m_match.State().m_nOwnIndex ||
         m_match.State().m_nOwnIndex >= m_match.State().m_nPlayers ||
-        !m_match.State().m_bTargetBlocked || m_bTurnHinted) {
+        !m_match.State().m_bTargetBlocked || m_turnHinted) {
         return;
     }
-    m_bTurnHinted = true;
+    m_turnHinted = true;
     WriteHint(kTurnHint);
 }
 

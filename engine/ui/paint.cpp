@@ -38,13 +38,13 @@ void DrawMarks(ICanvas& canvas, const GridLayout& grid, const BoardStore& boards
 }  // namespace
 
 void CGameDlg::SetCoordinatesOn(bool on) {
-    m_bCoordinates = on;
+    m_coordinates = on;
     m_platform.CheckMenuItem(ID_OPTIONS_COORDINATES, on);
     Repaint();
 }
 
 void CGameDlg::OnCoordinatesOn() {
-    SetCoordinatesOn(!m_bCoordinates);
+    SetCoordinatesOn(!m_coordinates);
 }
 
 // In the band of one cell above each grid and left of it: "A" to "J" over
@@ -112,7 +112,7 @@ void CGameDlg::OnPaint(ICanvas& canvas, int width, int height, bool iconic) cons
         }
     }
 
-    if (m_bCoordinates) {
+    if (m_coordinates) {
         DrawCoordinates(canvas);
     }
 

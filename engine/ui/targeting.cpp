@@ -6,7 +6,7 @@ namespace ironwake {
 
 void CGameDlg::OnSelchangePlayers() {
     m_match.SetTargetBlocked(::ironwake::TargetBlocked(m_match, m_match.Players().Selection()));
-    m_bTargetHinted = false;
+    m_targetHinted = false;
     m_platform.FocusControl(IDC_CHAT_INPUT);
     Repaint();
 }
