@@ -296,6 +296,8 @@ private:
     bool DropFlaggedShips(int32_t x, int32_t y);
     // Lays a ship on the own board along the run that starts at `first`.
     void LayShip(int ship, Cell first, bool horizontal);
+    // Where a ship laid from `first` is drawn, in client pixels.
+    Rect LaidShipRect(int ship, Cell first, bool horizontal) const;
     // Ends any drag as the fleet freezes: a held ship goes back to where it lay.
     void ReturnHeldShips();
     // Takes every ship off the own board and back to its dock place.

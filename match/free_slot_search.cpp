@@ -1,6 +1,29 @@
 #include "match/free_slot_search.h"
 
+#include <algorithm>
+
+#include "model/game_state.h"
+
 namespace ironwake {
+
+int32_t GridLineAt(int32_t pixel, int32_t cell, int32_t grid) {
+    const int64_t line = (int64_t{pixel} - cell) / cell;
+    return static_cast<int32_t>(std::clamp<int64_t>(line, 0, grid - 1));
+}
+
+bool RunOnOwnWater(const GameState& state, const ShipLie& lie, PointerCell at, int32_t grid) {
+    const PointerCell first = RunStart(lie, at);
+    for (int32_t j = 0; j < lie.length; ++j) {
+        const int32_t column = lie.horizontal ? first.column + j : first.column;
+        const int32_t row = lie.horizontal ? first.row : first.row + j;
+        if (column < 0 || column >= grid || row < 0 || row >= grid ||
+            !BoardStore::Contains(state.m_nOwnIndex, row, column) ||
+            state.m_boards.Cell(state.m_nOwnIndex, row, column) != CELL_WATER) {
+            return false;
+        }
+    }
+    return true;
+}
 
 const std::array<SearchPass, 4>& SearchOrder(int ship) {
     static constexpr std::array<SearchPass, 4> kDestroyer = {SearchPass::Down, SearchPass::Right,

@@ -7,6 +7,8 @@
 
 namespace ironwake {
 
+struct GameState;
+
 // The cell under the pointer; the search moves it.
 struct PointerCell {
     int32_t column = 0;
@@ -34,7 +36,14 @@ PointerCell RunStart(const ShipLie& lie, PointerCell at);
 // `grid` cells a side; a pull-back also zeroes the grab.
 void PullBack(ShipLie& lie, PointerCell& at, int32_t grid);
 
+// The grid line (column or row) under a position in pixels, clamped into the grid.
+int32_t GridLineAt(int32_t pixel, int32_t cell, int32_t grid);
+
 using RunIsFree = std::function<bool(PointerCell)>;
+
+// Whether the run the ship covers from `at` lies wholly on open water of the
+// own board.
+bool RunOnOwnWater(const GameState& state, const ShipLie& lie, PointerCell at, int32_t grid);
 
 // Tries the candidates of one pass, starting with `at` itself; the first free
 // one becomes `at`. On failure `at` stays as it was.

@@ -15,12 +15,6 @@ constexpr int32_t kRandomGrab = 16;
 // A source that keeps repeating a losing draw must not hang the button.
 constexpr int kTriesPerShip = 1000;
 
-// The grid line under a drawn position, clamped into the grid.
-int32_t DrawnLine(int32_t position, int32_t cell, int32_t grid) {
-    const int64_t line = (int64_t{position} - cell) / cell;
-    return static_cast<int32_t>(std::clamp<int64_t>(line, 0, grid - 1));
-}
-
 // Drops ship `ship`, lying as it lies now, with its grab cell as near `at` as
 // the passes find room; false when it found none.
 bool DropShipNear(Match& match, int ship, PointerCell at) {
@@ -37,17 +31,7 @@ bool DropShipNear(Match& match, int ship, PointerCell at) {
     PullBack(lie, at, grid);
     match.LiftShip(type.cellCode);
     const auto isFree = [&](PointerCell candidate) {
-        const PointerCell first = RunStart(lie, candidate);
-        for (int32_t j = 0; j < lie.length; ++j) {
-            const int32_t column = lie.horizontal ? first.column + j : first.column;
-            const int32_t row = lie.horizontal ? first.row : first.row + j;
-            if (column < 0 || column >= grid || row < 0 || row >= grid ||
-                !BoardStore::Contains(state.m_nOwnIndex, row, column) ||
-                state.m_boards.Cell(state.m_nOwnIndex, row, column) != CELL_WATER) {
-                return false;
-            }
-        }
-        return true;
+        return RunOnOwnWater(state, lie, candidate, grid);
     };
     if (FindFreeRun(ship, lie, at, grid, isFree)) {
         const PointerCell first = RunStart(lie, at);
@@ -80,7 +64,7 @@ ShipsLanded PlaceFleetAtRandom(Match& match, IRandomSource& random) {
             const int32_t x = random.Next() % kDrawSpan;
             const int32_t y = random.Next() % kDrawSpan;
             match.TurnShip(i, random.Next() % 2 == 0);
-            done = DropShipNear(match, i, {DrawnLine(x, cell, grid), DrawnLine(y, cell, grid)});
+            done = DropShipNear(match, i, {GridLineAt(x, cell, grid), GridLineAt(y, cell, grid)});
         }
         // With the other ships' 14 to 18 cells some row or column always has
         // room; dropped at its start, the ship's passes look along all of it.

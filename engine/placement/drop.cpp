@@ -5,15 +5,6 @@
 #include "res/resource_ids.h"
 
 namespace ironwake {
-namespace {
-
-// The grid line (column or row) under a pixel, clamped into the grid.
-int32_t GridLine(int32_t pixel, int32_t cell, int32_t grid) {
-    const int64_t line = (int64_t{pixel} - cell) / cell;
-    return static_cast<int32_t>(std::clamp<int64_t>(line, 0, grid - 1));
-}
-
-}  // namespace
 
 void CGameDlg::DropShip(uint32_t /*flags*/, int32_t x, int32_t y) {
     DropFlaggedShips(x, y);
@@ -22,7 +13,7 @@ void CGameDlg::DropShip(uint32_t /*flags*/, int32_t x, int32_t y) {
 bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
     const int32_t cell = m_match.State().m_nCellSize;
     const int32_t grid = m_match.State().m_nGridSize;
-    PointerCell at{GridLine(x, cell, grid), GridLine(y, cell, grid)};
+    PointerCell at{GridLineAt(x, cell, grid), GridLineAt(y, cell, grid)};
     // Working copies in whole cells: what one ship's pull-back leaves is where
     // the next flagged ship starts.
     int32_t gx = std::max(m_match.State().m_grabLeft / cell, 0) * cell;
@@ -46,18 +37,7 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
 
         LiftShip(type.cellCode);
         const auto isFree = [&](PointerCell candidate) {
-            const PointerCell first = RunStart(lie, candidate);
-            for (int32_t j = 0; j < lie.length; ++j) {
-                const int32_t column = lie.horizontal ? first.column + j : first.column;
-                const int32_t row = lie.horizontal ? first.row : first.row + j;
-                if (column < 0 || column >= grid || row < 0 || row >= grid ||
-                    !BoardStore::Contains(m_match.State().m_nOwnIndex, row, column) ||
-                    m_match.State().m_boards.Cell(m_match.State().m_nOwnIndex, row, column) !=
-                        CELL_WATER) {
-                    return false;
-                }
-            }
-            return true;
+            return RunOnOwnWater(m_match.State(), lie, candidate, grid);
         };
         if (FindFreeRun(i, lie, at, grid, isFree)) {
             const PointerCell first = RunStart(lie, at);
@@ -89,19 +69,22 @@ bool CGameDlg::DropFlaggedShips(int32_t x, int32_t y) {
     return allLanded;
 }
 
-void CGameDlg::LayShip(int ship, Cell first, bool horizontal) {
-    const ShipType& type = kShipTable[static_cast<size_t>(ship)];
+Rect CGameDlg::LaidShipRect(int ship, Cell first, bool horizontal) const {
+    const int32_t length = kShipTable[static_cast<size_t>(ship)].length;
     const int32_t cell = m_match.State().m_nCellSize;
-    m_match.LayShip(ship, first, horizontal);
-    LoadShipPicture(ship);
     const int32_t left = cell * (first.column + 1);
     const int32_t top = cell * (first.row + 1);
-    m_match.SetShipRect(ship, {left, top, left + (horizontal ? cell * type.length : cell),
-                               top + (horizontal ? cell : cell * type.length)});
+    return {left, top, left + (horizontal ? cell * length : cell),
+            top + (horizontal ? cell : cell * length)};
+}
+
+void CGameDlg::LayShip(int ship, Cell first, bool horizontal) {
+    m_match.LayShip(ship, first, horizontal);
+    LoadShipPicture(ship);
+    m_match.SetShipRect(ship, LaidShipRect(ship, first, horizontal));
 }
 
 void CGameDlg::ReturnHeldShips() {
-    const int32_t cell = m_match.State().m_nCellSize;
     for (int i = 0; i < kShipCount; ++i) {
         const ShipSlot& ship = m_match.State().m_ships[static_cast<size_t>(i)];
         if (!ship.bDragging) {
@@ -115,10 +98,7 @@ void CGameDlg::ReturnHeldShips() {
             m_match.SetShipRect(i, type.dock);
             continue;
         }
-        const int32_t left = cell * (ship.cells[0].column + 1);
-        const int32_t top = cell * (ship.cells[0].row + 1);
-        m_match.SetShipRect(i, {left, top, left + (ship.bHorizontal ? cell * type.length : cell),
-                                top + (ship.bHorizontal ? cell : cell * type.length)});
+        m_match.SetShipRect(i, LaidShipRect(i, ship.cells[0], ship.bHorizontal));
     }
     Repaint();
 }

@@ -12,7 +12,6 @@ constexpr int32_t kRandomPlacementGrab = 16;
 }  // namespace
 
 void CGameDlg::ShowFleetAsLaid() {
-    const int32_t cell = m_match.State().m_nCellSize;
     for (int i = 0; i < kShipCount; ++i) {
         const ShipSlot& ship = m_match.State().m_ships[static_cast<size_t>(i)];
         const ShipType& type = kShipTable[static_cast<size_t>(i)];
@@ -22,10 +21,7 @@ void CGameDlg::ShowFleetAsLaid() {
             m_match.SetShipRect(i, type.dock);
             continue;
         }
-        const int32_t left = cell * (ship.cells[0].column + 1);
-        const int32_t top = cell * (ship.cells[0].row + 1);
-        m_match.SetShipRect(i, {left, top, left + (ship.bHorizontal ? cell * type.length : cell),
-                                top + (ship.bHorizontal ? cell : cell * type.length)});
+        m_match.SetShipRect(i, LaidShipRect(i, ship.cells[0], ship.bHorizontal));
     }
 }
 
