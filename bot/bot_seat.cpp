@@ -4,14 +4,10 @@
 #include "protocol/catalogue.h"
 #include "protocol/host_text.h"
 #include "protocol/launch_params.h"
-#include "res/resource_ids.h"
 
 namespace ironwake::bot {
 namespace {
 
-// The grid the window draws, whose units the random fleet's draws use.
-constexpr int32_t kGridSize = 10;
-constexpr int32_t kCellSize = 16;
 // The chat input refuses a longer text.
 constexpr size_t kMaxChatChars = 200;
 
@@ -21,7 +17,7 @@ BotSeat::BotSeat(IBotPlatform& platform) : m_platform(platform), m_match(*this, 
 
 void BotSeat::Open(const std::string& commandLine) {
     m_match.OpenToHost(ParseLaunchParams(commandLine), m_platform.OwnWindowHandle());
-    m_match.SetWindowDefaults(kGridSize, kCellSize, IDB_HIT, IDB_MISS, IDB_WRECK);
+    m_match.SetWindowDefaults();
     ResetFleet();
     m_match.Reset();
 }

@@ -1,6 +1,7 @@
 // The own fleet as the player lays it, and what the screen sets on the
 // match for itself.
 #include "match/match.h"
+#include "res/resource_ids.h"
 
 namespace ironwake {
 
@@ -62,15 +63,17 @@ void Match::TurnShip(int ship, bool horizontal) {
     }
 }
 
-void Match::SetWindowDefaults(int32_t gridSize, int32_t cellSize, int hit, int miss, int wreck) {
+void Match::SetWindowDefaults() {
+    // A 10 by 10 grid of 16-pixel cells: the units the random fleet's draws
+    // use too, so the window and the computer player share them.
     m_nOwnIndex = 0;
     m_bSoundOn = true;
-    m_nGridSize = gridSize;
-    m_nCellSize = cellSize;
+    m_nGridSize = 10;
+    m_nCellSize = 16;
     m_boards.Release();
-    m_bmpHit = hit;
-    m_bmpMiss = miss;
-    m_bmpWreck = wreck;
+    m_bmpHit = IDB_HIT;
+    m_bmpMiss = IDB_MISS;
+    m_bmpWreck = IDB_WRECK;
 }
 
 void Match::SetGrabEdges(const Rect& edges) {

@@ -257,7 +257,7 @@ public:
     // What the screen sets on the match for itself: the window's sizes and
     // pictures, the sound, the selected player and whether it may be shot
     // at, the pointer over a shootable cell, and where each ship is drawn.
-    void SetWindowDefaults(int32_t gridSize, int32_t cellSize, int hit, int miss, int wreck);
+    void SetWindowDefaults();
     void SetSoundOn(bool on) { m_bSoundOn = on; }
     void SelectPlayer(int position) { m_listPlayers.Select(position); }
     void SetTargetBlocked(bool blocked) { m_bTargetBlocked = blocked; }

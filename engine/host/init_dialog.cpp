@@ -33,7 +33,7 @@ bool CGameDlg::OnInitDialog(const std::string& commandLine) {
 
     SetLogColor(LOG_CHAT_OWN);
 
-    m_match.SetWindowDefaults(10, 16, IDB_HIT, IDB_MISS, IDB_WRECK);
+    m_match.SetWindowDefaults();
 
     ResetGame();
 
