@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/transport/host_link.h"
@@ -15,6 +19,23 @@
 #include "protocol/launch_params.h"
 
 namespace ironwake::bench {
+
+// A setting of the run, from the environment; empty when unset.
+inline std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// A whole-number setting, `fallback` when unset, never below `least`.
+inline int EnvInt(const char* name, int fallback, int least = 0) {
+    const std::string value = Env(name);
+    return value.empty() ? fallback : std::max(least, std::atoi(value.c_str()));
+}
+
+// The processes of a run meet through empty files in one folder.
+inline void Touch(const std::filesystem::path& path) {
+    std::ofstream(path).put('\n');
+}
 
 inline int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

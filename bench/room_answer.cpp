@@ -56,19 +56,9 @@ using namespace ironwake;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-int EnvInt(const char* name, int fallback) {
-    const std::string value = Env(name);
-    return value.empty() ? fallback : std::max(0, std::atoi(value.c_str()));
-}
-
-void Touch(const fs::path& path) {
-    std::ofstream(path).put('\n');
-}
+using bench::Env;
+using bench::EnvInt;
+using bench::Touch;
 
 // The game: shots in turn, answered at once.
 int RunGame(int argc, char** argv) {

@@ -46,12 +46,8 @@ extern char** environ;
 namespace {
 
 using namespace ironwake;
+using bench::Env;
 using bench::NowNs;
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 int RunGame(int argc, char** argv) {
     bench::BenchGame game(argc, argv);

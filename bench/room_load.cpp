@@ -44,18 +44,12 @@ namespace {
 using namespace ironwake;
 namespace fs = std::filesystem;
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
+using bench::Env;
+using bench::Touch;
 
+// Every count of this run is at least one.
 int EnvInt(const char* name, int fallback) {
-    const std::string value = Env(name);
-    return value.empty() ? fallback : std::max(1, std::atoi(value.c_str()));
-}
-
-void Touch(const fs::path& path) {
-    std::ofstream(path).put('\n');
+    return bench::EnvInt(name, fallback, 1);
 }
 
 int RunGame(int argc, char** argv) {
