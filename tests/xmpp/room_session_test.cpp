@@ -122,6 +122,19 @@ protected:
         s.Join();
         s.OnConnected(false);
     }
+    // In the room, and bob's battle of bob, cap and dora begun.
+    void InBattle() {
+        InRoom();
+        session.OnOccupantEntered("dora", {"id-9", true});
+        session.OnMessage(Command("bob", "m2",
+                                  "start\xFE"
+                                  "3\xFE"
+                                  "bob\xFE"
+                                  "cap\xFE"
+                                  "dora"));
+        fake.game.clear();
+    }
+
     // In the room with bob, having seen the message "m1"; the records cleared.
     void InRoom() {
         Connect(session, fake);
@@ -350,15 +363,7 @@ TEST_F(RoomSessionTest, MemberMissingAfterARejoinHasTimeToComeBack) {
 // hears of it only if it is not back within the grace; after a reset, at
 // once again.
 TEST_F(RoomSessionTest, ALeaveDuringABattleWaitsForAHostThatRestarts) {
-    InRoom();
-    session.OnOccupantEntered("dora", {"id-9", true});
-    session.OnMessage(Command("bob", "m2",
-                              "start\xFE"
-                              "3\xFE"
-                              "bob\xFE"
-                              "cap\xFE"
-                              "dora"));
-    fake.game.clear();
+    InBattle();
     session.OnOccupantLeft("dora");
     Advance(10000, true);
     session.OnOccupantEntered("dora", {"id-9", true});  // back, restarted
@@ -383,15 +388,7 @@ TEST_F(RoomSessionTest, ALeaveDuringABattleWaitsForAHostThatRestarts) {
 // while one that only vanished beside it (its leave settling with the
 // first) is still held for its restart.
 TEST_F(RoomSessionTest, ALeaveOnPurposeDuringABattleIsNotHeldForARestart) {
-    InRoom();
-    session.OnOccupantEntered("dora", {"id-9", true});
-    session.OnMessage(Command("bob", "m2",
-                              "start\xFE"
-                              "3\xFE"
-                              "bob\xFE"
-                              "cap\xFE"
-                              "dora"));
-    fake.game.clear();
+    InBattle();
     session.OnOccupantLeft("dora", true);
     session.OnOccupantLeft("bob");
     Advance(1000, true);
